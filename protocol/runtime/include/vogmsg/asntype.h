@@ -1,0 +1,326 @@
+// The root of every protocol value and the runtime classes of the primitive
+// types: INTEGER, ENUMERATED, REAL, BOOLEAN, OCTET STRING and BIT STRING.
+//
+// Every class with an encoding has BEncContent/BDecContent for the content
+// octets alone (generated classes write and check the identifiers of their
+// members themselves) and BEnc/BDec for the whole element. BEncPdu/BDecPdu go
+// through the virtual BEnc/BDec, so derived classes inherit them.
+#pragma once
+
+#include <vogmsg/asnbuf.h>
+#include <vogmsg/asndesc.h>
+#include <vogmsg/vogmsg_export.h>
+
+#include <cstdint>
+#include <ostream>
+
+class VOGMSG_API AsnType {
+public:
+    constexpr AsnType() = default;
+    constexpr AsnType(const AsnType&) {}
+    AsnType& operator=(const AsnType&) { return *this; }
+
+    // The order of these virtual operations is fixed: generated classes and
+    // other libraries override them slot by slot.
+    virtual ~AsnType();
+    virtual AsnType* Clone() const;
+    virtual void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
+    virtual AsnLen BEnc(AsnBuf& b);
+    virtual void Print(std::ostream& os) const;
+    virtual const AsnTypeDesc* _getdesc() const;
+    virtual AsnType* _getref(const char* membername, bool create = false);
+
+    // The kind word of the value's own descriptor ("(alias)" for an alias).
+    const char* _typename() const;
+
+    static const AsnTypeDesc _desc;
+};
+
+VOGMSG_API std::ostream& operator<<(std::ostream& os, const AsnType& v);
+
+class VOGMSG_API AsnInt : public AsnType {
+public:
+    constexpr AsnInt() : value(0) {}
+    constexpr AsnInt(int32_t val) : value(val) {}
+    constexpr AsnInt(const AsnInt& o) : AsnType(), value(o.value) {}
+    AsnInt& operator=(const AsnInt& o)
+    {
+        value = o.value;
+        return *this;
+    }
+    AsnInt& operator=(int32_t val)
+    {
+        value = val;
+        return *this;
+    }
+    void Set(int32_t val) { value = val; }
+    void ReSet(int32_t val) { value = val; }
+    operator int() const { return value; }
+
+    AsnType* Clone() const override;
+    AsnLen BEncContent(AsnBuf& b);
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
+    int BDecPdu(AsnBuf& b, AsnLen& bytesDecoded);
+    void Print(std::ostream& os) const override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnNamesTypeDesc _desc;
+
+protected:
+    int32_t value;
+};
+
+class VOGMSG_API AsnEnum : public AsnInt {
+public:
+    constexpr AsnEnum() = default;
+    constexpr AsnEnum(int32_t val) : AsnInt(val) {}
+    constexpr AsnEnum(const AsnEnum& o) = default;
+    AsnEnum& operator=(const AsnEnum& o) = default;
+    AsnEnum& operator=(int32_t val)
+    {
+        value = val;
+        return *this;
+    }
+
+    AsnType* Clone() const override;
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnEnumTypeDesc _desc;
+};
+
+class VOGMSG_API AsnReal : public AsnType {
+public:
+    constexpr AsnReal() : value(0.0) {}
+    constexpr AsnReal(double val) : value(val) {}
+    constexpr AsnReal(const AsnReal& o) : AsnType(), value(o.value) {}
+    AsnReal& operator=(const AsnReal& o)
+    {
+        value = o.value;
+        return *this;
+    }
+    AsnReal& operator=(double val)
+    {
+        value = val;
+        return *this;
+    }
+    operator double() const { return value; }
+
+    AsnType* Clone() const override;
+    AsnLen BEncContent(AsnBuf& b);
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
+    int BDecPdu(AsnBuf& b, AsnLen& bytesDecoded);
+    void Print(std::ostream& os) const override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnTypeDesc _desc;
+
+protected:
+    double value;
+};
+
+// Positive and negative infinity, which the REAL coder encodes as the special
+// values 40 and 41.
+extern VOGMSG_API const AsnReal RealPlusInfinity;
+extern VOGMSG_API const AsnReal RealMinusInfinity;
+
+class VOGMSG_API AsnBool : public AsnType {
+public:
+    constexpr AsnBool() : value(false) {}
+    constexpr AsnBool(bool val) : value(val) {}
+    constexpr AsnBool(const AsnBool& o) : AsnType(), value(o.value) {}
+    AsnBool& operator=(const AsnBool& o)
+    {
+        value = o.value;
+        return *this;
+    }
+    AsnBool& operator=(bool val)
+    {
+        value = val;
+        return *this;
+    }
+    operator bool() const { return value; }
+
+    AsnType* Clone() const override;
+    AsnLen BEncContent(AsnBuf& b);
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
+    int BDecPdu(AsnBuf& b, AsnLen& bytesDecoded);
+    void Print(std::ostream& os) const override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnTypeDesc _desc;
+
+protected:
+    bool value;
+};
+
+// An octet string. Its block always holds one octet more than its length, a 0,
+// so that it reads as a terminated text; a value without octets has no block.
+class VOGMSG_API AsnOcts : public AsnType {
+public:
+    AsnOcts() : octetLen(0), octs(nullptr) {}
+    AsnOcts(const char* str);
+    AsnOcts(const char* str, AsnLen len);
+    AsnOcts(const AsnOcts& o);
+    ~AsnOcts() override;
+
+    AsnOcts& operator=(const AsnOcts& o)
+    {
+        ReSet(o);
+        return *this;
+    }
+    AsnOcts& operator=(const char* str)
+    {
+        ReSet(str);
+        return *this;
+    }
+
+    // Set stores a fresh copy; the old block is released once the copy is made.
+    void Set(const char* str);
+    void Set(const char* str, AsnLen len);
+    void Set(const AsnOcts& o);
+    // ReSet does the same, and nothing when the source is the value's own block.
+    void ReSet(const char* str);
+    void ReSet(const char* str, AsnLen len);
+    void ReSet(const AsnOcts& o);
+
+    AsnLen Len() const { return octetLen; }
+    operator char*() { return octs; }
+    operator const char*() const { return octs; }
+
+    bool OctsEquiv(const AsnOcts& o) const;
+    bool operator==(const AsnOcts& o) const { return OctsEquiv(o); }
+    bool operator!=(const AsnOcts& o) const { return !OctsEquiv(o); }
+
+    AsnType* Clone() const override;
+    AsnLen BEncContent(AsnBuf& b);
+    // The tag word's constructed bit selects the constructed form.
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
+    int BDecPdu(AsnBuf& b, AsnLen& bytesDecoded);
+    void Print(std::ostream& os) const override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnTypeDesc _desc;
+
+protected:
+    // Releases the block: the value then has length 0 and no block.
+    void Clear();
+
+    AsnLen octetLen;
+    char* octs;
+};
+
+// A bit string; bit i is bit (7 - i mod 8) of octet i / 8.
+class VOGMSG_API AsnBits : public AsnType {
+public:
+    AsnBits() : bitLen(0), bits(nullptr) {}
+    AsnBits(AsnLen numBits);
+    AsnBits(const char* bitOcts, AsnLen numBits);
+    AsnBits(const AsnBits& o);
+    ~AsnBits() override;
+
+    AsnBits& operator=(const AsnBits& o)
+    {
+        ReSet(o);
+        return *this;
+    }
+
+    void Set(AsnLen numBits);
+    void Set(const char* bitOcts, AsnLen numBits);
+    void Set(const AsnBits& o);
+    void ReSet(AsnLen numBits);
+    void ReSet(const char* bitOcts, AsnLen numBits);
+    void ReSet(const AsnBits& o);
+
+    AsnLen BitLen() const { return bitLen; }
+    // The (BitLen() + 7) / 8 octets of the bits, nullptr when there are none.
+    const char* BitOcts() const { return bits; }
+    void SetBit(AsnLen i)
+    {
+        if (i < bitLen)
+            bits[i / 8] = static_cast<char>(bits[i / 8] | (0x80 >> (i % 8)));
+    }
+    void ClrBit(AsnLen i)
+    {
+        if (i < bitLen)
+            bits[i / 8] = static_cast<char>(bits[i / 8] & ~(0x80 >> (i % 8)));
+    }
+    bool GetBit(AsnLen i) const { return i < bitLen && (bits[i / 8] & (0x80 >> (i % 8))) != 0; }
+
+    bool BitsEquiv(const AsnBits& o) const;
+    bool operator==(const AsnBits& o) const { return BitsEquiv(o); }
+    bool operator!=(const AsnBits& o) const { return !BitsEquiv(o); }
+
+    AsnType* Clone() const override;
+    AsnLen BEncContent(AsnBuf& b);
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    AsnLen BEnc(AsnBuf& b) override;
+    void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
+    int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
+    int BDecPdu(AsnBuf& b, AsnLen& bytesDecoded);
+    void Print(std::ostream& os) const override;
+    const AsnTypeDesc* _getdesc() const override;
+
+    static const AsnNamesTypeDesc _desc;
+
+protected:
+    void Clear();
+
+    AsnLen bitLen;
+    char* bits;
+};
+
+// The segments of a constructed string while it is decoded: pointers into the
+// decoding buffer, never copies, so the octets are copied once at the end.
+class VOGMSG_API StrStk {
+public:
+    struct Elmt {
+        char* str;
+        AsnLen len;
+    };
+
+    Elmt* stk;
+    int32_t size;
+    int32_t growth;
+    int32_t nextFreeElmt;
+    AsnLen totalByteLen;
+
+    StrStk(int32_t numElmts, int32_t growthSize);
+    ~StrStk();
+    // A copy would free the same element array twice.
+    StrStk(const StrStk&) = delete;
+    StrStk& operator=(const StrStk&) = delete;
+
+    void Reset()
+    {
+        nextFreeElmt = 0;
+        totalByteLen = 0;
+    }
+    void Push(char* str, AsnLen len);
+    // Copies every segment in push order to dst (totalByteLen octets).
+    void CopyOut(char* dst) const;
+};
+
+// The segment stack of constructed OCTET STRING and BIT STRING decodes
+// (128 elements, growing by 64). One per thread: decoding on one thread never
+// disturbs another's.
+extern VOGMSG_API thread_local StrStk strSegStk;
+
+// Indentation of the text dumps: constructed values raise indentLevel by
+// indentStep for their members. indentLevel is per thread, like decoding.
+extern VOGMSG_API thread_local uint16_t indentLevel;
+extern VOGMSG_API uint16_t indentStep;
+VOGMSG_API void PrintIndent(std::ostream& os, uint16_t n);
