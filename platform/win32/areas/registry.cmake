@@ -1,0 +1,2 @@
+# The registry: hives as text files under the machine and user roots.
+list(APPEND WIN32_SOURCES src/registry.cpp src/registry_store.cpp)

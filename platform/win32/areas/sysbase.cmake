@@ -1,0 +1,3 @@
+# Last error and its texts, environment, time and ticks, thread-local blocks,
+# private-profile INI files.
+list(APPEND WIN32_SOURCES src/environment.cpp src/error.cpp src/profile.cpp src/time.cpp src/tls.cpp)

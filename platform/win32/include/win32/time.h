@@ -1,0 +1,43 @@
+// Wall-clock time, millisecond ticks, sleeping and FILETIME conversions.
+#pragma once
+
+#include <win32/types.h>
+#include <win32/win32_export.h>
+
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+WIN32_API void GetLocalTime(SYSTEMTIME* st);
+WIN32_API void GetSystemTime(SYSTEMTIME* st);
+WIN32_API void GetSystemTimeAsFileTime(FILETIME* ft);
+
+// Milliseconds of a monotonic clock; the 32-bit forms wrap after 49.7 days
+// exactly as the Windows counters do, the 64-bit form never does.
+WIN32_API DWORD GetTickCount();
+WIN32_API ULONGLONG GetTickCount64();
+WIN32_API DWORD timeGetTime();
+
+WIN32_API void Sleep(DWORD milliseconds);
+
+// FILETIME counts 100-ns intervals since 1601-01-01. The conversions answer
+// FALSE (last error ERROR_INVALID_PARAMETER) for fields out of range.
+WIN32_API BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft);
+WIN32_API BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st);
+WIN32_API BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+WIN32_API BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+
+namespace win32 {
+
+// 100-ns intervals between 1601-01-01 and the Unix epoch.
+constexpr ULONGLONG FileTimeEpochOffset = 116444736000000000ull;
+
+inline ULONGLONG FileTimeToU64(const FILETIME& ft)
+{
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+inline FILETIME U64ToFileTime(ULONGLONG v)
+{
+    return FILETIME{static_cast<DWORD>(v & 0xFFFFFFFFu), static_cast<DWORD>(v >> 32)};
+}
+
+} // namespace win32
