@@ -1,3 +1,4 @@
 # Last error and its texts, environment, time and ticks, thread-local blocks,
 # private-profile INI files.
 list(APPEND WIN32_SOURCES src/environment.cpp src/error.cpp src/profile.cpp src/time.cpp src/tls.cpp)
+list(APPEND WIN32_TESTS tests/profile_test.cpp)
