@@ -139,6 +139,7 @@ constexpr std::pair<DWORD, const char*> errorTexts[] = {
     {WSAVERNOTSUPPORTED, "The sockets version is not supported."},
     {WSANOTINITIALISED, "Sockets have not been started."},
     {WSAHOST_NOT_FOUND, "The host is not known."},
+    {WSANO_DATA, "The name is known but has no data of the kind asked for."},
 };
 
 const ErrnoMapping* FindErrno(int err)
