@@ -160,31 +160,30 @@ struct Hive {
         FileLock lock(file + ".lock");
         if (!lock.Held())
             return ERROR_CANTWRITE;
+        // Another process may have rewritten the file since we read it, so
+        // our changes are replayed onto what it holds now rather than the
+        // tree we read (file identity alone cannot prove it unchanged: an
+        // inode can come back with the same size within one clock tick).
         std::string text;
         if (!ReadWholeFile(file, text))
             return ERROR_CANTREAD;
-        FileIdentity before = IdentityOf(file);
         Node merged;
-        if (!(loaded && before == loadedFrom)) {
-            int bad = 0;
-            reg::Parse(text, merged, bad);
-            for (const Change& c : pending)
-                reg::Apply(merged, c);
-        }
-        const Node& result = (loaded && before == loadedFrom) ? root : merged;
+        int bad = 0;
+        reg::Parse(text, merged, bad);
+        for (const Change& c : pending)
+            reg::Apply(merged, c);
         std::string temp = file + ".tmp." + std::to_string(::getpid());
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return ERROR_CANTWRITE;
-        bool ok = WriteWholeFile(fd, reg::Serialize(result));
+        bool ok = WriteWholeFile(fd, reg::Serialize(merged));
         ok = (::close(fd) == 0) && ok;
         if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
             ::unlink(temp.c_str());
             return ERROR_CANTWRITE;
         }
         ++g_rewrites;
-        if (&result == &merged)
-            root = std::move(merged);
+        root = std::move(merged);
         pending.clear();
         loadedFrom = IdentityOf(file);
         loaded = true;
@@ -208,7 +207,9 @@ struct KeySlot {
 
 class Registry {
 public:
-    Registry() { std::atexit([] { RegistryFlushAll(); }); }
+    // Runs at a normal exit. (An atexit handler registered while the
+    // registry is being built would run after this destructor.)
+    ~Registry() { FlushAll(); }
 
     std::recursive_mutex mutex;
 

@@ -1,0 +1,3 @@
+# Code-page conversion: the active code page, single-byte pages through iconv, UTF-8.
+list(APPEND WIN32_SOURCES src/codepage.cpp)
+list(APPEND WIN32_TESTS tests/codepage_test.cpp)

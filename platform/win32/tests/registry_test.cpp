@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+#include <win32/registry.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets machine and user roots of its own.
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vog-registry-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
+        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        win32::RegistryFlushAll();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs body in a child process that ends with exit(0), as a program does.
+    static void InChild(void (*body)(int), int arg = 0)
+    {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            body(arg);
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    static std::string QueryString(HKEY key, const char* name)
+    {
+        char buf[512] = {};
+        DWORD size = sizeof buf, type = 0;
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size) != ERROR_SUCCESS)
+            return "<missing>";
+        return std::string(buf, size);
+    }
+
+    static void SetString(HKEY key, const char* name, const std::string& text)
+    {
+        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                static_cast<DWORD>(text.size() + 1)),
+                  ERROR_SUCCESS);
+    }
+
+    fs::path root_;
+};
+
+struct StoredValue {
+    const char* name;
+    DWORD type;
+    std::string data;
+};
+
+const std::vector<StoredValue>& AwkwardValues()
+{
+    static const std::vector<StoredValue> values = {
+        {"", REG_SZ, std::string("default\0", 8)},
+        {"Quoted \"name\" \\ here", REG_SZ, std::string("line1\nline2\t\"q\" \\ \x01 \xF5\xFB\0", 29)},
+        {"Path", REG_EXPAND_SZ, std::string("%WINDIR%\\x\0", 11)},
+        {"Count", REG_DWORD, std::string("\x78\x56\x34\x12", 4)},
+        {"Big", REG_QWORD, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
+        {"Blob", REG_BINARY, std::string("\0\xFF\0[x]\n", 7)},
+        {"Empty", REG_BINARY, std::string()},
+        {"List", REG_MULTI_SZ, std::string("a\0bc\0\0", 6)},
+        {"NotTerminated", REG_SZ, std::string("abc", 3)},
+    };
+    return values;
+}
+
+void WriteAwkwardHive(int)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Odd%Key\\[Sub] \xE9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        std::exit(2);
+    for (const StoredValue& v : AwkwardValues())
+        if (RegSetValueEx(key, v.name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
+                          static_cast<DWORD>(v.data.size())) != ERROR_SUCCESS)
+            std::exit(3);
+    // The key stays open: a normal exit still writes the hive out.
+}
+
+TEST_F(Registry, ValuesSurviveARestart)
+{
+    InChild(WriteAwkwardHive);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Odd%Key\\[Sub] \xE9", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (const StoredValue& v : AwkwardValues()) {
+        char data[64];
+        DWORD size = sizeof data, type = 0;
+        ASSERT_EQ(RegQueryValueEx(key, v.name, nullptr, &type, reinterpret_cast<LPBYTE>(data), &size), ERROR_SUCCESS)
+            << v.name;
+        EXPECT_EQ(type, v.type) << v.name;
+        EXPECT_EQ(std::string(data, size), v.data) << v.name;
+    }
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, AwkwardValues().size());
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, NamesCompareWithoutCaseAndKeepTheirCase)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\MyApp", &key), ERROR_SUCCESS);
+    SetString(key, "Name", "one");
+    SetString(key, "NAME", "two");
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\myapp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(QueryString(key, "name"), std::string("two\0", 4));
+    char name[32];
+    DWORD chars = sizeof name;
+    ASSERT_EQ(RegEnumValue(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Name");
+    EXPECT_EQ(RegEnumValue(key, 1, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    ASSERT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "software", &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumKey(key, 0, name, sizeof name), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "MyApp");
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, SubkeysEnumerateByNameValuesByFirstSet)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Order", &key), ERROR_SUCCESS);
+    for (const char* sub : {"b", "C", "a", "B2"}) {
+        HKEY child = nullptr;
+        ASSERT_EQ(RegCreateKey(key, sub, &child), ERROR_SUCCESS);
+        ASSERT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    }
+    for (const char* value : {"zeta", "Alpha", "mid", "beta"})
+        SetString(key, value, value);
+    ASSERT_EQ(RegDeleteValue(key, "alpha"), ERROR_SUCCESS);
+    SetString(key, "Alpha", "again");
+    SetString(key, "zeta", "changed");
+
+    std::vector<std::string> subkeys, values;
+    char name[32];
+    for (DWORD i = 0; RegEnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; ++i)
+        subkeys.emplace_back(name);
+    for (DWORD i = 0;; ++i) {
+        DWORD chars = sizeof name;
+        if (RegEnumValue(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        values.emplace_back(name);
+    }
+    EXPECT_EQ(subkeys, (std::vector<std::string>{"a", "b", "B2", "C"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"zeta", "mid", "beta", "Alpha"}));
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, ABurstOfWritesUnderAnOpenKeyIsOneRewrite)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Workspace", &key), ERROR_SUCCESS);
+    unsigned long before = win32::RegistryFileRewrites();
+    for (int i = 0; i < 2000; ++i) {
+        HKEY child = nullptr;
+        std::string sub = "Window" + std::to_string(i % 50);
+        ASSERT_EQ(RegCreateKey(key, sub.c_str(), &child), ERROR_SUCCESS);
+        SetString(child, ("Value" + std::to_string(i)).c_str(), std::to_string(i));
+        ASSERT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(win32::RegistryFileRewrites(), before);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(win32::RegistryFileRewrites(), before + 1);
+
+    // With nothing open there is no close to wait for: each write goes out at once.
+    SetString(HKEY_CURRENT_USER, "Alone", "x");
+    EXPECT_EQ(win32::RegistryFileRewrites(), before + 2);
+}
+
+void WriteShare(int writer)
+{
+    for (int burst = 0; burst < 10; ++burst) {
+        HKEY key = nullptr;
+        if (RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Shared", &key) != ERROR_SUCCESS)
+            std::exit(2);
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "w" + std::to_string(writer) + "-" + std::to_string(burst * 20 + i);
+            DWORD v = static_cast<DWORD>(burst * 20 + i);
+            if (RegSetValueEx(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
+                ERROR_SUCCESS)
+                std::exit(3);
+        }
+        if (RegCloseKey(key) != ERROR_SUCCESS)
+            std::exit(4);
+    }
+}
+
+TEST_F(Registry, TwoProcessesSharingAHiveKeepEachOthersWrites)
+{
+    // This process holds the hive too, and writes while the others do.
+    HKEY mine = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Shared", &mine), ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(mine), ERROR_SUCCESS);
+
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 2; ++writer) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            WriteShare(writer);
+            std::exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (int i = 0; i < 50; ++i)
+        SetString(HKEY_LOCAL_MACHINE, ("parent" + std::to_string(i)).c_str(), "p");
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Shared", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (int writer = 0; writer < 2; ++writer) {
+        for (int i = 0; i < 200; ++i) {
+            std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+            DWORD v = 0, size = sizeof v;
+            ASSERT_EQ(RegQueryValueEx(key, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size),
+                      ERROR_SUCCESS)
+                << name;
+            EXPECT_EQ(v, static_cast<DWORD>(i));
+        }
+    }
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, ("parent" + std::to_string(i)).c_str()), std::string("p\0", 2));
+}
+
+TEST_F(Registry, ClassesRootIsTheMachineClassesKey)
+{
+    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "My.Thing\\CLSID", REG_SZ, "{1}", 3), ERROR_SUCCESS);
+    char text[16];
+    LONG size = sizeof text;
+    ASSERT_EQ(RegQueryValue(HKEY_LOCAL_MACHINE, "Software\\Classes\\My.Thing\\CLSID", text, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(text, "{1}");
+    EXPECT_EQ(size, 4);
+    size = sizeof text;
+    ASSERT_EQ(RegQueryValue(HKEY_CLASSES_ROOT, "My.Thing", text, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(Registry, ErrorsAreTheWindowsCodes)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Missing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Parent\\Child", &key), ERROR_SUCCESS);
+    SetString(key, "Text", "0123456789");
+    char small[4];
+    DWORD size = sizeof small;
+    EXPECT_EQ(RegQueryValueEx(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 11u);
+    EXPECT_EQ(RegQueryValueEx(key, "Nope", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Parent"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Parent"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, "Text", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueEx(key, "Text", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, nullptr, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    BYTE one = 1;
+    EXPECT_EQ(RegSetValueEx(key, "x", 0, REG_BINARY, &one, 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, ADamagedLineLosesNothingElse)
+{
+    fs::create_directories(root_ / "user" / "registry");
+    std::ofstream(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg")
+        << "; hive\n[Software\\App]\n\"Good\"=sz:\"yes\"\n\"Bad\"=dword:xyz\ngarbage line\n"
+           "[Software\\App\n\"Lost\"=sz:\"no\"\n[Software\\Other]\n\"Also\"=dword:00000007\n";
+    EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Software\\App"), "<missing>");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "Good"), std::string("yes\0", 4));
+    EXPECT_EQ(QueryString(key, "Bad"), "<missing>");
+    EXPECT_EQ(QueryString(key, "Lost"), "<missing>");
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD v = 0, size = sizeof v;
+    ASSERT_EQ(RegQueryValueEx(key, "Also", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 7u);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+} // namespace
