@@ -5,6 +5,7 @@
 // length has to be known before its content is written. Decoding reads forward.
 #pragma once
 
+#include <vogmsg/asndesc.h>
 #include <vogmsg/vogmsg_export.h>
 
 #include <cstdint>
@@ -42,14 +43,11 @@ private:
 // Writes text and a line end to std::cerr and returns: a warning is no failure.
 VOGMSG_API void AsnDecodeWarning(const char* text);
 
-// The runtime's decode codes and their texts, ending with {0, nullptr}.
-// Codes -81 and -82 have no text (nullptr in the text field would end the
-// table, so they carry an empty text here).
-struct AsnCodeText {
-    int code;
-    const char* text;
-};
-extern VOGMSG_API const AsnCodeText asnRuntimeCodes[];
+// The runtime's decode codes, laid out as a generated module's table: code,
+// the class or function whose site raises it, text; ending with
+// {0, nullptr, nullptr}. Codes -81 and -82 write no line; they carry an empty
+// text here, since a null text would end the table.
+extern VOGMSG_API const AsnDecodeCodeDesc asnRuntimeCodes[];
 // The text of a runtime code, nullptr for a code the runtime does not raise.
 VOGMSG_API const char* AsnRuntimeCodeText(int code);
 
@@ -178,7 +176,9 @@ VOGMSG_API AsnLen BEncLen(AsnBuf& b, AsnLen len);
 // Reads a length; INDEFINITE_LEN for the indefinite form. Adds its octets to
 // bytesDecoded.
 VOGMSG_API AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
-// Reads up to three identifier octets as a tag word.
+// Reads up to three identifier octets as a tag word. An identifier that would
+// need a fourth (a tag number above 16383) is refused rather than left for
+// the length decoder to misread.
 VOGMSG_API AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
 // Reads the two octets of an end-of-contents marker.
 VOGMSG_API void BDecEoc(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);

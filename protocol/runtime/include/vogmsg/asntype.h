@@ -38,6 +38,13 @@ public:
 
 VOGMSG_API std::ostream& operator<<(std::ostream& os, const AsnType& v);
 
+// The work of every class's BEncPdu and BDecPdu. AsnEncodePdu stores the
+// count that BEnc returns and gives 1 when nothing failed to fit.
+// AsnDecodePdu starts the count at 0, is the recovery point of the decode, and
+// gives 1 when it ended normally without reading past the data.
+VOGMSG_API int AsnEncodePdu(AsnType& value, AsnBuf& b, AsnLen& bytesEncoded);
+VOGMSG_API int AsnDecodePdu(AsnType& value, AsnBuf& b, AsnLen& bytesDecoded);
+
 class VOGMSG_API AsnInt : public AsnType {
 public:
     constexpr AsnInt() : value(0) {}
@@ -165,7 +172,8 @@ protected:
 };
 
 // An octet string. Its block always holds one octet more than its length, a 0,
-// so that it reads as a terminated text; a value without octets has no block.
+// so that it reads as a terminated text, however the value was decoded; only
+// a value never set has no block.
 class VOGMSG_API AsnOcts : public AsnType {
 public:
     AsnOcts() : octetLen(0), octs(nullptr) {}

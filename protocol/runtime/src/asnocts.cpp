@@ -1,0 +1,185 @@
+// OCTET STRING: an owned block one octet longer than the value, ending in 0.
+// Decoding takes the primitive form and the constructed form, whose segments
+// are gathered on the segment stack and copied once at the end.
+#include <vogmsg/asntype.h>
+
+#include "asnfail.h"
+#include "asnprim.h"
+#include "asnstrings.h"
+
+#include <cctype>
+#include <cstring>
+#include <ostream>
+
+const AsnTypeDesc AsnOcts::_desc(nullptr, nullptr, false, AsnTypeDesc::OCTET_STRING, nullptr);
+
+namespace {
+
+// A fresh block of len + 1 octets holding the octets and a final 0.
+char* TerminatedCopy(const char* str, AsnLen len)
+{
+    char* block = new char[static_cast<size_t>(len) + 1];
+    if (len)
+        std::memcpy(block, str, len);
+    block[len] = '\0';
+    return block;
+}
+
+} // namespace
+
+AsnOcts::AsnOcts(const char* str) : octetLen(0), octs(nullptr)
+{
+    Set(str);
+}
+
+AsnOcts::AsnOcts(const char* str, AsnLen len) : octetLen(0), octs(nullptr)
+{
+    Set(str, len);
+}
+
+AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
+{
+    if (o.octs)
+        Set(o.octs, o.octetLen);
+}
+
+AsnOcts::~AsnOcts()
+{
+    delete[] octs;
+}
+
+void AsnOcts::Clear()
+{
+    delete[] octs;
+    octs = nullptr;
+    octetLen = 0;
+}
+
+void AsnOcts::Set(const char* str)
+{
+    Set(str, str ? static_cast<AsnLen>(std::strlen(str)) : 0);
+}
+
+void AsnOcts::Set(const char* str, AsnLen len)
+{
+    // The copy is made before the old block goes, so a source inside the
+    // value's own block stays readable.
+    char* block = TerminatedCopy(str, str ? len : 0);
+    delete[] octs;
+    octs = block;
+    octetLen = str ? len : 0;
+}
+
+void AsnOcts::Set(const AsnOcts& o)
+{
+    if (&o == this)
+        return;
+    if (o.octs)
+        Set(o.octs, o.octetLen);
+    else
+        Clear();
+}
+
+void AsnOcts::ReSet(const char* str)
+{
+    if (str && str == octs)
+        return;
+    Set(str);
+}
+
+void AsnOcts::ReSet(const char* str, AsnLen len)
+{
+    if (str && str == octs && len == octetLen)
+        return;
+    Set(str, len);
+}
+
+void AsnOcts::ReSet(const AsnOcts& o)
+{
+    Set(o);
+}
+
+bool AsnOcts::OctsEquiv(const AsnOcts& o) const
+{
+    if (octetLen != o.octetLen)
+        return false;
+    return octetLen == 0 || std::memcmp(octs, o.octs, octetLen) == 0;
+}
+
+AsnType* AsnOcts::Clone() const
+{
+    return CloneOf(*this);
+}
+
+AsnLen AsnOcts::BEncContent(AsnBuf& b)
+{
+    b.PutSegRvs(octs, octetLen);
+    return octetLen;
+}
+
+void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded,
+                          ENV_TYPE env)
+{
+    Clear();
+    if (tag & CONSTRUCTED_TAG_BIT) {
+        strSegStk.Reset();
+        FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
+        octs = new char[static_cast<size_t>(strSegStk.totalByteLen) + 1];
+        strSegStk.CopyOut(octs);
+        octs[strSegStk.totalByteLen] = '\0';
+        octetLen = strSegStk.totalByteLen;
+        return;
+    }
+    // A primitive string has a definite length, and no block is made for
+    // octets that are not there.
+    if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
+        b.Skip(b.Remaining());
+        AsnRuntimeFail(-14);
+    }
+    octs = TerminatedCopy(b.readPos, elmtLen);
+    octetLen = elmtLen;
+    b.Skip(elmtLen);
+    bytesDecoded += elmtLen;
+}
+
+AsnLen AsnOcts::BEnc(AsnBuf& b)
+{
+    return BEncElement(*this, b, OCTETSTRING_TAG_CODE);
+}
+
+void AsnOcts::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+{
+    BDecElement(*this, b, bytesDecoded, env, OCTETSTRING_TAG_CODE, OCTETSTRING_CONS_TAG_CODE, -56);
+}
+
+int AsnOcts::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
+{
+    return AsnEncodePdu(*this, b, bytesEncoded);
+}
+
+int AsnOcts::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
+{
+    return AsnDecodePdu(*this, b, bytesDecoded);
+}
+
+void AsnOcts::Print(std::ostream& os) const
+{
+    os << '\'';
+    PrintHexOctets(os, octs, octetLen);
+    os << "'H  -- \"";
+    for (AsnLen i = 0; i < octetLen; ++i) {
+        const unsigned char c = static_cast<unsigned char>(octs[i]);
+        if (std::isspace(c))
+            os << ' ';
+        else if (std::isprint(c))
+            os << static_cast<char>(c);
+        else
+            os << '.';
+    }
+    os << "\" --";
+}
+
+const AsnTypeDesc* AsnOcts::_getdesc() const
+{
+    return &_desc;
+}

@@ -1,0 +1,185 @@
+// REAL in the binary form with base 2: sign, exponent and an integer mantissa.
+#include <vogmsg/asntype.h>
+
+#include "asnfail.h"
+#include "asnprim.h"
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+const AsnTypeDesc AsnReal::_desc(nullptr, nullptr, false, AsnTypeDesc::REAL, nullptr);
+
+const AsnReal RealPlusInfinity(std::numeric_limits<double>::infinity());
+const AsnReal RealMinusInfinity(-std::numeric_limits<double>::infinity());
+
+namespace {
+
+constexpr unsigned char PLUS_INFINITY_OCTET = 0x40;
+constexpr unsigned char MINUS_INFINITY_OCTET = 0x41;
+
+// Scaling by a power of two far outside the double range gives 0 or
+// infinity; clamping keeps the exponent arithmetic in range.
+double Scale(double mantissa, int64_t binaryExponent)
+{
+    constexpr int64_t limit = 1 << 20;
+    if (binaryExponent > limit)
+        binaryExponent = limit;
+    if (binaryExponent < -limit)
+        binaryExponent = -limit;
+    return std::ldexp(mantissa, static_cast<int>(binaryExponent));
+}
+
+} // namespace
+
+AsnType* AsnReal::Clone() const
+{
+    return CloneOf(*this);
+}
+
+AsnLen AsnReal::BEncContent(AsnBuf& b)
+{
+    // Zero of either sign and not-a-number are sent as empty content, which
+    // reads back as 0.0: peers expect exactly this.
+    if (value == 0.0 || std::isnan(value))
+        return 0;
+    if (value == RealMinusInfinity.value) {
+        b.PutByteRvs(MINUS_INFINITY_OCTET);
+        return 1;
+    }
+    if (value == RealPlusInfinity.value) {
+        b.PutByteRvs(PLUS_INFINITY_OCTET);
+        return 1;
+    }
+
+    int e = 0;
+    double m = std::frexp(std::fabs(value), &e);
+    unsigned char mantissa[8];
+    AsnLen n = 0;
+    for (AsnLen i = 0; i < 8; ++i) {
+        m *= 256.0;
+        const double whole = std::floor(m);
+        mantissa[i] = static_cast<unsigned char>(whole);
+        m -= whole;
+        if (mantissa[i] != 0)
+            n = i + 1;
+    }
+    const int32_t exponent = e - static_cast<int32_t>(8 * n);
+
+    for (AsnLen i = n; i > 0; --i)
+        b.PutByteRvs(mantissa[i - 1]);
+    const AsnLen expOctets = BEncSigned(b, exponent);
+    AsnLen l = n + expOctets;
+    unsigned char first = value < 0 ? 0xC0 : 0x80;
+    if (expOctets == 4) {
+        b.PutByteRvs(4);
+        ++l;
+        first |= 0x03;
+    } else {
+        first |= static_cast<unsigned char>(expOctets - 1);
+    }
+    b.PutByteRvs(first);
+    return l + 1;
+}
+
+void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
+{
+    if (elmtLen == 0) {
+        value = 0.0;
+        return;
+    }
+    // Content that runs past the data is read only as far as the data goes,
+    // however large its length claims to be; the entry point then reports the
+    // decode as failed through the read-error flag.
+    const AsnLen avail = b.Remaining();
+    if (elmtLen > avail) {
+        b.Skip(elmtLen);
+        bytesDecoded += elmtLen;
+        value = 0.0;
+        return;
+    }
+    bytesDecoded += elmtLen;
+
+    const unsigned char first = b.GetByte();
+    if (elmtLen == 1) {
+        if (first == PLUS_INFINITY_OCTET)
+            value = RealPlusInfinity.value;
+        else if (first == MINUS_INFINITY_OCTET)
+            value = RealMinusInfinity.value;
+        else
+            AsnRuntimeFail(-18);
+        return;
+    }
+    if (!(first & 0x80))
+        AsnRuntimeFail(-20);
+
+    AsnLen left = elmtLen - 1;
+    AsnLen expOctets = (first & 0x03) + 1;
+    if (expOctets == 4) {
+        expOctets = b.GetByte();
+        --left;
+    }
+    // An exponent of no octets, of more than a 32-bit number holds, or
+    // longer than the content is no binary REAL this decoder can read.
+    if (expOctets == 0 || expOctets > 4 || expOctets > left)
+        AsnRuntimeFail(-19);
+    uint32_t e = b.GetByte();
+    if (e & 0x80)
+        e |= 0xFFFFFF00u;
+    for (AsnLen i = 1; i < expOctets; ++i)
+        e = (e << 8) | b.GetByte();
+    left -= expOctets;
+    const int32_t exponent = static_cast<int32_t>(e);
+
+    double mantissa = 0.0;
+    for (AsnLen i = 0; i < left; ++i)
+        mantissa = mantissa * 256.0 + b.GetByte();
+
+    int64_t bitsPerDigit;
+    switch ((first >> 4) & 0x03) {
+    case 0:
+        bitsPerDigit = 1;
+        break;
+    case 1:
+        bitsPerDigit = 3;
+        break;
+    case 2:
+        bitsPerDigit = 4;
+        break;
+    default:
+        AsnRuntimeFail(-19);
+    }
+    const int64_t scale = (first >> 2) & 0x03;
+    const double magnitude = Scale(mantissa, scale + bitsPerDigit * exponent);
+    value = (first & 0x40) ? -magnitude : magnitude;
+}
+
+AsnLen AsnReal::BEnc(AsnBuf& b)
+{
+    return BEncElement(*this, b, REAL_TAG_CODE);
+}
+
+void AsnReal::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+{
+    BDecElement(*this, b, bytesDecoded, env, REAL_TAG_CODE, REAL_TAG_CODE, -58);
+}
+
+int AsnReal::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
+{
+    return AsnEncodePdu(*this, b, bytesEncoded);
+}
+
+int AsnReal::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
+{
+    return AsnDecodePdu(*this, b, bytesDecoded);
+}
+
+void AsnReal::Print(std::ostream& os) const
+{
+    os << value;
+}
+
+const AsnTypeDesc* AsnReal::_getdesc() const
+{
+    return &_desc;
+}
