@@ -20,6 +20,7 @@ using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORD_PTR = uintptr_t;
 using UINT_PTR = uintptr_t;
+using SIZE_T = size_t;
 using LONG_PTR = intptr_t;
 using ULONG_PTR = uintptr_t;
 using WPARAM = uintptr_t;
