@@ -1,0 +1,2 @@
+# Shared libraries over dlopen.
+list(APPEND WIN32_SOURCES src/module.cpp)

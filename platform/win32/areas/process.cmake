@@ -1,0 +1,2 @@
+# Processes and threads as waitable handles.
+list(APPEND WIN32_SOURCES src/process.cpp src/thread.cpp)
