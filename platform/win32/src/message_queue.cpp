@@ -1,0 +1,582 @@
+// Per-thread queues: posting, sending across threads, getting and peeking,
+// waiting, and the readiness descriptor.
+#include "message_state.h"
+
+#include <win32/error.h>
+#include <win32/time.h>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <unordered_map>
+
+namespace win32::msg {
+namespace {
+
+const HWND threadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<DWORD, std::shared_ptr<Queue>> queues;
+};
+
+Registry& Queues()
+{
+    static Registry registry;
+    return registry;
+}
+
+void Answer(SentMessage& s, LRESULT result, bool delivered)
+{
+    std::lock_guard<std::mutex> g(s.sender->lock);
+    s.result = result;
+    s.delivered = delivered;
+    s.done = true;
+    s.sender->wake.notify_all();
+}
+
+// The end of a thread takes its queue and its windows with it; whoever still
+// waits for an answer from it gets a failure instead of waiting for ever.
+void EndQueue(const std::shared_ptr<Queue>& q)
+{
+    {
+        Registry& r = Queues();
+        std::lock_guard<std::mutex> g(r.lock);
+        auto it = r.queues.find(q->threadId);
+        if (it != r.queues.end() && it->second == q)
+            r.queues.erase(it);
+    }
+    ForgetThreadWindows(q->threadId);
+    std::deque<std::shared_ptr<SentMessage>> unanswered;
+    {
+        std::lock_guard<std::mutex> g(q->lock);
+        q->alive = false;
+        unanswered.swap(q->sent);
+        q->posted.clear();
+        q->timers.clear();
+        q->quit = false;
+        SyncReadiness(*q);
+    }
+    for (auto& s : unanswered)
+        Answer(*s, 0, false);
+}
+
+struct ThreadQueue {
+    std::shared_ptr<Queue> queue;
+    ~ThreadQueue()
+    {
+        if (queue)
+            EndQueue(queue);
+    }
+};
+
+thread_local ThreadQueue threadQueue;
+thread_local int sentDepth = 0;
+
+timespec ToTimespec(Clock::time_point t)
+{
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    if (ns <= 0)
+        ns = 1; // zero would disarm the timer
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return MSG{hwnd, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
+}
+
+bool PostTo(Queue& q, const MSG& m)
+{
+    std::lock_guard<std::mutex> g(q.lock);
+    if (!q.alive) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return false;
+    }
+    if (q.posted.size() >= postedQuota) {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return false;
+    }
+    q.posted.push_back(m);
+    ++q.arrivals;
+    QueueChanged(q);
+    return true;
+}
+
+// Runs one message sent from another thread; false when none waits.
+bool DeliverOneSent(Queue& q)
+{
+    std::shared_ptr<SentMessage> s;
+    {
+        std::lock_guard<std::mutex> g(q.lock);
+        if (q.sent.empty())
+            return false;
+        s = std::move(q.sent.front());
+        q.sent.pop_front();
+        SyncReadiness(q);
+    }
+    WindowRef ref;
+    if (!LookupWindow(s->hwnd, ref) || ref.thread != q.threadId) {
+        Answer(*s, 0, false);
+        return true;
+    }
+    // A procedure that throws still answers, so that its sender wakes.
+    struct Running {
+        SentMessage& s;
+        bool answered = false;
+        explicit Running(SentMessage& m) : s(m) { ++sentDepth; }
+        ~Running()
+        {
+            --sentDepth;
+            if (!answered)
+                Answer(s, 0, false);
+        }
+    } running(*s);
+    LRESULT result = ref.proc(s->hwnd, s->message, s->wParam, s->lParam);
+    running.answered = true;
+    Answer(*s, result, true);
+    return true;
+}
+
+void DeliverSent(Queue& q)
+{
+    while (DeliverOneSent(q)) {
+    }
+}
+
+// A message still waiting in the target's queue is taken back.
+void Withdraw(Queue& target, const std::shared_ptr<SentMessage>& s)
+{
+    std::lock_guard<std::mutex> g(target.lock);
+    for (auto it = target.sent.begin(); it != target.sent.end(); ++it) {
+        if (*it == s) {
+            target.sent.erase(it);
+            SyncReadiness(target);
+            return;
+        }
+    }
+}
+
+bool SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+              std::optional<Clock::time_point> deadline, LRESULT& result)
+{
+    WindowRef ref;
+    if (!LookupWindow(hwnd, ref)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (ref.thread == CurrentThreadId()) {
+        result = ref.proc(hwnd, message, wParam, lParam);
+        return true;
+    }
+    std::shared_ptr<Queue> target = QueueOfThread(ref.thread);
+    if (!target) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    std::shared_ptr<Queue> self = CurrentQueuePtr();
+    auto s = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, self});
+    {
+        std::lock_guard<std::mutex> g(target->lock);
+        if (!target->alive) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return false;
+        }
+        target->sent.push_back(s);
+        QueueChanged(*target);
+    }
+    const bool deliverMeanwhile = (flags & SMTO_BLOCK) == 0;
+    for (;;) {
+        if (deliverMeanwhile)
+            DeliverSent(*self);
+        std::unique_lock<std::mutex> l(self->lock);
+        if (s->done)
+            break;
+        if (deliverMeanwhile && !self->sent.empty())
+            continue;
+        if (!deadline) {
+            self->wake.wait(l);
+            continue;
+        }
+        if (Clock::now() < *deadline) {
+            self->wake.wait_until(l, *deadline);
+            continue;
+        }
+        l.unlock();
+        Withdraw(*target, s);
+        l.lock();
+        if (s->done)
+            break;
+        SetLastError(ERROR_TIMEOUT);
+        return false;
+    }
+    if (!s->delivered) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    result = s->result;
+    return true;
+}
+
+bool FilterWindowValid(HWND hwnd)
+{
+    if (hwnd == nullptr || hwnd == threadMessagesOnly)
+        return true;
+    WindowRef ref;
+    return LookupWindow(hwnd, ref) && ref.thread == CurrentThreadId();
+}
+
+// Takes (or copies) the first message the filter lets through, with the
+// queue's lock held.
+bool TakeMessage(Queue& q, const Filter& f, bool remove, MSG* out)
+{
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (f.Window(it->hwnd) && f.Number(it->message)) {
+            *out = *it;
+            if (remove) {
+                q.posted.erase(it);
+                SyncReadiness(q);
+            }
+            return true;
+        }
+    }
+    if (q.quit) {
+        *out = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+        if (remove) {
+            q.quit = false;
+            SyncReadiness(q);
+        }
+        return true;
+    }
+    Clock::time_point now = Clock::now();
+    if (Timer* t = DueTimer(q, f, now)) {
+        *out = MakeMsg(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
+        if (remove) {
+            t->due = now + std::chrono::milliseconds(t->period);
+            SyncReadiness(q);
+        }
+        return true;
+    }
+    return false;
+}
+
+// 1 a message, 0 none (only when not waiting), -1 a bad filter window.
+int GetCore(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait, bool remove)
+{
+    if (out == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    Queue& q = CurrentQueue();
+    const Filter f{hwnd, filterMin, filterMax};
+    for (;;) {
+        DeliverSent(q);
+        if (!FilterWindowValid(hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return -1;
+        }
+        std::unique_lock<std::mutex> l(q.lock);
+        if (!q.sent.empty())
+            continue;
+        q.seenArrivals = q.arrivals;
+        q.lastLook = Clock::now();
+        if (TakeMessage(q, f, remove, out))
+            return 1;
+        if (!wait)
+            return 0;
+        if (std::optional<Clock::time_point> due = NextTimerDue(q, f))
+            q.wake.wait_until(l, *due);
+        else
+            q.wake.wait(l);
+    }
+}
+
+} // namespace
+
+bool Filter::Window(HWND h) const
+{
+    if (hwnd == nullptr)
+        return true;
+    if (hwnd == threadMessagesOnly)
+        return h == nullptr;
+    return h == hwnd;
+}
+
+bool Filter::Number(UINT message) const
+{
+    if (min == 0 && max == 0)
+        return true;
+    if (min <= max)
+        return message >= min && message <= max;
+    return message >= min || message <= max;
+}
+
+Queue::~Queue()
+{
+    for (int fd : {readyFd, eventFd, timerFd})
+        if (fd >= 0)
+            close(fd);
+}
+
+DWORD CurrentThreadId()
+{
+    thread_local const DWORD id = static_cast<DWORD>(gettid());
+    return id;
+}
+
+std::shared_ptr<Queue> CurrentQueuePtr()
+{
+    if (!threadQueue.queue) {
+        auto q = std::make_shared<Queue>(CurrentThreadId());
+        Registry& r = Queues();
+        std::lock_guard<std::mutex> g(r.lock);
+        r.queues[q->threadId] = q;
+        threadQueue.queue = std::move(q);
+    }
+    return threadQueue.queue;
+}
+
+Queue& CurrentQueue()
+{
+    CurrentQueuePtr();
+    return *threadQueue.queue;
+}
+
+std::shared_ptr<Queue> QueueOfThread(DWORD threadId)
+{
+    Registry& r = Queues();
+    std::lock_guard<std::mutex> g(r.lock);
+    auto it = r.queues.find(threadId);
+    return it == r.queues.end() ? nullptr : it->second;
+}
+
+void QueueChanged(Queue& q)
+{
+    SyncReadiness(q);
+    q.wake.notify_all();
+}
+
+void SyncReadiness(Queue& q)
+{
+    if (q.readyFd < 0)
+        return;
+    const bool waiting = !q.posted.empty() || !q.sent.empty() || q.quit;
+    if (waiting != q.eventRaised) {
+        uint64_t value = 1;
+        ssize_t done = waiting ? write(q.eventFd, &value, sizeof value) : read(q.eventFd, &value, sizeof value);
+        if (done == sizeof value)
+            q.eventRaised = waiting;
+    }
+    std::optional<Clock::time_point> due = EarliestTimer(q);
+    if (due != q.armedDue) {
+        itimerspec spec{};
+        if (due)
+            spec.it_value = ToTimespec(*due);
+        if (timerfd_settime(q.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+            q.armedDue = due;
+    }
+}
+
+void ForgetWindowMessages(Queue& q, HWND hwnd)
+{
+    std::deque<std::shared_ptr<SentMessage>> unanswered;
+    {
+        std::lock_guard<std::mutex> g(q.lock);
+        std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+        std::erase_if(q.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+        for (auto it = q.sent.begin(); it != q.sent.end();) {
+            if ((*it)->hwnd == hwnd) {
+                unanswered.push_back(std::move(*it));
+                it = q.sent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        SyncReadiness(q);
+    }
+    for (auto& s : unanswered)
+        Answer(*s, 0, false);
+}
+
+} // namespace win32::msg
+
+using namespace win32::msg;
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd == nullptr)
+        return PostTo(CurrentQueue(), MakeMsg(nullptr, msg, wParam, lParam));
+    if (hwnd == HWND_BROADCAST) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    WindowRef ref;
+    std::shared_ptr<Queue> q;
+    if (LookupWindow(hwnd, ref))
+        q = QueueOfThread(ref.thread);
+    if (!q) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return PostTo(*q, MakeMsg(hwnd, msg, wParam, lParam));
+}
+
+BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::shared_ptr<Queue> q = QueueOfThread(threadId);
+    if (!q) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return PostTo(*q, MakeMsg(nullptr, msg, wParam, lParam));
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Queue& q = CurrentQueue();
+    std::lock_guard<std::mutex> g(q.lock);
+    q.quit = true;
+    q.quitCode = exitCode;
+    ++q.arrivals;
+    QueueChanged(q);
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    return SendCore(hwnd, msg, wParam, lParam, SMTO_NORMAL, std::nullopt, result) ? result : 0;
+}
+
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                            DWORD_PTR* result)
+{
+    LRESULT answer = 0;
+    if (!SendCore(hwnd, msg, wParam, lParam, flags, Clock::now() + std::chrono::milliseconds(timeout), answer))
+        return 0;
+    if (result != nullptr)
+        *result = static_cast<DWORD_PTR>(answer);
+    return 1;
+}
+
+BOOL InSendMessage()
+{
+    return sentDepth > 0;
+}
+
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    int found = GetCore(msg, hwnd, filterMin, filterMax, true, true);
+    if (found == 1 && msg->message == WM_QUIT)
+        return 0;
+    return found;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    return GetCore(msg, hwnd, filterMin, filterMax, false, (removeFlags & PM_REMOVE) != 0) == 1;
+}
+
+BOOL WaitMessage()
+{
+    Queue& q = CurrentQueue();
+    for (;;) {
+        DeliverSent(q);
+        std::unique_lock<std::mutex> l(q.lock);
+        if (!q.sent.empty())
+            continue;
+        Clock::time_point now = Clock::now();
+        bool timerFell = false;
+        std::optional<Clock::time_point> next;
+        for (const Timer& t : q.timers) {
+            if (t.due <= q.lastLook)
+                continue;
+            if (t.due <= now)
+                timerFell = true;
+            else if (!next || t.due < *next)
+                next = t.due;
+        }
+        if (timerFell || q.arrivals != q.seenArrivals) {
+            q.seenArrivals = q.arrivals;
+            q.lastLook = now;
+            return TRUE;
+        }
+        if (next)
+            q.wake.wait_until(l, *next);
+        else
+            q.wake.wait(l);
+    }
+}
+
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (msg == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        // Only the procedure of a live timer is called, never an address
+        // that a posted message made up.
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (!IsTimerProc(msg->hwnd, msg->wParam, proc)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (msg->hwnd == nullptr)
+        return 0;
+    WindowRef ref;
+    if (!LookupWindow(msg->hwnd, ref)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (ref.thread != CurrentThreadId()) {
+        SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+        return 0;
+    }
+    return ref.proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
+
+int win32::MessageQueueReadyFd()
+{
+    Queue& q = CurrentQueue();
+    std::lock_guard<std::mutex> g(q.lock);
+    if (q.readyFd >= 0)
+        return q.readyFd;
+    int eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    int timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    int readyFd = epoll_create1(EPOLL_CLOEXEC);
+    bool ok = eventFd >= 0 && timerFd >= 0 && readyFd >= 0;
+    for (int fd : {eventFd, timerFd}) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        if (ok && epoll_ctl(readyFd, EPOLL_CTL_ADD, fd, &ev) != 0)
+            ok = false;
+    }
+    if (!ok) {
+        int err = errno;
+        for (int fd : {eventFd, timerFd, readyFd})
+            if (fd >= 0)
+                close(fd);
+        win32::SetLastErrorFromErrno(err);
+        return -1;
+    }
+    q.eventFd = eventFd;
+    q.timerFd = timerFd;
+    q.readyFd = readyFd;
+    q.eventRaised = false;
+    q.armedDue.reset();
+    SyncReadiness(q);
+    return q.readyFd;
+}

@@ -1,0 +1,126 @@
+// What the window-message layer shares between its files: the per-thread
+// queues, the window table and the atoms.
+//
+// Locks: the table lock guards windows, classes, atoms and the thread-to-queue
+// map; each queue's lock guards that queue. No code holds a queue lock while
+// it takes the table lock or another queue's lock, and no procedure is
+// called while any lock is held.
+#pragma once
+
+#include <win32/message.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win32::msg {
+
+using Clock = std::chrono::steady_clock;
+
+struct Queue;
+
+// A message one thread sent to a window of another, waiting in the target's
+// queue. Its answer is written under the sender's queue lock.
+struct SentMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::shared_ptr<Queue> sender;
+    LRESULT result = 0;
+    bool done = false;
+    bool delivered = false;
+};
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT period;
+    TIMERPROC proc;
+    Clock::time_point due;
+};
+
+struct Queue {
+    explicit Queue(DWORD thread) : threadId(thread) {}
+    ~Queue();
+    Queue(const Queue&) = delete;
+    Queue& operator=(const Queue&) = delete;
+
+    const DWORD threadId;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool alive = true;
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::vector<Timer> timers;
+    bool quit = false;
+    int quitCode = 0;
+    // WaitMessage waits for arrivals after the thread's last look.
+    unsigned long long arrivals = 0;
+    unsigned long long seenArrivals = 0;
+    Clock::time_point lastLook{};
+    // The readiness descriptor, made on first request: an epoll set over an
+    // eventfd (raised while messages wait) and a timerfd (armed for the
+    // earliest timer).
+    int readyFd = -1;
+    int eventFd = -1;
+    int timerFd = -1;
+    bool eventRaised = false;
+    std::optional<Clock::time_point> armedDue;
+};
+
+constexpr size_t postedQuota = 10000;
+
+DWORD CurrentThreadId();
+// The calling thread's queue, made on first use.
+Queue& CurrentQueue();
+std::shared_ptr<Queue> CurrentQueuePtr();
+// The queue of a thread, null when it has none.
+std::shared_ptr<Queue> QueueOfThread(DWORD threadId);
+
+// Both need the queue's lock held: brings the readiness descriptor up to
+// date and wakes a waiting owner.
+void QueueChanged(Queue& q);
+void SyncReadiness(Queue& q);
+
+// Which messages a GetMessage or PeekMessage call takes.
+struct Filter {
+    HWND hwnd;
+    UINT min;
+    UINT max;
+    bool Window(HWND h) const;
+    bool Number(UINT message) const;
+};
+
+// Timers, with the queue's lock held: the due timer a filter takes first, and
+// when the next timer a filter takes falls due.
+Timer* DueTimer(Queue& q, const Filter& f, Clock::time_point now);
+std::optional<Clock::time_point> NextTimerDue(const Queue& q, const Filter& f);
+std::optional<Clock::time_point> EarliestTimer(const Queue& q);
+// Whether a TIMERPROC is that of a live timer of the calling thread.
+bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+
+// Drops what the queue holds for a window that is being destroyed.
+void ForgetWindowMessages(Queue& q, HWND hwnd);
+
+// The table of windows, as the queue code needs it.
+struct WindowRef {
+    WNDPROC proc = nullptr;
+    DWORD thread = 0;
+};
+bool LookupWindow(HWND hwnd, WindowRef& ref);
+// Forgets every window of a thread that ends, without messages.
+void ForgetThreadWindows(DWORD threadId);
+
+// The atom of a name (made when absent), 0 for a refused name.
+ATOM AddAtom(LPCSTR name);
+
+// ASCII case folding, as the atom and class tables match names.
+std::string FoldCase(const char* text);
+
+} // namespace win32::msg
