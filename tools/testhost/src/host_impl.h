@@ -1,0 +1,124 @@
+// The host's state, shared by its public face (host.cpp), its event loop
+// (host_loop.cpp) and its per-connection protocol (host_connection.cpp).
+// Everything here is guarded by mu; only the host's thread touches sockets
+// and creates or destroys connections.
+#pragma once
+
+#include <testhost/host.h>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "net.h"
+
+namespace testhost {
+
+using Clock = std::chrono::steady_clock;
+
+struct Chunk {
+  Clock::time_point due;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct Connection {
+  Fd fd;
+  SessionInfo info;
+  std::vector<std::unique_ptr<SessionPlugin>> plugins;
+  std::vector<std::uint8_t> in;  // received and not yet consumed
+  std::optional<Clock::time_point> partialSince;
+  std::deque<Chunk> out;
+  std::vector<std::uint8_t> writing;
+  std::size_t writeOffset = 0;
+  Clock::time_point lastDue{};
+  std::vector<Reply> posted;
+  unsigned batchRemaining = 0;
+  std::vector<std::uint8_t> batched;
+  bool closing = false;
+};
+
+struct Faults {
+  ConnectionPolicy policy = ConnectionPolicy::Accept;
+  std::array<bool, 4> silent{};
+  std::chrono::milliseconds replyDelay{0};
+  unsigned dropNext = 0;
+  std::deque<Malformation> corrupt;
+  std::optional<std::pair<std::size_t, std::chrono::milliseconds>> split;
+  unsigned batch = 0;
+  std::optional<std::vector<PluginMessage>> injectPlugin;
+  bool answerProbes = true;
+  unsigned probeAnswers = 1;
+};
+
+struct Host::Impl {
+  explicit Impl(HostOptions o) : options(std::move(o)) {}
+
+  // host.cpp
+  void Log(LogLevel level, const std::string& text);
+  HostSnapshot SnapshotLocked() const;
+  void Changed() { cv.notify_all(); }
+  // Waits, with mu held by lock, until the loop has acted on every request
+  // made so far.
+  void SyncWithLoop(std::unique_lock<std::mutex>& lock);
+  Connection* Find(SessionId id);
+
+  // host_loop.cpp
+  void Bind();
+  void Run();
+  void ApplyListenPolicy();
+  void AcceptAll();
+  void ReadProbes();
+  void ReadFrom(Connection& c);
+  void Flush(Connection& c, Clock::time_point now);
+  void ReapClosed(std::unique_lock<std::mutex>& lock);
+
+  // host_connection.cpp
+  void ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock);
+  void HandleConnectInfo(Connection& c, std::span<const std::uint8_t> record);
+  void HandlePacket(Connection& c, std::vector<std::uint8_t> packet, std::unique_lock<std::mutex>& lock);
+  void HandlePluginPacket(Connection& c, const PacketView& packet);
+  void HandleLogon(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock);
+  void HandleData(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock);
+  void SendReply(Connection& c, std::uint32_t sequence, std::vector<wire::OutMessage> messages, bool data);
+  void SendPlugin(Connection& c, const std::vector<PluginMessage>& messages);
+  void Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay);
+  void Reject(Connection& c, const std::string& why);  // bad input: log, count, drop
+  void Close(Connection& c, LogLevel level, const std::string& why);
+  wire::ConnectInfo OurConnectInfo() const;
+  std::size_t ReplyLimit(const Connection& c) const;
+  std::string Who(const Connection& c) const;
+
+  HostOptions options;
+  in_addr address{};
+  std::uint16_t tcpPort = 0;
+  std::uint16_t udpPort = 0;
+
+  mutable std::mutex mu;
+  mutable std::condition_variable cv;
+  Waker waker;
+  Fd listenFd;
+  Fd udpFd;
+  std::thread thread;
+  bool running = false;
+  bool stopping = false;
+  std::uint64_t requested = 0;
+  std::uint64_t applied = 0;
+  bool listenRetryFailed = false;
+
+  MessageHandler onMessage;
+  LogonHandler onLogon;
+  SessionClosedHandler onClosed;
+  std::vector<PluginFactory> pluginFactories;
+
+  Faults faults;
+  HostStats stats;
+  std::map<SessionId, std::unique_ptr<Connection>> connections;
+  std::deque<SessionInfo> closed;
+  std::deque<LogEntry> problems;
+  SessionId nextId = 1;
+};
+
+} // namespace testhost
