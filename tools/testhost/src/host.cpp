@@ -68,6 +68,9 @@ void Host::Start() {
   impl_->running = true;
   impl_->stopping = false;
   impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
+  // Faults set before the start (a refused listen) hold from the first
+  // connection on.
+  impl_->SyncWithLoop(lock);
 }
 
 void Host::Stop() {
@@ -147,6 +150,11 @@ void Host::SetConnectionPolicy(ConnectionPolicy policy) {
 void Host::SetSilentAt(Stage stage, bool silent) {
   std::lock_guard lock(impl_->mu);
   impl_->faults.silent[static_cast<std::size_t>(stage)] = silent;
+}
+
+void Host::SetDropAt(Stage stage, bool drop) {
+  std::lock_guard lock(impl_->mu);
+  impl_->faults.drop[static_cast<std::size_t>(stage)] = drop;
 }
 
 void Host::SetReplyDelay(std::chrono::milliseconds delay) {

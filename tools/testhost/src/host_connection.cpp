@@ -76,8 +76,20 @@ void Host::Impl::Reject(Connection& c, const std::string& why) {
   Close(c, LogLevel::Error, "bad input from " + c.info.peerAddress + ":" + std::to_string(c.info.peerPort) + ": " + why);
 }
 
+bool Host::Impl::StageFault(Connection& c, Stage stage, const std::string& record) {
+  if (faults.drop[StageIndex(stage)]) {
+    Close(c, LogLevel::Info, "dropped on request at " + record);
+    return true;
+  }
+  if (faults.silent[StageIndex(stage)]) {
+    Log(LogLevel::Info, Who(c) + ": " + record + " left unanswered on request");
+    return true;
+  }
+  return false;
+}
+
 void Host::Impl::ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock) {
-  while (!c.closing) {
+  while (!c.closing && !stopping) {
     if (c.info.stage == Stage::ConnectInfo) {
       if (c.in.size() < wire::kConnectInfoSize) break;
       std::vector<std::uint8_t> record(c.in.begin(), c.in.begin() + wire::kConnectInfoSize);
@@ -116,10 +128,14 @@ void Host::Impl::HandleConnectInfo(Connection& c, std::span<const std::uint8_t> 
   Log(LogLevel::Info, Who(c) + ": connect information: send buffer " + std::to_string(ci.sendBufferSize) +
                           ", receive buffer " + std::to_string(ci.recvBufferSize) + ", window " +
                           std::to_string(ci.windowSize));
-  if (faults.silent[StageIndex(Stage::ConnectInfo)]) {
-    Log(LogLevel::Info, Who(c) + ": connect information left unanswered on request");
-    return;
-  }
+  const bool expected = ci.hostType.empty() && ci.protocolVersion == 0 && ci.load == 0 &&
+                        std::all_of(record.begin(), record.begin() + wire::kHostTypeField,
+                                    [](std::uint8_t b) { return b == 0; });
+  if (!expected)
+    Log(LogLevel::Warning, Who(c) + ": connect information carries host type '" + ci.hostType +
+                               "', protocol version " + std::to_string(ci.protocolVersion) + ", load " +
+                               std::to_string(ci.load) + "; a client sends them empty");
+  if (StageFault(c, Stage::ConnectInfo, "connect information")) return;
   const auto answer = wire::EncodeConnectInfo(OurConnectInfo());
   Enqueue(c, std::vector<std::uint8_t>(answer.begin(), answer.end()), std::chrono::milliseconds(0));
 }
@@ -171,10 +187,7 @@ void Host::Impl::HandlePluginPacket(Connection& c, const PacketView& packet) {
     if (!answer.empty()) SendPlugin(c, answer);
     return;
   }
-  if (faults.silent[StageIndex(Stage::Negotiation)]) {
-    Log(LogLevel::Info, Who(c) + ": plug-in packet left unanswered on request");
-    return;
-  }
+  if (StageFault(c, Stage::Negotiation, "plug-in packet")) return;
   SendPlugin(c, answer);
 }
 
@@ -191,6 +204,10 @@ void Host::Impl::SendPlugin(Connection& c, const std::vector<PluginMessage>& mes
 
 void Host::Impl::HandleLogon(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock) {
   c.info.stage = Stage::LoggingOn;
+  if (faults.drop[StageIndex(Stage::LoggingOn)]) {
+    StageFault(c, Stage::LoggingOn, "log-on");
+    return;
+  }
   LogonRequest request;
   if (!packet.messages.empty()) {
     const MessageView& m = packet.messages.front();
@@ -216,10 +233,7 @@ void Host::Impl::HandleLogon(Connection& c, const PacketView& packet, std::uniqu
   Log(LogLevel::Info, Who(c) + ": log-on of '" + request.user + "'" + (request.relogon ? " (again)" : "") +
                           (decision.accept ? " accepted, hint " + std::to_string(decision.hint)
                                            : " refused: " + decision.text));
-  if (faults.silent[StageIndex(Stage::LoggingOn)]) {
-    Log(LogLevel::Info, Who(c) + ": log-on left unanswered on request");
-    return;
-  }
+  if (StageFault(c, Stage::LoggingOn, "log-on")) return;
   std::vector<wire::OutMessage> out;
   for (auto& r : LogonReplyMessages(decision)) {
     wire::OutMessage o;
@@ -253,10 +267,7 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
     Close(c, LogLevel::Info, "dropped on request instead of answering packet " + std::to_string(sequence));
     return;
   }
-  if (faults.silent[StageIndex(Stage::Ready)]) {
-    Log(LogLevel::Info, Who(c) + ": packet " + std::to_string(sequence) + " left unanswered on request");
-    return;
-  }
+  if (StageFault(c, Stage::Ready, "packet " + std::to_string(sequence))) return;
 
   std::vector<std::pair<std::uint32_t, Replies>> answers;
   for (std::size_t i = 0; i < packet.messages.size(); ++i) {
@@ -288,7 +299,6 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
   for (auto& [value, replies] : answers)
     for (auto& r : replies) add(r, value);
   SendReply(c, sequence, std::move(out), true);
-  --c.info.unanswered;
 }
 
 void Host::Impl::SendReply(Connection& c, std::uint32_t sequence, std::vector<wire::OutMessage> messages, bool data) {
@@ -374,27 +384,32 @@ void Host::Impl::SendReply(Connection& c, std::uint32_t sequence, std::vector<wi
   if (data && c.batchRemaining == 0 && faults.batch > 1) {
     c.batchRemaining = std::exchange(faults.batch, 0);
   }
+  std::uint32_t replies = data ? 1 : 0;
   if (data && c.batchRemaining > 0) {
     c.batched.insert(c.batched.end(), bytes.begin(), bytes.end());
+    ++c.batchedReplies;
     if (--c.batchRemaining > 0) return;
     bytes = std::exchange(c.batched, {});
+    replies = std::exchange(c.batchedReplies, 0);
   }
   if (data && faults.split && bytes.size() > 1) {
     const auto [first, gap] = *faults.split;
     faults.split.reset();
     const std::size_t cut = std::clamp<std::size_t>(first, 1, bytes.size() - 1);
     Enqueue(c, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)), delay);
-    Enqueue(c, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end()), delay + gap);
+    Enqueue(c, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end()), delay + gap,
+            replies);
     return;
   }
-  Enqueue(c, std::move(bytes), delay);
+  Enqueue(c, std::move(bytes), delay, replies);
 }
 
-void Host::Impl::Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay) {
+void Host::Impl::Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay,
+                         std::uint32_t replies) {
   // Later writes never overtake earlier ones, whatever their delays.
   const auto due = std::max(Clock::now() + delay, c.lastDue);
   c.lastDue = due;
-  c.out.push_back({due, std::move(bytes)});
+  c.out.push_back({due, std::move(bytes), replies});
 }
 
 } // namespace testhost

@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct Chunk {
   Clock::time_point due;
   std::vector<std::uint8_t> bytes;
+  std::uint32_t replies = 0;  // data replies that are complete once this is written
 };
 
 struct Connection {
@@ -33,16 +34,19 @@ struct Connection {
   std::deque<Chunk> out;
   std::vector<std::uint8_t> writing;
   std::size_t writeOffset = 0;
+  std::uint32_t pendingReplies = 0;  // replies inside writing
   Clock::time_point lastDue{};
   std::vector<Reply> posted;
   unsigned batchRemaining = 0;
   std::vector<std::uint8_t> batched;
+  std::uint32_t batchedReplies = 0;
   bool closing = false;
 };
 
 struct Faults {
   ConnectionPolicy policy = ConnectionPolicy::Accept;
   std::array<bool, 4> silent{};
+  std::array<bool, 4> drop{};
   std::chrono::milliseconds replyDelay{0};
   unsigned dropNext = 0;
   std::deque<Malformation> corrupt;
@@ -84,7 +88,11 @@ struct Host::Impl {
   void HandleData(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock);
   void SendReply(Connection& c, std::uint32_t sequence, std::vector<wire::OutMessage> messages, bool data);
   void SendPlugin(Connection& c, const std::vector<PluginMessage>& messages);
-  void Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay);
+  void Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay,
+               std::uint32_t replies = 0);
+  // A stage fault for a record that just arrived: true when it is not to be
+  // answered (the connection may be closing).
+  bool StageFault(Connection& c, Stage stage, const std::string& record);
   void Reject(Connection& c, const std::string& why);  // bad input: log, count, drop
   void Close(Connection& c, LogLevel level, const std::string& why);
   wire::ConnectInfo OurConnectInfo() const;

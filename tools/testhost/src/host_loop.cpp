@@ -221,6 +221,7 @@ void Host::Impl::Flush(Connection& c, Clock::time_point now) {
   while (!c.out.empty() && c.out.front().due <= now) {
     auto& bytes = c.out.front().bytes;
     c.writing.insert(c.writing.end(), bytes.begin(), bytes.end());
+    c.pendingReplies += c.out.front().replies;
     c.out.pop_front();
   }
   while (c.writeOffset < c.writing.size()) {
@@ -235,6 +236,8 @@ void Host::Impl::Flush(Connection& c, Clock::time_point now) {
   }
   c.writing.clear();
   c.writeOffset = 0;
+  c.info.unanswered -= std::min(c.info.unanswered, c.pendingReplies);
+  c.pendingReplies = 0;
 }
 
 void Host::Impl::ReapClosed(std::unique_lock<std::mutex>& lock) {

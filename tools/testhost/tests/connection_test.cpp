@@ -137,26 +137,41 @@ TEST_F(HostTest, WithoutHandlerRepliesWithAnEmptyPacket) {
   EXPECT_EQ(reply->messageCount, 0);
 }
 
-TEST_F(HostTest, AnswersEveryPacketOfTheWindowAndReportsExcess) {
+TEST_F(HostTest, AnswersEveryPacketOfTheWindowInOrder) {
   ASSERT_TRUE(client.SetUp("127.0.0.1", host.TcpPort(), "trader", 2));
-  host.BatchNextReplies(3);  // hold the replies so that three packets await at once
+  host.BatchNextReplies(2);  // both replies leave in one write
+  for (std::uint32_t seq = 1; seq <= 2; ++seq) ASSERT_TRUE(client.Send(PacketBytes(seq, {Msg{17, seq, {}}})));
+  for (std::uint32_t seq = 1; seq <= 2; ++seq) {
+    const auto reply = client.ReadPacket();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->sequence, seq);
+  }
+  EXPECT_EQ(host.Stats().repliesSent, 2u);
+  EXPECT_EQ(host.Stats().windowViolations, 0u);
+  EXPECT_TRUE(host.WaitFor([](const auto& s) { return s.sessions.at(0).unanswered == 0; }, 5s));
+}
+
+TEST_F(HostTest, PacketsBeyondTheWindowAreReported) {
+  ASSERT_TRUE(client.SetUp("127.0.0.1", host.TcpPort(), "trader", 2));
+  host.SetReplyDelay(std::chrono::milliseconds(500));
   for (std::uint32_t seq = 1; seq <= 3; ++seq) ASSERT_TRUE(client.Send(PacketBytes(seq, {Msg{17, seq, {}}})));
+  ASSERT_TRUE(host.WaitFor([](const auto& s) { return s.stats.packetsReceived == 3; }, 5s));
+  EXPECT_EQ(host.Stats().windowViolations, 1u);
+  // Late, but every one is answered.
   for (std::uint32_t seq = 1; seq <= 3; ++seq) {
     const auto reply = client.ReadPacket();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->sequence, seq);
   }
-  EXPECT_EQ(host.Stats().repliesSent, 3u);
-  EXPECT_EQ(host.Stats().windowViolations, 0u) << "batching answers each packet as it is read";
 }
 
-TEST_F(HostTest, UnansweredPacketsBeyondTheWindowAreReported) {
-  ASSERT_TRUE(client.SetUp("127.0.0.1", host.TcpPort(), "trader", 2));
-  host.SetSilentAt(testhost::Stage::Ready, true);
-  for (std::uint32_t seq = 1; seq <= 3; ++seq) ASSERT_TRUE(client.Send(PacketBytes(seq, {Msg{17, seq, {}}})));
-  ASSERT_TRUE(host.WaitFor([](const auto& s) { return s.stats.packetsReceived == 3; }, 5s));
-  EXPECT_EQ(host.Stats().windowViolations, 1u);
-  EXPECT_EQ(host.Sessions().at(0).unanswered, 3u);
+TEST_F(HostTest, WarnsOfConnectInfoThatNoClientSends) {
+  ASSERT_TRUE(client.Connect("127.0.0.1", host.TcpPort()));
+  ASSERT_TRUE(client.Send(rawclient::ConnectInfoBytes("X", 40201, 30000, 30000, 1, 0)));
+  ASSERT_TRUE(client.ReadExactly(52));
+  const auto problems = host.Snapshot().problems;
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].text.find("host type 'X', protocol version 40201"), std::string::npos);
 }
 
 TEST_F(HostTest, LogoffIsRecordedAndAnswered) {

@@ -75,6 +75,52 @@ TEST_F(Faults, SilentStagesLeaveTheClientWaiting) {
   EXPECT_EQ(host.Stats().repliesSent, 0u);
 }
 
+TEST_F(Faults, DroppingAtEachStage) {
+  host.SetDropAt(Stage::ConnectInfo, true);
+  ASSERT_TRUE(client.Connect("127.0.0.1", host.TcpPort()));
+  ASSERT_TRUE(client.Send(rawclient::ConnectInfoBytes("", 0, 30000, 30000, 1, 0)));
+  EXPECT_TRUE(client.WaitClosed());
+  host.SetDropAt(Stage::ConnectInfo, false);
+
+  host.SetDropAt(Stage::Negotiation, true);
+  TcpClient second;
+  ASSERT_TRUE(second.Connect("127.0.0.1", host.TcpPort()));
+  ASSERT_TRUE(second.Send(rawclient::ConnectInfoBytes("", 0, 30000, 30000, 1, 0)));
+  ASSERT_TRUE(second.ReadExactly(52));
+  ASSERT_TRUE(second.Send(PacketBytes(0xFFFFFFFF, {})));
+  EXPECT_TRUE(second.WaitClosed());
+  host.SetDropAt(Stage::Negotiation, false);
+
+  int logons = 0;
+  host.SetLogonHandler([&](const testhost::SessionInfo&, const testhost::LogonRequest&) {
+    ++logons;
+    return testhost::LogonDecision::Accept();
+  });
+  host.SetDropAt(Stage::LoggingOn, true);
+  TcpClient third;
+  ASSERT_TRUE(third.SetUp("127.0.0.1", host.TcpPort()));
+  ASSERT_TRUE(third.Send(PacketBytes(0, {Msg{129, 1, rawclient::LogonText("trader", "x")}})));
+  EXPECT_TRUE(third.WaitClosed());
+  host.SetDropAt(Stage::LoggingOn, false);
+
+  host.SetDropAt(Stage::Ready, true);
+  TcpClient fourth;
+  ASSERT_TRUE(Ready(fourth));
+  ASSERT_TRUE(fourth.Send(PacketBytes(1, {Msg{17, 1, {}}})));
+  EXPECT_TRUE(fourth.WaitClosed());
+  host.Stop();
+  EXPECT_EQ(logons, 1) << "a dropped log-on is not judged";
+  EXPECT_EQ(host.Stats().repliesSent, 0u);
+}
+
+TEST(FaultsBeforeStart, RefusalHoldsFromTheStart) {
+  testhost::Host host;
+  host.SetConnectionPolicy(testhost::ConnectionPolicy::Refuse);
+  host.Start();
+  TcpClient client;
+  EXPECT_FALSE(client.Connect("127.0.0.1", host.TcpPort()));
+}
+
 TEST_F(Faults, DelayedReplyComesNoSoonerThanTheDelay) {
   ASSERT_TRUE(Ready(client));
   host.SetReplyDelay(300ms);

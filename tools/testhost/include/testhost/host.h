@@ -140,7 +140,10 @@ class TESTHOST_API Host {
   // Fault injection. Those that act on sockets have taken effect when they
   // return.
   void SetConnectionPolicy(ConnectionPolicy policy);
-  void SetSilentAt(Stage stage, bool silent);  // read and never answer at that stage
+  // Read and never answer at that stage, or close the connection when a
+  // record of that stage arrives (dropping takes precedence).
+  void SetSilentAt(Stage stage, bool silent);
+  void SetDropAt(Stage stage, bool drop);
   void SetReplyDelay(std::chrono::milliseconds delay);
   // The next count data packets close their connection instead of being
   // answered (their messages are not handled).
