@@ -84,7 +84,7 @@ thread_local int nestingDepth = 0;
 
 AsnNestingGuard::AsnNestingGuard(int failCode)
 {
-    if (nestingDepth >= maxDepth)
+    if (nestingDepth >= AsnNestingLimit)
         AsnRuntimeFail(failCode);
     ++nestingDepth;
 }

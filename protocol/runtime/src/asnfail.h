@@ -11,8 +11,6 @@
 // guard fails with the code of the string being decoded.
 class AsnNestingGuard {
 public:
-    static constexpr int maxDepth = 64;
-
     AsnNestingGuard(int failCode);
     ~AsnNestingGuard();
     AsnNestingGuard(const AsnNestingGuard&) = delete;

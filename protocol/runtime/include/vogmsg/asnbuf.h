@@ -170,6 +170,10 @@ public:
     }
 };
 
+// Constructed strings nest at most this deep; deeper input fails the decode
+// rather than exhausting the stack.
+constexpr int AsnNestingLimit = 64;
+
 // Writes the definite length in front of the data; returns the octets it meant
 // to write (1 to 5), also when some did not fit.
 VOGMSG_API AsnLen BEncLen(AsnBuf& b, AsnLen len);

@@ -1,0 +1,140 @@
+// REAL: the binary form with base 2 on the way out; bases 2, 8 and 16, the
+// special values and every exponent format on the way in.
+#include "runtime_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using runtime_test::DecodeInto;
+using runtime_test::EncodeHex;
+
+TEST(RuntimeReal, EncodesKnownValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* octets;
+    } cases[] = {
+        {0.0, "09 00"},
+        {-0.0, "09 00"},
+        {std::nan(""), "09 00"},
+        {inf, "09 01 40"},
+        {-inf, "09 01 41"},
+        {1.5, "09 03 80 F9 C0"},
+        {-2.0, "09 03 C0 FA 80"},
+        {0.75, "09 03 80 F8 C0"},
+        {1.0, "09 03 80 F9 80"},
+        {256.0, "09 03 80 01 80"},
+    };
+    for (const auto& c : cases) {
+        AsnReal v(c.value);
+        EXPECT_EQ(EncodeHex(v), c.octets) << c.value;
+    }
+    EXPECT_TRUE(std::isinf(static_cast<double>(RealPlusInfinity)));
+    EXPECT_GT(static_cast<double>(RealPlusInfinity), 0);
+    EXPECT_LT(static_cast<double>(RealMinusInfinity), 0);
+}
+
+TEST(RuntimeReal, RoundTripsAcrossTheDoubleRange)
+{
+    const double values[] = {1.0e-30,
+                             -1.0e-30,
+                             3.141592653589793,
+                             123456789.123456789,
+                             -0.1,
+                             1.0e300,
+                             -1.0e-300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(),
+                             12345.99};
+    for (double value : values) {
+        AsnReal v(value);
+        const std::string hex = EncodeHex(v);
+        AsnReal back;
+        EXPECT_EQ(DecodeInto(back, hex).code, 0) << hex;
+        EXPECT_EQ(static_cast<double>(back), value) << hex;
+    }
+}
+
+TEST(RuntimeReal, WritesTheExponentInTwosComplement)
+{
+    // 1.0e-30 is 0.63... x 2^-99 and needs six mantissa octets, so the
+    // exponent sent is -99 - 48 = -147, two octets FF 6D.
+    AsnReal v(1.0e-30);
+    const std::string hex = EncodeHex(v);
+    EXPECT_EQ(hex.substr(0, 14), "09 09 81 FF 6D");
+}
+
+TEST(RuntimeReal, DecodesEveryBaseAndExponentFormat)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* octets;
+        double value;
+    } cases[] = {
+        {"09 00", 0.0},
+        {"09 01 40", inf},
+        {"09 01 41", -inf},
+        {"09 03 90 00 01", 1.0},
+        {"09 03 A0 01 01", 16.0},
+        {"09 03 90 01 01", 8.0},
+        {"09 03 80 F9 C0", 1.5},
+        {"09 03 C0 FA 80", -2.0},
+        {"09 03 84 00 01", 2.0},
+        {"09 03 8C 00 01", 8.0},
+        {"09 04 81 00 01 03", 6.0},
+        {"09 05 82 00 00 01 01", 2.0},
+        {"09 04 83 01 02 01", 4.0},
+        {"09 07 83 04 00 00 00 03 01", 8.0},
+        {"09 03 80 00 00", 0.0},
+        {"09 0B 80 00 01 00 00 00 00 00 00 00 00", 18446744073709551616.0},
+        {"09 04 81 7F FF 01", inf},
+        {"09 04 81 80 00 01", 0.0},
+    };
+    for (const auto& c : cases) {
+        AsnReal v;
+        const auto out = DecodeInto(v, c.octets);
+        EXPECT_EQ(out.code, 0) << c.octets;
+        EXPECT_EQ(static_cast<double>(v), c.value) << c.octets;
+        EXPECT_EQ(out.bytes, (std::string(c.octets).size() + 1) / 3) << c.octets;
+    }
+}
+
+TEST(RuntimeReal, RefusesFormsItDoesNotRead)
+{
+    const struct {
+        const char* octets;
+        int code;
+    } cases[] = {
+        {"09 01 42", -18},
+        {"09 02 01 00", -20},
+        {"09 02 41 00", -20},
+        {"09 03 B0 00 01", -19},
+        {"09 02 83 00", -19},
+        {"09 04 83 05 00 00", -19},
+        {"09 02 82 00", -19},
+        {"02 01 00", -58},
+    };
+    for (const auto& c : cases) {
+        AsnReal v;
+        EXPECT_EQ(DecodeInto(v, c.octets).code, c.code) << c.octets;
+    }
+}
+
+TEST(RuntimeReal, ContentCutShortFailsThroughTheReadError)
+{
+    for (const char* cut : {"09 03 80 F9", "09 84 7F FF FF FF 80", "09 80 80 00 01"}) {
+        AsnReal v;
+        const auto out = DecodeInto(v, cut);
+        EXPECT_EQ(out.code, 0) << cut;
+        EXPECT_TRUE(out.readErr) << cut;
+    }
+    EXPECT_EQ(Vog::AsnBuffer::Decode("\x09\x03\x80\xF9", 4, *std::make_unique<AsnReal>()), 0);
+}
+
+} // namespace
