@@ -2,6 +2,7 @@
 #include "host_impl.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "bytes.h"
 
@@ -112,7 +113,12 @@ void Host::Impl::ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock)
     if (c.in.size() < header.totalLength) break;
     std::vector<std::uint8_t> packet(c.in.begin(), c.in.begin() + header.totalLength);
     c.in.erase(c.in.begin(), c.in.begin() + header.totalLength);
-    HandlePacket(c, std::move(packet), lock);
+    try {
+      HandlePacket(c, std::move(packet), lock);
+    } catch (const std::exception& e) {
+      // A handler or plug-in that throws fails its connection, not the host.
+      Close(c, LogLevel::Error, "packet " + std::to_string(header.sequence) + " failed: " + e.what());
+    }
   }
   if (c.in.empty())
     c.partialSince.reset();
@@ -238,6 +244,7 @@ void Host::Impl::HandleLogon(Connection& c, const PacketView& packet, std::uniqu
   for (auto& r : LogonReplyMessages(decision)) {
     wire::OutMessage o;
     o.header.type = r.type;
+    o.header.address = c.info.peerAddressNet;
     o.header.userValue = r.userValue.value_or(request.userValue);
     o.data = std::move(r.data);
     out.push_back(std::move(o));

@@ -199,7 +199,10 @@ void Host::Impl::ReadProbes() {
 }
 
 void Host::Impl::ReadFrom(Connection& c) {
-  for (;;) {
+  // Complete packets are consumed before the next read, so a client that
+  // floods the host holds at most this much of it in memory.
+  constexpr std::size_t kMaxHeld = 4 * wire::kMaxSetupPacket;
+  while (c.in.size() < kMaxHeld) {
     std::uint8_t buffer[16384];
     const ssize_t n = ::recv(c.fd.get(), buffer, sizeof buffer, 0);
     if (n > 0) {
@@ -258,8 +261,16 @@ void Host::Impl::ReapClosed(std::unique_lock<std::mutex>& lock) {
   if (ended.empty() || !onClosed) return;
   const SessionClosedHandler handler = onClosed;
   lock.unlock();
-  for (const auto& info : ended) handler(info);
+  std::vector<std::string> failures;
+  for (const auto& info : ended) {
+    try {
+      handler(info);
+    } catch (const std::exception& e) {
+      failures.push_back("session " + std::to_string(info.id) + ": the session-closed handler failed: " + e.what());
+    }
+  }
   lock.lock();
+  for (const auto& failure : failures) Log(LogLevel::Error, failure);
 }
 
 } // namespace testhost

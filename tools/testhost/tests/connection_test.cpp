@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <stdexcept>
 #include <testhost/host.h>
 
 #include "raw_client.h"
@@ -221,6 +223,52 @@ TEST_F(HostTest, ClosedSessionsAreKeptAndReported) {
   EXPECT_EQ(host.Snapshot().closedSessions[0].user, "trader");
   host.Stop();
   EXPECT_EQ(closedCalls.load(), 1);
+}
+
+TEST_F(HostTest, ThrowingHandlerFailsOnlyItsConnection) {
+  host.SetMessageHandler([](const testhost::SessionInfo&, const testhost::IncomingMessage& m) -> testhost::Replies {
+    if (m.type == 66) throw std::runtime_error("scripted failure");
+    return {testhost::Reply::Text(3, "ok")};
+  });
+  ASSERT_TRUE(client.SetUp("127.0.0.1", host.TcpPort(), "trader"));
+  ASSERT_TRUE(client.Send(PacketBytes(1, {Msg{66, 1, {}}})));
+  EXPECT_TRUE(client.WaitClosed());
+  EXPECT_NE(host.Snapshot().problems.back().text.find("scripted failure"), std::string::npos);
+  TcpClient other;
+  ASSERT_TRUE(other.SetUp("127.0.0.1", host.TcpPort(), "trader"));
+  ASSERT_TRUE(other.Send(PacketBytes(1, {Msg{17, 1, {}}})));
+  const auto reply = other.ReadPacket();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->Text(0), "ok");
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+TEST(HostLifetime, StopClosesEverySocketAndThread) {
+  const std::size_t before = OpenDescriptors();
+  {
+    testhost::Host host;
+    host.Start();
+    TcpClient a, b;
+    ASSERT_TRUE(a.SetUp("127.0.0.1", host.TcpPort(), "trader"));
+    ASSERT_TRUE(b.SetUp("127.0.0.1", host.TcpPort(), "trader"));
+    host.SetReplyDelay(std::chrono::milliseconds(10000));
+    ASSERT_TRUE(a.Send(PacketBytes(1, {Msg{17, 1, {}}})));  // a reply still queued at the stop
+    ASSERT_TRUE(host.WaitFor([](const auto& s) { return s.stats.repliesSent == 1; }, 5s));
+    host.Stop();
+    EXPECT_FALSE(host.Running());
+    EXPECT_TRUE(a.WaitClosed());
+    EXPECT_TRUE(b.WaitClosed());
+    host.Stop();  // idempotent
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A plug-in standing in for a negotiated body transform.
