@@ -1,10 +1,9 @@
 // What the window-message layer shares between its files: the per-thread
 // queues, the window table and the atoms.
 //
-// Locks: the table lock guards windows, classes, atoms and the thread-to-queue
-// map; each queue's lock guards that queue. No code holds a queue lock while
-// it takes the table lock or another queue's lock, and no procedure is
-// called while any lock is held.
+// Locks: the window table, the atom table and the thread-to-queue map have a
+// lock each, and each queue's lock guards that queue. No lock is held while
+// another is taken, and no procedure is called while any lock is held.
 #pragma once
 
 #include <win32/message.h>

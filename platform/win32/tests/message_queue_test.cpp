@@ -54,6 +54,7 @@ TEST_F(MessageTest, FiltersByWindowAndRange)
         {"range of any window", nullptr, WM_USER + 2, WM_USER + 3, {WM_USER + 2, WM_USER + 3}},
         {"window a and range", a, WM_USER, WM_USER + 10, {WM_USER + 1}},
         {"single number", nullptr, WM_APP, WM_APP, {WM_APP}},
+        {"reversed range", nullptr, WM_USER + 3, WM_USER + 1, {WM_USER + 1, WM_USER + 3, WM_APP}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,7 +133,10 @@ WIN32_API BOOL InSendMessage();
 // Filters: a null hwnd takes every message of the thread; (HWND)-1 only
 // thread messages (null hwnd); another handle only that window's messages and
 // must name a window of the calling thread. A range of 0, 0 takes every
-// number; WM_QUIT is taken whatever the range. GetMessageA waits and answers
+// number; WM_QUIT is taken whatever the filter, so a nested loop that meets
+// it calls PostQuitMessage again before it ends, for the outer loop to see
+// it. A minimum above the maximum takes every number but those strictly
+// between the two. GetMessageA waits and answers
 // 1, 0 for WM_QUIT, -1 on a bad window filter (also when the filter window
 // is destroyed while the call waits).
 WIN32_API BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
