@@ -1,8 +1,10 @@
 // The envelope choices' alternatives: every name, choice id, record type and
 // module, and the identifier octets each alternative is written and read with.
 #include "envelope_support.h"
+#include "roundtrip.h"
 
 #include <vogmsg/VOG.h>
+#include <vogmsg/VOGMISC.h>
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "envelope_support.h"
 
 #include <vogmsg/envelope.h>
+#include <vogmsg/VOGNEGDEAL.h>
+#include <vogmsg/VOGORDER.h>
 
 #include <gtest/gtest.h>
 
@@ -135,12 +137,12 @@ TEST(EnvelopeChannel, ArrivingRefusalsAndSuccessesInEitherForm)
 
 TEST(EnvelopeChannel, ArrivingQueryRowsAndEnds)
 {
-    const Octets row = Hex("BF 82 18 00");
+    const Octets row = Hex("BF 82 16 05 30 00 04 01 4B");
     Vog::ArrivedMessage reply(383, reinterpret_cast<const char*>(row.data()), static_cast<unsigned>(row.size()));
     EXPECT_EQ(reply.Kind(), Vog::ReplyKind::QueryReply);
     ASSERT_NE(reply.QueryRep(), nullptr);
     EXPECT_TRUE(reply.Decoded()) << "the row decodes by its identifier, whatever the type said";
-    EXPECT_EQ(reply.QueryRep()->choiceId, 280);
+    EXPECT_EQ(reply.QueryRep()->choiceId, 278);
 
     const Octets gap = Hex("BF 82 10 00");
     testing::internal::CaptureStderr();

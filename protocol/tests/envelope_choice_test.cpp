@@ -4,6 +4,8 @@
 #include "envelope_support.h"
 
 #include <vogmsg/VOG.h>
+#include <vogmsg/VOGMISC.h>
+#include <vogmsg/VOGORDER.h>
 
 #include <gtest/gtest.h>
 

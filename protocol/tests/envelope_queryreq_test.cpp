@@ -4,6 +4,7 @@
 #include "envelope_support.h"
 
 #include <vogmsg/VOG.h>
+#include <vogmsg/VOGMISC.h>
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "envelope_support.h"
 
 #include <vogmsg/VOG.h>
+#include <vogmsg/VOGMISC.h>
 #include <vogmsg/messagetypes.h>
 
 #include <gtest/gtest.h>

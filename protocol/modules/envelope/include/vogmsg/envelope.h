@@ -4,6 +4,7 @@
 #pragma once
 
 #include <vogmsg/VOG.h>
+#include <vogmsg/VOGMISC.h>
 #include <vogmsg/asnbuffer.h>
 #include <vogmsg/messagetypes.h>
 #include <vogmsg/vogmsg_export.h>
