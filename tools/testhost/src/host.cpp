@@ -140,6 +140,11 @@ void Host::SetProbeAnswerCount(unsigned count) {
   impl_->faults.probeAnswers = count;
 }
 
+void Host::SetProbeDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(impl_->mu);
+  impl_->faults.probeDelay = delay;
+}
+
 void Host::SetConnectionPolicy(ConnectionPolicy policy) {
   std::unique_lock lock(impl_->mu);
   impl_->faults.policy = policy;

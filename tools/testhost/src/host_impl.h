@@ -55,6 +55,12 @@ struct Faults {
   std::optional<std::vector<PluginMessage>> injectPlugin;
   bool answerProbes = true;
   unsigned probeAnswers = 1;
+  std::chrono::milliseconds probeDelay{0};
+};
+
+struct ProbeAnswer {
+  Clock::time_point due;
+  sockaddr_in to{};
 };
 
 struct Host::Impl {
@@ -75,6 +81,7 @@ struct Host::Impl {
   void ApplyListenPolicy();
   void AcceptAll();
   void ReadProbes();
+  void SendDueProbeAnswers(Clock::time_point now);
   void ReadFrom(Connection& c);
   void Flush(Connection& c, Clock::time_point now);
   void ReapClosed(std::unique_lock<std::mutex>& lock);
@@ -122,6 +129,7 @@ struct Host::Impl {
   std::vector<PluginFactory> pluginFactories;
 
   Faults faults;
+  std::deque<ProbeAnswer> probeAnswers;
   HostStats stats;
   std::map<SessionId, std::unique_ptr<Connection>> connections;
   std::deque<SessionInfo> closed;

@@ -64,6 +64,7 @@ void Host::Impl::Run() {
     auto wakeAt = now + kLongestPoll;
     fds.clear();
     polled.clear();
+    if (!probeAnswers.empty()) wakeAt = std::min(wakeAt, probeAnswers.front().due);
     fds.push_back({waker.fd(), POLLIN, 0});
     if (listenFd.valid()) fds.push_back({listenFd.get(), POLLIN, 0});
     if (udpFd.valid()) fds.push_back({udpFd.get(), POLLIN, 0});
@@ -97,6 +98,7 @@ void Host::Impl::Run() {
         ReadProbes();
     }
     const auto after = Clock::now();
+    SendDueProbeAnswers(after);
     for (std::size_t i = 0; i < polled.size(); ++i) {
       Connection& c = *polled[i];
       const short revents = fds[firstConnection + i].revents;
@@ -187,14 +189,25 @@ void Host::Impl::ReadProbes() {
       ++stats.probesIgnored;
       continue;
     }
+    // Answers keep their order whatever the delay was when they were asked for.
+    auto due = Clock::now() + faults.probeDelay;
+    if (!probeAnswers.empty()) due = std::max(due, probeAnswers.back().due);
+    for (unsigned i = 0; i < faults.probeAnswers; ++i) probeAnswers.push_back({due, peer});
+  }
+}
+
+void Host::Impl::SendDueProbeAnswers(Clock::time_point now) {
+  // The load is read when the answer leaves, so a delayed answer reports the
+  // load of that moment.
+  while (!probeAnswers.empty() && probeAnswers.front().due <= now) {
+    const sockaddr_in peer = probeAnswers.front().to;
+    probeAnswers.pop_front();
     const auto answer = wire::EncodeConnectInfo(OurConnectInfo());
-    for (unsigned i = 0; i < faults.probeAnswers; ++i) {
-      if (::sendto(udpFd.get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&peer),
-                   sizeof peer) == static_cast<ssize_t>(answer.size()))
-        ++stats.probesAnswered;
-      else
-        Log(LogLevel::Warning, "probe answer to " + Endpoint(peer) + " not sent: " + std::strerror(errno));
-    }
+    if (::sendto(udpFd.get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&peer),
+                 sizeof peer) == static_cast<ssize_t>(answer.size()))
+      ++stats.probesAnswered;
+    else
+      Log(LogLevel::Warning, "probe answer to " + Endpoint(peer) + " not sent: " + std::strerror(errno));
   }
 }
 

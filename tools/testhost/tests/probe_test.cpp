@@ -58,6 +58,20 @@ TEST(Probe, StopsAnsweringOnRequestAndAnswersTwiceOnRequest) {
   EXPECT_EQ(host.Stats().probesAnswered, 2u);
 }
 
+TEST(Probe, DelayedAnswerArrivesLateWithTheLoadOfThen) {
+  testhost::Host host;
+  host.Start();
+  host.SetProbeDelay(300ms);
+  UdpClient udp;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(udp.SendTo("127.0.0.1", host.UdpPort(), kProbe));
+  host.SetLoad(99);
+  const auto answer = udp.Receive();
+  ASSERT_TRUE(answer);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_EQ(LoadOf(answer->bytes), 99u);
+}
+
 TEST(Probe, DatagramOfWrongSizeIsReportedAndIgnored) {
   testhost::Host host;
   host.Start();

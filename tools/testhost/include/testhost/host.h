@@ -136,6 +136,8 @@ class TESTHOST_API Host {
   void SetAnswerProbes(bool answer);
   // Each probe is answered this many times (duplicate answers).
   void SetProbeAnswerCount(unsigned count);
+  // Probes are answered this long after they arrive (late answers).
+  void SetProbeDelay(std::chrono::milliseconds delay);
 
   // Fault injection. Those that act on sockets have taken effect when they
   // return.
