@@ -165,6 +165,34 @@ TEST(EnvelopeChoice, IdWithoutAnAlternativeEncodesAndPrintsNothing)
     EXPECT_EQ(Printed(copy), "");
 }
 
+// A request without a choice, or a choice standing on a record alternative
+// without its record, is never written short: the whole encode fails. Copying
+// or merging such a choice never follows the missing record.
+TEST(EnvelopeChoice, MissingValuesFailTheEncodeAndAreNotFollowed)
+{
+    Vog::VogTransReq noChoice;
+    noChoice.userId = "abc";
+    unsigned length = 0;
+    EXPECT_EQ(Vog::AsnBuffer::Encode(noChoice, length), nullptr);
+
+    Vog::VogTransReqChoice hollow;
+    hollow.choiceId = Vog::VogTransReqChoice::teSuspendCid;
+    bool writeErr = false;
+    EncodeRaw(hollow, writeErr);
+    EXPECT_TRUE(writeErr);
+
+    Vog::VogTransReqChoice copy;
+    copy = hollow;
+    EXPECT_EQ(copy.choiceId, 413);
+    ASSERT_NE(copy._getref("teSuspend", false), nullptr) << "a new default record";
+    EXPECT_EQ(ToHex(Encode(copy)), "BF 83 1D 00");
+
+    Vog::VogTransReqChoice kept;
+    static_cast<Vog::VogTESuspend*>(kept._getref("teSuspend", true))->messageText = new Vog::VogBCMsgText("abc");
+    kept |= hollow;
+    EXPECT_EQ(ToHex(Encode(kept)), "BF 83 1D 05 04 03 61 62 63");
+}
+
 TEST(EnvelopeChoice, ValuePrintsBehindItsAlternativeName)
 {
     Vog::VogTransReqChoice choice;

@@ -163,6 +163,40 @@ TEST(TransReq, FailureInsideTheRecordCarriesTheRecordsCode)
     EXPECT_EQ(req.upTransMsg->choiceId, 0);
 }
 
+// The whole-value decode of the classes themselves, offered beside the codec
+// entry point: 1 for a value decoded whole, 0 after a failure or when the
+// octets ran out.
+TEST(TransReq, WholeValueDecodeOfTheClasses)
+{
+    const struct {
+        const char* octets;
+        int result;
+    } cases[] = {
+        {"30 09 04 03 61 62 63 BF 83 1B 00", 1},
+        {"30 09 04 03 61 62 63 BF 83 11 00", 0},
+        {"30 09 04 03 61 62 63 BF 83", 0},
+    };
+    for (const auto& c : cases) {
+        Octets octets = Hex(c.octets);
+        AsnBuf b;
+        b.InstallData(reinterpret_cast<char*>(octets.data()), static_cast<unsigned>(octets.size()));
+        Vog::VogTransReq req;
+        AsnLen bytes = 99;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(req.BDecPdu(b, bytes), c.result) << c.octets;
+        testing::internal::GetCapturedStderr();
+    }
+
+    Octets reply = Hex("B2 05 04 03 61 62 63");
+    AsnBuf b;
+    b.InstallData(reinterpret_cast<char*>(reply.data()), static_cast<unsigned>(reply.size()));
+    Vog::VogTransRep rep;
+    AsnLen bytes = 0;
+    EXPECT_EQ(rep.BDecPdu(b, bytes), 1);
+    EXPECT_EQ(bytes, 7u);
+    EXPECT_EQ(rep.choiceId, 18);
+}
+
 TEST(TransReq, ControlEventRemovalInsideTheEnvelope)
 {
     Vog::VogTransReqChoice choice;
