@@ -90,11 +90,13 @@ bool Host::Impl::StageFault(Connection& c, Stage stage, const std::string& recor
 }
 
 void Host::Impl::ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock) {
+  bool consumed = false;
   while (!c.closing && !stopping) {
     if (c.info.stage == Stage::ConnectInfo) {
       if (c.in.size() < wire::kConnectInfoSize) break;
       std::vector<std::uint8_t> record(c.in.begin(), c.in.begin() + wire::kConnectInfoSize);
       c.in.erase(c.in.begin(), c.in.begin() + wire::kConnectInfoSize);
+      consumed = true;
       HandleConnectInfo(c, record);
       continue;
     }
@@ -113,6 +115,7 @@ void Host::Impl::ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock)
     if (c.in.size() < header.totalLength) break;
     std::vector<std::uint8_t> packet(c.in.begin(), c.in.begin() + header.totalLength);
     c.in.erase(c.in.begin(), c.in.begin() + header.totalLength);
+    consumed = true;
     try {
       HandlePacket(c, std::move(packet), lock);
     } catch (const std::exception& e) {
@@ -120,9 +123,10 @@ void Host::Impl::ProcessInput(Connection& c, std::unique_lock<std::mutex>& lock)
       Close(c, LogLevel::Error, "packet " + std::to_string(header.sequence) + " failed: " + e.what());
     }
   }
+  // The stall clock runs from the moment the record now in hand began.
   if (c.in.empty())
     c.partialSince.reset();
-  else if (!c.partialSince)
+  else if (consumed || !c.partialSince)
     c.partialSince = Clock::now();
 }
 
@@ -134,7 +138,7 @@ void Host::Impl::HandleConnectInfo(Connection& c, std::span<const std::uint8_t> 
   Log(LogLevel::Info, Who(c) + ": connect information: send buffer " + std::to_string(ci.sendBufferSize) +
                           ", receive buffer " + std::to_string(ci.recvBufferSize) + ", window " +
                           std::to_string(ci.windowSize));
-  const bool expected = ci.hostType.empty() && ci.protocolVersion == 0 && ci.load == 0 &&
+  const bool expected = ci.protocolVersion == 0 && ci.load == 0 &&
                         std::all_of(record.begin(), record.begin() + wire::kHostTypeField,
                                     [](std::uint8_t b) { return b == 0; });
   if (!expected)
