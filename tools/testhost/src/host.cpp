@@ -172,6 +172,11 @@ void Host::DropOnNextPackets(unsigned count) {
   impl_->faults.dropNext = count;
 }
 
+void Host::IgnoreNextPackets(unsigned count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->faults.ignoreNext = count;
+}
+
 void Host::CorruptNextReply(Malformation malformation) {
   std::lock_guard lock(impl_->mu);
   impl_->faults.corrupt.push_back(malformation);

@@ -278,6 +278,11 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
     Close(c, LogLevel::Info, "dropped on request instead of answering packet " + std::to_string(sequence));
     return;
   }
+  if (faults.ignoreNext > 0) {
+    --faults.ignoreNext;
+    Log(LogLevel::Info, Who(c) + ": packet " + std::to_string(sequence) + " left unanswered on request");
+    return;
+  }
   if (StageFault(c, Stage::Ready, "packet " + std::to_string(sequence))) return;
 
   std::vector<std::pair<std::uint32_t, Replies>> answers;

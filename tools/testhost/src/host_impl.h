@@ -49,6 +49,7 @@ struct Faults {
   std::array<bool, 4> drop{};
   std::chrono::milliseconds replyDelay{0};
   unsigned dropNext = 0;
+  unsigned ignoreNext = 0;
   std::deque<Malformation> corrupt;
   std::optional<std::pair<std::size_t, std::chrono::milliseconds>> split;
   unsigned batch = 0;

@@ -153,6 +153,21 @@ TEST_F(Faults, DropOnNextPacketClosesWithoutHandlingIt) {
   EXPECT_EQ(handled, 1);
 }
 
+TEST_F(Faults, IgnoredPacketIsAnsweredWhenSentAgain) {
+  ASSERT_TRUE(Ready(client));
+  host.IgnoreNextPackets(1);
+  ASSERT_TRUE(client.Send(PacketBytes(1, {Msg{17, 1, {}}})));
+  EXPECT_TRUE(client.Quiet(200ms));
+  // As after a reconnection: the same packet again, now answered.
+  TcpClient again;
+  ASSERT_TRUE(again.SetUp("127.0.0.1", host.TcpPort(), "trader"));
+  ASSERT_TRUE(again.Send(PacketBytes(1, {Msg{17, 1, {}}})));
+  const auto reply = again.ReadPacket();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->sequence, 1u);
+  EXPECT_EQ(host.Stats().repliesSent, 1u);
+}
+
 TEST_F(Faults, DropSessionAndDropAll) {
   TcpClient second;
   ASSERT_TRUE(Ready(client));

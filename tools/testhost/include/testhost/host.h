@@ -150,6 +150,8 @@ class TESTHOST_API Host {
   // The next count data packets close their connection instead of being
   // answered (their messages are not handled).
   void DropOnNextPackets(unsigned count);
+  // The next count data packets are read and never answered.
+  void IgnoreNextPackets(unsigned count);
   void CorruptNextReply(Malformation malformation);
   // The next reply goes out in two writes: firstBytes, then the rest after gap.
   void SplitNextReply(std::size_t firstBytes, std::chrono::milliseconds gap);
