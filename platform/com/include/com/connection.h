@@ -1,0 +1,57 @@
+// Connection points: how an object calls back the sinks its clients advise,
+// and the enumerators of connections and points.
+#pragma once
+
+#include <com/unknown.h>
+
+struct CONNECTDATA {
+    IUnknown* pUnk;
+    DWORD dwCookie;
+};
+using LPCONNECTDATA = CONNECTDATA*;
+
+struct IConnectionPointContainer;
+
+COM_DECLARE_INTERFACE(IEnumConnections, "B196B287-BAB4-101A-B69C-00AA00341D07");
+struct IEnumConnections : IUnknown {
+    // Each CONNECTDATA handed out carries a reference on its pUnk.
+    STDMETHOD(Next)(ULONG count, CONNECTDATA* items, ULONG* fetched) = 0;
+    STDMETHOD(Skip)(ULONG count) = 0;
+    STDMETHOD(Reset)() = 0;
+    STDMETHOD(Clone)(IEnumConnections** out) = 0;
+
+protected:
+    ~IEnumConnections() = default;
+};
+
+COM_DECLARE_INTERFACE(IConnectionPoint, "B196B286-BAB4-101A-B69C-00AA00341D07");
+struct IConnectionPoint : IUnknown {
+    STDMETHOD(GetConnectionInterface)(IID* iid) = 0;
+    STDMETHOD(GetConnectionPointContainer)(IConnectionPointContainer** container) = 0;
+    STDMETHOD(Advise)(IUnknown* sink, DWORD* cookie) = 0;
+    STDMETHOD(Unadvise)(DWORD cookie) = 0;
+    STDMETHOD(EnumConnections)(IEnumConnections** out) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+COM_DECLARE_INTERFACE(IEnumConnectionPoints, "B196B285-BAB4-101A-B69C-00AA00341D07");
+struct IEnumConnectionPoints : IUnknown {
+    STDMETHOD(Next)(ULONG count, IConnectionPoint** items, ULONG* fetched) = 0;
+    STDMETHOD(Skip)(ULONG count) = 0;
+    STDMETHOD(Reset)() = 0;
+    STDMETHOD(Clone)(IEnumConnectionPoints** out) = 0;
+
+protected:
+    ~IEnumConnectionPoints() = default;
+};
+
+COM_DECLARE_INTERFACE(IConnectionPointContainer, "B196B284-BAB4-101A-B69C-00AA00341D07");
+struct IConnectionPointContainer : IUnknown {
+    STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** out) = 0;
+    STDMETHOD(FindConnectionPoint)(REFIID iid, IConnectionPoint** point) = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
+};
