@@ -21,12 +21,9 @@ struct Keyed {
     int key;
 };
 
-struct EventHandle : Keyed {
-    HANDLE event;
-};
-
-struct MutexHandle : Keyed {
-    HANDLE mutex;
+// An event or a mutex.
+struct SingleHandle : Keyed {
+    HANDLE object;
 };
 
 struct ReslockHandle : Keyed {
@@ -81,139 +78,124 @@ T* NewHandle(int key)
     return h;
 }
 
+
+// Creates a new event or mutex under the key's name and registers it.
+template <typename Make>
+void* CreateSingle(int type, int key, Make make)
+{
+    std::string name = NameOf(type, key);
+    HANDLE object = CreateNew([&] { return make(OrNull(name)); });
+    if (!object)
+        return nullptr;
+    auto* h = NewHandle<SingleHandle>(key);
+    if (!h || (key && !Register(type, key))) {
+        delete h;
+        CloseKeepingError(object);
+        return nullptr;
+    }
+    h->object = object;
+    return h;
+}
+
+template <typename OpenFn>
+void* OpenSingle(int type, int key, OpenFn open)
+{
+    HANDLE object = open(ObjectName(type, key).c_str());
+    if (!object)
+        return nullptr;
+    auto* h = NewHandle<SingleHandle>(key);
+    if (!h) {
+        CloseKeepingError(object);
+        return nullptr;
+    }
+    h->condemned = false;
+    h->object = object;
+    return h;
+}
+
+int CloseSingle(int type, void* handle)
+{
+    auto* h = static_cast<SingleHandle*>(handle);
+    if (!h)
+        return 0;
+    if (h->condemned && h->key)
+        Unregister(type, h->key);
+    int rc = CloseHandle(h->object) ? 1 : 0;
+    delete h;
+    return rc;
+}
+
+void Condemn(void* handle)
+{
+    if (handle)
+        static_cast<Keyed*>(handle)->condemned = true;
+}
+
+HANDLE Object(void* handle) { return handle ? static_cast<SingleHandle*>(handle)->object : nullptr; }
+
 } // namespace
 
 void* EventCreate(int key)
 {
-    std::string name = NameOf(Event, key);
-    HANDLE event = CreateNew([&] { return CreateEventA(nullptr, TRUE, FALSE, OrNull(name)); });
-    if (!event)
-        return nullptr;
-    if ((key && !Register(Event, key)) || !ResetEvent(event)) {
-        CloseKeepingError(event);
-        return nullptr;
-    }
-    auto* h = NewHandle<EventHandle>(key);
-    if (!h) {
-        CloseKeepingError(event);
+    void* h = CreateSingle(Event, key, [](const char* name) { return CreateEventA(nullptr, TRUE, FALSE, name); });
+    if (h && !ResetEvent(Object(h))) {
+        DWORD reason = GetLastError();
+        Condemn(h);
+        EventClose(h);
+        SetLastError(reason);
         return nullptr;
     }
-    h->event = event;
     return h;
 }
 
 void* EventOpen(int key)
 {
-    std::string name = ObjectName(Event, key);
-    HANDLE event = OpenEventA(EVENT_ALL_ACCESS, TRUE, name.c_str());
-    if (!event)
-        return nullptr;
-    auto* h = NewHandle<EventHandle>(key);
-    if (!h) {
-        CloseKeepingError(event);
-        return nullptr;
-    }
-    h->condemned = false;
-    h->event = event;
-    return h;
+    return OpenSingle(Event, key, [](const char* name) { return OpenEventA(EVENT_ALL_ACCESS, TRUE, name); });
 }
 
-int EventSetToUnblocked(void* event) { return event && SetEvent(static_cast<EventHandle*>(event)->event) ? 1 : 0; }
+int EventSetToUnblocked(void* event) { return event && SetEvent(Object(event)) ? 1 : 0; }
 
-int EventSetToBlocked(void* event) { return event && ResetEvent(static_cast<EventHandle*>(event)->event) ? 1 : 0; }
+int EventSetToBlocked(void* event) { return event && ResetEvent(Object(event)) ? 1 : 0; }
 
 int EventWait(void* event, int seconds)
 {
     if (!event)
         return 0;
     DWORD ms = seconds < 0 ? INFINITE : static_cast<DWORD>(seconds) * 1000u;
-    return WaitForSingleObject(static_cast<EventHandle*>(event)->event, ms) == WAIT_OBJECT_0 ? 1 : 0;
+    return WaitForSingleObject(Object(event), ms) == WAIT_OBJECT_0 ? 1 : 0;
 }
 
-void EventCondemn(void* event)
-{
-    if (event)
-        static_cast<EventHandle*>(event)->condemned = true;
-}
+void EventCondemn(void* event) { Condemn(event); }
 
-int EventClose(void* event)
-{
-    auto* h = static_cast<EventHandle*>(event);
-    if (!h)
-        return 0;
-    if (h->condemned && h->key)
-        Unregister(Event, h->key);
-    int rc = CloseHandle(h->event) ? 1 : 0;
-    delete h;
-    return rc;
-}
+int EventClose(void* event) { return CloseSingle(Event, event); }
 
 void* MutexCreate(int key)
 {
-    std::string name = NameOf(Mutex, key);
-    HANDLE mutex = CreateNew([&] { return CreateMutexA(nullptr, FALSE, OrNull(name)); });
-    if (!mutex)
-        return nullptr;
-    if (key && !Register(Mutex, key)) {
-        CloseKeepingError(mutex);
-        return nullptr;
-    }
-    auto* h = NewHandle<MutexHandle>(key);
-    if (!h) {
-        CloseKeepingError(mutex);
-        return nullptr;
-    }
-    h->mutex = mutex;
-    return h;
+    return CreateSingle(Mutex, key, [](const char* name) { return CreateMutexA(nullptr, FALSE, name); });
 }
 
 void* MutexOpen(int key)
 {
-    std::string name = ObjectName(Mutex, key);
-    HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, TRUE, name.c_str());
-    if (!mutex)
-        return nullptr;
-    auto* h = NewHandle<MutexHandle>(key);
-    if (!h) {
-        CloseKeepingError(mutex);
-        return nullptr;
-    }
-    h->condemned = false;
-    h->mutex = mutex;
-    return h;
+    return OpenSingle(Mutex, key, [](const char* name) { return OpenMutexA(MUTEX_ALL_ACCESS, TRUE, name); });
 }
 
 int MutexGet(void* mutex)
 {
     if (mutex)
-        WaitForSingleObject(static_cast<MutexHandle*>(mutex)->mutex, INFINITE);
+        WaitForSingleObject(Object(mutex), INFINITE);
     return 1;
 }
 
 int MutexRelease(void* mutex)
 {
     if (mutex)
-        ReleaseMutex(static_cast<MutexHandle*>(mutex)->mutex);
+        ReleaseMutex(Object(mutex));
     return 1;
 }
 
-void MutexCondemn(void* mutex)
-{
-    if (mutex)
-        static_cast<MutexHandle*>(mutex)->condemned = true;
-}
+void MutexCondemn(void* mutex) { Condemn(mutex); }
 
-int MutexClose(void* mutex)
-{
-    auto* h = static_cast<MutexHandle*>(mutex);
-    if (!h)
-        return 0;
-    if (h->condemned && h->key)
-        Unregister(Mutex, h->key);
-    int rc = CloseHandle(h->mutex) ? 1 : 0;
-    delete h;
-    return rc;
-}
+int MutexClose(void* mutex) { return CloseSingle(Mutex, mutex); }
 
 void* ReslockCreate(int key)
 {
@@ -301,11 +283,7 @@ int ReslockReleaseWrite(void* lock)
     return 1;
 }
 
-void ReslockCondemn(void* lock)
-{
-    if (lock)
-        static_cast<ReslockHandle*>(lock)->condemned = true;
-}
+void ReslockCondemn(void* lock) { Condemn(lock); }
 
 int ReslockClose(void* lock)
 {
@@ -402,11 +380,7 @@ int ShmemReadOnly(void* shmem) { return Remap(shmem, FILE_MAP_READ); }
 
 int ShmemReadWrite(void* shmem) { return Remap(shmem, FILE_MAP_ALL_ACCESS); }
 
-void ShmemCondemn(void* shmem)
-{
-    if (shmem)
-        static_cast<ShmemHandle*>(shmem)->condemned = true;
-}
+void ShmemCondemn(void* shmem) { Condemn(shmem); }
 
 int ShmemClose(void* shmem)
 {

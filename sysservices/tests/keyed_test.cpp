@@ -121,6 +121,19 @@ TEST_F(Keyed, MutexOfAHolderThatDiesIsTakenOver)
     EXPECT_EQ(EventClose(held), 1);
 }
 
+// In another process: one read of lock 3, told by event 4 once it is had.
+int ReadOnceAndSignal()
+{
+    void* l = ReslockOpen(3);
+    void* e = EventOpen(4);
+    if (!l || !e)
+        return 1;
+    ReslockGetRead(l);
+    EventSetToUnblocked(e);
+    ReslockReleaseRead(l);
+    return ReslockClose(l) == 1 && EventClose(e) == 1 ? 0 : 2;
+}
+
 TEST_F(Keyed, TwentyReadersThenTheNextWaits)
 {
     void* lock = ReslockCreate(3);
@@ -130,16 +143,7 @@ TEST_F(Keyed, TwentyReadersThenTheNextWaits)
     EXPECT_EQ(ReslockCreate(3), nullptr);
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(ReslockGetRead(lock), 1);
-    pid_t reader = Fork([] {
-        void* l = ReslockOpen(3);
-        void* e = EventOpen(4);
-        if (!l || !e)
-            return 1;
-        ReslockGetRead(l);
-        EventSetToUnblocked(e);
-        ReslockReleaseRead(l);
-        return ReslockClose(l) == 1 ? 0 : 2;
-    });
+    pid_t reader = Fork(ReadOnceAndSignal);
     EXPECT_EQ(EventWait(got, 0), 0);
     ReslockReleaseRead(lock);
     EXPECT_EQ(EventWait(got, 10), 1);
@@ -149,16 +153,7 @@ TEST_F(Keyed, TwentyReadersThenTheNextWaits)
     // A writer holds every unit: a reader elsewhere waits for it.
     ASSERT_EQ(ReslockGetWrite(lock), 1);
     EventSetToBlocked(got);
-    pid_t late = Fork([] {
-        void* l = ReslockOpen(3);
-        void* e = EventOpen(4);
-        if (!l || !e)
-            return 1;
-        ReslockGetRead(l);
-        EventSetToUnblocked(e);
-        ReslockReleaseRead(l);
-        return 0;
-    });
+    pid_t late = Fork(ReadOnceAndSignal);
     EXPECT_EQ(EventWait(got, 0), 0);
     EXPECT_EQ(ReslockReleaseWrite(lock), 1);
     EXPECT_EQ(EventWait(got, 10), 1);
