@@ -36,8 +36,8 @@ class SessionPlugin {
 
   // Transform a received or outgoing packet body in place (its length may
   // change). false rejects the packet and drops the connection.
-  virtual bool RecvFromNet(std::vector<std::uint8_t>& body) { return true; }
-  virtual bool SendToNet(std::vector<std::uint8_t>& body) { return true; }
+  virtual bool RecvFromNet(std::vector<std::uint8_t>& /*body*/) { return true; }
+  virtual bool SendToNet(std::vector<std::uint8_t>& /*body*/) { return true; }
 };
 
 using PluginFactory = std::function<std::unique_ptr<SessionPlugin>()>;
