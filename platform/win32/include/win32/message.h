@@ -68,11 +68,40 @@ WIN32_API BOOL DestroyWindow(HWND hwnd);
 WIN32_API BOOL IsWindow(HWND hwnd);
 // The creating thread's id; the process id through processId when not null.
 WIN32_API DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+
+// --- How windows hang together ----------------------------------------------
+
+// Siblings (the children of one parent, the top-level windows, the
+// message-only windows) are in the order of their creation, first created
+// first, as dialog controls are in their tab order.
+
 // The parent of a child window, the owner of a WS_POPUP window, else null
 // (also for message-only windows).
 WIN32_API HWND GetParent(HWND hwnd);
+// Refuses (ERROR_INVALID_PARAMETER) a parent that is the window itself or
+// one of its descendants. HWND_MESSAGE makes the window message-only.
 WIN32_API HWND SetParent(HWND child, HWND newParent);
 WIN32_API BOOL IsChild(HWND parent, HWND hwnd);
+// GW_HWNDFIRST, GW_HWNDLAST, GW_HWNDNEXT, GW_HWNDPREV among the siblings,
+// GW_CHILD the first child, GW_OWNER the owner.
+WIN32_API HWND GetWindow(HWND hwnd, UINT command);
+// GA_PARENT the parent (null for a top-level window: there is no desktop
+// window), GA_ROOT the top of the parent chain, GA_ROOTOWNER the top of the
+// parent and owner chain.
+WIN32_API HWND GetAncestor(HWND hwnd, UINT flags);
+// Every descendant, depth first (a null parent: the top-level windows),
+// until proc answers FALSE. Windows destroyed meanwhile are skipped.
+WIN32_API BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+// The thread's top-level windows; FALSE when there are none or proc
+// answered FALSE.
+WIN32_API BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The first child whose control id is id (ERROR_CONTROL_ID_NOT_FOUND).
+WIN32_API HWND GetDlgItem(HWND dialog, int id);
+// A child's control id, 0 for a window that is no child.
+WIN32_API int GetDlgCtrlID(HWND hwnd);
+WIN32_API LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+WIN32_API BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+WIN32_API UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
 // The first top-level window (message-only windows excluded) whose class
 // and title match; a null argument matches any.
 WIN32_API HWND FindWindowA(LPCSTR className, LPCSTR windowName);

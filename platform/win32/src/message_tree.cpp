@@ -1,0 +1,282 @@
+// How windows hang together: parents and children, owners, siblings in
+// creation order, control ids, and the searches and walks over them.
+#include "message_table.h"
+
+#include <win32/error.h>
+
+#include <algorithm>
+
+namespace win32::msg {
+namespace {
+
+bool MatchesName(LPCSTR wanted, const std::string& have)
+{
+    return wanted == nullptr || FoldCase(wanted) == FoldCase(have.c_str());
+}
+
+bool IsTopLevel(const Window& w)
+{
+    return w.parent == nullptr && !w.messageOnly;
+}
+
+// Windows that pass a test, in creation order.
+template <typename Test>
+std::vector<HWND> Where(Tables& t, Test test)
+{
+    std::vector<const Window*> found;
+    for (const Window& w : t.windows)
+        if (w.used && test(w))
+            found.push_back(&w);
+    std::sort(found.begin(), found.end(), [](const Window* a, const Window* b) { return a->serial < b->serial; });
+    std::vector<HWND> handles;
+    for (const Window* w : found)
+        handles.push_back(HandleOf(t, *w));
+    return handles;
+}
+
+std::vector<HWND> ChildrenOf(Tables& t, HWND hwnd)
+{
+    return Where(t, [hwnd](const Window& w) { return w.parent == hwnd; });
+}
+
+// The windows in the same list as w: its parent's children, or the
+// message-only windows, or the top-level ones.
+std::vector<HWND> SiblingsOf(Tables& t, const Window& w)
+{
+    if (w.parent != nullptr)
+        return ChildrenOf(t, w.parent);
+    const bool messageOnly = w.messageOnly;
+    return Where(t, [messageOnly](const Window& o) { return o.parent == nullptr && o.messageOnly == messageOnly; });
+}
+
+void AddDescendants(Tables& t, HWND hwnd, std::vector<HWND>& out)
+{
+    for (HWND child : ChildrenOf(t, hwnd)) {
+        out.push_back(child);
+        AddDescendants(t, child, out);
+    }
+}
+
+// The owner of a top-level window, the parent of a child.
+HWND Above(const Window& w, bool owners)
+{
+    if (w.parent != nullptr)
+        return w.parent;
+    return owners ? w.owner : nullptr;
+}
+
+} // namespace
+
+std::vector<HWND> Related(HWND hwnd, Relation relation)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    if (relation == Relation::children)
+        return ChildrenOf(t, hwnd);
+    return Where(t, [hwnd](const Window& w) { return (w.style & WS_CHILD) == 0 && w.owner == hwnd; });
+}
+
+} // namespace win32::msg
+
+using namespace win32::msg;
+
+HWND GetParent(HWND hwnd)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    if (w == nullptr)
+        return nullptr;
+    if (w->style & WS_CHILD)
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
+}
+
+HWND SetParent(HWND child, HWND newParent)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, child);
+    if (w == nullptr)
+        return nullptr;
+    const bool messageOnly = newParent == HWND_MESSAGE;
+    if (newParent != nullptr && !messageOnly) {
+        if (FindOrFail(t, newParent) == nullptr)
+            return nullptr;
+        // A window may not become its own ancestor: the parent chain must end.
+        for (HWND up = newParent; up != nullptr;) {
+            if (up == child) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+            Window* p = Find(t, up);
+            up = p != nullptr ? p->parent : nullptr;
+        }
+    }
+    HWND previous = w->parent;
+    w->parent = messageOnly ? nullptr : newParent;
+    w->messageOnly = messageOnly;
+    return previous;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = Find(t, hwnd);
+    while (w != nullptr && (w->style & WS_CHILD) && w->parent != nullptr) {
+        if (w->parent == parent)
+            return TRUE;
+        w = Find(t, w->parent);
+    }
+    return FALSE;
+}
+
+HWND GetWindow(HWND hwnd, UINT command)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    if (w == nullptr)
+        return nullptr;
+    if (command == GW_OWNER)
+        return (w->style & WS_CHILD) ? nullptr : w->owner;
+    if (command == GW_CHILD) {
+        std::vector<HWND> children = ChildrenOf(t, hwnd);
+        return children.empty() ? nullptr : children.front();
+    }
+    std::vector<HWND> siblings = SiblingsOf(t, *w);
+    auto self = std::find(siblings.begin(), siblings.end(), hwnd);
+    switch (command) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return self + 1 != siblings.end() ? *(self + 1) : nullptr;
+    case GW_HWNDPREV: return self != siblings.begin() ? *(self - 1) : nullptr;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    if (w == nullptr)
+        return nullptr;
+    if (flags == GA_PARENT)
+        return w->parent;
+    if (flags != GA_ROOT && flags != GA_ROOTOWNER) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HWND top = hwnd;
+    // Bounded by the table's size: an owner chain that loops ends too.
+    for (size_t steps = 0; steps < t.windows.size(); ++steps) {
+        Window* up = Find(t, Above(*w, flags == GA_ROOTOWNER));
+        if (up == nullptr)
+            break;
+        top = HandleOf(t, *up);
+        w = up;
+    }
+    return top;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
+    if (proc == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<HWND> found;
+    {
+        Tables& t = T();
+        std::lock_guard<std::mutex> g(t.lock);
+        if (parent == nullptr)
+            found = Where(t, IsTopLevel);
+        else
+            AddDescendants(t, parent, found);
+    }
+    for (HWND w : found)
+        if (IsWindow(w) && !proc(w, lParam))
+            break;
+    return TRUE;
+}
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
+{
+    if (proc == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<HWND> found;
+    {
+        Tables& t = T();
+        std::lock_guard<std::mutex> g(t.lock);
+        found = Where(t, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
+    }
+    if (found.empty())
+        return FALSE;
+    for (HWND w : found)
+        if (IsWindow(w) && !proc(w, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    if (FindOrFail(t, dialog) == nullptr)
+        return nullptr;
+    for (HWND child : ChildrenOf(t, dialog))
+        if (Find(t, child)->id == id)
+            return child;
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    return w != nullptr && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND item = GetDlgItem(dialog, id);
+    return item != nullptr ? SendMessageA(item, msg, wParam, lParam) : 0;
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    HWND item = GetDlgItem(dialog, id);
+    return item != nullptr && SetWindowTextA(item, text);
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size)
+{
+    if (buffer != nullptr && size > 0)
+        buffer[0] = '\0';
+    HWND item = GetDlgItem(dialog, id);
+    return item != nullptr ? static_cast<UINT>(GetWindowTextA(item, buffer, size)) : 0;
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    WindowClass* wanted = nullptr;
+    if (className != nullptr) {
+        wanted = FindClass(t, className);
+        if (wanted == nullptr)
+            return nullptr;
+    }
+    const ATOM atom = wanted != nullptr ? wanted->atom : 0;
+    std::vector<HWND> found = Where(t, [&](const Window& w) {
+        return IsTopLevel(w) && (w.style & WS_CHILD) == 0 && (atom == 0 || w.classAtom == atom) &&
+               MatchesName(windowName, w.text);
+    });
+    return found.empty() ? nullptr : found.front();
+}
