@@ -57,6 +57,25 @@ void AddDescendants(Tables& t, HWND hwnd, std::vector<HWND>& out)
     }
 }
 
+// What collect picks from the table, under its lock.
+template <typename Collect>
+std::vector<HWND> Collected(Collect collect)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    return collect(t);
+}
+
+// Calls proc on each window that still lives (an earlier call may have
+// destroyed some) until it answers FALSE; false then.
+bool VisitLiving(const std::vector<HWND>& windows, WNDENUMPROC proc, LPARAM lParam)
+{
+    for (HWND w : windows)
+        if (IsWindow(w) && !proc(w, lParam))
+            return false;
+    return true;
+}
+
 // The owner of a top-level window, the parent of a child.
 HWND Above(const Window& w, bool owners)
 {
@@ -187,18 +206,15 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<HWND> found;
-    {
-        Tables& t = T();
-        std::lock_guard<std::mutex> g(t.lock);
-        if (parent == nullptr)
-            found = Where(t, IsTopLevel);
-        else
-            AddDescendants(t, parent, found);
-    }
-    for (HWND w : found)
-        if (IsWindow(w) && !proc(w, lParam))
-            break;
+    VisitLiving(Collected([parent](Tables& t) {
+                    std::vector<HWND> found;
+                    if (parent == nullptr)
+                        found = Where(t, IsTopLevel);
+                    else
+                        AddDescendants(t, parent, found);
+                    return found;
+                }),
+                proc, lParam);
     return TRUE;
 }
 
@@ -208,18 +224,10 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<HWND> found;
-    {
-        Tables& t = T();
-        std::lock_guard<std::mutex> g(t.lock);
-        found = Where(t, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
-    }
-    if (found.empty())
-        return FALSE;
-    for (HWND w : found)
-        if (IsWindow(w) && !proc(w, lParam))
-            return FALSE;
-    return TRUE;
+    std::vector<HWND> found = Collected([threadId](Tables& t) {
+        return Where(t, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
+    });
+    return !found.empty() && VisitLiving(found, proc, lParam);
 }
 
 HWND GetDlgItem(HWND dialog, int id)
