@@ -1,0 +1,101 @@
+#include "elfnames.h"
+
+#include <algorithm>
+#include <cstring>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace halmek {
+namespace {
+
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const unsigned char*>(p);
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        close(fd);
+    }
+    ~MappedFile()
+    {
+        if (data_)
+            munmap(const_cast<unsigned char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // The item at offset, or null when it does not lie wholly in the file.
+    template <typename T>
+    const T* At(uint64_t offset, uint64_t count = 1) const
+    {
+        if (!data_ || count == 0 || offset > size_ || count > (size_ - offset) / sizeof(T))
+            return nullptr;
+        return reinterpret_cast<const T*>(data_ + offset);
+    }
+    size_t Size() const { return size_; }
+
+private:
+    const unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+} // namespace
+
+std::string ExportNameList(const std::string& path)
+{
+    MappedFile file(path);
+    const auto* eh = file.At<Elf64_Ehdr>(0);
+    if (!eh || std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh->e_shentsize != sizeof(Elf64_Shdr))
+        return {};
+    const auto* sections = file.At<Elf64_Shdr>(eh->e_shoff, eh->e_shnum);
+    if (!sections)
+        return {};
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < eh->e_shnum; ++i) {
+        const Elf64_Shdr& sh = sections[i];
+        if (sh.sh_type != SHT_DYNSYM || sh.sh_entsize != sizeof(Elf64_Sym) || sh.sh_link >= eh->e_shnum)
+            continue;
+        const Elf64_Shdr& strtab = sections[sh.sh_link];
+        const auto* syms = file.At<Elf64_Sym>(sh.sh_offset, sh.sh_size / sizeof(Elf64_Sym));
+        const auto* strings = file.At<char>(strtab.sh_offset, strtab.sh_size);
+        if (!syms || !strings)
+            continue;
+        for (uint64_t k = 0; k < sh.sh_size / sizeof(Elf64_Sym); ++k) {
+            const Elf64_Sym& s = syms[k];
+            unsigned bind = ELF64_ST_BIND(s.st_info);
+            unsigned type = ELF64_ST_TYPE(s.st_info);
+            unsigned visibility = ELF64_ST_VISIBILITY(s.st_other);
+            if (s.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK) ||
+                (type != STT_FUNC && type != STT_OBJECT) || visibility != STV_DEFAULT || s.st_name >= strtab.sh_size)
+                continue;
+            const char* name = strings + s.st_name;
+            size_t len = strnlen(name, strtab.sh_size - s.st_name);
+            if (len > 0 && len < strtab.sh_size - s.st_name)
+                names.emplace_back(name, len);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string list;
+    for (const std::string& n : names) {
+        list += n;
+        list.push_back('\0');
+    }
+    return list;
+}
+
+} // namespace halmek
