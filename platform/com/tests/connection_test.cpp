@@ -1,0 +1,186 @@
+#include "com_fixture.h"
+#include "test_server.h"
+
+#include <com/atl.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kServer = COM_TEST_SERVER;
+
+std::vector<std::string> g_calls;
+int g_liveSinks = 0;
+
+class CSink : public CComObjectRootEx<CComSingleThreadModel>, public ICounterEvents {
+public:
+    BEGIN_COM_MAP(CSink)
+    COM_INTERFACE_ENTRY(ICounterEvents)
+    END_COM_MAP()
+
+    CSink() { ++g_liveSinks; }
+    ~CSink() override { --g_liveSinks; }
+
+    HRESULT OnChanged(LONG value) override
+    {
+        g_calls.push_back(name + "=" + std::to_string(value));
+        if (during)
+            during();
+        return S_OK;
+    }
+
+    std::string name;
+    std::function<void()> during;
+};
+
+class ConnectionPoints : public ComTest {
+protected:
+    void SetUp() override
+    {
+        ComTest::SetUp();
+        g_calls.clear();
+        ASSERT_EQ(com::RegisterServerModule(kServer), S_OK);
+        ASSERT_EQ(counter_.CoCreateInstance(CLSID_TestCounter), S_OK);
+        CComQIPtr<IConnectionPointContainer> container(counter_);
+        ASSERT_TRUE(container);
+        ASSERT_EQ(container->FindConnectionPoint(IID_ICounterEvents, &point_), S_OK);
+    }
+    void TearDown() override
+    {
+        point_.Release();
+        counter_.Release();
+        EXPECT_EQ(g_liveSinks, 0) << "every sink was released";
+        CoFreeUnusedLibraries();
+        ComTest::TearDown();
+    }
+
+    // A sink owned by the connection point alone once advised.
+    CSink* Advise(const std::string& name, DWORD& cookie)
+    {
+        CComObject<CSink>* sink = nullptr;
+        EXPECT_EQ(CComObject<CSink>::CreateInstance(&sink), S_OK);
+        sink->name = name;
+        CComPtr<IUnknown> hold(sink->GetUnknown());
+        EXPECT_EQ(point_->Advise(hold, &cookie), S_OK);
+        return sink;
+    }
+
+    CComPtr<ICounter> counter_;
+    CComPtr<IConnectionPoint> point_;
+};
+
+TEST_F(ConnectionPoints, ASinkMayUnadviseItselfAndOthersDuringACall)
+{
+    DWORD a = 0, b = 0, c = 0;
+    CSink* first = Advise("a", a);
+    Advise("b", b);
+    CSink* third = Advise("c", c);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    // a drops b before b's turn and then itself: the point's reference was
+    // the last, so only the reference held for the call keeps a alive.
+    first->during = [&] {
+        EXPECT_EQ(point_->Unadvise(b), S_OK);
+        EXPECT_EQ(point_->Unadvise(a), S_OK);
+        g_calls.push_back(first->name + " still here");
+    };
+    DWORD d = 0;
+    bool advised = false;
+    third->during = [&] {
+        if (!std::exchange(advised, true))
+            Advise("d", d);
+    };
+    ASSERT_EQ(counter_->Increment(1), S_OK);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a=1", "a still here", "c=1", "d=1"}));
+    EXPECT_EQ(g_liveSinks, 2);
+
+    g_calls.clear();
+    ASSERT_EQ(counter_->Increment(1), S_OK);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c=2", "d=2"}));
+    EXPECT_EQ(point_->Unadvise(b), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(point_->Unadvise(c), S_OK);
+    EXPECT_EQ(point_->Unadvise(d), S_OK);
+}
+
+TEST_F(ConnectionPoints, EnumeratesAndRefusesWhatItShould)
+{
+    DWORD a = 0, b = 0;
+    Advise("a", a);
+    Advise("b", b);
+
+    CComPtr<IEnumConnections> connections;
+    ASSERT_EQ(point_->EnumConnections(&connections), S_OK);
+    CONNECTDATA data[3] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(connections->Next(3, data, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(data[0].dwCookie, a);
+    EXPECT_EQ(data[1].dwCookie, b);
+    CComPtr<IEnumConnections> clone;
+    ASSERT_EQ(connections->Reset(), S_OK);
+    ASSERT_EQ(connections->Skip(1), S_OK);
+    ASSERT_EQ(connections->Clone(&clone), S_OK);
+    CONNECTDATA one{};
+    ASSERT_EQ(clone->Next(1, &one, nullptr), S_OK);
+    EXPECT_EQ(one.dwCookie, b);
+    one.pUnk->Release();
+    for (ULONG i = 0; i < fetched; ++i)
+        data[i].pUnk->Release();
+    EXPECT_EQ(connections->Next(2, data, nullptr), E_POINTER);
+
+    IID iid{};
+    ASSERT_EQ(point_->GetConnectionInterface(&iid), S_OK);
+    EXPECT_EQ(iid, IID_ICounterEvents);
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(point_->GetConnectionPointContainer(&container), S_OK);
+    EXPECT_TRUE(container.IsEqualObject(counter_));
+    CComPtr<IConnectionPoint> missing;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, &missing), CONNECT_E_NOCONNECTION);
+    CComPtr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), S_OK);
+    IConnectionPoint* found[2] = {};
+    ASSERT_EQ(points->Next(2, found, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(found[0], point_.p);
+    found[0]->Release();
+
+    // A sink without the event interface cannot connect.
+    DWORD cookie = 7;
+    EXPECT_EQ(point_->Advise(counter_, &cookie), CONNECT_E_CANNOTCONNECT);
+    EXPECT_EQ(cookie, 0u);
+    EXPECT_EQ(point_->Unadvise(a), S_OK);
+    EXPECT_EQ(point_->Unadvise(b), S_OK);
+}
+
+TEST_F(ConnectionPoints, APointKeepsItsContainerAlive)
+{
+    DWORD cookie = 0;
+    Advise("a", cookie);
+    counter_.Release();
+    // The container lives while its point is held; its end releases the sinks.
+    ASSERT_EQ(point_->Unadvise(cookie), S_OK);
+    DWORD again = 0;
+    Advise("b", again);
+    EXPECT_EQ(g_liveSinks, 1);
+    point_.Release();
+    EXPECT_EQ(g_liveSinks, 0);
+}
+
+TEST_F(ConnectionPoints, AtlAdviseFindsThePoint)
+{
+    CComObject<CSink>* sink = nullptr;
+    ASSERT_EQ(CComObject<CSink>::CreateInstance(&sink), S_OK);
+    sink->name = "s";
+    CComPtr<IUnknown> hold(sink->GetUnknown());
+    DWORD cookie = 0;
+    ASSERT_EQ(AtlAdvise(counter_, hold, IID_ICounterEvents, &cookie), S_OK);
+    ASSERT_EQ(counter_->Increment(5), S_OK);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"s=5"});
+    EXPECT_EQ(AtlUnadvise(counter_, IID_ICounterEvents, cookie), S_OK);
+    EXPECT_EQ(AtlAdvise(counter_, hold, IID_IDispatch, &cookie), CONNECT_E_NOCONNECTION);
+}
+
+} // namespace
