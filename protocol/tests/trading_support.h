@@ -4,6 +4,8 @@
 // member tables.
 #pragma once
 
+#include "runtime_support.h"
+
 #include <vogmsg/vogmsg.h>
 
 #include <gtest/gtest.h>
@@ -17,52 +19,15 @@
 
 namespace trading_test {
 
-// "30 02 30 00" -> the octets; blanks are ignored.
-inline std::vector<char> Bytes(std::string_view hex)
-{
-    std::vector<char> out;
-    int nibbles = 0;
-    unsigned value = 0;
-    for (char c : hex) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            continue;
-        value = (value << 4) | static_cast<unsigned>(digit);
-        if (++nibbles == 2) {
-            out.push_back(static_cast<char>(value));
-            nibbles = 0;
-            value = 0;
-        }
-    }
-    EXPECT_EQ(nibbles, 0) << "odd number of hex digits in " << hex;
-    return out;
-}
-
-inline std::string Hex(const char* data, unsigned len)
-{
-    std::string out;
-    char two[4];
-    for (unsigned i = 0; i < len; ++i) {
-        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(data[i]));
-        if (i)
-            out += ' ';
-        out += two;
-    }
-    return out;
-}
+using runtime_test::Bytes;
+using runtime_test::Hex;
 
 // One element as hex: the identifier octets, the definite length of the
 // content and the content ("30", "04 01 41") -> "30 03 04 01 41".
 inline std::string T(std::string_view tag, std::string_view content)
 {
     const size_t len = Bytes(content).size();
-    char buf[16];
+    char buf[32];
     std::string out(tag);
     if (len < 128) {
         std::snprintf(buf, sizeof buf, " %02zX", len);
@@ -131,18 +96,17 @@ struct Decoded {
 };
 
 // Decodes one whole value (BDec) from the hex octets into value, which should
-// be freshly constructed.
+// be freshly constructed. The octets sit in a block of their exact size, so the
+// sanitizer build sees any read past them.
 inline Decoded DecodeHex(AsnType& value, std::string_view hex)
 {
-    std::vector<char> octets = Bytes(hex);
-    AsnBuf b;
-    b.InstallData(octets.data(), static_cast<unsigned>(octets.size()));
+    runtime_test::Input in(hex);
     Decoded d;
     CerrCapture cerr;
     try {
         AsnRecovery env;
-        value.BDec(b, d.consumed, &env);
-        d.ok = !b.ReadError();
+        value.BDec(in.buf, d.consumed, &env);
+        d.ok = !in.buf.ReadError();
     } catch (const AsnDecodeError& e) {
         d.code = e.code();
     }
