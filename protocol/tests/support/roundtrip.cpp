@@ -179,6 +179,47 @@ std::string EncodeToString(AsnType& value)
     return p ? std::string(p, length) : std::string();
 }
 
+std::string Hex(const char* text)
+{
+    std::string bytes;
+    std::istringstream in(text);
+    std::string octet;
+    while (in >> octet)
+        bytes.push_back(static_cast<char>(std::stoul(octet, nullptr, 16)));
+    return bytes;
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+int DecodeCode(const std::string& bytes, AsnType& value, AsnLen* consumed)
+{
+    std::string copy = bytes;
+    AsnBuf b;
+    b.InstallData(copy.data(), static_cast<unsigned>(copy.size()));
+    AsnLen count = 0;
+    AsnRecovery env;
+    int code = 0;
+    try {
+        value.BDec(b, count, &env);
+    } catch (const AsnDecodeError& e) {
+        code = e.code();
+    }
+    if (consumed)
+        *consumed = count;
+    return code;
+}
+
 void ExpectRoundTripAll(const AsnModuleDesc& module)
 {
     ASSERT_NE(module.types, nullptr);

@@ -21,6 +21,16 @@ unsigned VariantCount(const AsnTypeDesc& desc);
 // The value's BER encoding (empty when it did not encode).
 std::string EncodeToString(AsnType& value);
 
+// Octets from hexadecimal text with blanks between them: Hex("30 0A A1").
+std::string Hex(const char* text);
+// The octets as upper-case hexadecimal text, for readable failure messages.
+std::string ToHex(const std::string& bytes);
+
+// Decodes bytes into value through its BDec with a recovery point of its own:
+// 0 when the decode ended normally, else the failing site's code. consumed
+// receives the bytes-decoded count.
+int DecodeCode(const std::string& bytes, AsnType& value, AsnLen* consumed = nullptr);
+
 // For every type of the module and every variant: create, populate, encode,
 // decode into a fresh value, and expect the same encoding and the same print
 // from the decoded value and from a clone.

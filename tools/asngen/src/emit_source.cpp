@@ -187,6 +187,13 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     } else {
         const bool allOptional = std::all_of(ms.begin(), ms.end(), [](const Member& m) { return m.optional; });
         o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1;\n";
+        if (std::any_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; })) {
+            // Decoding over a value that holds members gives exactly what the
+            // octets carry; what it held is released, not leaked.
+            for (const auto& m : ms)
+                if (m.byPointer)
+                    o << "    delete " << m.cppName << ";\n    " << m.cppName << " = nullptr;\n";
+        }
         if (allOptional) {
             o << "    if (elmtLen0 == 0)\n        return;\n";
             o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
@@ -201,8 +208,6 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
             o << "        elmtLen1 = BDecLen(b, seqBytesDecoded, env);\n";
             std::string obj = m.cppName;
             if (m.byPointer) {
-                // What the value held before is released, not leaked.
-                o << "        delete " << m.cppName << ";\n        " << m.cppName << " = nullptr;\n";
                 o << "        " << m.cppName << " = new " << ClassOf(m.type) << ";\n";
                 obj = "(*" + m.cppName + ")";
             }

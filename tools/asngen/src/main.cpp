@@ -1,11 +1,13 @@
 // asngen: compiles the protocol's ASN.1 modules into C++ classes.
 //
-//   asngen -o <output dir> [--stub <file.asn>]... <file.asn>...
+//   asngen -o <output dir> [--stub <file.asn>]... [--emit <MODULE>]... <file.asn>...
 //
 // Reads every module at once (a stub only where no real module of its name is
 // given), and writes <output dir>/include/vogmsg/<MODULE>.h and
 // <output dir>/src/<MODULE>.cpp per module, plus vogmodules.h/.cpp with the
-// list of all module descriptors. A file is rewritten only when its text
+// list of all module descriptors. With --emit only the named modules are
+// written (and no module list): a test module is generated that way while
+// the modules it uses come from the library. A file is rewritten only when its text
 // changes, so an edit of one module recompiles only what depends on it.
 // Errors go to the error stream as "file:line: error: ..." and the exit
 // status is 1.
@@ -14,9 +16,11 @@
 #include "emitter.h"
 #include "parser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -57,7 +61,7 @@ void WriteIfChanged(const fs::path& path, const std::string& text)
 
 int Usage()
 {
-    std::cerr << "usage: asngen -o <output dir> [--stub <file.asn>]... <file.asn>...\n";
+    std::cerr << "usage: asngen -o <output dir> [--stub <file.asn>]... [--emit <MODULE>]... <file.asn>...\n";
     return 2;
 }
 
@@ -68,12 +72,15 @@ int main(int argc, char** argv)
     std::string outDir;
     std::vector<std::string> files;
     std::vector<std::string> stubs;
+    std::set<std::string> emitOnly;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc)
             outDir = argv[++i];
         else if (arg == "--stub" && i + 1 < argc)
             stubs.push_back(argv[++i]);
+        else if (arg == "--emit" && i + 1 < argc)
+            emitOnly.insert(argv[++i]);
         else if (!arg.empty() && arg[0] == '-')
             return Usage();
         else
@@ -102,12 +109,20 @@ int main(int argc, char** argv)
 
         const asngen::Schema schema = asngen::Analyse(std::move(real), std::move(stubModules));
         const fs::path out(outDir);
+        for (const auto& name : emitOnly) {
+            if (std::none_of(schema.modules.begin(), schema.modules.end(), [&](const auto& m) { return m->name == name; }))
+                throw std::runtime_error("error: --emit names no module: " + name);
+        }
         for (const auto& mod : schema.modules) {
+            if (!emitOnly.empty() && !emitOnly.count(mod->name))
+                continue;
             WriteIfChanged(out / "include" / "vogmsg" / (mod->name + ".h"), asngen::EmitHeader(schema, *mod));
             WriteIfChanged(out / "src" / (mod->name + ".cpp"), asngen::EmitSource(schema, *mod));
         }
-        WriteIfChanged(out / "include" / "vogmsg" / "vogmodules.h", asngen::EmitAllModulesHeader(schema));
-        WriteIfChanged(out / "src" / "vogmodules.cpp", asngen::EmitAllModulesSource(schema));
+        if (emitOnly.empty()) {
+            WriteIfChanged(out / "include" / "vogmsg" / "vogmodules.h", asngen::EmitAllModulesHeader(schema));
+            WriteIfChanged(out / "src" / "vogmodules.cpp", asngen::EmitAllModulesSource(schema));
+        }
     } catch (const asngen::SchemaErrors& e) {
         std::cerr << e.what();
         return 1;
