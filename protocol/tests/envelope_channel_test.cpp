@@ -97,6 +97,13 @@ TEST(EnvelopeChannel, RecordOfNoAlternativeIsNeverEncoded)
     unsigned length = 99;
     EXPECT_EQ(req.Encode(length), nullptr);
     EXPECT_EQ(length, 0u);
+
+    // null's number is the end-of-reply message: it never travels as a request
+    Vog::VogNull null;
+    Vog::BorrowedQueryReq nothing("abc", null);
+    EXPECT_FALSE(nothing.Valid());
+    EXPECT_EQ(nothing.Envelope().upQueryMsg->value, nullptr);
+    EXPECT_EQ(nothing.Encode(length), nullptr);
 }
 
 TEST(EnvelopeChannel, ArrivingRefusalsAndSuccessesInEitherForm)

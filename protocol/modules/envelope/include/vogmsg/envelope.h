@@ -31,7 +31,7 @@ public:
     {
         request_.userId = userId;
         request_.*Body = new Choice;
-        if (choiceId_ >= 0) {
+        if (Valid()) {
             (request_.*Body)->choiceId = choiceId_;
             (request_.*Body)->value = &record;
         }
@@ -45,9 +45,10 @@ public:
     BorrowedRequest(const BorrowedRequest&) = delete;
     BorrowedRequest& operator=(const BorrowedRequest&) = delete;
 
-    // False when the record's type is no alternative of the choice; such a
+    // False when the record's type is no alternative of the choice, and for
+    // the null alternative, whose number 0 is the end-of-reply message; such a
     // request is never encoded.
-    bool Valid() const { return choiceId_ >= 0; }
+    bool Valid() const { return choiceId_ > 0; }
     // The alternative's choice id: the message type the request travels as.
     int32_t MessageType() const { return choiceId_; }
     const Request& Envelope() const { return request_; }
