@@ -14,13 +14,6 @@ using namespace Vog;
 
 namespace {
 
-std::string Printed(const AsnType& v)
-{
-    std::ostringstream os;
-    v.Print(os);
-    return os.str();
-}
-
 AsnSequenceContext Context(int seqNum, int recNum)
 {
     AsnSequenceContext c;
@@ -215,13 +208,13 @@ TEST(CommonTypesBytes, GetrefOfOptionalMembers)
 TEST(CommonTypesBytes, Printing)
 {
     indentLevel = 0;
-    EXPECT_EQ(Printed(NewYearMorning()), "{ -- SEQUENCE --\n    date 20250101,\n    time 93000\n}");
+    EXPECT_EQ(PrintToString(NewYearMorning()), "{ -- SEQUENCE --\n    date 20250101,\n    time 93000\n}");
     EXPECT_EQ(indentLevel, 0);
     AsnFixedReal f;
     f.value = 1.5;
-    EXPECT_EQ(Printed(f), "{ -- SEQUENCE --\n    value 1.5,\n    decimals -- void --\n}");
-    EXPECT_EQ(Printed(Context(-1, 7)), "{ -- SEQUENCE --\n    seqNum -- void --,\n    recNum 7\n}");
-    EXPECT_EQ(Printed(AsnRepCommand(1)), "1");
+    EXPECT_EQ(PrintToString(f), "{ -- SEQUENCE --\n    value 1.5,\n    decimals -- void --\n}");
+    EXPECT_EQ(PrintToString(Context(-1, 7)), "{ -- SEQUENCE --\n    seqNum -- void --,\n    recNum 7\n}");
+    EXPECT_EQ(PrintToString(AsnRepCommand(1)), "1");
 }
 
 TEST(CommonTypesBytes, ClonesOfAliasesAndEnumerations)

@@ -13,16 +13,10 @@ using namespace Vog;
 
 namespace {
 
-struct Code {
-    int code;
-    const char* type;
-    const char* text;
-};
-
 const char* const kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
 const char* const kLength = "ERROR - Length discrepancy on sequence.";
 
-const Code kCommonTypesCodes[] = {
+const std::vector<ExpectedCode> kCommonTypesCodes = {
     {-100, "AsnDateTime", kMissing},
     {-101, "AsnDateTime", kMissing},
     {-102, "AsnDateTime", kLength},
@@ -50,14 +44,7 @@ const Code kCommonTypesCodes[] = {
 
 TEST(CommonTypes, DecodeCodesAreTheListedOnes)
 {
-    size_t i = 0;
-    for (const AsnDecodeCodeDesc* c = COMMONTYPES_decodeCodes; c->type; ++c, ++i) {
-        ASSERT_LT(i, std::size(kCommonTypesCodes));
-        EXPECT_EQ(c->code, kCommonTypesCodes[i].code);
-        EXPECT_STREQ(c->type, kCommonTypesCodes[i].type) << c->code;
-        EXPECT_STREQ(c->text, kCommonTypesCodes[i].text) << c->code;
-    }
-    EXPECT_EQ(i, std::size(kCommonTypesCodes));
+    ExpectDecodeCodes(COMMONTYPES_decodeCodes, kCommonTypesCodes);
 }
 
 TEST(CommonTypes, ModuleDescriptorListsTheTypesInOrder)

@@ -12,13 +12,6 @@ using namespace Vog;
 
 namespace {
 
-std::string Printed(const AsnType& v)
-{
-    std::ostringstream os;
-    v.Print(os);
-    return os.str();
-}
-
 TEST(GeneratorChoice, StepThroughEncodesAndDecodesItsPrimitiveAlternative)
 {
     GenStepThrough c;
@@ -58,7 +51,7 @@ TEST(GeneratorChoice, EmptyRecordAlternativeEncodesWithoutAValue)
 {
     GenEnvelope c;
     EXPECT_EQ(ToHex(EncodeToString(c)), "A0 00");
-    EXPECT_EQ(Printed(c), "null -- void3 --\n");
+    EXPECT_EQ(PrintToString(c), "null -- void3 --\n");
     GenEnvelope copy(c);
     ASSERT_NE(copy.null, nullptr) << "a copy of a new choice holds a new empty record";
     EXPECT_EQ(ToHex(EncodeToString(copy)), "A0 00");
@@ -124,7 +117,7 @@ TEST(GeneratorChoice, IdThatNamesNoAlternativeEncodesAndPrintsNothing)
     char block[8];
     EXPECT_NE(Vog::AsnBuffer::Encode(block, sizeof block, c, length), nullptr);
     EXPECT_EQ(length, 0u);
-    EXPECT_EQ(Printed(c), "");
+    EXPECT_EQ(PrintToString(c), "");
     GenEnvelope copy(c);
     EXPECT_EQ(copy.choiceId, 401);
     EXPECT_EQ(copy.value, nullptr);

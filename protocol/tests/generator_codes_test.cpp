@@ -14,11 +14,7 @@ TEST(GeneratorCodes, SitesAreNumberedByTheRules)
 {
     const char* const missing = "ERROR - SEQUENCE is missing non-optional elmt.";
     const char* const length = "ERROR - Length discrepancy on sequence.";
-    const struct {
-        int code;
-        const char* type;
-        const char* text;
-    } expected[] = {
+    ExpectDecodeCodes(GENTEST_decodeCodes, {
         {-100, "GenStepThrough", "ERROR - unexpected tag in CHOICE"},
         {-101, "GenNull", "Expected an empty sequence"},
         {-102, "GenNull", "GenNull::BDec: ERROR - wrong tag"},
@@ -36,15 +32,7 @@ TEST(GeneratorCodes, SitesAreNumberedByTheRules)
         {-114, "GenHolder", missing},
         {-115, "GenHolder", length},
         {-116, "GenHolder", "GenHolder::BDec: ERROR - wrong tag"},
-    };
-    size_t i = 0;
-    for (const AsnDecodeCodeDesc* c = GENTEST_decodeCodes; c->type; ++c, ++i) {
-        ASSERT_LT(i, std::size(expected));
-        EXPECT_EQ(c->code, expected[i].code);
-        EXPECT_STREQ(c->type, expected[i].type) << c->code;
-        EXPECT_STREQ(c->text, expected[i].text) << c->code;
-    }
-    EXPECT_EQ(i, std::size(expected));
+    });
 }
 
 TEST(GeneratorCodes, DescriptorsCarryKindsMembersAndAliases)

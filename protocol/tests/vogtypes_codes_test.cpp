@@ -30,12 +30,7 @@ const Record kRecords[] = {
 
 TEST(VogTypes, DecodeCodesAreTheListedOnes)
 {
-    struct Expected {
-        int code;
-        std::string type;
-        std::string text;
-    };
-    std::vector<Expected> expected;
+    std::vector<ExpectedCode> expected;
     int code = -100;
     for (const Record& r : kRecords) {
         for (int i = 0; i < r.members; ++i)
@@ -44,18 +39,8 @@ TEST(VogTypes, DecodeCodesAreTheListedOnes)
         expected.push_back({code--, r.type, std::string(r.type) + "::BDec: ERROR - wrong tag"});
     }
     ASSERT_EQ(expected.back().code, -158);
-    // The codes the module lists by record: first, length and wrong-tag codes.
-    EXPECT_EQ(expected[0].code, -100);
-    EXPECT_EQ(expected[2].code, -102);
 
-    size_t i = 0;
-    for (const AsnDecodeCodeDesc* c = VOGTYPES_decodeCodes; c->type; ++c, ++i) {
-        ASSERT_LT(i, expected.size());
-        EXPECT_EQ(c->code, expected[i].code);
-        EXPECT_EQ(c->type, expected[i].type) << c->code;
-        EXPECT_EQ(c->text, expected[i].text) << c->code;
-    }
-    EXPECT_EQ(i, expected.size());
+    ExpectDecodeCodes(VOGTYPES_decodeCodes, expected);
 }
 
 TEST(VogTypes, EveryTypeRoundTrips)

@@ -150,6 +150,8 @@ unsigned CountVariants(const AsnTypeDesc* desc, std::set<const AsnTypeDesc*>& se
     return most;
 }
 
+}  // namespace
+
 std::string PrintToString(const AsnType& v)
 {
     std::ostringstream os;
@@ -157,7 +159,17 @@ std::string PrintToString(const AsnType& v)
     return os.str();
 }
 
-}  // namespace
+void ExpectDecodeCodes(const AsnDecodeCodeDesc* table, const std::vector<ExpectedCode>& expected)
+{
+    size_t i = 0;
+    for (const AsnDecodeCodeDesc* c = table; c->type; ++c, ++i) {
+        ASSERT_LT(i, expected.size()) << "more codes than expected, from " << c->code;
+        EXPECT_EQ(c->code, expected[i].code);
+        EXPECT_EQ(c->type, expected[i].type) << c->code;
+        EXPECT_EQ(c->text, expected[i].text) << c->code;
+    }
+    EXPECT_EQ(i, expected.size());
+}
 
 void PopulateFully(AsnType& value, unsigned variant)
 {

@@ -5,6 +5,7 @@
 #include <vogmsg/vogmsg.h>
 
 #include <string>
+#include <vector>
 
 // Fills every member of value through its descriptors and _getref: every
 // OPTIONAL member present, every SET OF with two elements, named bits set,
@@ -20,6 +21,17 @@ unsigned VariantCount(const AsnTypeDesc& desc);
 
 // The value's BER encoding (empty when it did not encode).
 std::string EncodeToString(AsnType& value);
+// The value's text dump.
+std::string PrintToString(const AsnType& value);
+
+// One entry of a module's table of decode codes as a test writes it out.
+struct ExpectedCode {
+    int code;
+    std::string type;
+    std::string text;
+};
+// Expects the generated table (ending with a null type) to hold exactly these entries.
+void ExpectDecodeCodes(const AsnDecodeCodeDesc* table, const std::vector<ExpectedCode>& expected);
 
 // Octets from hexadecimal text with blanks between them: Hex("30 0A A1").
 std::string Hex(const char* text);
