@@ -142,10 +142,13 @@ bool DeliverOneSent(Queue& q)
     return true;
 }
 
-void DeliverSent(Queue& q)
+// Answers whether any message was delivered.
+bool DeliverSent(Queue& q)
 {
-    while (DeliverOneSent(q)) {
-    }
+    bool any = false;
+    while (DeliverOneSent(q))
+        any = true;
+    return any;
 }
 
 // A message still waiting in the target's queue is taken back.
@@ -484,7 +487,9 @@ BOOL WaitMessage()
 {
     Queue& q = CurrentQueue();
     for (;;) {
-        DeliverSent(q);
+        // A sent message may have changed what the caller waits for.
+        if (DeliverSent(q))
+            return TRUE;
         std::unique_lock<std::mutex> l(q.lock);
         if (!q.sent.empty())
             continue;

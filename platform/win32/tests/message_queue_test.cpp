@@ -218,6 +218,34 @@ TEST_F(MessageTest, WaitMessageReturnsForAMessagePostedFromAnotherThread)
     EXPECT_EQ(m.message, WM_APP);
 }
 
+TEST_F(MessageTest, WaitMessageReturnsOnceItDeliveredASentMessage)
+{
+    bool done = false;
+    recorder.handler = [&done](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_APP)
+            done = true;
+        return std::nullopt;
+    };
+    HWND w = Make();
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    // Should WaitMessage keep waiting, a posted message ends it and the test fails.
+    std::promise<void> finished;
+    bool rescued = false;
+    std::thread sender([w, &rescued, returned = finished.get_future()] {
+        SendMessageTimeoutA(w, WM_APP, 0, 0, SMTO_NORMAL, 5000, nullptr);
+        if (returned.wait_for(bound) == std::future_status::timeout) {
+            rescued = true;
+            PostMessageA(w, WM_APP + 1, 0, 0);
+        }
+    });
+    while (!done)
+        EXPECT_TRUE(WaitMessage());
+    finished.set_value();
+    sender.join();
+    EXPECT_FALSE(rescued);
+}
+
 TEST(MessageRegistered, SameNameSameNumberWithoutRegardToCase)
 {
     UINT a = RegisterWindowMessageA("WR_ST_SVC_MSG_STR");

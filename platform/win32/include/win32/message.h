@@ -171,8 +171,8 @@ WIN32_API BOOL InSendMessage();
 WIN32_API BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 WIN32_API BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Waits until a message is posted, a timer falls due or PostQuitMessage is
-// called after the thread last looked at its queue; delivers sent messages
-// meanwhile.
+// called after the thread last looked at its queue, or until it has
+// delivered a message sent by another thread.
 WIN32_API BOOL WaitMessage();
 // Calls the procedure of the message's window; WM_TIMER with a TIMERPROC in
 // lParam calls that procedure instead, when it is the procedure of that
