@@ -22,7 +22,8 @@
 // after its slot is reused. A call on a handle that names no window fails
 // with ERROR_INVALID_WINDOW_HANDLE.
 //
-// Thread identifiers are the kernel's thread ids (gettid).
+// Thread identifiers are the kernel's thread ids (gettid), the ones
+// GetCurrentThreadId answers.
 #pragma once
 
 #include <win32/types.h>
