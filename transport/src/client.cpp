@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
-#include <halmek/halmek.h>
+#include <halmek/config.h>
 
 #include "client.h"
 
@@ -176,7 +176,10 @@ extern "C" {
 
 int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* service, const char* hostType)
 {
-    std::call_once(socketStartup, [] { SYSSocketStartup(); });
+    std::call_once(socketStartup, [] {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 0), &data);
+    });
     if (handleOut != nullptr)
         *handleOut = nullptr;
     if (configuration == nullptr)

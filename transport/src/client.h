@@ -112,6 +112,8 @@ uint64_t NowTicks();
 void CloseTcp(WRELClient& c);
 void RebuildProbeTargets(WRELClient& c);
 int GetConnect(WRELClient& c);
+// Picks a host from the probe answers and removes it from them; 0 for none.
+uint32_t SelectWRELHost(WRELClient& c, uint32_t current);
 void LoadBalanceCheck(WRELClient& c);
 int ClientGetProtocol(WRELClient& c);
 int DoOnConnect(WRELClient& c);

@@ -6,8 +6,8 @@
 #include <vector>
 #include <halmek/config.h>
 #include <halmek/keyed.h>
-#include <halmek/process.h>
 #include <halmek/sys.h>
+#include <win32/module.h>
 
 #include "client.h"
 
@@ -200,6 +200,17 @@ bool SendBytes(SOCKET s, const uint8_t* data, int length)
     return true;
 }
 
+// The exported name, or failing that the name with a leading underscore, as
+// some compilers decorate it.
+PluginInitFunction FindInit(void* library, const std::string& name)
+{
+    auto* module = static_cast<HMODULE>(library);
+    FARPROC found = GetProcAddress(module, name.c_str());
+    if (found == nullptr)
+        found = GetProcAddress(module, ("_" + name).c_str());
+    return reinterpret_cast<PluginInitFunction>(found);
+}
+
 bool LoadPlugin(PluginsContext& context, PluginInitInfo& info, const char* name, const std::string& value)
 {
     const size_t comma = value.find(',');
@@ -209,14 +220,14 @@ bool LoadPlugin(PluginsContext& context, PluginInitInfo& info, const char* name,
     }
     const std::string file = value.substr(0, comma);
     const std::string function = value.substr(comma + 1);
-    void* library = ShlibLoad(file.c_str());
+    void* library = LoadLibraryA(file.c_str());
     PluginInitFunction init = nullptr;
     PluginFunctions* table = nullptr;
     void* instance = nullptr;
     bool loaded = false;
     if (library == nullptr) {
         FatalLog("Unable to load the shared library %s", file.c_str());
-    } else if ((init = reinterpret_cast<PluginInitFunction>(ShlibGetProc(library, function.c_str()))) == nullptr) {
+    } else if ((init = FindInit(library, function)) == nullptr) {
         FatalLog("Unable to locate plugin %s init function %s in library %s", name, function.c_str(), file.c_str());
     } else {
         info.section = name;

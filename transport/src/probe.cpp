@@ -1,5 +1,6 @@
 // Probing the hosts by UDP, choosing one by load, connecting to it, and the
 // load-balancing switch between packets.
+#include <algorithm>
 #include <cstring>
 
 #include "client.h"
@@ -103,6 +104,9 @@ void SendToWRELHosts(WRELClient& c)
 int RecvFromWRELHosts(WRELClient& c, int seconds)
 {
     TraceScope scope("RecvFromWRELHosts");
+    // The wait restarts with each answer taken; datagrams that are not taken
+    // do not restart it, so a stream of strays cannot keep collection open.
+    int64_t deadline = NowSeconds() + seconds;
     for (;;) {
         if (c.answers.size() >= kMaxAddresses ||
             (c.maxHosts != 0 && static_cast<int>(c.answers.size()) >= c.maxHosts))
@@ -111,7 +115,8 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
         uint8_t answer[WREL_CONNECTINFO_SIZE];
         sockaddr_in from{};
         int n = 0;
-        const int got = RecvFromWait(c.udp, answer, sizeof answer, &from, seconds, &n);
+        const int wait = static_cast<int>(std::max<int64_t>(0, deadline - NowSeconds()));
+        const int got = RecvFromWait(c.udp, answer, sizeof answer, &from, wait, &n);
         if (got == 0) {
             TraceDetail("RecvFromWRELHosts", "Timeout waiting for probe response");
             return 0;
@@ -120,8 +125,12 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
             TraceDetail("RecvFromWRELHosts", "Error from SYSrecvfromwait: %d", WSAGetLastError());
             return WREL_PROBE_RECV_ERROR;
         }
-        if (n != WREL_CONNECTINFO_SIZE || !FromProbedAddress(c, from))
+        if (n != WREL_CONNECTINFO_SIZE || !FromProbedAddress(c, from)) {
+            if (wait == 0)
+                return 0;
             continue;
+        }
+        deadline = NowSeconds() + seconds;
         ConnectInfo info;
         std::memcpy(&info, answer, sizeof info);
         ConnectInfo_hton(&info);
@@ -138,11 +147,34 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
     }
 }
 
+int64_t NextReprobe(WRELClient& c)
+{
+    // A small generator of the handle's own, seeded at creation; every value
+    // of the spread can occur.
+    c.randomState = c.randomState * 1103515245u + 12345u;
+    const uint32_t span = static_cast<uint32_t>(2 * c.loadBalanceSpread);
+    return NowSeconds() + static_cast<int64_t>((c.randomState >> 8) % span) + c.loadBalanceTime;
+}
+
+bool ConnectTo(WRELClient& c, uint32_t host)
+{
+    SOCKET s = INVALID_SOCKET;
+    const int error = CreateSocket(&s, 1, c.tcpPort, host, 0, 0, 0, 0);
+    if (error != 0) {
+        TraceDetail("GetConnect", "CreateSocket failed err %d", error);
+        return false;
+    }
+    c.tcp = s;
+    return true;
+}
+
+} // namespace
+
 uint32_t SelectWRELHost(WRELClient& c, uint32_t current)
 {
     TraceScope scope("SelectWRELHost");
     if (c.answers.empty()) {
-        TraceDetail("SelectWRELHost", "Selecting %s (%08.8x)", "<none>", 0u);
+        TraceDetail("SelectWRELHost", "Selecting %s (%.8x)", "<none>", 0u);
         return 0;
     }
     int preferred = -1, bestInNetwork = -1, best = -1, currentIndex = -1;
@@ -173,33 +205,10 @@ uint32_t SelectWRELHost(WRELClient& c, uint32_t current)
     const uint32_t address = c.answers[static_cast<size_t>(choice)].address;
     c.answers[static_cast<size_t>(choice)] = c.answers.back();
     c.answers.pop_back();
-    TraceDetail("SelectWRELHost", "Selecting %08.8x", ntohl(address));
-    TraceDetail("SelectWRELHost", "Selecting %s (%08.8x)", Dotted(address).c_str(), ntohl(address));
+    TraceDetail("SelectWRELHost", "Selecting %.8x", ntohl(address));
+    TraceDetail("SelectWRELHost", "Selecting %s (%.8x)", Dotted(address).c_str(), ntohl(address));
     return address;
 }
-
-int64_t NextReprobe(WRELClient& c)
-{
-    // A small generator of the handle's own, seeded at creation; every value
-    // of the spread can occur.
-    c.randomState = c.randomState * 1103515245u + 12345u;
-    const uint32_t span = static_cast<uint32_t>(2 * c.loadBalanceSpread);
-    return NowSeconds() + static_cast<int64_t>((c.randomState >> 8) % span) + c.loadBalanceTime;
-}
-
-bool ConnectTo(WRELClient& c, uint32_t host)
-{
-    SOCKET s = INVALID_SOCKET;
-    const int error = CreateSocket(&s, 1, c.tcpPort, host, 0, 0, 0, 0);
-    if (error != 0) {
-        TraceDetail("GetConnect", "CreateSocket failed err %d", error);
-        return false;
-    }
-    c.tcp = s;
-    return true;
-}
-
-} // namespace
 
 void RebuildProbeTargets(WRELClient& c)
 {

@@ -1,0 +1,64 @@
+// Feeds arbitrary bytes to the client's reply reader as if the host had
+// sent them, then reads every message the reader accepted.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wrel/wrel.h>
+
+#include "client.h"
+
+namespace {
+
+WRELHandle Handle()
+{
+    static WRELHandle handle = [] {
+        char dir[] = "/tmp/wrelfuzz-XXXXXX";
+        const std::string ini = std::string(mkdtemp(dir)) + "/fuzz.ini";
+        std::ofstream(ini) << "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nSendTries=0\n";
+        WRELHandle h = nullptr;
+        WRELCreate(&h, ini.c_str(), nullptr, nullptr);
+        return h;
+    }();
+    return handle;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WRELHandle h = Handle();
+    if (h == nullptr || size > 60000)
+        return 0;
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
+        return 0;
+    h->tcp = sv[0];
+    h->recvPos = h->recvHeld = 0;
+    h->haveCurrent = false;
+    WindowSlot& slot = *h->slots[0];
+    slot.free = false;
+    slot.header.sequence = 1;
+    slot.sendTime = NowSeconds();
+    slot.sendTick = NowTicks();
+    slot.next = slot.prev = nullptr;
+    h->outHead = h->outTail = &slot;
+    if (size > 0 && write(sv[1], data, size) < 0)
+        return 0;
+    close(sv[1]);
+    if (WRELRecv(h, 0) == 0) {
+        int count = 0;
+        WRELNumMessages(h, &count);
+        char buffer[30000];
+        for (int i = 0; i < count; ++i) {
+            int length = 0;
+            WRELGetMessage(h, i, nullptr, buffer, sizeof buffer, &length, nullptr);
+        }
+    }
+    if (h->outHead != nullptr)
+        FreeSlot(*h, h->outHead);
+    CloseTcp(*h);
+    return 0;
+}
