@@ -1,6 +1,7 @@
 #include "message_support.h"
 
 #include <win32/error.h>
+#include <win32/process.h>
 
 #include <algorithm>
 #include <cstring>
@@ -220,8 +221,8 @@ TEST_F(MessageTest, HandlesAreSmallIntegersOwnedByTheirThread)
     EXPECT_GT(value, 0u);
     EXPECT_LE(value, 0x7FFFFFFFu);
     DWORD pid = 0;
-    EXPECT_EQ(GetWindowThreadProcessId(w, &pid), ThisThread());
-    EXPECT_EQ(pid, static_cast<DWORD>(getpid()));
+    EXPECT_EQ(GetWindowThreadProcessId(w, &pid), GetCurrentThreadId());
+    EXPECT_EQ(pid, GetCurrentProcessId());
 
     LoopThread b;
     EXPECT_EQ(GetWindowThreadProcessId(b.hwnd, nullptr), b.threadId);
