@@ -8,6 +8,7 @@
 #include <win32/error.h>
 #include <win32/sync.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -87,7 +88,11 @@ TEST(HalmekShlib, ProcsUnderscoreRetryAndNames)
     std::vector<std::string> listed;
     for (const char* n = names; *n; n += std::strlen(n) + 1)
         listed.emplace_back(n);
-    EXPECT_EQ(listed, (std::vector<std::string>{"CallsHidden", "Plain", "_OnlyUnderscored", "exportedData"}));
+    // Sorted; instrumented builds may add names of their own.
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    for (const char* name : {"CallsHidden", "Plain", "_OnlyUnderscored", "exportedData"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Hidden"), listed.end());
     EXPECT_EQ(ShlibGetNames(lib), names);
     EXPECT_EQ(ShlibUnload(lib), 1);
     EXPECT_EQ(ShlibLoad("no-such-library-here"), nullptr);
