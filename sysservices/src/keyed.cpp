@@ -161,7 +161,8 @@ int EventWait(void* event, int seconds)
 {
     if (!event)
         return 0;
-    DWORD ms = seconds < 0 ? INFINITE : static_cast<DWORD>(seconds) * 1000u;
+    constexpr int longest = static_cast<int>((INFINITE - 1) / 1000);
+    DWORD ms = seconds < 0 ? INFINITE : static_cast<DWORD>(seconds > longest ? longest : seconds) * 1000u;
     return WaitForSingleObject(Object(event), ms) == WAIT_OBJECT_0 ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <linux/futex.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +27,14 @@ struct HandleTable {
 
 HandleTable& Table()
 {
-    static HandleTable* table = new HandleTable; // outlives every static destructor that closes handles
+    // Outlives every static destructor that closes handles. A fork while
+    // another thread holds the table's lock must not leave the child's copy
+    // locked for ever.
+    static HandleTable* table = [] {
+        auto* t = new HandleTable;
+        pthread_atfork([] { Table().lock.lock(); }, [] { Table().lock.unlock(); }, [] { Table().lock.unlock(); });
+        return t;
+    }();
     return *table;
 }
 

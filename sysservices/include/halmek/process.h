@@ -1,7 +1,11 @@
-// Processes and threads for daemons.
+// Processes and threads for daemons; with the libraries, socket waits and
+// options of the same family.
 #pragma once
 
 #include <halmek/halmek_export.h>
+#include <halmek/option.h>
+#include <halmek/shlib.h>
+#include <halmek/sockwait.h>
 
 extern "C" {
 
