@@ -1,6 +1,6 @@
 // Throughput of the window-message layer: messages posted to a window and
-// taken back on one thread, and SendMessage round trips to a window of
-// another thread that runs a message loop.
+// taken back on one thread, messages posted by a worker thread, and
+// SendMessage round trips to a window of another thread that runs a loop.
 #include <benchmark/benchmark.h>
 #include <win32/message.h>
 
@@ -48,6 +48,31 @@ void PostedMessagesThroughOneQueue(benchmark::State& state)
     DestroyWindow(w);
 }
 BENCHMARK(PostedMessagesThroughOneQueue)->Arg(1)->Arg(100)->Arg(1000);
+
+// A worker posting to a window of the measuring thread, which takes them with
+// GetMessage: the worker-to-user-interface road.
+void PostedFromAnotherThread(benchmark::State& state)
+{
+    const int batch = static_cast<int>(state.range(0));
+    HWND w = MakeEcho();
+    MSG m;
+    for (auto _ : state) {
+        std::thread worker([w, batch] {
+            for (int i = 0; i < batch; ++i)
+                while (!PostMessageA(w, WM_APP, static_cast<WPARAM>(i), 0)) {
+                    // the queue is full: the consumer is behind
+                }
+        });
+        for (int i = 0; i < batch; ++i) {
+            GetMessageA(&m, nullptr, 0, 0);
+            benchmark::DoNotOptimize(DispatchMessageA(&m));
+        }
+        worker.join();
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    DestroyWindow(w);
+}
+BENCHMARK(PostedFromAnotherThread)->Arg(1000)->UseRealTime();
 
 void CrossThreadSendRoundTrips(benchmark::State& state)
 {
