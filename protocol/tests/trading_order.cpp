@@ -108,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                    Cat("30 80", kEntryHead, kDay, "8E 01 45", "00 01"), -12, "BDecEoc", nullptr},
         DecodeCase{"ConstructedTradingAccount", &Vog::VogOrderEntry::_desc,
                    T("30", Cat(kEntryHead, kDay, T("A6", "04 02 41 43 04 01 43"))), 0, nullptr,
-                   [](AsnType& v) { EXPECT_EQ(GetText(v, "trdAccId"), "ACC"); }},
+                   [](AsnType& v) {
+                       EXPECT_EQ(GetText(v, "trdAccId"), "ACC");
+                       // Joined segments still read as a terminated text.
+                       EXPECT_STREQ(static_cast<const char*>(MemberAs<AsnOcts>(v, "trdAccId")), "ACC");
+                   }},
         DecodeCase{"FirstElementNotASequence", &Vog::VogOrderEntry::_desc, T("30", "0A 01 00"), -100, kMissing,
                    nullptr},
         DecodeCase{"OrderUnderAWrongTag", &Vog::VogOrder::_desc, T("31", T("30", Cat(kEntryHead, kDay))), -148,
@@ -221,6 +225,18 @@ TEST(VogOrder, MandatoryOnlyNewOrderIsTheHostsTwentyThreeOctets)
     EXPECT_FALSE(Has(back, "order.secBoardId.boardId"));
     EXPECT_EQ(GetInt(back, "order.quantity"), 100);
     EXPECT_EQ(EncodeHex(back), golden);
+}
+
+TEST(VogOrder, RefusesToEncodeWithoutItsMandatoryRecords)
+{
+    Vog::VogOrder order;
+    EXPECT_EQ(EncodeHex(order), "");
+    SetInt(order, "order.quantity", 100);
+    EXPECT_EQ(EncodeHex(order), "");
+    SetText(order, "order.secBoardId.secCode", "ABC");
+    EXPECT_NE(EncodeHex(order), "");
+    Vog::VogOrderRep row;
+    EXPECT_EQ(EncodeHex(row), "");
 }
 
 TEST(VogOrderRep, EmptyContextRowIsFourOctets)
