@@ -56,8 +56,9 @@ bool StartServer()
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-                        &si, &pi))
+    // From the root directory, so that it keeps no caller's directory busy.
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, "/", &si,
+                        &pi))
         return false;
     CloseHandle(pi.hProcess);
     return true;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -200,8 +201,14 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
     if (currentDirectory)
         posix_spawn_file_actions_addchdir_np(&actions, currentDirectory);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (creationFlags & DETACHED_PROCESS)
+    if (creationFlags & DETACHED_PROCESS) {
+        // No console: the standard streams lead nowhere, so that the child
+        // holds no pipe of its parent's open for its whole life.
         flags |= POSIX_SPAWN_SETSID;
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);

@@ -68,7 +68,8 @@ TEST(Win32Process, HandlesAreInheritedOnlyWhenAsked)
     CloseHandle(kept);
     CloseHandle(closed);
     close(fd);
-    HANDLE inTmp = Start("sh -c \"test $(pwd) = /tmp\"", FALSE, DETACHED_PROCESS, "/tmp");
+    HANDLE inTmp = Start("sh -c \"test $(pwd) = /tmp && test $(readlink /proc/$$/fd/1) = /dev/null\"", FALSE,
+                         DETACHED_PROCESS, "/tmp");
     ASSERT_NE(inTmp, nullptr);
     EXPECT_EQ(ExitCodeAfterWait(inTmp), 0u);
     CloseHandle(inTmp);

@@ -48,8 +48,9 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // it). application, when given, is the program's path; else the first word
 // is looked for on PATH. With inheritHandles FALSE the child gets only its
 // standard streams; with TRUE every descriptor that is not close-on-exec.
-// DETACHED_PROCESS starts a session of its own; the console and window
-// flags have no meaning here. hThread is null: no thread handle is kept.
+// DETACHED_PROCESS starts a session of its own with its standard streams on
+// /dev/null (no console); the other console and window flags have no
+// meaning here. hThread is null: no thread handle is kept.
 WIN32_API BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                               LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                               LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
