@@ -174,6 +174,15 @@ TEST_F(KernelObjects, MutexOfAHolderThatDiesIsAbandoned)
     CloseHandle(mutex);
 }
 
+TEST_F(KernelObjects, MutexOfAThreadThatEndsIsAbandoned)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    std::thread([mutex] { WaitForSingleObject(mutex, 0); }).join();
+    EXPECT_EQ(WaitForSingleObject(mutex, bound), WAIT_ABANDONED);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+}
+
 TEST_F(KernelObjects, SemaphoreCountsAcrossProcesses)
 {
     HANDLE sem = CreateSemaphoreA(nullptr, 2, 2, "sem");
