@@ -277,6 +277,8 @@ TEST_F(WrelClient, SetUpFailuresAreReported)
     host->SetSilentAt(testhost::Stage::Negotiation, true);
     EXPECT_EQ(WREL_SETUP_TIMEOUT, WRELConnect(h)) << "no answer to the empty plug-in packet";
     host->SetSilentAt(testhost::Stage::Negotiation, false);
+    host->SetConnectionPolicy(testhost::ConnectionPolicy::CloseAtOnce);
+    EXPECT_EQ(WREL_RECV_ERROR, WRELConnect(h)) << "the host closed before the connect information";
     host->SetConnectionPolicy(testhost::ConnectionPolicy::Refuse);
     EXPECT_EQ(WREL_ATTEMPTS_EXHAUSTED, WRELConnect(h));
     host->SetConnectionPolicy(testhost::ConnectionPolicy::Accept);

@@ -1,6 +1,7 @@
 // Error texts from the message file built with the library, the fallbacks,
 // and the event log's line format. Each test runs in its own process, so
 // the per-process message table starts afresh.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <wrel/wrel.h>
@@ -38,6 +39,19 @@ TEST(WrelErrors, TextsInBothLanguagesAndTheDefaultColumn)
     EXPECT_EQ(0, WRELSetLanguage("Klingon"));
     EXPECT_STREQ("Log-on refused", WRELGetError(25)) << "an unknown language falls back to the default";
     EXPECT_NE(std::string::npos, dir.ReadFile("wrel.eventlog").find("Language Klingon not available in message file"));
+}
+
+TEST(WrelErrors, EveryCodeHasATextInBothLanguages)
+{
+    TempDir dir;
+    ASSERT_EQ(1, WRELSetMessageFile(WREL_MSG_FILE));
+    const int codes[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                         24, 25, 26, 27, 28, 29, 35, 36, 38, 39, 40, 41, 43, 44, 46, 47, 49, 50, 51, 52, 53, 54};
+    for (const char* language : {"English", "Hungarian"}) {
+        ASSERT_EQ(1, WRELSetLanguage(language));
+        for (int code : codes)
+            EXPECT_EQ(nullptr, std::strstr(WRELGetError(code), "can't translate")) << language << " " << code;
+    }
 }
 
 TEST(WrelErrors, LanguageChosenBeforeTheFileLoads)
