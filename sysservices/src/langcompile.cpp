@@ -225,9 +225,13 @@ int LangCompileStrings(const char* sourcePath, const char* tablePath, const char
             rc = LANG_WRITE_FAILED;
         if (header && std::fclose(header) != 0 && rc == LANG_COMPILED)
             rc = LANG_WRITE_FAILED;
+        // Only the files this call made are removed, never a name that
+        // failed to open (it may be something else altogether).
         if (rc != LANG_COMPILED) {
-            std::remove(tablePath);
-            std::remove(headerPath);
+            if (table)
+                std::remove(tablePath);
+            if (header)
+                std::remove(headerPath);
         }
     }
     if (lineOut)

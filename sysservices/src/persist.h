@@ -44,6 +44,10 @@ int Send(const Request& request, ReplyHead& reply, int& fd);
 // The peer of a local connection runs as the same user.
 bool PeerIsThisUser(int fd);
 
+// Bounds every read and write on the connection, so that a peer that stops
+// answering cannot hold the other side for ever.
+void LimitWaits(int fd);
+
 bool ReadAll(int fd, void* to, size_t n);
 bool WriteAll(int fd, const void* from, size_t n);
 

@@ -190,6 +190,7 @@ int Run(int listener, int signals, Holdings& holdings)
         int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
+        LimitWaits(client);
         if (!Serve(client, holdings))
             return client;
         close(client);

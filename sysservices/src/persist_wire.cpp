@@ -38,6 +38,13 @@ socklen_t ServerAddress(sockaddr_un& address)
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
+void LimitWaits(int fd)
+{
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
 bool ReadAll(int fd, void* to, size_t n)
 {
     auto* p = static_cast<char*>(to);
@@ -75,6 +82,7 @@ int Send(const Request& request, ReplyHead& reply, int& fd)
         win32::SetLastErrorFromErrno();
         return -1;
     }
+    LimitWaits(fd);
     sockaddr_un address;
     socklen_t len = ServerAddress(address);
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), len) == 0;

@@ -116,6 +116,11 @@ TEST_F(LangTables, MissingSourceIsAnOpenFailure)
     EXPECT_EQ(LangCompileStrings(dir_.File("absent").c_str(), Table().c_str(), Header().c_str(), nullptr),
               LANG_OPEN_FAILED);
     EXPECT_EQ(LangCompileStrings(nullptr, Table().c_str(), Header().c_str(), nullptr), LANG_OPEN_FAILED);
+    // An output that cannot be opened is left as it is.
+    std::string src = dir_.Write("src.txt", "E1 { }\n");
+    std::filesystem::create_directory(dir_.File("adir"));
+    EXPECT_EQ(LangCompileStrings(src.c_str(), dir_.File("adir").c_str(), Header().c_str(), nullptr), LANG_OPEN_FAILED);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.File("adir")));
 }
 
 TEST_F(LangTables, UnclosedTextRunsToTheEnd)
