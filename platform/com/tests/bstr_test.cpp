@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <com/atl/base.h>
 #include <com/bstr.h>
+#include <com/memory.h>
 
 #include <cstring>
 #include <string>
@@ -104,6 +105,25 @@ TEST(Bstr, CComBstrOwnsAndConverts)
     BSTR* slot = &filled;
     *slot = SysAllocString(u"new");
     EXPECT_EQ(filled.View(), u"new");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TaskMemory, AllocReallocFree)
+{
+    void* zero = CoTaskMemAlloc(0);
+    EXPECT_NE(zero, nullptr);
+    CoTaskMemFree(zero);
+    auto* block = static_cast<char*>(CoTaskMemRealloc(nullptr, 4));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "abc", 4);
+    block = static_cast<char*>(CoTaskMemRealloc(block, 4096));
+    ASSERT_NE(block, nullptr);
+    EXPECT_STREQ(block, "abc");
+    EXPECT_EQ(CoTaskMemRealloc(block, 0), nullptr);
+    CoTaskMemFree(nullptr);
 }
 
 } // namespace

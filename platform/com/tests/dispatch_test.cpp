@@ -103,8 +103,10 @@ TEST(DispGetParam, NamedAndPositional)
     UINT argError = 99;
     ASSERT_EQ(DispGetParam(&params, 0, VT_I4, &out, &argError), S_OK);
     EXPECT_TRUE(out == CComVariant(1));
+    out.Clear();
     ASSERT_EQ(DispGetParam(&params, 2, VT_BSTR, &out, &argError), S_OK);
     EXPECT_EQ(CComBSTR(out.bstrVal).View(), u"third");
+    out.Clear();
     EXPECT_EQ(DispGetParam(&params, 3, VT_I4, &out, &argError), DISP_E_PARAMNOTFOUND);
     EXPECT_EQ(DispGetParam(&params, 2, VT_I4, &out, &argError), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 0u);

@@ -73,16 +73,17 @@ struct StoredValue {
 
 const std::vector<StoredValue>& AwkwardValues()
 {
+    using namespace std::string_literals;
     static const std::vector<StoredValue> values = {
-        {"", REG_SZ, std::string("default\0", 8)},
-        {"Quoted \"name\" \\ here", REG_SZ, std::string("line1\nline2\t\"q\" \\ \x01 \xF5\xFB\0", 29)},
-        {"Path", REG_EXPAND_SZ, std::string("%WINDIR%\\x\0", 11)},
-        {"Count", REG_DWORD, std::string("\x78\x56\x34\x12", 4)},
-        {"Big", REG_QWORD, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
-        {"Blob", REG_BINARY, std::string("\0\xFF\0[x]\n", 7)},
-        {"Empty", REG_BINARY, std::string()},
-        {"List", REG_MULTI_SZ, std::string("a\0bc\0\0", 6)},
-        {"NotTerminated", REG_SZ, std::string("abc", 3)},
+        {"", REG_SZ, "default\0"s},
+        {"Quoted \"name\" \\ here", REG_SZ, "line1\nline2\t\"q\" \\ \x01 \xF5\xFB\0"s},
+        {"Path", REG_EXPAND_SZ, "%WINDIR%\\x\0"s},
+        {"Count", REG_DWORD, "\x78\x56\x34\x12"s},
+        {"Big", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"s},
+        {"Blob", REG_BINARY, "\0\xFF\0[x]\n"s},
+        {"Empty", REG_BINARY, ""s},
+        {"List", REG_MULTI_SZ, "a\0bc\0\0"s},
+        {"NotTerminated", REG_SZ, "abc"s},
     };
     return values;
 }

@@ -67,7 +67,8 @@ using LPDISPATCH = IDispatch*;
 extern "C" {
 
 // Argument `position` (0 = first; a named argument with that DISPID is taken
-// first) converted to vt into *result, which the caller clears.
+// first) converted to vt into *result, which is overwritten without being
+// cleared and which the caller clears afterwards.
 // DISP_E_PARAMNOTFOUND when absent, DISP_E_TYPEMISMATCH / DISP_E_OVERFLOW
 // with *argError set when it does not convert.
 COM_API HRESULT DispGetParam(DISPPARAMS* params, UINT position, VARTYPE vt, VARIANT* result, UINT* argError);
