@@ -346,7 +346,7 @@ constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
-// PeekMessage's flags. The PM_QS_ kinds are accepted and not told apart.
+// PeekMessage's flags. Only PM_REMOVE is looked at; other flags are accepted.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
