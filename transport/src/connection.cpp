@@ -644,6 +644,17 @@ int WRELRecv(WRELHandle handle, int timeout)
     }
 }
 
+SOCKET WRELGetSocket(WRELHandle handle, int* buffered)
+{
+    if (buffered != nullptr)
+        *buffered = 0;
+    if (!IsClient(handle))
+        return INVALID_SOCKET;
+    if (buffered != nullptr)
+        *buffered = handle->recvHeld;
+    return handle->tcp;
+}
+
 int WRELNumMessages(WRELHandle handle, int* countOut)
 {
     if (!IsClient(handle))

@@ -205,6 +205,9 @@ TEST_F(WrelClient, CallerTimeoutAndTwoRepliesInOneRead)
     ASSERT_EQ(0, WRELSend(h, 300, "two", 3, 0, 2));
     ASSERT_EQ(0, Receive());
     EXPECT_EQ("ONE", Message(0));
+    int buffered = 0;
+    EXPECT_EQ(h->tcp, WRELGetSocket(h, &buffered));
+    EXPECT_GT(buffered, 0) << "a waiting caller learns that a reply is already here";
     // The second reply is already in the receive buffer: polling finds it.
     ASSERT_EQ(0, WRELRecv(h, 0));
     EXPECT_EQ("TWO", Message(0));

@@ -147,6 +147,13 @@ WREL_API int WRELMessage(WRELHandle handle, int index, int* typeOut, const void*
 WREL_API int WRELMessageHandle(WRELHandle handle, int index, const WRELMsg** headerOut);
 WREL_API int WRELMessageType(WRELHandle handle, int index, int* typeOut);
 
+// For a caller that waits on the connection together with its own events
+// instead of polling WRELRecv: the connection's socket (INVALID_SOCKET while
+// none is open) and, in buffered, the bytes already received and not yet
+// handed out. With bytes buffered WRELRecv may answer without the socket
+// becoming readable.
+WREL_API SOCKET WRELGetSocket(WRELHandle handle, int* buffered);
+
 // Error texts and the event log.
 WREL_API const char* WRELGetError(int code);
 WREL_API int WRELSetMessageFile(const char* path);
