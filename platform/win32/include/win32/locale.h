@@ -40,6 +40,11 @@ constexpr WORD SUBLANGID(LANGID lang)
 {
     return static_cast<WORD>(lang >> 10);
 }
+constexpr WORD SORT_DEFAULT = 0x0;
+constexpr LCID MAKELCID(LANGID lang, WORD sort)
+{
+    return (static_cast<LCID>(sort) << 16) | lang;
+}
 constexpr LANGID LANGIDFROMLCID(LCID lcid)
 {
     return static_cast<LANGID>(lcid & 0xFFFF);
