@@ -235,6 +235,38 @@ TEST_F(KernelObjects, SharedMemoryIsSeenByAnotherProcess)
     EXPECT_FALSE(UnmapViewOfFile(again));
 }
 
+TEST_F(KernelObjects, MutexExcludesAcrossProcesses)
+{
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(long), "count");
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "guard");
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_NE(mutex, nullptr);
+    auto work = [] {
+        HANDLE m = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "guard");
+        HANDLE f = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "count");
+        auto* n = f ? static_cast<volatile long*>(MapViewOfFile(f, FILE_MAP_WRITE, 0, 0, 0)) : nullptr;
+        if (!m || !n)
+            return 1;
+        for (int i = 0; i < 2000; ++i) {
+            if (WaitForSingleObject(m, bound) != WAIT_OBJECT_0)
+                return 2;
+            long v = *n;
+            *n = v + 1;
+            ReleaseMutex(m);
+        }
+        return 0;
+    };
+    pid_t a = Fork(work), b = Fork(work);
+    EXPECT_EQ(Join(a), 0);
+    EXPECT_EQ(Join(b), 0);
+    auto* n = static_cast<long*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(*n, 4000);
+    UnmapViewOfFile(n);
+    CloseHandle(mapping);
+    CloseHandle(mutex);
+}
+
 TEST_F(KernelObjects, CriticalSectionIsRecursive)
 {
     CRITICAL_SECTION cs;
