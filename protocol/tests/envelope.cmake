@@ -5,6 +5,7 @@ list(APPEND VOGMSG_TESTS
   envelope_channel_test.cpp
   envelope_choice_test.cpp
   envelope_codes_test.cpp
+  envelope_hostile_test.cpp
   envelope_messagetypes_test.cpp
   envelope_queryreq_test.cpp
   envelope_roundtrip_test.cpp

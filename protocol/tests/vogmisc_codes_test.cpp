@@ -1,11 +1,12 @@
-// The system-message module's decode codes, site by site: the code, the type
-// being decoded and the text of its error line.
+// The system-message module as its descriptors tell it: the decode codes site
+// by site (code, type being decoded, text of its error line), the types in
+// descriptor order and the named values of its enumerations.
 #include <vogmsg/VOGMISC.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
-#include <string>
 
 namespace {
 
@@ -171,6 +172,80 @@ TEST(VogmiscCodes, TableMatchesEverySite)
     EXPECT_EQ(got->code, 0);
     EXPECT_EQ(got->type, nullptr);
     EXPECT_EQ(got->text, nullptr);
+}
+
+struct Named {
+    const char* name;
+    int32_t value;
+};
+
+struct TypeEntry {
+    const char* name;
+    AsnTypeDesc::Type kind;
+};
+
+TEST(VogmiscModule, ListsItsTypesInDescriptorOrder)
+{
+    using K = AsnTypeDesc;
+    const TypeEntry order[] = {
+        {"VogReplyHintType", K::ENUMERATED},   {"VogControlEventStatus", K::ENUMERATED},
+        {"VogControlEventType", K::ENUMERATED}, {"VogTETradingStatus", K::ENUMERATED},
+        {"VogTEStatus", K::ENUMERATED},        {"VogSysPerfAddSetOfSeq", K::SEQUENCE},
+        {"VogExternalMsg", K::ALIAS},          {"VogLanguageName", K::ALIAS},
+        {"VogOriginator", K::ALIAS},           {"VogReplyMessage", K::ALIAS},
+        {"VogStatsRepStatic", K::SEQUENCE},    {"VogSysPerfAddSetOf", K::SET_OF},
+        {"VogStatsRepDynamic", K::SEQUENCE},   {"VogControlEventReq", K::SEQUENCE},
+        {"VogControlEventRep", K::SEQUENCE},   {"VogControlEventRemove", K::SEQUENCE},
+        {"VogStatsReq", K::SEQUENCE},          {"VogStatsRep", K::SEQUENCE},
+        {"VogLanguageReq", K::SEQUENCE},       {"VogLanguageRep", K::SEQUENCE},
+        {"VogSysTimeReq", K::SEQUENCE},        {"VogSysTimeRep", K::SEQUENCE},
+        {"VogTEOpen", K::SEQUENCE},            {"VogTEClose", K::SEQUENCE},
+        {"VogTESuspend", K::SEQUENCE},         {"VogTEUnsuspend", K::SEQUENCE},
+        {"VogTimerEventExecute", K::SEQUENCE}, {"VogTableFullAECreate", K::SEQUENCE},
+        {"VogTransLogStepThrough", K::CHOICE}, {"VogExternalMsgAdd", K::SEQUENCE},
+        {"VogExternalMsgDelete", K::SEQUENCE}, {"VogExternalMsgReq", K::SEQUENCE},
+        {"VogExternalMsgRep", K::SEQUENCE},    {"VogTransReply", K::SEQUENCE},
+        {"VogReplyBad", K::SEQUENCE},          {"VogReplyOK", K::SEQUENCE},
+        {"VogNull", K::SEQUENCE},              {"VogSysPerfAdd", K::SEQUENCE},
+    };
+    EXPECT_STREQ(Vog::VOGMISC_moduleDesc.name, "VOGMISC");
+    const AsnTypeDesc* const* type = Vog::VOGMISC_moduleDesc.types;
+    for (const TypeEntry& want : order) {
+        ASSERT_NE(*type, nullptr) << "the module ends before " << want.name;
+        EXPECT_STREQ((*type)->name, want.name);
+        EXPECT_EQ((*type)->type, want.kind) << want.name;
+        EXPECT_FALSE((*type)->pdu) << want.name;
+        ++type;
+    }
+    EXPECT_EQ(*type, nullptr);
+}
+
+void ExpectNames(const AsnTypeDesc& desc, std::span<const Named> expected)
+{
+    const AsnNameDesc* names = desc.getnames();
+    ASSERT_NE(names, nullptr) << desc.name;
+    for (const Named& n : expected) {
+        ASSERT_NE(names->name, nullptr) << desc.name << " ends before " << n.name;
+        EXPECT_STREQ(names->name, n.name);
+        EXPECT_EQ(names->value, n.value) << n.name;
+        ++names;
+    }
+    EXPECT_EQ(names->name, nullptr) << desc.name;
+}
+
+TEST(VogmiscModule, EngineAndControlEventEnumerations)
+{
+    const Named status[] = {{"sent", 1}, {"pending", 2}, {"removed", 3}, {"failed", 4}};
+    ExpectNames(Vog::VogControlEventStatus::_desc, status);
+    const Named type[] = {{"secchangestate", 1},      {"tesuspend", 2},
+                          {"teunsuspend", 3},         {"issuersuspend", 4},
+                          {"issuerunsuspend", 5},     {"secboardsetrefprice", 6},
+                          {"secboardsetrefpricemove", 7}, {"secboardsetsettlementprice", 8}};
+    ExpectNames(Vog::VogControlEventType::_desc, type);
+    const Named trading[] = {{"startup", 1}, {"loaded", 2}, {"trading", 3}, {"closed", 4}};
+    ExpectNames(Vog::VogTETradingStatus::_desc, trading);
+    const Named engine[] = {{"active", 1}, {"suspended", 2}, {"requestshutdown", 3}};
+    ExpectNames(Vog::VogTEStatus::_desc, engine);
 }
 
 }  // namespace
