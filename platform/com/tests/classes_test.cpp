@@ -4,6 +4,8 @@
 #include <com/atl.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,13 @@ std::string ClassesValue(const std::string& subKey)
     if (RegQueryValue(HKEY_CLASSES_ROOT, subKey.c_str(), text, &size) != ERROR_SUCCESS)
         return "<missing>";
     return text;
+}
+
+TEST_F(ClassRegistry, RegistrationIsOneRegistryRewrite)
+{
+    unsigned long before = win32::RegistryFileRewrites();
+    ASSERT_EQ(com::RegisterServerModule(kServer), S_OK);
+    EXPECT_EQ(win32::RegistryFileRewrites(), before + 1);
 }
 
 TEST_F(ClassRegistry, RegistrationWritesClsidProgIdAndModule)
@@ -175,6 +184,33 @@ TEST_F(ClassRegistry, ClassObjectsRegisteredInTheProcessComeFirst)
     EXPECT_EQ(CoRevokeClassObject(cookie), CO_E_OBJNOTREG);
     EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
               S_OK);
+}
+
+TEST_F(ClassRegistry, ObjectsAreSharedAcrossThreads)
+{
+    CComPtr<ICounter> shared;
+    ASSERT_EQ(shared.CoCreateInstance(CLSID_TestCounter), S_OK);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&shared] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            for (int i = 0; i < 500; ++i) {
+                CComPtr<ICounter> mine(shared);
+                mine->Increment(1);
+                CComPtr<ICounter> fresh;
+                if (SUCCEEDED(fresh.CoCreateInstance(CLSID_TestCounter)))
+                    fresh->Increment(1);
+            }
+            CoUninitialize();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    LONG value = 0;
+    ASSERT_EQ(shared->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 2000);
+    shared->AddRef();
+    EXPECT_EQ(shared->Release(), 1u);
 }
 
 TEST(ComInitialisation, CountsPerThreadAndIsRequired)
