@@ -165,6 +165,59 @@ bool RemoveHandle(HANDLE handle)
     return true;
 }
 
+namespace {
+
+// Sleeps until the object's state changes, or for a slice where it has
+// none, never past the deadline.
+void Doze(KernelObject& object, uint32_t seen, uint64_t deadline)
+{
+    uint64_t now = NowMs();
+    uint64_t slice = std::min(deadline, now + waitSliceMs);
+    if (SharedState* s = object.State()) {
+        WaitChange(*s, seen, slice);
+    } else if (slice > now) {
+        timespec ts{0, static_cast<long>(slice - now) * 1000000L};
+        nanosleep(&ts, nullptr);
+    }
+}
+
+// Takes every object or none: what was taken is given back when one is not
+// ready, and the wait goes on on that one.
+DWORD WaitAll(const std::vector<std::shared_ptr<KernelObject>>& objects, uint64_t deadline)
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+        for (size_t j = i + 1; j < objects.size(); ++j)
+            if (objects[i] == objects[j]) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return WAIT_FAILED;
+            }
+    for (;;) {
+        size_t blocking = 0;
+        uint32_t seen = 0;
+        DWORD result = WAIT_OBJECT_0;
+        size_t taken = 0;
+        for (; taken < objects.size(); ++taken) {
+            SharedState* s = objects[taken]->State();
+            seen = s ? __atomic_load_n(&s->seq, __ATOMIC_SEQ_CST) : 0;
+            DWORD r = objects[taken]->TryAcquire();
+            if (r == WAIT_TIMEOUT)
+                break;
+            if (r == WAIT_ABANDONED && result == WAIT_OBJECT_0)
+                result = WAIT_ABANDONED_0 + static_cast<DWORD>(taken);
+        }
+        if (taken == objects.size())
+            return result;
+        blocking = taken;
+        while (taken > 0)
+            objects[--taken]->Undo();
+        if (deadline != noDeadline && NowMs() >= deadline)
+            return WAIT_TIMEOUT;
+        Doze(*objects[blocking], seen, deadline);
+    }
+}
+
+} // namespace
+
 } // namespace win32::detail
 
 using namespace win32::detail;
@@ -180,10 +233,6 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    if (waitAll && count > 1) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return WAIT_FAILED;
-    }
     std::vector<std::shared_ptr<KernelObject>> objects;
     for (DWORD i = 0; i < count; ++i) {
         auto object = FindHandle(handles[i]);
@@ -196,6 +245,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     uint64_t deadline = DeadlineAfter(milliseconds);
     if (count == 1)
         return objects[0]->WaitUntil(deadline);
+    if (waitAll)
+        return WaitAll(objects, deadline);
     // No wait can sleep on several objects of several processes at once, so
     // sleep on the first one's state for a slice and look at all again.
     for (;;) {
@@ -208,16 +259,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             if (r == WAIT_ABANDONED)
                 return WAIT_ABANDONED_0 + i;
         }
-        uint64_t now = NowMs();
-        if (deadline != noDeadline && now >= deadline)
+        if (deadline != noDeadline && NowMs() >= deadline)
             return WAIT_TIMEOUT;
-        uint64_t slice = std::min(deadline, now + waitSliceMs);
-        if (first) {
-            WaitChange(*first, seen, slice);
-        } else {
-            timespec ts{0, static_cast<long>(slice - now) * 1000000L};
-            nanosleep(&ts, nullptr);
-        }
+        Doze(*objects[0], seen, deadline);
     }
 }
 

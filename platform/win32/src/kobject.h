@@ -72,6 +72,9 @@ public:
     virtual ~KernelObject() = default;
     // Acquires without blocking.
     virtual DWORD TryAcquire() = 0;
+    // Gives back what a successful TryAcquire took (for waits on all of
+    // several objects that could not take the rest).
+    virtual void Undo() {}
     // Blocks until acquired or the deadline passes.
     virtual DWORD WaitUntil(uint64_t deadlineMs);
     // The state a waiter can sleep on, or null for objects without one.

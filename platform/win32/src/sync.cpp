@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <type_traits>
 #include <map>
 #include <mutex>
 #include <sys/mman.h>
@@ -39,6 +40,11 @@ public:
             s.signaled = 0;
         return WAIT_OBJECT_0;
     }
+    void Undo() override
+    {
+        if (!State()->manualReset)
+            Set(true);
+    }
     void Set(bool signaled)
     {
         SharedState& s = *State();
@@ -63,6 +69,7 @@ public:
         --s.count;
         return WAIT_OBJECT_0;
     }
+    void Undo() override { Release(1, nullptr); }
     bool Release(LONG n, LONG* previous)
     {
         SharedState& s = *State();
@@ -104,6 +111,7 @@ public:
         timespec at{static_cast<time_t>(deadlineMs / 1000), static_cast<long>(deadlineMs % 1000) * 1000000L};
         return Took(pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &at));
     }
+    void Undo() override { Release(); }
     bool Release()
     {
         SharedState& s = *State();

@@ -120,12 +120,33 @@ TEST_F(KernelObjects, WaitForAnyAnswersTheSignalledIndex)
     std::thread setter([&] { SetEvent(events[2]); });
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, bound), WAIT_OBJECT_0 + 2);
     setter.join();
-    EXPECT_EQ(WaitForMultipleObjects(3, events, TRUE, 0), WAIT_FAILED);
     HANDLE bad[2] = {events[0], reinterpret_cast<HANDLE>(4000)};
     EXPECT_EQ(WaitForMultipleObjects(2, bad, FALSE, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     for (HANDLE e : events)
         CloseHandle(e);
+}
+
+TEST_F(KernelObjects, WaitForAllTakesAllOrNone)
+{
+    HANDLE events[2] = {CreateEventA(nullptr, FALSE, FALSE, nullptr), CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE sem = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    HANDLE all[3] = {events[0], sem, events[1]};
+    SetEvent(events[0]);
+    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, 20), WAIT_TIMEOUT);
+    // What could be taken was given back.
+    EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_OBJECT_0);
+    SetEvent(events[0]);
+    std::thread setter([&] { SetEvent(events[1]); });
+    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, bound), WAIT_OBJECT_0);
+    setter.join();
+    EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT);
+    HANDLE twice[2] = {sem, sem};
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    for (HANDLE h : all)
+        CloseHandle(h);
 }
 
 TEST_F(KernelObjects, MutexIsRecursiveAndOwnedByOneThread)

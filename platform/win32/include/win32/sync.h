@@ -79,10 +79,10 @@ WIN32_API LPVOID MapViewOfFileEx(HANDLE mapping, DWORD access, DWORD offsetHigh,
                                  LPVOID base);
 WIN32_API BOOL UnmapViewOfFile(LPCVOID base);
 
-// Events, mutexes, semaphores, threads and processes. With several handles
-// only waitAll = FALSE is served (the first signalled object in array order
-// wins); waitAll = TRUE with more than one handle fails with
-// ERROR_NOT_SUPPORTED.
+// Events, mutexes, semaphores, threads and processes. waitAll = FALSE: the
+// first ready object in array order is taken. waitAll = TRUE: all are taken
+// together or none (what was taken is given back and the wait goes on), and
+// the same object twice fails with ERROR_INVALID_PARAMETER.
 WIN32_API DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 WIN32_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
