@@ -1,0 +1,390 @@
+// Every decode failure site of the market structure and market-data modules as the host protocol numbers
+// them: the generated tables must list exactly these codes, in this order, each
+// at the type that raises it. A member transcribed out of place or a lost
+// OPTIONAL shows here as a shifted code.
+#include <vogmsg/VOGBOARD.h>
+#include <vogmsg/VOGMARKET.h>
+#include <vogmsg/VOGINSTR.h>
+#include <vogmsg/VOGSEC.h>
+#include <vogmsg/VOGSECBOARD.h>
+#include <vogmsg/VOGSECTOR.h>
+#include <vogmsg/VOGINDEX.h>
+#include <vogmsg/VOGSETTLEMENTPRICE.h>
+#include <vogmsg/VOGSUMMARY.h>
+#include <vogmsg/VOGMKTSUMM.h>
+#include <vogmsg/VOGPRICEPARAM.h>
+
+#include "roundtrip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
+const std::string kLength = "ERROR - Length discrepancy on sequence.";
+
+std::string WrongTag(const std::string& type) { return type + "::BDec: ERROR - wrong tag"; }
+
+const std::vector<ExpectedCode> kVOGBOARD = {
+    {-100, "VogBoardReq", kMissing},
+    {-101, "VogBoardReq", kLength},
+    {-102, "VogBoardReq", WrongTag("VogBoardReq")},
+    {-103, "VogBoardRep", kMissing},
+    {-104, "VogBoardRep", kMissing},
+    {-105, "VogBoardRep", kMissing},
+    {-106, "VogBoardRep", kMissing},
+    {-107, "VogBoardRep", kLength},
+    {-108, "VogBoardRep", WrongTag("VogBoardRep")},
+    {-109, "VogBoardSuspend", kMissing},
+    {-110, "VogBoardSuspend", kLength},
+    {-111, "VogBoardSuspend", WrongTag("VogBoardSuspend")},
+    {-112, "VogBoardUnsuspend", kMissing},
+    {-113, "VogBoardUnsuspend", kLength},
+    {-114, "VogBoardUnsuspend", WrongTag("VogBoardUnsuspend")},
+};
+
+const std::vector<ExpectedCode> kVOGMARKET = {
+    {-100, "VogMarketReq", kMissing},
+    {-101, "VogMarketReq", kLength},
+    {-102, "VogMarketReq", WrongTag("VogMarketReq")},
+    {-103, "VogMarketRep", kMissing},
+    {-104, "VogMarketRep", kMissing},
+    {-105, "VogMarketRep", kMissing},
+    {-106, "VogMarketRep", kLength},
+    {-107, "VogMarketRep", WrongTag("VogMarketRep")},
+    {-108, "VogMarketUnsuspend", kMissing},
+    {-109, "VogMarketUnsuspend", kLength},
+    {-110, "VogMarketUnsuspend", WrongTag("VogMarketUnsuspend")},
+    {-111, "VogMarketSuspend", kMissing},
+    {-112, "VogMarketSuspend", kLength},
+    {-113, "VogMarketSuspend", WrongTag("VogMarketSuspend")},
+};
+
+const std::vector<ExpectedCode> kVOGINSTR = {
+    {-100, "VogInstrReq", kMissing},
+    {-101, "VogInstrReq", kLength},
+    {-102, "VogInstrReq", WrongTag("VogInstrReq")},
+    {-103, "VogInstrRep", kMissing},
+    {-104, "VogInstrRep", kMissing},
+    {-105, "VogInstrRep", kMissing},
+    {-106, "VogInstrRep", kMissing},
+    {-107, "VogInstrRep", kLength},
+    {-108, "VogInstrRep", WrongTag("VogInstrRep")},
+    {-109, "VogInstrSuspend", kMissing},
+    {-110, "VogInstrSuspend", kLength},
+    {-111, "VogInstrSuspend", WrongTag("VogInstrSuspend")},
+    {-112, "VogInstrUnsuspend", kMissing},
+    {-113, "VogInstrUnsuspend", kLength},
+    {-114, "VogInstrUnsuspend", WrongTag("VogInstrUnsuspend")},
+    {-115, "VogInstrBoardReq", kMissing},
+    {-116, "VogInstrBoardReq", kLength},
+    {-117, "VogInstrBoardReq", WrongTag("VogInstrBoardReq")},
+    {-118, "VogInstrBoardRep", kMissing},
+    {-119, "VogInstrBoardRep", kMissing},
+    {-120, "VogInstrBoardRep", kLength},
+    {-121, "VogInstrBoardRep", WrongTag("VogInstrBoardRep")},
+};
+
+const std::vector<ExpectedCode> kVOGSEC = {
+    {-100, "VogSecReq", kMissing},
+    {-101, "VogSecReq", kLength},
+    {-102, "VogSecReq", WrongTag("VogSecReq")},
+    {-103, "VogSecRep", kMissing},
+    {-104, "VogSecRep", kMissing},
+    {-105, "VogSecRep", kMissing},
+    {-106, "VogSecRep", kMissing},
+    {-107, "VogSecRep", kMissing},
+    {-108, "VogSecRep", kLength},
+    {-109, "VogSecRep", WrongTag("VogSecRep")},
+    {-110, "VogSecStatesReq", kMissing},
+    {-111, "VogSecStatesReq", kLength},
+    {-112, "VogSecStatesReq", WrongTag("VogSecStatesReq")},
+    {-113, "VogSecStatesRep", kMissing},
+    {-114, "VogSecStatesRep", kMissing},
+    {-115, "VogSecStatesRep", kMissing},
+    {-116, "VogSecStatesRep", kMissing},
+    {-117, "VogSecStatesRep", kLength},
+    {-118, "VogSecStatesRep", WrongTag("VogSecStatesRep")},
+    {-119, "VogSecStatesTransitionReq", kMissing},
+    {-120, "VogSecStatesTransitionReq", kLength},
+    {-121, "VogSecStatesTransitionReq", WrongTag("VogSecStatesTransitionReq")},
+    {-122, "VogSecStatesTransitionRep", kMissing},
+    {-123, "VogSecStatesTransitionRep", kMissing},
+    {-124, "VogSecStatesTransitionRep", kMissing},
+    {-125, "VogSecStatesTransitionRep", kMissing},
+    {-126, "VogSecStatesTransitionRep", kLength},
+    {-127, "VogSecStatesTransitionRep", WrongTag("VogSecStatesTransitionRep")},
+    {-128, "VogSecSetForeignLimit", kMissing},
+    {-129, "VogSecSetForeignLimit", kMissing},
+    {-130, "VogSecSetForeignLimit", kLength},
+    {-131, "VogSecSetForeignLimit", WrongTag("VogSecSetForeignLimit")},
+    {-132, "VogSecSetHoldingsLimit", kMissing},
+    {-133, "VogSecSetHoldingsLimit", kMissing},
+    {-134, "VogSecSetHoldingsLimit", kLength},
+    {-135, "VogSecSetHoldingsLimit", WrongTag("VogSecSetHoldingsLimit")},
+    {-136, "VogSecSetQuoteBases", kMissing},
+    {-137, "VogSecSetQuoteBases", kMissing},
+    {-138, "VogSecSetQuoteBases", kLength},
+    {-139, "VogSecSetQuoteBases", WrongTag("VogSecSetQuoteBases")},
+    {-140, "VogSecSetRemarks", kMissing},
+    {-141, "VogSecSetRemarks", kMissing},
+    {-142, "VogSecSetRemarks", kLength},
+    {-143, "VogSecSetRemarks", WrongTag("VogSecSetRemarks")},
+    {-144, "VogSecChangeState", kMissing},
+    {-145, "VogSecChangeState", kMissing},
+    {-146, "VogSecChangeState", kLength},
+    {-147, "VogSecChangeState", WrongTag("VogSecChangeState")},
+    {-148, "VogQuoteBasisReq", kMissing},
+    {-149, "VogQuoteBasisReq", kLength},
+    {-150, "VogQuoteBasisReq", WrongTag("VogQuoteBasisReq")},
+    {-151, "VogQuoteBasisRep", kMissing},
+    {-152, "VogQuoteBasisRep", kMissing},
+    {-153, "VogQuoteBasisRep", kMissing},
+    {-154, "VogQuoteBasisRep", kLength},
+    {-155, "VogQuoteBasisRep", WrongTag("VogQuoteBasisRep")},
+};
+
+const std::vector<ExpectedCode> kVOGSECBOARD = {
+    {-100, "VogSecBoardRepDynamic", kLength},
+    {-101, "VogSecBoardRepDynamic", WrongTag("VogSecBoardRepDynamic")},
+    {-102, "VogSecBoardRepStatic", kMissing},
+    {-103, "VogSecBoardRepStatic", kMissing},
+    {-104, "VogSecBoardRepStatic", kMissing},
+    {-105, "VogSecBoardRepStatic", kMissing},
+    {-106, "VogSecBoardRepStatic", kMissing},
+    {-107, "VogSecBoardRepStatic", kMissing},
+    {-108, "VogSecBoardRepStatic", kMissing},
+    {-109, "VogSecBoardRepStatic", kMissing},
+    {-110, "VogSecBoardRepStatic", kMissing},
+    {-111, "VogSecBoardRepStatic", kMissing},
+    {-112, "VogSecBoardRepStatic", kMissing},
+    {-113, "VogSecBoardRepStatic", kMissing},
+    {-114, "VogSecBoardRepStatic", kLength},
+    {-115, "VogSecBoardRepStatic", WrongTag("VogSecBoardRepStatic")},
+    {-116, "VogSecBoardReq", kMissing},
+    {-117, "VogSecBoardReq", kLength},
+    {-118, "VogSecBoardReq", WrongTag("VogSecBoardReq")},
+    {-119, "VogSecBoardRep", kMissing},
+    {-120, "VogSecBoardRep", kMissing},
+    {-121, "VogSecBoardRep", kLength},
+    {-122, "VogSecBoardRep", WrongTag("VogSecBoardRep")},
+    {-123, "VogSecBoardSnapshotReq", kMissing},
+    {-124, "VogSecBoardSnapshotReq", kLength},
+    {-125, "VogSecBoardSnapshotReq", WrongTag("VogSecBoardSnapshotReq")},
+    {-126, "VogSecBoardSnapshotRep", kMissing},
+    {-127, "VogSecBoardSnapshotRep", kMissing},
+    {-128, "VogSecBoardSnapshotRep", kMissing},
+    {-129, "VogSecBoardSnapshotRep", kMissing},
+    {-130, "VogSecBoardSnapshotRep", kMissing},
+    {-131, "VogSecBoardSnapshotRep", kMissing},
+    {-132, "VogSecBoardSnapshotRep", kMissing},
+    {-133, "VogSecBoardSnapshotRep", kMissing},
+    {-134, "VogSecBoardSnapshotRep", kMissing},
+    {-135, "VogSecBoardSnapshotRep", kMissing},
+    {-136, "VogSecBoardSnapshotRep", kMissing},
+    {-137, "VogSecBoardSnapshotRep", kMissing},
+    {-138, "VogSecBoardSnapshotRep", kMissing},
+    {-139, "VogSecBoardSnapshotRep", kMissing},
+    {-140, "VogSecBoardSnapshotRep", kMissing},
+    {-141, "VogSecBoardSnapshotRep", kMissing},
+    {-142, "VogSecBoardSnapshotRep", kLength},
+    {-143, "VogSecBoardSnapshotRep", WrongTag("VogSecBoardSnapshotRep")},
+    {-144, "VogSecBoardConvertPriceYieldReq", kMissing},
+    {-145, "VogSecBoardConvertPriceYieldReq", kMissing},
+    {-146, "VogSecBoardConvertPriceYieldReq", kLength},
+    {-147, "VogSecBoardConvertPriceYieldReq", WrongTag("VogSecBoardConvertPriceYieldReq")},
+    {-148, "VogSecBoardConvertPriceYieldRep", kMissing},
+    {-149, "VogSecBoardConvertPriceYieldRep", kLength},
+    {-150, "VogSecBoardConvertPriceYieldRep", WrongTag("VogSecBoardConvertPriceYieldRep")},
+    {-151, "VogSecBoardConvertYieldPriceReq", kMissing},
+    {-152, "VogSecBoardConvertYieldPriceReq", kMissing},
+    {-153, "VogSecBoardConvertYieldPriceReq", kLength},
+    {-154, "VogSecBoardConvertYieldPriceReq", WrongTag("VogSecBoardConvertYieldPriceReq")},
+    {-155, "VogSecBoardConvertYieldPriceRep", kMissing},
+    {-156, "VogSecBoardConvertYieldPriceRep", kLength},
+    {-157, "VogSecBoardConvertYieldPriceRep", WrongTag("VogSecBoardConvertYieldPriceRep")},
+    {-158, "VogSecBoardSetLastPriceOrLastYield", kMissing},
+    {-159, "VogSecBoardSetLastPriceOrLastYield", kLength},
+    {-160, "VogSecBoardSetLastPriceOrLastYield", WrongTag("VogSecBoardSetLastPriceOrLastYield")},
+    {-161, "VogSecBoardSetRefPrice", kMissing},
+    {-162, "VogSecBoardSetRefPrice", kLength},
+    {-163, "VogSecBoardSetRefPrice", WrongTag("VogSecBoardSetRefPrice")},
+};
+
+const std::vector<ExpectedCode> kVOGSECTOR = {
+    {-100, "VogSectorReq", kMissing},
+    {-101, "VogSectorReq", kLength},
+    {-102, "VogSectorReq", WrongTag("VogSectorReq")},
+    {-103, "VogSectorRep", kMissing},
+    {-104, "VogSectorRep", kMissing},
+    {-105, "VogSectorRep", kMissing},
+    {-106, "VogSectorRep", kLength},
+    {-107, "VogSectorRep", WrongTag("VogSectorRep")},
+};
+
+const std::vector<ExpectedCode> kVOGINDEX = {
+    {-100, "VogIndexValRepSetOfSeq", kMissing},
+    {-101, "VogIndexValRepSetOfSeq", kMissing},
+    {-102, "VogIndexValRepSetOfSeq", kMissing},
+    {-103, "VogIndexValRepSetOfSeq", kLength},
+    {-104, "VogIndexValRepSetOfSeq", WrongTag("VogIndexValRepSetOfSeq")},
+    {-105, "VogIndexValRepSetOf", WrongTag("VogIndexValRepSetOf")},
+    {-106, "VogIndexValRepSetOf", "Unexpected Tag"},
+    {-107, "VogIndexReq", kMissing},
+    {-108, "VogIndexReq", kLength},
+    {-109, "VogIndexReq", WrongTag("VogIndexReq")},
+    {-110, "VogIndexRep", kMissing},
+    {-111, "VogIndexRep", kMissing},
+    {-112, "VogIndexRep", kMissing},
+    {-113, "VogIndexRep", kMissing},
+    {-114, "VogIndexRep", kMissing},
+    {-115, "VogIndexRep", kMissing},
+    {-116, "VogIndexRep", kMissing},
+    {-117, "VogIndexRep", kLength},
+    {-118, "VogIndexRep", WrongTag("VogIndexRep")},
+    {-119, "VogIndexValReq", "Expected an empty sequence"},
+    {-120, "VogIndexValReq", WrongTag("VogIndexValReq")},
+    {-121, "VogIndexValRep", kMissing},
+    {-122, "VogIndexValRep", kLength},
+    {-123, "VogIndexValRep", WrongTag("VogIndexValRep")},
+    {-124, "VogIndexSetDivisor", kMissing},
+    {-125, "VogIndexSetDivisor", kMissing},
+    {-126, "VogIndexSetDivisor", kLength},
+    {-127, "VogIndexSetDivisor", WrongTag("VogIndexSetDivisor")},
+    {-128, "VogIndexSecBoardSetWeight", kMissing},
+    {-129, "VogIndexSecBoardSetWeight", kMissing},
+    {-130, "VogIndexSecBoardSetWeight", kMissing},
+    {-131, "VogIndexSecBoardSetWeight", kLength},
+    {-132, "VogIndexSecBoardSetWeight", WrongTag("VogIndexSecBoardSetWeight")},
+};
+
+const std::vector<ExpectedCode> kVOGSETTLEMENTPRICE = {
+    {-100, "VogSecSettlePriceHistReq", kMissing},
+    {-101, "VogSecSettlePriceHistReq", kLength},
+    {-102, "VogSecSettlePriceHistReq", WrongTag("VogSecSettlePriceHistReq")},
+    {-103, "VogSecSettlePriceHistRep", kMissing},
+    {-104, "VogSecSettlePriceHistRep", kMissing},
+    {-105, "VogSecSettlePriceHistRep", kMissing},
+    {-106, "VogSecSettlePriceHistRep", kMissing},
+    {-107, "VogSecSettlePriceHistRep", kMissing},
+    {-108, "VogSecSettlePriceHistRep", kMissing},
+    {-109, "VogSecSettlePriceHistRep", kLength},
+    {-110, "VogSecSettlePriceHistRep", WrongTag("VogSecSettlePriceHistRep")},
+    {-111, "VogSecSettlePriceHistSetPrice", kMissing},
+    {-112, "VogSecSettlePriceHistSetPrice", kMissing},
+    {-113, "VogSecSettlePriceHistSetPrice", kMissing},
+    {-114, "VogSecSettlePriceHistSetPrice", kLength},
+    {-115, "VogSecSettlePriceHistSetPrice", WrongTag("VogSecSettlePriceHistSetPrice")},
+};
+
+const std::vector<ExpectedCode> kVOGSUMMARY = {
+    {-100, "VogSummaryData", kMissing},
+    {-101, "VogSummaryData", kMissing},
+    {-102, "VogSummaryData", kMissing},
+    {-103, "VogSummaryData", kMissing},
+    {-104, "VogSummaryData", kMissing},
+    {-105, "VogSummaryData", kMissing},
+    {-106, "VogSummaryData", kMissing},
+    {-107, "VogSummaryData", kMissing},
+    {-108, "VogSummaryData", kLength},
+    {-109, "VogSummaryData", WrongTag("VogSummaryData")},
+    {-110, "VogSummaryKey", kLength},
+    {-111, "VogSummaryKey", WrongTag("VogSummaryKey")},
+    {-112, "VogSummaryInstrBoardReq", kMissing},
+    {-113, "VogSummaryInstrBoardReq", kLength},
+    {-114, "VogSummaryInstrBoardReq", WrongTag("VogSummaryInstrBoardReq")},
+    {-115, "VogSummaryInstrBoardRep", kMissing},
+    {-116, "VogSummaryInstrBoardRep", kMissing},
+    {-117, "VogSummaryInstrBoardRep", kMissing},
+    {-118, "VogSummaryInstrBoardRep", kLength},
+    {-119, "VogSummaryInstrBoardRep", WrongTag("VogSummaryInstrBoardRep")},
+    {-120, "VogSummarySectorMarketBoardReq", kMissing},
+    {-121, "VogSummarySectorMarketBoardReq", kLength},
+    {-122, "VogSummarySectorMarketBoardReq", WrongTag("VogSummarySectorMarketBoardReq")},
+    {-123, "VogSummarySectorMarketBoardRep", kMissing},
+    {-124, "VogSummarySectorMarketBoardRep", kMissing},
+    {-125, "VogSummarySectorMarketBoardRep", kMissing},
+    {-126, "VogSummarySectorMarketBoardRep", kLength},
+    {-127, "VogSummarySectorMarketBoardRep", WrongTag("VogSummarySectorMarketBoardRep")},
+};
+
+const std::vector<ExpectedCode> kVOGMKTSUMM = {
+    {-100, "VogMktSummByPriceChangeReq", kMissing},
+    {-101, "VogMktSummByPriceChangeReq", kMissing},
+    {-102, "VogMktSummByPriceChangeReq", kLength},
+    {-103, "VogMktSummByPriceChangeReq", WrongTag("VogMktSummByPriceChangeReq")},
+    {-104, "VogMktSummByPriceChangeRep", kMissing},
+    {-105, "VogMktSummByPriceChangeRep", kMissing},
+    {-106, "VogMktSummByPriceChangeRep", kMissing},
+    {-107, "VogMktSummByPriceChangeRep", kMissing},
+    {-108, "VogMktSummByPriceChangeRep", kLength},
+    {-109, "VogMktSummByPriceChangeRep", WrongTag("VogMktSummByPriceChangeRep")},
+    {-110, "VogMktSummByFirmChangeReq", kMissing},
+    {-111, "VogMktSummByFirmChangeReq", kLength},
+    {-112, "VogMktSummByFirmChangeReq", WrongTag("VogMktSummByFirmChangeReq")},
+    {-113, "VogMktSummByFirmChangeRep", kMissing},
+    {-114, "VogMktSummByFirmChangeRep", kMissing},
+    {-115, "VogMktSummByFirmChangeRep", kMissing},
+    {-116, "VogMktSummByFirmChangeRep", kMissing},
+    {-117, "VogMktSummByFirmChangeRep", kMissing},
+    {-118, "VogMktSummByFirmChangeRep", kLength},
+    {-119, "VogMktSummByFirmChangeRep", WrongTag("VogMktSummByFirmChangeRep")},
+    {-120, "VogMktSummByUserChangeReq", kMissing},
+    {-121, "VogMktSummByUserChangeReq", kLength},
+    {-122, "VogMktSummByUserChangeReq", WrongTag("VogMktSummByUserChangeReq")},
+    {-123, "VogMktSummByUserChangeRep", kMissing},
+    {-124, "VogMktSummByUserChangeRep", kMissing},
+    {-125, "VogMktSummByUserChangeRep", kMissing},
+    {-126, "VogMktSummByUserChangeRep", kMissing},
+    {-127, "VogMktSummByUserChangeRep", kMissing},
+    {-128, "VogMktSummByUserChangeRep", kMissing},
+    {-129, "VogMktSummByUserChangeRep", kLength},
+    {-130, "VogMktSummByUserChangeRep", WrongTag("VogMktSummByUserChangeRep")},
+};
+
+const std::vector<ExpectedCode> kVOGPRICEPARAM = {
+    {-100, "VogPriceParamReq", kMissing},
+    {-101, "VogPriceParamReq", kLength},
+    {-102, "VogPriceParamReq", WrongTag("VogPriceParamReq")},
+    {-103, "VogPriceParamRep", kMissing},
+    {-104, "VogPriceParamRep", kMissing},
+    {-105, "VogPriceParamRep", kMissing},
+    {-106, "VogPriceParamRep", kMissing},
+    {-107, "VogPriceParamRep", kMissing},
+    {-108, "VogPriceParamRep", kLength},
+    {-109, "VogPriceParamRep", WrongTag("VogPriceParamRep")},
+};
+
+struct ModuleCodes {
+    const char* module;
+    const AsnDecodeCodeDesc* generated;
+    const std::vector<ExpectedCode>* expected;
+};
+
+class MarketDecodeCodes : public ::testing::TestWithParam<ModuleCodes> {};
+
+TEST_P(MarketDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder)
+{
+    ExpectDecodeCodes(GetParam().generated, *GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Market, MarketDecodeCodes,
+    ::testing::Values(
+        ModuleCodes{"VOGBOARD", Vog::VOGBOARD_decodeCodes, &kVOGBOARD},
+        ModuleCodes{"VOGMARKET", Vog::VOGMARKET_decodeCodes, &kVOGMARKET},
+        ModuleCodes{"VOGINSTR", Vog::VOGINSTR_decodeCodes, &kVOGINSTR},
+        ModuleCodes{"VOGSEC", Vog::VOGSEC_decodeCodes, &kVOGSEC},
+        ModuleCodes{"VOGSECBOARD", Vog::VOGSECBOARD_decodeCodes, &kVOGSECBOARD},
+        ModuleCodes{"VOGSECTOR", Vog::VOGSECTOR_decodeCodes, &kVOGSECTOR},
+        ModuleCodes{"VOGINDEX", Vog::VOGINDEX_decodeCodes, &kVOGINDEX},
+        ModuleCodes{"VOGSETTLEMENTPRICE", Vog::VOGSETTLEMENTPRICE_decodeCodes, &kVOGSETTLEMENTPRICE},
+        ModuleCodes{"VOGSUMMARY", Vog::VOGSUMMARY_decodeCodes, &kVOGSUMMARY},
+        ModuleCodes{"VOGMKTSUMM", Vog::VOGMKTSUMM_decodeCodes, &kVOGMKTSUMM},
+        ModuleCodes{"VOGPRICEPARAM", Vog::VOGPRICEPARAM_decodeCodes, &kVOGPRICEPARAM}),
+    [](const ::testing::TestParamInfo<ModuleCodes>& info) { return std::string(info.param.module); });
+
+}  // namespace
