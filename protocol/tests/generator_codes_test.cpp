@@ -32,6 +32,7 @@ TEST(GeneratorCodes, SitesAreNumberedByTheRules)
         {-114, "GenHolder", missing},
         {-115, "GenHolder", length},
         {-116, "GenHolder", "GenHolder::BDec: ERROR - wrong tag"},
+        {-117, "GenPair", "ERROR - unexpected tag in CHOICE"},
     });
 }
 

@@ -139,10 +139,10 @@ TEST(GeneratorList, DecodingByteTable)
         int code;
         std::vector<int> values;
     } cases[] = {
-        {"31 00", 0, {}},
-        {"31 0A 30 03 02 01 01 30 03 02 01 02", 0, {1, 2}},
-        {"31 80 30 03 02 01 01 00 00", 0, {1}},
-        {"31 80 30 80 02 01 01 00 00 00 00", 0, {1}},
+        {"31 00", 0, {99}},
+        {"31 0A 30 03 02 01 01 30 03 02 01 02", 0, {99, 1, 2}},
+        {"31 80 30 03 02 01 01 00 00", 0, {99, 1}},
+        {"31 80 30 80 02 01 01 00 00 00 00", 0, {99, 1}},
         {"31 04 00 00 00 00", -107, {}},            // end-of-contents inside a definite length
         {"31 03 02 01 01", -107, {}},               // an element that is no SEQUENCE
         {"30 00", -106, {}},                        // wrong outer identifier
@@ -154,7 +154,9 @@ TEST(GeneratorList, DecodingByteTable)
         EXPECT_EQ(DecodeCode(Hex(c.bytes), list), c.code) << c.bytes;
         testing::internal::GetCapturedStderr();
         if (c.code == 0) {
-            EXPECT_EQ(Values(list), c.values) << c.bytes << ": decoding replaces what the list held";
+            // Decoded elements follow those the list held; the last is current.
+            EXPECT_EQ(Values(list), c.values) << c.bytes;
+            EXPECT_EQ(list.Curr(), list.Last()) << c.bytes;
         }
     }
 }

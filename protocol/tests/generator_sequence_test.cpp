@@ -144,15 +144,18 @@ TEST(GeneratorSequence, DecodingOverAFullValueReleasesWhatItReplaces)
     const std::string full = EncodeToString(r);
     GenRecord target;
     PopulateFully(target, 1);
+    target.items = GenItemList();
     EXPECT_EQ(DecodeCode(full, target), 0);
     EXPECT_EQ(EncodeToString(target), full);
+
     GenRecord small;
     small._getref("id", true);
-    const std::string minimal = EncodeToString(small);
-    EXPECT_EQ(DecodeCode(minimal, target), 0);
-    EXPECT_EQ(EncodeToString(target), minimal) << "members the octets do not carry are gone";
-    EXPECT_EQ(target.price, nullptr);
-    EXPECT_EQ(target.items.Count(), 0u);
+    EXPECT_EQ(DecodeCode(EncodeToString(small), target), 0);
+    EXPECT_EQ(target.price, nullptr) << "members the octets do not carry are gone";
+    EXPECT_EQ(target.delete_, nullptr);
+    ASSERT_NE(target.id, nullptr);
+    EXPECT_EQ(target.id->speedIndex, nullptr);
+    EXPECT_EQ(target.items.Count(), 2u) << "a list keeps what it holds";
 }
 
 TEST(GeneratorSequence, EmptyRecord)

@@ -440,7 +440,7 @@ void EmitSetOf(std::ostream& o, const TypeDef& t)
       << "    l += BEncLen(b, l);\n    l += BEncTag(b, SET_TAG_CODE);\n    return l;\n}\n\n";
 
     o << "void " << n << "::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen0, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
-      << "    // Decoding gives the list exactly the elements that were sent.\n    RemoveAll();\n"
+      << "    // Decoded elements follow those the list already holds; the last is current.\n"
       << "    AsnLen listBytesDecoded = 0;\n    for (;;) {\n"
       << "        if (elmtLen0 != INDEFINITE_LEN && listBytesDecoded >= elmtLen0) {\n"
       << "            bytesDecoded += listBytesDecoded;\n            return;\n        }\n"
