@@ -4,6 +4,7 @@
 #include <halmek/keyed.h>
 
 #include <win32/error.h>
+#include <win32/message.h>
 #include <win32/module.h>
 #include <win32/process.h>
 #include <win32/sync.h>
@@ -101,7 +102,7 @@ void Unregister(int type, int key)
 
 } // namespace halmek::persist
 
-int SysQueryPersistServer(PersistQueryHandler handler, intptr_t value)
+int SysQueryPersistServer(HWND window, LPARAM value)
 {
     using namespace halmek::persist;
     ReplyHead reply{};
@@ -114,7 +115,8 @@ int SysQueryPersistServer(PersistQueryHandler handler, intptr_t value)
     close(fd);
     if (!ok)
         return 0;
-    if (handler)
-        handler(value, entries.empty() ? nullptr : entries.data(), static_cast<int>(entries.size()));
+    COPYDATASTRUCT data{static_cast<ULONG_PTR>(value), static_cast<DWORD>(entries.size() * sizeof(PersistEntry)),
+                        entries.empty() ? nullptr : entries.data()};
+    SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     return 1;
 }

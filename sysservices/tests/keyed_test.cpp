@@ -7,6 +7,7 @@
 #include "tempdir.h"
 
 #include <win32/error.h>
+#include <win32/message.h>
 #include <win32/sync.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+std::vector<PersistEntry> answer;
+intptr_t echoed = 0;
 
 // Each test has a namespace of its own (its machine root) and so a
 // persistence server of its own, which it stops at the end.
@@ -205,16 +209,23 @@ TEST_F(Keyed, ServerLinesSecondServerAndQuery)
     }
     EXPECT_EQ(Join(another), 183);
 
-    static std::vector<PersistEntry> answer;
-    static intptr_t echoed = 0;
-    answer.clear();
-    ASSERT_EQ(SysQueryPersistServer(
-                  [](intptr_t value, const PersistEntry* entries, int count) {
-                      echoed = value;
-                      answer.assign(entries, entries + count);
-                  },
-                  42),
-              1);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg != WM_COPYDATA)
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        echoed = static_cast<intptr_t>(data->dwData);
+        const auto* entries = static_cast<const PersistEntry*>(data->lpData);
+        answer.assign(entries, entries + data->cbData / sizeof(PersistEntry));
+        return 1;
+    };
+    wc.lpszClassName = "persist_query_test";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND window = CreateWindowA("persist_query_test", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(SysQueryPersistServer(window, 42), 1);
+    DestroyWindow(window);
+    UnregisterClassA("persist_query_test", nullptr);
     EXPECT_EQ(echoed, 42);
     std::vector<std::pair<int, int>> listed;
     for (const PersistEntry& e : answer)
@@ -238,6 +249,11 @@ TEST_F(Keyed, ServerLinesSecondServerAndQuery)
     EXPECT_NE(lines.find("Closing resource handle: type=0 keyId=5\n"), std::string::npos);
     EXPECT_NE(lines.find("Closing resource handle: type=1 keyId=6\n"), std::string::npos);
     EXPECT_NE(lines.find("Closing resource handle: type=2 keyId=6\n"), std::string::npos);
+    EXPECT_EQ(SysQueryPersistServer(nullptr, 0), 0);
+}
+
+TEST_F(Keyed, QueryWithoutAServerAnswersZero)
+{
     EXPECT_EQ(SysQueryPersistServer(nullptr, 0), 0);
 }
 

@@ -9,18 +9,16 @@
 
 #include <cstdint>
 #include <halmek/halmek_export.h>
+#include <win32/types.h>
 
 // Kinds in the persistence protocol's queries.
 enum PersistKind { PERSIST_SHMEM = 0, PERSIST_RESLOCK = 1, PERSIST_EVENT = 2, PERSIST_MUTEX = 3 };
 
+// One entry of a query's answer.
 struct PersistEntry {
     int32_t key;
     int32_t kind;
 };
-
-// Receives a query's answer: the asking caller's value and the entries,
-// valid only during the call.
-using PersistQueryHandler = void (*)(intptr_t value, const PersistEntry* entries, int count);
 
 extern "C" {
 
@@ -66,8 +64,12 @@ HALMEK_API int ShmemClose(void* shmem);
 // until asked to quit (or SIGTERM, SIGINT) and answers 0; 1 when it cannot
 // start.
 HALMEK_API int SysRunPersistServer();
-// Asks the running server for what it holds; handler receives the answer
-// before this returns. 1 when the server was found and answered, else 0.
-HALMEK_API int SysQueryPersistServer(PersistQueryHandler handler, intptr_t value);
+// Asks the running server for what it holds. The answer reaches window as
+// WM_COPYDATA before this returns: wParam 0 (the server has no window in
+// this process), dwData value, cbData 8 x n, lpData n PersistEntry records
+// (null when n is 0), valid only while the window handles the message;
+// shared memory first, then locks, events and mutexes, each kind latest
+// registration first. 1 when the server was found and answered, else 0.
+HALMEK_API int SysQueryPersistServer(HWND window, LPARAM value);
 
 } // extern "C"
