@@ -3,6 +3,7 @@
 #include "roundtrip.h"
 
 #include <vogmsg/GENTEST.h>
+#include <vogmsg/vogmodules.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,17 @@ TEST(GeneratorCodes, DescriptorsCarryKindsMembersAndAliases)
 TEST(GeneratorCodes, EveryTestTypeRoundTrips)
 {
     ExpectRoundTripAll(GENTEST_moduleDesc);
+}
+
+TEST(GeneratorCodes, EveryModuleOfTheLibraryRoundTrips)
+{
+    int modules = 0;
+    for (const AsnModuleDesc* const* m = allModuleDescs; *m; ++m, ++modules) {
+        EXPECT_NE((*m)->name, nullptr);
+        ExpectRoundTripAll(**m);
+    }
+    EXPECT_GE(modules, 2);
+    EXPECT_STREQ(allModuleDescs[0]->name, "COMMONTYPES");
 }
 
 }  // namespace

@@ -132,6 +132,25 @@ TEST(GeneratorList, AssignmentCopiesEveryElement)
     EXPECT_EQ(clone->_getdesc(), &GenItemListCopy::_desc);
 }
 
+TEST(GeneratorList, PrintingInsideARecord)
+{
+    indentLevel = 0;
+    GenRecord r;
+    r._getref("id", true);
+    r.id->orderNo = "A";
+    r.items.Append()->n = 1;
+    r.items.Append()->n = 2;
+    EXPECT_EQ(PrintToString(r.items),
+              "{ -- SEQUENCE/SET OF -- \n"
+              "    { -- SEQUENCE --\n        n 1,\n        s -- void --\n    },\n"
+              "    { -- SEQUENCE --\n        n 2,\n        s -- void --\n    }\n"
+              "}\n");
+    GenEnvelope e;
+    e._getref("value", true);
+    EXPECT_EQ(PrintToString(e), "value { -- SEQUENCE/SET OF -- \n}\n");
+    EXPECT_EQ(indentLevel, 0);
+}
+
 TEST(GeneratorList, DecodingByteTable)
 {
     const struct {
