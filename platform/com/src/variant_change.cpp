@@ -323,8 +323,9 @@ HRESULT FromText(const VARIANT& v, VARTYPE vt, VARIANT& out)
     Number n;
     if (!ParseNumber(text, n))
         return DISP_E_TYPEMISMATCH;
-    // A text read as floating point did not fit a DECIMAL's 96 bits.
-    if (vt == VT_DECIMAL && n.kind == Number::Real)
+    // A text read as floating point did not fit a DECIMAL's 96 bits; one
+    // beyond a double's range fits nothing.
+    if (n.kind == Number::Real && (vt == VT_DECIMAL || !std::isfinite(n.r)))
         return DISP_E_OVERFLOW;
     return NumberInto(n, vt, out);
 }

@@ -147,6 +147,39 @@ TEST(Object, SmartPointersCountAsTheyShould)
     EXPECT_EQ(g_live, 0);
 }
 
+// Offers INamed only while named, as an object offers interfaces by its properties.
+class CMaybeNamed : public CComObjectRootEx<CComSingleThreadModel>, public IShape, public INamed {
+public:
+    BEGIN_COM_MAP(CMaybeNamed)
+    COM_INTERFACE_ENTRY(IShape)
+    COM_INTERFACE_ENTRY_FUNC(IID_INamed, NamedIfAny)
+    END_COM_MAP()
+
+    IUnknown* NamedIfAny() { return named ? static_cast<INamed*>(this) : nullptr; }
+    LONG Sides() override { return 3; }
+    HRESULT Name(BSTR* name) override
+    {
+        *name = SysAllocString(u"triangle");
+        return S_OK;
+    }
+
+    bool named = false;
+};
+
+TEST(Object, ConditionalInterfaces)
+{
+    CComObject<CMaybeNamed>* raw = nullptr;
+    ASSERT_EQ(CComObject<CMaybeNamed>::CreateInstance(&raw), S_OK);
+    CComPtr<IShape> shape(raw);
+    CComQIPtr<INamed> before(shape);
+    EXPECT_FALSE(before);
+    raw->named = true;
+    CComQIPtr<INamed> after(shape);
+    ASSERT_TRUE(after);
+    CComQIPtr<IUnknown> identity(after);
+    EXPECT_EQ(identity.p, static_cast<IUnknown*>(static_cast<IShape*>(raw)));
+}
+
 TEST(Object, ObjectsHoldTheirModule)
 {
     CComModule module;

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"DECIMAL maximum", Text(u"79228162514264337593543950335"), VT_BSTR, S_OK,
                                  Text(u"79228162514264337593543950335")},
                       ChangeCase{"over DECIMAL", Text(u"79228162514264337593543950336"), VT_DECIMAL, DISP_E_OVERFLOW, {}},
-                      ChangeCase{"huge R8", Text(u"1e300"), VT_R8, S_OK, CComVariant(1e300)}));
+                      ChangeCase{"huge R8", Text(u"1e300"), VT_R8, S_OK, CComVariant(1e300)},
+                      ChangeCase{"over R8", Text(u"1e400"), VT_R8, DISP_E_OVERFLOW, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Exact, VariantChange,

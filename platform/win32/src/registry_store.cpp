@@ -56,6 +56,9 @@ bool ParseKeyComponent(std::string_view text, std::string& out)
         int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
         if (hi < 0 || lo < 0)
             return false;
+        // A name never holds a backslash: it would split the path.
+        if (hi * 16 + lo == '\\')
+            return false;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }

@@ -304,7 +304,8 @@ TEST_F(Registry, ADamagedLineLosesNothingElse)
     fs::create_directories(root_ / "user" / "registry");
     std::ofstream(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg")
         << "; hive\n[Software\\App]\n\"Good\"=sz:\"yes\"\n\"Bad\"=dword:xyz\ngarbage line\n"
-           "[Software\\App\n\"Lost\"=sz:\"no\"\n[Software\\Other]\n\"Also\"=dword:00000007\n";
+           "[Software\\App\n\"Lost\"=sz:\"no\"\n[Software\\Split%5cName]\n\"Gone\"=dword:00000001\n"
+           "[Software\\Other]\n\"Also\"=dword:00000007\n";
     EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Software\\App"), "<missing>");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -312,6 +313,7 @@ TEST_F(Registry, ADamagedLineLosesNothingElse)
     EXPECT_EQ(QueryString(key, "Bad"), "<missing>");
     EXPECT_EQ(QueryString(key, "Lost"), "<missing>");
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Split", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD v = 0, size = sizeof v;
     ASSERT_EQ(RegQueryValueEx(key, "Also", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size), ERROR_SUCCESS);

@@ -184,7 +184,9 @@ private:
     template <class U>
     void Assign(U* other) noexcept
     {
-        if constexpr (std::is_convertible_v<U*, T*> && piid == &ComInterfaceId<T>::value) {
+        // An IUnknown is always asked for, so that it is the object's identity.
+        if constexpr (std::is_convertible_v<U*, T*> && !std::is_same_v<T, IUnknown> &&
+                      piid == &ComInterfaceId<T>::value) {
             CComPtr<T>::operator=(static_cast<T*>(other));
         } else if (other) {
             other->QueryInterface(*piid, reinterpret_cast<void**>(&this->p));

@@ -72,13 +72,20 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        for (const _ATL_INTMAP_ENTRY* e = entries; e->piid; ++e) {
-            if (iid == IID_IUnknown || *e->piid == iid) {
-                IUnknown* found = e->get(object);
-                found->AddRef();
-                *out = found;
-                return S_OK;
-            }
+        // The identity is always the first entry's; a conditional entry
+        // (COM_INTERFACE_ENTRY_FUNC) may decline and is skipped.
+        IUnknown* found = nullptr;
+        if (iid == IID_IUnknown) {
+            found = entries[0].get(object);
+        } else {
+            for (const _ATL_INTMAP_ENTRY* e = entries; e->piid && !found; ++e)
+                if (*e->piid == iid)
+                    found = e->get(object);
+        }
+        if (found) {
+            found->AddRef();
+            *out = found;
+            return S_OK;
         }
         return E_NOINTERFACE;
     }
@@ -133,12 +140,21 @@ public:                                                                         
 // Answers iid with base I.
 #define COM_INTERFACE_ENTRY_IID(iid, I)                                                                                \
     {&(iid), [](void* object) -> IUnknown* { return static_cast<I*>(static_cast<_ComMapClass*>(object)); }},
+// Answers iid with what member function func() returns: an interface of
+// this object, or null while the object does not offer it.
+#define COM_INTERFACE_ENTRY_FUNC(iid, func)                                                                            \
+    {&(iid), [](void* object) -> IUnknown* { return static_cast<_ComMapClass*>(object)->func(); }},
 #define END_COM_MAP()                                                                                                  \
     {nullptr, nullptr}                                                                                                 \
     }                                                                                                                  \
     ;                                                                                                                  \
     return entries;                                                                                                    \
     }
+
+// Aggregation is never offered and FinalConstruct is always protected by a
+// reference, so these declarations only keep the shape of ATL classes.
+#define DECLARE_NOT_AGGREGATABLE(cls)
+#define DECLARE_PROTECT_FINAL_CONSTRUCT()
 
 // The object a client holds: reference counting over Base, which ends with
 // its last Release.
