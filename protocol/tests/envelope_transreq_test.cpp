@@ -206,6 +206,59 @@ TEST(TransReq, ControlEventRemovalInsideTheEnvelope)
     EXPECT_EQ(ToHex(Encode(choice)), "BF 83 1A 03 02 01 07");
 }
 
+TEST(TransReq, MembersByName)
+{
+    Vog::VogTransReq req;
+    EXPECT_EQ(req._getref("userId", false), &req.userId);
+    EXPECT_EQ(req._getref("upTransMsg", false), nullptr);
+    EXPECT_EQ(req.upTransMsg, nullptr);
+    AsnType* choice = req._getref("upTransMsg", true);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice, req.upTransMsg);
+    EXPECT_EQ(req.upTransMsg->choiceId, 0);
+    EXPECT_EQ(req._getref("upTransMsg", true), choice);
+    EXPECT_EQ(req._getref("UserId", true), nullptr);
+    EXPECT_EQ(req._getref("upQueryMsg", true), nullptr);
+}
+
+// Assignment takes the other's choice or lets go of its own; merge keeps its
+// own when the other has none.
+TEST(TransReq, AssignmentAndMergeOfRequests)
+{
+    auto source = Request("abc");
+    static_cast<Vog::VogControlEventRemove*>(source->upTransMsg->_getref("controlEventRemove", true))->controlEventId = 7;
+    Vog::VogQueryReq withoutChoice;
+    withoutChoice.userId = "xyz";
+
+    Vog::VogTransReq target;
+    target = *source;
+    EXPECT_STREQ(static_cast<const char*>(target.userId), "abc");
+    ASSERT_NE(target.upTransMsg, nullptr);
+    EXPECT_NE(target.upTransMsg, source->upTransMsg);
+    EXPECT_EQ(ToHex(Encode(target)), ToHex(Encode(*source)));
+
+    Vog::VogTransReq bare;
+    bare.userId = "xyz";
+    Vog::VogTransReq merged = target;
+    merged |= bare;
+    EXPECT_STREQ(static_cast<const char*>(merged.userId), "xyz");
+    ASSERT_NE(merged.upTransMsg, nullptr) << "a merge keeps the choice the other lacks";
+    EXPECT_EQ(merged.upTransMsg->choiceId, 410);
+    target = bare;
+    EXPECT_EQ(target.upTransMsg, nullptr) << "an assignment lets go of it";
+
+    Vog::VogQueryReq query;
+    query.upQueryMsg = new Vog::VogQueryReqChoice;
+    ASSERT_NE(query.upQueryMsg->_getref("sysTimeReq", true), nullptr);
+    Vog::VogQueryReq kept = query;
+    kept |= withoutChoice;
+    ASSERT_NE(kept.upQueryMsg, nullptr);
+    EXPECT_EQ(kept.upQueryMsg->choiceId, 280);
+    EXPECT_STREQ(static_cast<const char*>(kept.userId), "xyz");
+    kept = withoutChoice;
+    EXPECT_EQ(kept.upQueryMsg, nullptr);
+}
+
 TEST(TransReq, PrintsUserAndChoice)
 {
     auto req = Request("abc");
