@@ -1,0 +1,201 @@
+#include <oledb/helpers.h>
+
+#include <com/atl.h>
+#include <com/memory.h>
+
+#include <cstring>
+
+namespace oledb {
+
+void FreePropertySets(ULONG cSets, DBPROPSET* sets)
+{
+    if (!sets)
+        return;
+    for (ULONG s = 0; s < cSets; ++s) {
+        for (ULONG p = 0; p < sets[s].cProperties && sets[s].rgProperties; ++p) {
+            VariantClear(&sets[s].rgProperties[p].vValue);
+            FreeDBIDContents(&sets[s].rgProperties[p].colid);
+        }
+        CoTaskMemFree(sets[s].rgProperties);
+    }
+    CoTaskMemFree(sets);
+}
+
+void FreePropertyInfoSets(ULONG cSets, DBPROPINFOSET* sets, OLECHAR* descriptions)
+{
+    if (sets) {
+        for (ULONG s = 0; s < cSets; ++s) {
+            for (ULONG p = 0; p < sets[s].cPropertyInfos && sets[s].rgPropertyInfos; ++p)
+                VariantClear(&sets[s].rgPropertyInfos[p].vValues);
+            CoTaskMemFree(sets[s].rgPropertyInfos);
+        }
+        CoTaskMemFree(sets);
+    }
+    CoTaskMemFree(descriptions);
+}
+
+namespace {
+
+struct Canonical {
+    const GUID* guid = nullptr; // null: the kind has none
+    bool byName = false;
+    bool byPropid = false;
+};
+
+Canonical Canonicalise(const DBID& id)
+{
+    Canonical c;
+    switch (id.eKind) {
+    case DBKIND_GUID_NAME:
+        c.guid = &id.uGuid.guid;
+        c.byName = true;
+        break;
+    case DBKIND_PGUID_NAME:
+        c.guid = id.uGuid.pguid;
+        c.byName = true;
+        break;
+    case DBKIND_GUID_PROPID:
+        c.guid = &id.uGuid.guid;
+        c.byPropid = true;
+        break;
+    case DBKIND_PGUID_PROPID:
+        c.guid = id.uGuid.pguid;
+        c.byPropid = true;
+        break;
+    case DBKIND_NAME:
+        c.byName = true;
+        break;
+    case DBKIND_PROPID:
+        c.byPropid = true;
+        break;
+    case DBKIND_GUID:
+        c.guid = &id.uGuid.guid;
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+bool SameName(LPCOLESTR a, LPCOLESTR b)
+{
+    if (!a || !b)
+        return a == b;
+    return std::u16string_view(a) == std::u16string_view(b);
+}
+
+} // namespace
+
+bool DBIDEquals(const DBID& a, const DBID& b)
+{
+    if (a.eKind > DBKIND_GUID || b.eKind > DBKIND_GUID)
+        return false;
+    Canonical ca = Canonicalise(a);
+    Canonical cb = Canonicalise(b);
+    if (ca.byName != cb.byName || ca.byPropid != cb.byPropid || (ca.guid == nullptr) != (cb.guid == nullptr))
+        return false;
+    if (ca.guid && *ca.guid != *cb.guid)
+        return false;
+    if (ca.byName)
+        return SameName(a.uName.pwszName, b.uName.pwszName);
+    if (ca.byPropid)
+        return a.uName.ulPropid == b.uName.ulPropid;
+    return true;
+}
+
+HRESULT CopyDBID(const DBID& source, DBID* dest)
+{
+    if (!dest)
+        return E_INVALIDARG;
+    *dest = source;
+    if (source.eKind == DBKIND_PGUID_NAME || source.eKind == DBKIND_PGUID_PROPID) {
+        dest->uGuid.pguid = nullptr;
+        if (source.uGuid.pguid) {
+            dest->uGuid.pguid = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+            if (!dest->uGuid.pguid)
+                return E_OUTOFMEMORY;
+            *dest->uGuid.pguid = *source.uGuid.pguid;
+        }
+    }
+    if (source.eKind == DBKIND_NAME || source.eKind == DBKIND_GUID_NAME || source.eKind == DBKIND_PGUID_NAME) {
+        dest->uName.pwszName = TaskStringDup(source.uName.pwszName);
+        if (source.uName.pwszName && !dest->uName.pwszName) {
+            FreeDBIDContents(dest);
+            return E_OUTOFMEMORY;
+        }
+    }
+    return S_OK;
+}
+
+void FreeDBIDContents(DBID* id)
+{
+    if (!id)
+        return;
+    if (id->eKind == DBKIND_PGUID_NAME || id->eKind == DBKIND_PGUID_PROPID) {
+        CoTaskMemFree(id->uGuid.pguid);
+        id->uGuid.pguid = nullptr;
+    }
+    if (id->eKind == DBKIND_NAME || id->eKind == DBKIND_GUID_NAME || id->eKind == DBKIND_PGUID_NAME) {
+        CoTaskMemFree(id->uName.pwszName);
+        id->uName.pwszName = nullptr;
+    }
+}
+
+LPOLESTR TaskStringDup(LPCOLESTR text)
+{
+    if (!text)
+        return nullptr;
+    size_t length = com::OleStrLen(text);
+    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(OLECHAR)));
+    if (copy)
+        std::memcpy(copy, text, (length + 1) * sizeof(OLECHAR));
+    return copy;
+}
+
+LPOLESTR TaskStringFromAnsi(const std::string& text)
+{
+    CComBSTR wide(std::string_view{text});
+    return TaskStringDup(wide.m_str ? wide.m_str : u"");
+}
+
+std::string AnsiFromOle(LPCOLESTR text)
+{
+    if (!text)
+        return {};
+    CComBSTR wide(text);
+    return wide.ToAnsi();
+}
+
+namespace {
+void StartProperty(DBPROP& prop, DBPROPID id, DBPROPOPTIONS options)
+{
+    prop = DBPROP{};
+    prop.dwPropertyID = id;
+    prop.dwOptions = options;
+    prop.dwStatus = DBPROPSTATUS_OK;
+    VariantInit(&prop.vValue);
+}
+} // namespace
+
+void SetBoolProperty(DBPROP& prop, DBPROPID id, bool value, DBPROPOPTIONS options)
+{
+    StartProperty(prop, id, options);
+    prop.vValue.vt = VT_BOOL;
+    prop.vValue.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+void SetLongProperty(DBPROP& prop, DBPROPID id, LONG value, DBPROPOPTIONS options)
+{
+    StartProperty(prop, id, options);
+    prop.vValue.vt = VT_I4;
+    prop.vValue.lVal = value;
+}
+
+void SetTextProperty(DBPROP& prop, DBPROPID id, const std::string& value, DBPROPOPTIONS options)
+{
+    StartProperty(prop, id, options);
+    prop.vValue.vt = VT_BSTR;
+    prop.vValue.bstrVal = com::AllocBstrFromAnsi(value);
+}
+
+} // namespace oledb
