@@ -4,4 +4,6 @@
 list(APPEND VOGMSG_TESTS
   market_codes.cpp
   market_roundtrip.cpp
-  market_envelope.cpp)
+  market_envelope.cpp
+  market_decode.cpp
+  market_secboard.cpp)
