@@ -11,5 +11,6 @@
 #include <com/hresult.h>
 #include <com/memory.h>
 #include <com/safearray.h>
+#include <com/stream.h>
 #include <com/unknown.h>
 #include <com/variant.h>

@@ -65,6 +65,22 @@ struct FILETIME {
     DWORD dwHighDateTime;
 };
 
+// 64-bit values in the split form Windows structures use.
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    LONGLONG QuadPart;
+};
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    };
+    ULONGLONG QuadPart;
+};
+
 struct GUID {
     uint32_t Data1;
     uint16_t Data2;
