@@ -6,4 +6,5 @@ list(APPEND VOGMSG_TESTS
   participants_codes.cpp
   participants_roundtrip.cpp
   participants_envelope.cpp
+  participants_decode.cpp
   protocol_complete_test.cpp)
