@@ -108,6 +108,35 @@ TEST(GeneratorChoice, IdentifiersOfHighAndTextAlternatives)
     EXPECT_STREQ(static_cast<const char*>(*text.text), "AB");
 }
 
+TEST(GeneratorChoice, LazyChoiceMakesItsValueOnlyWhenAskedFor)
+{
+    GenLazy fresh;
+    EXPECT_EQ(fresh._getref("item", false), nullptr);
+    GenLazy copy(fresh);
+    EXPECT_EQ(copy.choiceId, GenLazy::itemCid);
+    EXPECT_EQ(copy.value, nullptr) << "a copy of a choice without a value holds none";
+    AsnType* item = fresh._getref("item", true);
+    ASSERT_NE(item, nullptr) << "asking with create makes the value of the alternative it stands on";
+    EXPECT_EQ(fresh._getref("item", true), item);
+
+    GenLazy bare;
+    bare.choiceId = GenLazy::countCid;
+    fresh = bare;
+    EXPECT_EQ(fresh.choiceId, GenLazy::countCid);
+    EXPECT_EQ(fresh.value, nullptr);
+    *static_cast<AsnInt*>(fresh._getref("count", true)) = 3;
+    GenLazy other(fresh);
+    ASSERT_NE(other.count, nullptr);
+    EXPECT_EQ(static_cast<int>(*other.count), 3);
+
+    // The generated rule for comparison: a copy holds a new default value.
+    GenPair pair;
+    pair.choiceId = GenPair::rightCid;
+    GenPair pairCopy(pair);
+    EXPECT_NE(pairCopy.right, nullptr);
+    EXPECT_EQ(pair._getref("right", true), nullptr);
+}
+
 TEST(GeneratorChoice, IdThatNamesNoAlternativeEncodesAndPrintsNothing)
 {
     GenEnvelope c;

@@ -34,6 +34,7 @@ TEST(GeneratorCodes, SitesAreNumberedByTheRules)
         {-115, "GenHolder", length},
         {-116, "GenHolder", "GenHolder::BDec: ERROR - wrong tag"},
         {-117, "GenPair", "ERROR - unexpected tag in CHOICE"},
+        {-118, "GenLazy", "ERROR - unexpected tag in CHOICE"},
     });
 }
 

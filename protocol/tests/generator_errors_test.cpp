@@ -94,6 +94,10 @@ TEST_F(GeneratorErrors, FaultyModulesAreReportedByFileAndLine)
          "M.asn:3: error: the elements of SET OF L must be a SEQUENCE type"},
         {"M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\nA ::= SEQUENCE {\n  m INTEGER,\n  m INTEGER\n}\nEND\n",
          "M.asn:5: error: 'm' is named twice in A"},
+        {"M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\n--@ eager\nC ::= CHOICE { a [1] INTEGER }\nEND\n",
+         "M.asn:3: error: unknown directive '--@ eager' (known: lazy)"},
+        {"M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\n--@ lazy\nS ::= SEQUENCE { a INTEGER }\nEND\n",
+         "M.asn:3: error: '--@ lazy' applies to a CHOICE only, not to S"},
         {"M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\nRec ::= INTEGER\nEND\n",
          "M.asn:3: error: type Rec is already defined at "},
     };

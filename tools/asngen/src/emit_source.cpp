@@ -289,8 +289,14 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
       << "    Release();\n    choiceId = o.choiceId;\n    switch (choiceId) {\n";
     for (const auto& a : alts) {
         o << "    case " << a.cppName << "Cid:\n";
-        o << "        " << a.cppName << " = new " << ClassOf(a.type) << ";\n";
-        o << "        if (o." << a.cppName << ")\n            *" << a.cppName << " = *o." << a.cppName << ";\n";
+        if (t.lazy) {
+            // Without a source value this choice holds none either.
+            o << "        if (o." << a.cppName << ")\n            " << a.cppName << " = new " << ClassOf(a.type)
+              << "(*o." << a.cppName << ");\n";
+        } else {
+            o << "        " << a.cppName << " = new " << ClassOf(a.type) << ";\n";
+            o << "        if (o." << a.cppName << ")\n            *" << a.cppName << " = *o." << a.cppName << ";\n";
+        }
         o << "        break;\n";
     }
     o << "    default:\n        break;\n    }\n    return *this;\n}\n\n";
@@ -310,7 +316,8 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
     o << "AsnType* " << n << "::_getref(const char* membername, bool create)\n{\n"
       << "    const int id = _desc.choicebyname(membername);\n"
       << "    if (id == -1)\n        return nullptr;\n"
-      << "    if (id == choiceId)\n        return value;\n"
+      << (t.lazy ? "    if (id == choiceId && (value || !create))\n        return value;\n"
+                 : "    if (id == choiceId)\n        return value;\n")
       << "    if (!create)\n        return nullptr;\n"
       << "    Release();\n    choiceId = id;\n    switch (id) {\n";
     for (const auto& a : alts)

@@ -33,6 +33,21 @@ std::vector<Token> Tokenize(const std::string& file, const std::string& text)
             ++i;
             continue;
         }
+        if (c == '-' && at(i + 1) == '-' && at(i + 2) == '@') {
+            size_t j = i + 3;
+            while (j < n && text[j] != '\n' && !(text[j] == '-' && at(j + 1) == '-'))
+                ++j;
+            Token dir;
+            dir.kind = TokenKind::Directive;
+            dir.loc = {file, line};
+            dir.text = text.substr(i + 3, j - i - 3);
+            const size_t b = dir.text.find_first_not_of(" \t");
+            const size_t e = dir.text.find_last_not_of(" \t\r");
+            dir.text = b == std::string::npos ? "" : dir.text.substr(b, e - b + 1);
+            tokens.push_back(std::move(dir));
+            i = j < n && text[j] == '-' ? j + 2 : j;
+            continue;
+        }
         if (c == '-' && at(i + 1) == '-') {
             i += 2;
             while (i < n && text[i] != '\n' && !(text[i] == '-' && at(i + 1) == '-'))

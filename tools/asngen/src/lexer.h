@@ -1,6 +1,7 @@
 // Splits a schema file into the tokens of the ASN.1 subset: identifiers (with
 // inner hyphens), numbers, "::=", "..", and single punctuation characters.
-// Comments run from "--" to the next "--" or the end of the line.
+// Comments run from "--" to the next "--" or the end of the line; a comment
+// that begins "--@" is a directive to the generator and becomes a token.
 #pragma once
 
 #include "schema.h"
@@ -10,7 +11,7 @@
 
 namespace asngen {
 
-enum class TokenKind { Identifier, Number, Punct, End };
+enum class TokenKind { Identifier, Number, Punct, Directive, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;

@@ -72,7 +72,9 @@ private:
     [[noreturn]] void Fail(const std::string& expected) const
     {
         const Token& t = Peek();
-        const std::string got = t.kind == TokenKind::End ? "end of file" : "'" + t.text + "'";
+        const std::string got = t.kind == TokenKind::End         ? "end of file"
+                                : t.kind == TokenKind::Directive ? "the directive '--@ " + t.text + "'"
+                                                                 : "'" + t.text + "'";
         throw SchemaError(t.loc, "expected " + expected + ", found " + got);
     }
     const Token& ExpectIdent(const std::string& what)
@@ -128,6 +130,9 @@ private:
 
     void ParseAssignment(Module& mod)
     {
+        std::vector<Token> directives;
+        while (Peek().kind == TokenKind::Directive)
+            directives.push_back(Next());
         const Token& name = ExpectIdent("a type or value assignment");
         if (IsUpper(name.text)) {
             ExpectPunct("::=");
@@ -138,9 +143,18 @@ private:
             if (IsPunct("["))
                 throw SchemaError(Peek().loc, "a tagged type assignment is not supported; tag the members instead");
             ParseTypeBody(*def);
+            for (const Token& d : directives) {
+                if (d.text != "lazy")
+                    throw SchemaError(d.loc, "unknown directive '--@ " + d.text + "' (known: lazy)");
+                if (def->kind != Kind::Choice)
+                    throw SchemaError(d.loc, "'--@ lazy' applies to a CHOICE only, not to " + def->name);
+                def->lazy = true;
+            }
             mod.types.push_back(std::move(def));
             return;
         }
+        if (!directives.empty())
+            throw SchemaError(directives.front().loc, "a directive stands before a type assignment only");
         // A value assignment: "name INTEGER ::= number". Kept but unused.
         ExpectWord("INTEGER");
         ExpectPunct("::=");

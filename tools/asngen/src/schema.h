@@ -84,6 +84,10 @@ struct TypeDef {
     TypeRef ref;                       // Alias: the type it is defined as; SetOf: the element
     std::vector<Member> members;       // Sequence members or Choice alternatives
     std::vector<NamedNumber> names;    // Enumerated values or named bits
+    // CHOICE marked "--@ lazy": a value is made only when asked for. _getref
+    // with create makes the value of the alternative it stands on when none
+    // is held, and assigning from a choice without a value holds none.
+    bool lazy = false;
 
     // Filled by the analyser.
     Base base = Base::Integer;         // what the type is once aliases are followed
