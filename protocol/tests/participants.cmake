@@ -7,4 +7,5 @@ list(APPEND VOGMSG_TESTS
   participants_roundtrip.cpp
   participants_envelope.cpp
   participants_decode.cpp
+  participants_records.cpp
   protocol_complete_test.cpp)
