@@ -141,6 +141,14 @@ TEST_F(ClassRegistry, UnregisterRemovesOnlyItsOwnNames)
     EXPECT_EQ(counter.CoCreateInstance(CLSID_TestCounter), REGDB_E_CLASSNOTREG);
 }
 
+TEST_F(ClassRegistry, AVersionIndependentNameFollowsCurVer)
+{
+    ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "VogTest.Counter\\CLSID"), ERROR_SUCCESS);
+    CLSID found{};
+    ASSERT_EQ(CLSIDFromProgID(u"VogTest.Counter", &found), S_OK);
+    EXPECT_EQ(found, CLSID_TestCounter);
+}
+
 TEST_F(ClassRegistry, AMissingModuleIsReported)
 {
     CLSID ghost = com::MakeGuid("{0D1E2F30-0000-4000-8000-000000000001}");

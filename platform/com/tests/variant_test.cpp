@@ -86,7 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  CComVariant(-2147483648LL)},
                       ChangeCase{"I4 to BOOL", CComVariant(5), VT_BOOL, S_OK, CComVariant(true)},
                       ChangeCase{"I4 to DATE", CComVariant(2), VT_DATE, S_OK, Date(2.0)},
-                      ChangeCase{"I4 to R8", CComVariant(-3), VT_R8, S_OK, CComVariant(-3.0)}));
+                      ChangeCase{"I4 to R8", CComVariant(-3), VT_R8, S_OK, CComVariant(-3.0)},
+                      ChangeCase{"text to UI8 maximum", Text(u"18446744073709551615"), VT_UI8, S_OK, CComVariant(~0ull)},
+                      ChangeCase{"text over UI8", Text(u"18446744073709551616"), VT_UI8, DISP_E_OVERFLOW, {}},
+                      ChangeCase{"UI4 maximum to I8", CComVariant(~0u), VT_I8, S_OK, CComVariant(4294967295LL)},
+                      ChangeCase{"UI4 maximum over INT", CComVariant(~0u), VT_INT, DISP_E_OVERFLOW, {}},
+                      ChangeCase{"I2 to UINT", CComVariant(short{7}), VT_UINT, S_OK, CComVariant(7u, VT_UINT)},
+                      ChangeCase{"negative R8 to UI2", CComVariant(-0.4), VT_UI2, S_OK, Typed(VT_UI2, 0)},
+                      ChangeCase{"R8 to UI2", CComVariant(65535.4), VT_UI2, S_OK, CComVariant(static_cast<unsigned short>(65535))},
+                      ChangeCase{"R8 over UI2", CComVariant(65535.5), VT_UI2, DISP_E_OVERFLOW, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Reals, VariantChange,
