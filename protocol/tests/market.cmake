@@ -6,4 +6,5 @@ list(APPEND VOGMSG_TESTS
   market_roundtrip.cpp
   market_envelope.cpp
   market_decode.cpp
-  market_secboard.cpp)
+  market_secboard.cpp
+  market_records.cpp)
