@@ -7,4 +7,5 @@ list(APPEND VOGMSG_TESTS
   market_envelope.cpp
   market_decode.cpp
   market_secboard.cpp
-  market_records.cpp)
+  market_records.cpp
+  market_quotebases.cpp)
