@@ -224,7 +224,6 @@ TEST(VogPricePointList, OnTheWire)
 
 TEST(VogPricePointList, DecodingAppendsToWhatTheListHolds)
 {
-    GTEST_SKIP() << "the generated list decoder still empties the list first";
     VogPricePointList held = ListOf({7});
     const Decoded d = DecodeHex(held, T("31", Cat(Point("01"), Point("02"))));
     ASSERT_TRUE(d.ok) << d.log;

@@ -15,11 +15,10 @@ VogNegDealCPDetails& DetailsOf(VogNegDeal& deal)
 
 VogNegDealCrossDetails& UseCrossDetails(VogNegDealCPDetails& details)
 {
-    if (details.choiceId != VogNegDealCPDetails::negDealCrossDetailsCid) {
-        // Assigning a fresh value releases whatever record the details held.
-        details = VogNegDealCPDetails();
-        details.choiceId = VogNegDealCPDetails::negDealCrossDetailsCid;
-    }
+    // By name the choice switches alternatives, freeing the old record and
+    // making the new one; on the alternative it already stands on it makes none.
+    if (details.choiceId != VogNegDealCPDetails::negDealCrossDetailsCid)
+        details._getref("negDealCrossDetails", true);
     if (!details.negDealCrossDetails)
         details.negDealCrossDetails = new VogNegDealCrossDetails;
     return *details.negDealCrossDetails;
@@ -27,10 +26,8 @@ VogNegDealCrossDetails& UseCrossDetails(VogNegDealCPDetails& details)
 
 VogNegDealTwoSidedDetails& UseTwoSidedDetails(VogNegDealCPDetails& details)
 {
-    if (details.choiceId != VogNegDealCPDetails::negDealTwoSidedDetailsCid) {
-        details = VogNegDealCPDetails();
-        details.choiceId = VogNegDealCPDetails::negDealTwoSidedDetailsCid;
-    }
+    if (details.choiceId != VogNegDealCPDetails::negDealTwoSidedDetailsCid)
+        details._getref("negDealTwoSidedDetails", true);
     if (!details.negDealTwoSidedDetails)
         details.negDealTwoSidedDetails = new VogNegDealTwoSidedDetails;
     return *details.negDealTwoSidedDetails;
