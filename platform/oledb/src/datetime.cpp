@@ -1,5 +1,6 @@
 #include "datetime.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -8,39 +9,24 @@ namespace oledb::detail {
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date, and back.
-long long DaysFromCivil(long long y, unsigned m, unsigned d)
+long long DaysFromCivil(int y, unsigned m, unsigned d)
 {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
+    using namespace std::chrono;
+    return sys_days(year_month_day(year(y), month(m), day(d))).time_since_epoch().count();
 }
 
 void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d)
 {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
+    using namespace std::chrono;
+    year_month_day date{sys_days(days(z))};
+    y = static_cast<int>(date.year());
+    m = static_cast<unsigned>(date.month());
+    d = static_cast<unsigned>(date.day());
 }
 
 constexpr long long kDateEpoch = -25569; // 1899-12-30 in days from 1970-01-01
 constexpr long long kMillisPerDay = 86400000;
 
-unsigned DaysInMonth(int year, unsigned month)
-{
-    static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
 
 bool Digits(std::string_view text, size_t& pos, size_t minDigits, size_t maxDigits, unsigned long& value,
             size_t* count = nullptr)
@@ -89,7 +75,8 @@ bool ParseTime(std::string_view text, size_t& pos, DBTIMESTAMP& out)
 
 bool IsValidTimestamp(const DBTIMESTAMP& t)
 {
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) && t.hour < 24 &&
+    using namespace std::chrono;
+    return year_month_day(year(t.year), month(t.month), day(t.day)).ok() && t.hour < 24 &&
            t.minute < 60 && t.second < 60 && t.fraction < 1000000000u;
 }
 
