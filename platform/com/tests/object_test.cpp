@@ -21,15 +21,26 @@ protected:
     ~INamed() = default;
 };
 
+// An interface whose IID is a constant of its own, as a set of IIDs in one header is.
+inline constexpr IID IID_IColoured = com::MakeGuid("0C8E7A12-1111-4A2B-9C3D-4E5F60718293");
+COM_BIND_INTERFACE_IID(IColoured, IID_IColoured);
+struct IColoured : IUnknown {
+    STDMETHOD_(DWORD, Colour)() = 0;
+
+protected:
+    ~IColoured() = default;
+};
+
 namespace {
 
 std::atomic<int> g_live{0};
 
-class CSquare : public CComObjectRootEx<CComSingleThreadModel>, public IShape, public INamed {
+class CSquare : public CComObjectRootEx<CComSingleThreadModel>, public IShape, public INamed, public IColoured {
 public:
     BEGIN_COM_MAP(CSquare)
     COM_INTERFACE_ENTRY(IShape)
     COM_INTERFACE_ENTRY(INamed)
+    COM_INTERFACE_ENTRY(IColoured)
     END_COM_MAP()
 
     CSquare() { ++g_live; }
@@ -42,6 +53,7 @@ public:
         *name = SysAllocString(u"square");
         return S_OK;
     }
+    DWORD Colour() override { return 0xFF0000; }
 
     static inline bool failConstruct = false;
 };
@@ -127,6 +139,10 @@ TEST(Object, SmartPointersCountAsTheyShould)
         EXPECT_EQ(RefsOf(a), 3u);
         CComQIPtr<IDispatch> dispatch(a);
         EXPECT_FALSE(dispatch);
+        CComQIPtr<IColoured> coloured(a);
+        ASSERT_TRUE(coloured);
+        EXPECT_EQ(coloured->Colour(), 0xFF0000u);
+        coloured.Release();
         EXPECT_TRUE(unknown.IsEqualObject(a));
 
         CComBSTR name;

@@ -59,6 +59,9 @@ COM_API void CoUninitialize();
 // module does not load; CO_E_ERRORINDLL when it lacks DllGetClassObject.
 COM_API HRESULT CoGetClassObject(REFCLSID clsid, CLSCTX context, void* serverInfo, REFIID iid, void** object);
 COM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, CLSCTX context, REFIID iid, void** object);
+// Call it where no other thread is releasing objects of those modules (the
+// user-interface thread when idle): a module unloads the moment its count
+// reaches zero, with no grace period.
 COM_API void CoFreeUnusedLibraries();
 
 COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, CLSCTX context, DWORD flags,
