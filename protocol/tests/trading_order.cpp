@@ -263,6 +263,10 @@ TEST(VogOrderSingleRep, IsAnOrderRowUnderItsOwnDescriptor)
     EXPECT_STREQ(clone->_getdesc()->getname(), "VogOrderSingleRep");
     EXPECT_EQ(clone->_getdesc()->gettype(), AsnTypeDesc::SEQUENCE);
     EXPECT_EQ(Vog::VogOrderSingleRep::_desc.type, AsnTypeDesc::ALIAS);
+    std::unique_ptr<AsnType> made(Vog::VogOrderSingleRep::_desc.create());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->_getdesc(), &Vog::VogOrderSingleRep::_desc);
+    EXPECT_EQ(Vog::VogOrderSingleRep::_desc.alias, &Vog::VogOrderRep::_desc);
     EXPECT_EQ(EncodeHex(*clone), EncodeHex(row));
 }
 
