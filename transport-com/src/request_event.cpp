@@ -1,0 +1,52 @@
+#include "request_event.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace comwrel {
+
+RequestEvent::~RequestEvent() { Close(); }
+
+bool RequestEvent::Create()
+{
+    Close();
+    fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return fd_ >= 0;
+}
+
+void RequestEvent::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void RequestEvent::Set()
+{
+    const uint64_t one = 1;
+    // A full counter is still signalled, so a failed write loses nothing.
+    while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+bool RequestEvent::TryTake()
+{
+    uint64_t count = 0;
+    ssize_t n;
+    while ((n = ::read(fd_, &count, sizeof count)) < 0 && errno == EINTR) {
+    }
+    return n == static_cast<ssize_t>(sizeof count);
+}
+
+void RequestEvent::Take()
+{
+    while (!TryTake()) {
+        pollfd wait{fd_, POLLIN, 0};
+        ::poll(&wait, 1, -1);
+    }
+}
+
+} // namespace comwrel
