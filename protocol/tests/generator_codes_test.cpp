@@ -60,6 +60,9 @@ TEST(GeneratorCodes, DescriptorsCarryKindsMembersAndAliases)
     GenRecord r;
     EXPECT_EQ(r._getref("delete", true), r.delete_);
     EXPECT_NE(r.delete_, nullptr);
+    GenLazy lazy;
+    EXPECT_EQ(lazy._getref("id", true), lazy.id_);
+    EXPECT_EQ(lazy.choiceId, GenLazy::id_Cid);
 }
 
 TEST(GeneratorCodes, EveryTestTypeRoundTrips)

@@ -45,9 +45,21 @@ const std::set<std::string>& ClassNames()
     return words;
 }
 
+// Parameters and locals of the generated operations, which a member of the
+// same name would shadow (or be shadowed by).
+const std::set<std::string>& LocalNames()
+{
+    static const std::set<std::string> words = {
+        "b", "l", "o", "os", "env", "tag1", "create", "membername", "totalLen", "elmtLen", "elmtLen0",
+        "elmtLen1", "seqBytesDecoded", "bytesDecoded", "bytesEncoded", "innerTag", "innerLen", "indentLevel",
+        "indentStep",
+    };
+    return words;
+}
+
 const std::set<std::string>& ChoiceNames()
 {
-    static const std::set<std::string> words = {"choiceId", "value", "ChoiceIdEnum", "Release"};
+    static const std::set<std::string> words = {"choiceId", "value", "ChoiceIdEnum", "Release", "id"};
     return words;
 }
 
@@ -74,10 +86,10 @@ std::string CppName(const std::string& schemaName, NameScope scope)
     case NameScope::Type:
         break;
     case NameScope::SeqMember:
-        taken = taken || ClassNames().count(id);
+        taken = taken || ClassNames().count(id) || LocalNames().count(id);
         break;
     case NameScope::ChoiceAlt:
-        taken = taken || ClassNames().count(id) || ChoiceNames().count(id);
+        taken = taken || ClassNames().count(id) || ChoiceNames().count(id) || LocalNames().count(id);
         break;
     case NameScope::EnumValue:
     case NameScope::NamedBit:

@@ -5,7 +5,9 @@
 // result is a C++ keyword or alternative token, a name that common system
 // headers define as a macro (stdin, major, unix, TRUE, OPTIONAL, ...), or a
 // name that the generated class itself already uses for an operation or a
-// field (Print, Clone, count, choiceId, ...), one underscore is appended:
+// field (Print, Clone, count, choiceId, ...) or that its operations use for
+// their own parameters and variables (o, b, env, create, ...), one underscore
+// is appended:
 // "delete" becomes delete_, "Print" becomes Print_. Only the C++ identifier
 // changes; descriptors, printing and _getref keep the schema name.
 #pragma once
