@@ -70,6 +70,7 @@ struct Component {
 Component kComponents[] = {
     {&CLSID_OLEDB_CONVERSIONLIBRARY, StaticFactory(&CreateAs<IDataConvert, CreateDataConvert>)},
     {&CLSID_EXTENDEDERRORINFO, StaticFactory(&CreateAs<IErrorRecords, CreateErrorObject>)},
+    {&CLSID_MSDAINITIALIZE, StaticFactory(&CreateAs<IDataInitialize, CreateDataInitialize>)},
 };
 
 } // namespace
