@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -209,6 +210,29 @@ TEST(SecBoardQueries, SnapshotConversionsAndPriceTransactions)
     EXPECT_EQ(snap._getref("status", false), &snap.status);
     EXPECT_EQ(snap._getref("bid", false), nullptr);
     EXPECT_NE(snap._getref("bid", true), nullptr);
+}
+
+TEST(SecBoardRecords, ARowWithoutItsMandatoryRecordsIsNotEncoded)
+{
+    VogSecBoardRep row;
+    AsnBuf b;
+    std::vector<char> block(256);
+    b.Init(block.data(), static_cast<unsigned>(block.size()));
+    b.ResetInWriteRvsMode();
+    AsnLen length = 0;
+    EXPECT_EQ(row.BEncPdu(b, length), 0);
+    row.seqContext = new VogSequenceContext;
+    EXPECT_EQ(EncodeHex(row), "") << "secBoardId is still absent";
+    row.secBoardId = new VogSecBoardId;
+    EXPECT_EQ(EncodeHex(row), "30 08 30 00 30 04 04 00 04 00");
+}
+
+TEST(SecBoardQueries, ANewSnapshotHoldsZeros)
+{
+    VogSecBoardSnapshotRep snap;
+    EXPECT_EQ(static_cast<int>(snap.bidDepth), 0);
+    EXPECT_EQ(static_cast<int>(snap.status), 0);
+    EXPECT_EQ(static_cast<int>(snap.inheritedStatus), 0);
 }
 
 }  // namespace
