@@ -71,6 +71,7 @@ Component kComponents[] = {
     {&CLSID_OLEDB_CONVERSIONLIBRARY, StaticFactory(&CreateAs<IDataConvert, CreateDataConvert>)},
     {&CLSID_EXTENDEDERRORINFO, StaticFactory(&CreateAs<IErrorRecords, CreateErrorObject>)},
     {&CLSID_MSDAINITIALIZE, StaticFactory(&CreateAs<IDataInitialize, CreateDataInitialize>)},
+    {&CLSID_OLEDB_ROWPOSITIONLIBRARY, StaticFactory(&CreateAs<IRowPosition, CreateRowPosition>)},
 };
 
 } // namespace
