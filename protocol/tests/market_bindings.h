@@ -83,8 +83,9 @@ void ExpectCarried(const char* member, const char* alternative, int choiceId, co
         Envelope env;
         AsnType* choice = &env;
         if (member) {
-            EXPECT_NE(env._getref("userId", true), nullptr);
-            *static_cast<AsnOcts*>(env._getref("userId", true)) = "U1";
+            auto* user = dynamic_cast<AsnOcts*>(env._getref("userId", true));
+            ASSERT_NE(user, nullptr);
+            *user = "U1";
             choice = env._getref(member, true);
             ASSERT_NE(choice, nullptr);
         }
