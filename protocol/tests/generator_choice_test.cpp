@@ -108,6 +108,21 @@ TEST(GeneratorChoice, IdentifiersOfHighAndTextAlternatives)
     EXPECT_STREQ(static_cast<const char*>(*text.text), "AB");
 }
 
+TEST(GeneratorChoice, NewValueStandsOnTheFirstAlternative)
+{
+    GenPair pair;
+    EXPECT_EQ(pair.choiceId, GenPair::leftCid);
+    EXPECT_EQ(pair.value, nullptr);
+    EXPECT_EQ(pair._getref("left", true), nullptr);
+    EXPECT_EQ(PrintToString(pair), "left -- void3 --\n");
+    char block[16];
+    unsigned length = 0;
+    EXPECT_EQ(Vog::AsnBuffer::Encode(block, sizeof block, pair, length), nullptr);
+    ASSERT_NE(pair._getref("right", true), nullptr);
+    *pair.right = 4;
+    EXPECT_EQ(ToHex(EncodeToString(pair)), "82 01 04");
+}
+
 TEST(GeneratorChoice, LazyChoiceMakesItsValueOnlyWhenAskedFor)
 {
     GenLazy fresh;

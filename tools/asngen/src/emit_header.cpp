@@ -162,6 +162,7 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
         o << "        " << m.cppName << "Cid = " << m.tag->number << ",\n";
     o << "    };\n\n";
     o << "    // The alternative on which the value stands, and its value, owned.\n";
+    o << "    // A new value stands on the first alternative without a value.\n";
     o << "    int32_t choiceId;\n";
     o << "    union {\n        AsnType* value;\n";
     for (const auto& m : t.members)

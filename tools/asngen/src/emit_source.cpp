@@ -279,7 +279,10 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
     o << n << "::" << n << "()\n{\n    ConstructHelper();\n}\n\n";
     o << n << "::" << n << "(const " << n << "& o) : AsnType()\n{\n    ConstructHelper();\n    *this = o;\n}\n\n";
     o << n << "::~" << n << "()\n{\n    Release();\n}\n\n";
-    o << "void " << n << "::ConstructHelper()\n{\n    choiceId = 0;\n    value = nullptr;\n}\n\n";
+    // A new value stands on its first alternative (number 0 in all but a few
+    // choices) without a value.
+    o << "void " << n << "::ConstructHelper()\n{\n    choiceId = " << alts.front().cppName
+      << "Cid;\n    value = nullptr;\n}\n\n";
     o << "void " << n << "::Release()\n{\n    switch (choiceId) {\n";
     for (const auto& a : alts)
         o << "    case " << a.cppName << "Cid:\n";
