@@ -126,28 +126,17 @@ TEST(TradingAccountGroups, MergeLeavesAnAbsentKeyAlone)
     EXPECT_EQ(GetText(empty, "trdAccGrpFirmId.trdAccGrpId"), "G");
 }
 
-// A choice standing on the alternative with a value made from the
-// alternative's descriptor (the generated rules give no value by name for the
-// alternative a new choice already stands on).
-VogPermissionChoice* Choice(const char* alternative)
-{
-    auto* choice = new VogPermissionChoice;
-    choice->choiceId = VogPermissionChoice::_desc.choicebyname(alternative);
-    for (const AsnChoiceMemberDesc* m = VogPermissionChoice::_desc.members; m->name; ++m)
-        if (m->choiceId == choice->choiceId)
-            choice->value = m->desc->create();
-    return choice;
-}
-
+// A rule on one object; a security or instrument on a board gets its first
+// member set.
 VogPermissionSet Rule(const char* alternative, const char* id)
 {
     VogPermissionSet rule;
     rule.firmId = "F";
-    rule.permissionChoice = Choice(alternative);
-    if (auto* text = dynamic_cast<AsnOcts*>(rule.permissionChoice->value))
-        *text = id;
+    const std::string path = std::string("permissionChoice.") + alternative;
+    if (std::string(alternative) == "secBoardId")
+        SetText(rule, path + ".secCode", id);
     else
-        SetText(*rule.permissionChoice->value, "secCode", id);
+        SetText(rule, path, id);
     rule.notFlag = false;
     rule.roleId = "R";
     rule.priority = 1;
@@ -204,7 +193,6 @@ TEST(PermissionRules, MergeOnAnotherAlternativeReplacesTheChoice)
 // without a value holds none.
 TEST(PermissionChoice, SelectedAlternativeIsMadeOnRequest)
 {
-    GTEST_SKIP() << "waits for the generator's per-type choice rule";
     VogPermissionChoice choice;
     EXPECT_EQ(choice._getref("boardId", false), nullptr);
     AsnType* board = choice._getref("boardId", true);
@@ -215,7 +203,6 @@ TEST(PermissionChoice, SelectedAlternativeIsMadeOnRequest)
 
 TEST(PermissionChoice, CopyOfAChoiceWithoutValueHoldsNone)
 {
-    GTEST_SKIP() << "waits for the generator's per-type choice rule";
     VogPermissionChoice empty;
     empty.choiceId = VogPermissionChoice::secCodeCid;
     VogPermissionChoice target;
