@@ -73,13 +73,15 @@ HRESULT CWrel::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* re
         return Logout();
     case DISPID_WREL_NEWTARGET: {
         IWrelTarget* target = nullptr;
-        return ReturnObject(NewTarget(&target), target, result);
+        hr = NewTarget(&target);
+        return ReturnObject(hr, target, result);
     }
     case DISPID_WREL_POLLNOW:
         return PollNow();
     case DISPID_WREL_USER: {
         BSTR user = nullptr;
-        return ReturnBstr(get_User(&user), user, result);
+        hr = get_User(&user);
+        return ReturnBstr(hr, user, result);
     }
     case DISPID_WREL_POLLING: {
         if (IsPut(flags))
@@ -101,17 +103,20 @@ HRESULT CWrel::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* re
             return min ? put_MinPollPeriod(first.lVal) : put_MaxPollPeriod(first.lVal);
         }
         int period = 0;
-        return ReturnLong(min ? get_MinPollPeriod(&period) : get_MaxPollPeriod(&period), period, result);
+        hr = min ? get_MinPollPeriod(&period) : get_MaxPollPeriod(&period);
+        return ReturnLong(hr, period, result);
     }
     case DISPID_WREL_LOGINHINT: {
         LONG hint = 0;
-        return ReturnLong(get_LoginHint(&hint), hint, result);
+        hr = get_LoginHint(&hint);
+        return ReturnLong(hr, hint, result);
     }
     case DISPID_WREL_CONFIGFILE: {
         if (IsPut(flags))
             return FAILED(hr = PutArgument(params, VT_BSTR, &first)) ? hr : put_ConfigFile(first.bstrVal);
         BSTR config = nullptr;
-        return ReturnBstr(get_ConfigFile(&config), config, result);
+        hr = get_ConfigFile(&config);
+        return ReturnBstr(hr, config, result);
     }
     default:
         return DISP_E_MEMBERNOTFOUND;
@@ -130,7 +135,8 @@ HRESULT CWrelTarget::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIA
     switch (id) {
     case DISPID_WRELTARGET_PARENT: {
         IWrel* parent = nullptr;
-        return ReturnObject(get_Parent(&parent), parent, result);
+        const HRESULT hr = get_Parent(&parent);
+        return ReturnObject(hr, parent, result);
     }
     case DISPID_WRELTARGET_SENDMSG: {
         CComVariant type;
