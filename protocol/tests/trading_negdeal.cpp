@@ -105,7 +105,6 @@ TEST(VogNegDeal, RefusesToEncodeDetailsWithoutTheirRecord)
 
 TEST(VogNegDealCPDetails, NewValueStandsOnCrossDetailsWithoutRecord)
 {
-    GTEST_SKIP() << "generated choices still start on id 0";
     VogNegDealCPDetails fresh;
     EXPECT_EQ(fresh.choiceId, VogNegDealCPDetails::negDealCrossDetailsCid);
     EXPECT_EQ(fresh.value, nullptr);
