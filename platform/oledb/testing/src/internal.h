@@ -1,0 +1,101 @@
+// Inside the test provider: the tables of the store, the criteria of views,
+// and what the provider's objects share.
+#pragma once
+
+#include <oledb/testing/store.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace oledb::testing::detail {
+
+struct ColumnDef {
+    Column spec;
+    VARTYPE vt = VT_I4; // how its values are kept
+    DBLENGTH size = 4;
+    BYTE precision = 255;
+    DBCOLUMNFLAGS flags = 0;
+};
+
+struct Row {
+    ULONG id = 0;       // the row handle
+    LONG bookmark = 0;
+    Values values;
+    bool deleted = false;
+};
+using RowPtr = std::shared_ptr<Row>;
+
+// One condition of a view's filter; value VT_NULL for a null criterion.
+struct Criterion {
+    DBORDINAL ordinal = 0;
+    DBCOMPAREOP op = DBCOMPAREOPS_EQ;
+    CComVariant value;
+};
+using Group = std::vector<Criterion>; // ANDed
+struct SortKey {
+    DBORDINAL ordinal = 0;
+    bool descending = false;
+};
+
+// What a view hands to the rowsets opened from it.
+struct Specification {
+    std::vector<Group> groups; // ORed; none: every row
+    std::vector<SortKey> sort; // none: the table's order
+};
+
+class Listener {
+public:
+    enum class Change { Insert, Update, Delete };
+    virtual void TableChanged(Change change, const RowPtr& row) = 0;
+    virtual void TableReset() = 0;
+    virtual IUnknown* Unknown() = 0;
+
+protected:
+    ~Listener() = default;
+};
+
+struct Table {
+    std::string name;
+    std::string description;
+    bool system = false;
+    std::vector<ColumnDef> columns; // ordinal i + 1
+    std::vector<RowPtr> rows;       // live rows in the table's order
+    std::map<ULONG, RowPtr> byId;   // every row ever made, deleted ones too
+    std::vector<Listener*> listeners;
+};
+using TablePtr = std::shared_ptr<Table>;
+
+TablePtr FindTable(const std::string& name);
+void AddListener(const TablePtr& table, Listener* listener);
+void RemoveListener(const TablePtr& table, Listener* listener);
+void CountHeldRows(long change);
+void CountRowsets(long change);
+void RecordInitProperty(DBPROPID id, const std::string& value);
+
+// Null when the VARIANT holds no value.
+bool IsNull(const VARIANT& v);
+// -1, 0, 1 with nulls first.
+int CompareValues(const VARIANT& a, const VARIANT& b);
+// Whether a row's value passes one criterion (text operators with their
+// case flag; nulls as null before every value).
+bool Matches(const VARIANT& value, const Criterion& c);
+bool Passes(const Row& row, const Specification& spec);
+// Whether a sorts before b under the keys (ties: the table's order).
+bool SortsBefore(const Row& a, const Row& b, const std::vector<SortKey>& sort);
+
+// The value of a consumer's buffer as a value of column c (VT_NULL for a
+// null status).
+HRESULT ReadValue(IDataConvert* convert, const DBBINDING& binding, const BYTE* data, const ColumnDef& c,
+                  CComVariant& out);
+
+HRESULT CreateDataSource(IUnknown** out);
+HRESULT CreateSession(IUnknown* dataSource, REFIID riid, IUnknown** out);
+HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification& spec, ULONG cPropertySets,
+                     DBPROPSET* sets, REFIID riid, IUnknown** out);
+HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknown** out);
+
+HRESULT Report(HRESULT hr, REFIID iid, const std::string& text);
+
+} // namespace oledb::testing::detail
