@@ -154,7 +154,7 @@ std::string DateToText(double date, unsigned long flags)
     bool showDate = !(flags & VAR_TIMEVALUEONLY) && (hasDay || (flags & VAR_DATEVALUEONLY));
     bool showTime = !(flags & VAR_DATEVALUEONLY) && (hasTime || !showDate);
     if (showDate) {
-        std::snprintf(text, sizeof text, "%u/%u/%d", p.month, p.day, p.year);
+        std::snprintf(text, sizeof text, "%u/%u/%04d", p.month, p.day, p.year);
         out = text;
     }
     if (showTime) {
@@ -194,7 +194,7 @@ bool ParseDate(std::string_view text, double& out)
                 year = static_cast<int>(c);
                 if (dc <= 2)
                     year += year < 30 ? 2000 : 1900;
-                else if (dc != 4)
+                else if (dc > 4)
                     return false;
             }
         } else {

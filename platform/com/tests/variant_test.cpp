@@ -266,3 +266,20 @@ TEST(Variant, SystemTimeRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Variant, EarlyYearsKeepFourDigits)
+{
+    CComVariant text(u"3/15/0414 6:00:00 PM");
+    CComVariant date;
+    ASSERT_EQ(VariantChangeType(&date, &text, 0, VT_DATE), S_OK);
+    CComVariant back;
+    ASSERT_EQ(VariantChangeType(&back, &date, 0, VT_BSTR), S_OK);
+    EXPECT_EQ(CComBSTR(back.bstrVal).View(), u"3/15/0414 6:00:00 PM");
+    SYSTEMTIME st{};
+    ASSERT_TRUE(VariantTimeToSystemTime(date.date, &st));
+    EXPECT_EQ(st.wYear, 414);
+}
+
+} // namespace

@@ -450,6 +450,7 @@ public:
     }
 
     bool operator==(const VARIANT& other) const { return com::VariantEquals(*this, other); }
+    bool operator==(const CComVariant& other) const { return com::VariantEquals(*this, other); }
 
     HRESULT Clear() { return VariantClear(this); }
     // On failure the variant becomes VT_ERROR with the failure, as ATL does.

@@ -134,13 +134,11 @@ private:
             if (!out)
                 return E_POINTER;
             std::vector<CONNECTDATA> items;
-            {
-                std::lock_guard lock(mutex_);
-                for (auto& connection : connections_)
-                    items.push_back(CONNECTDATA{connection.second, connection.first});
-                // The snapshot takes its own references before the lock is left.
-                return CComEnumConnections::Create(items, out);
-            }
+            std::lock_guard lock(mutex_);
+            for (auto& connection : connections_)
+                items.push_back(CONNECTDATA{connection.second, connection.first});
+            // The snapshot takes its own references before the lock is left.
+            return CComEnumConnections::Create(items, out);
         }
 
         bool NextSink(DWORD& position, CComPtr<IUnknown>& sink)
