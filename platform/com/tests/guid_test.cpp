@@ -18,6 +18,10 @@ TEST(Guid, WellKnownIdsHaveTheirStandardValues)
     EXPECT_EQ(com::GuidToString(IID_IEnumConnections), "{B196B287-BAB4-101A-B69C-00AA00341D07}");
     EXPECT_EQ(com::GuidToString(IID_IEnumConnectionPoints), "{B196B285-BAB4-101A-B69C-00AA00341D07}");
     EXPECT_EQ(com::GuidToString(IID_IEnumVARIANT), "{00020404-0000-0000-C000-000000000046}");
+    EXPECT_EQ(com::GuidToString(IID_IStream), "{0000000C-0000-0000-C000-000000000046}");
+    EXPECT_EQ(com::GuidToString(IID_ISequentialStream), "{0C733A30-2A1C-11CE-ADE5-00AA0044773D}");
+    EXPECT_EQ(com::GuidToString(IID_IPersistStreamInit), "{7FD52380-4E07-101B-AE2D-08002B2EC713}");
+    EXPECT_EQ(com::GuidToString(IID_IPropertyNotifySink), "{9BFBBC02-EFF1-101A-84ED-00AA00341D07}");
     EXPECT_EQ(IID_IUnknown.Data4[0], 0xC0);
     EXPECT_EQ(IID_IUnknown.Data4[7], 0x46);
 }

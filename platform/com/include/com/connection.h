@@ -11,6 +11,7 @@ struct CONNECTDATA {
 using LPCONNECTDATA = CONNECTDATA*;
 
 struct IConnectionPointContainer;
+using DISPID = LONG;
 
 COM_DECLARE_INTERFACE(IEnumConnections, "B196B287-BAB4-101A-B69C-00AA00341D07");
 struct IEnumConnections : IUnknown {
@@ -54,4 +55,15 @@ struct IConnectionPointContainer : IUnknown {
 
 protected:
     ~IConnectionPointContainer() = default;
+};
+
+// The sink through which an object tells its container that a property changed.
+COM_DECLARE_INTERFACE(IPropertyNotifySink, "9BFBBC02-EFF1-101A-84ED-00AA00341D07");
+struct IPropertyNotifySink : IUnknown {
+    STDMETHOD(OnChanged)(DISPID dispid) = 0;
+    // S_OK lets the change happen, S_FALSE refuses it.
+    STDMETHOD(OnRequestEdit)(DISPID dispid) = 0;
+
+protected:
+    ~IPropertyNotifySink() = default;
 };

@@ -59,6 +59,30 @@ protected:
 };
 using LPSTREAM = IStream*;
 
+COM_DECLARE_INTERFACE(IPersistStream, "00000109-0000-0000-C000-000000000046");
+struct IPersistStream : IPersist {
+    // S_OK when changed since last saved, else S_FALSE.
+    STDMETHOD(IsDirty)() = 0;
+    STDMETHOD(Load)(IStream* stream) = 0;
+    STDMETHOD(Save)(IStream* stream, BOOL clearDirty) = 0;
+    STDMETHOD(GetSizeMax)(ULARGE_INTEGER* size) = 0;
+
+protected:
+    ~IPersistStream() = default;
+};
+
+COM_DECLARE_INTERFACE(IPersistStreamInit, "7FD52380-4E07-101B-AE2D-08002B2EC713");
+struct IPersistStreamInit : IPersist {
+    STDMETHOD(IsDirty)() = 0;
+    STDMETHOD(Load)(IStream* stream) = 0;
+    STDMETHOD(Save)(IStream* stream, BOOL clearDirty) = 0;
+    STDMETHOD(GetSizeMax)(ULARGE_INTEGER* size) = 0;
+    STDMETHOD(InitNew)() = 0;
+
+protected:
+    ~IPersistStreamInit() = default;
+};
+
 namespace com {
 
 // A stream over a growable block of memory holding a copy of bytes, at
