@@ -20,10 +20,12 @@ TEST_F(Connection, ADroppedConnectionReachesOnCriticalError)
     Target t = MakeTarget(wrel, "t");
     host_->SetConnectionPolicy(testhost::ConnectionPolicy::Refuse);
     host_->DropAllSessions();
-    // The break comes while the send waits for its replies: the event runs
-    // inside the wait, and the send does not pass for a success.
+    // Whether the break is found while the packet is written or while the
+    // send waits for its replies (the event then runs inside the wait), the
+    // send does not pass for a success.
     EXPECT_EQ(SendBytes(t.target, 300, "lost", true), DISP_E_EXCEPTION);
     EXPECT_EQ(TakeErrorDescription(), TransportText(WREL_ATTEMPTS_EXHAUSTED));
+    ASSERT_TRUE(PumpUntil([&] { return !sink->errors.empty(); }));
     ASSERT_EQ(sink->errors.size(), 1u);
     EXPECT_EQ(sink->errors[0].code, WREL_ATTEMPTS_EXHAUSTED);
     EXPECT_EQ(sink->errors[0].text, TransportText(WREL_ATTEMPTS_EXHAUSTED));
@@ -82,6 +84,22 @@ TEST_F(Connection, ALogOffWithAReplyOutstandingLeavesNothingToWaitFor)
     ASSERT_EQ(SendBytes(t.target, 301, "answered", true), S_OK) << TakeErrorDescription();
     ASSERT_EQ(t.sink->received.size(), 2u);
     EXPECT_EQ(t.sink->received[0].data, "answered");
+}
+
+TEST_F(Connection, AQuitEndsTheWaitOfABlockingSendAndReachesTheOuterLoop)
+{
+    CComPtr<IWrel> wrel = LoggedOn();
+    Target t = MakeTarget(wrel, "t");
+    host_->SetReplyDelay(100ms);
+    PostQuitMessage(3);
+    EXPECT_EQ(SendBytes(t.target, 300, "quit", true), DISP_E_EXCEPTION);
+    EXPECT_NE(TakeErrorDescription(), "<none>");
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    // The replies still come, to the outer loop.
+    ASSERT_TRUE(PumpUntil([&] { return t.sink->received.size() == 2; }));
+    EXPECT_EQ(t.sink->received[0].data, "quit");
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 // what a connection that never logged on answers.
 #include "support.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include <win32/module.h>
+
 namespace comwreltest {
 namespace {
 
@@ -132,6 +137,15 @@ TEST_F(Properties, SendBeforeLoginFailsForWantOfAClient)
 {
     CComPtr<IWrel> wrel = Connect();
     Target t = MakeTarget(wrel, "t");
+    // The texts come from the message file beside the transport library.
+    const std::filesystem::path library = win32::ModulePathOf(reinterpret_cast<const void*>(&WRELCreate));
+    ASSERT_NE(std::getenv("WRELMSGFILE"), nullptr);
+    EXPECT_EQ(std::getenv("WRELMSGFILE"), (library.parent_path() / "wrel.msg").string());
+    EXPECT_EQ(TransportText(WREL_BAD_HANDLE).find("can't translate"), std::string::npos);
+    CComQIPtr<ISupportErrorInfo> support(t.target);
+    ASSERT_TRUE(support);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IWrelTarget), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IWrel), S_FALSE);
     for (bool blocking : {false, true}) {
         EXPECT_EQ(SendBytes(t.target, 300, "query", blocking), DISP_E_EXCEPTION);
         std::string source = "unset";

@@ -132,6 +132,15 @@ TEST_F(Sends, SendsOfOnePollTickShareOnePacket)
     EXPECT_EQ(targets[0].sink->polls, 2) << "with the replies delivered the next tick polls again";
 }
 
+TEST_F(Sends, ThePollTimerRunsAtMinPollPeriod)
+{
+    CComPtr<IWrel> wrel = Connect();
+    Target t = MakeTarget(wrel, "t");
+    ASSERT_EQ(wrel->put_MinPollPeriod(0), S_OK);
+    ASSERT_EQ(wrel->put_Polling(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return t.sink->polls >= 3; }));
+}
+
 TEST_F(Sends, PollOrderFollowsTheTargetList)
 {
     CComPtr<IWrel> wrel = Connect();

@@ -51,6 +51,7 @@ void ComWrelTest::SetUp()
     setenv("VOG_WINDOWS_DIR", File("windows").c_str(), 1);
     setenv("WRELEVENTLOG", File("wrel.eventlog").c_str(), 1);
     unsetenv("WRELCONFIG");
+    unsetenv("WRELMSGFILE");
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     ASSERT_EQ(com::RegisterServerModule(COMWREL_MODULE), S_OK);
 
