@@ -251,8 +251,9 @@ public:
         DBCOUNTITEM bad = 0;
         for (DBCOUNTITEM i = 0; i < cRows; ++i) {
             auto it = handles_.find(rghRows[i]);
+            bool ok = it != handles_.end();
             DBREFCOUNT left = 0;
-            if (it != handles_.end()) {
+            if (ok) {
                 left = --it->second;
                 CountHeldRows(-1);
                 if (left == 0)
@@ -263,7 +264,7 @@ public:
             if (rgRefCounts)
                 rgRefCounts[i] = left;
             if (rgRowStatus)
-                rgRowStatus[i] = it != handles_.end() || left == 0 ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
+                rgRowStatus[i] = ok ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
         }
         return Partial(bad, cRows);
     }
