@@ -1,7 +1,9 @@
 // testhost: runs the trading host's transport end until interrupted, for
 // manual use and for "make run".
+#include <testhost/demo.h>
 #include <testhost/host.h>
 #include <testhost/host_group.h>
+#include <testhost/protocol_host.h>
 
 #include <csignal>
 #include <cstdio>
@@ -25,8 +27,8 @@ constexpr const char* kUsage =
     "  --host-type TEXT     host type in connect information answers\n"
     "  --require-logon      drop connections that send data before an accepted log-on\n"
     "  --echo               answer every message with a copy of itself\n"
-    "  --demo               demo mode (the demo exchange is not part of this build yet:\n"
-    "                       the host answers the transport only)\n";
+    "  --demo               run the demo exchange (data files, matching engine)\n"
+    "  --data DIR           the demo's data files (default: " TESTHOST_DATA_DIR ")\n";
 
 bool ParseNumber(std::string_view text, unsigned long max, unsigned long& out) {
   if (text.empty()) return false;
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   unsigned long hosts = 1;
   bool echo = false;
   bool demo = false;
+  std::string dataDir = TESTHOST_DATA_DIR;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
       echo = true;
     } else if (a == "--demo") {
       demo = true;
+    } else if (a == "--data") {
+      dataDir = std::string(value());
+      if (dataDir.empty()) return Fail("--data needs a folder");
     } else {
       return Fail("unknown option " + std::string(a));
     }
@@ -98,6 +104,20 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  testhost::HostProtocol protocol;
+  std::unique_ptr<testhost::DemoExchange> exchange;
+  if (demo) {
+    // The demo knows its users: nothing is answered before a log-on.
+    options.requireLogon = true;
+    try {
+      testhost::LoadExchangeFolder(protocol, dataDir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "testhost: the demo exchange cannot be loaded: %s\n", e.what());
+      return 1;
+    }
+    exchange = std::make_unique<testhost::DemoExchange>(protocol);
+  }
 
   std::vector<testhost::Host*> running;
   std::unique_ptr<testhost::Host> single;
@@ -116,7 +136,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (testhost::Host* host : running) {
-    if (echo)
+    if (demo)
+      protocol.Attach(*host);
+    else if (echo)
       host->SetMessageHandler([](const testhost::SessionInfo&, const testhost::IncomingMessage& m) {
         return testhost::Replies{testhost::Reply::Bytes(m.type, m.data)};
       });
@@ -124,7 +146,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned>(host->TcpPort()), static_cast<unsigned>(host->UdpPort()),
                 static_cast<unsigned>(options.load));
   }
-  if (demo) std::printf("testhost: demo exchange not loaded in this build; answering the transport only\n");
+  if (demo) std::printf("testhost: demo exchange loaded from %s\n", dataDir.c_str());
   std::fflush(stdout);
 
   int signal = 0;

@@ -114,7 +114,7 @@ Table::Table(Session& session, std::int32_t choiceId) : session_(session), choic
   request_.upQueryMsg = new Vog::VogQueryReqChoice;
   const char* name = Vog::VogQueryReqChoice::_desc.choicebyvalue(choiceId);
   AsnType* body = name != nullptr ? request_.upQueryMsg->_getref(name, true) : nullptr;
-  if (body != nullptr) body->_getref("seqContext", true);
+  if (body != nullptr) testhost::proto::FillMandatory(*body);
   const char* repName = Vog::VogQueryRep::_desc.choicebyvalue(choiceId);
   Vog::VogQueryRep probe;
   const AsnType* row = repName != nullptr ? probe._getref(repName, true) : nullptr;
