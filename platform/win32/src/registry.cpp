@@ -109,9 +109,35 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     bool Held() const { return fd_ >= 0; }
 
+    // Counts the hive's rewrites in the lock file, so that readers notice a
+    // rewrite that file identity alone could miss (an inode number reused
+    // within one clock tick for a file of the same size).
+    uint64_t BumpGeneration()
+    {
+        uint64_t generation = 0;
+        if (::pread(fd_, &generation, sizeof generation, 0) != static_cast<ssize_t>(sizeof generation))
+            generation = 0;
+        ++generation;
+        if (::pwrite(fd_, &generation, sizeof generation, 0) != static_cast<ssize_t>(sizeof generation))
+            return 0;
+        return generation;
+    }
+
 private:
     int fd_ = -1;
 };
+
+// The rewrite count of a hive as its lock file holds it; fd is kept open
+// once the lock file exists (it is never replaced).
+uint64_t ReadGeneration(const std::string& lockFile, int& fd)
+{
+    if (fd < 0)
+        fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t generation = 0;
+    if (fd < 0 || ::pread(fd, &generation, sizeof generation, 0) != static_cast<ssize_t>(sizeof generation))
+        return 0;
+    return generation;
+}
 
 std::atomic<unsigned long> g_rewrites{0};
 
@@ -121,8 +147,19 @@ struct Hive {
     Node root;
     std::vector<Change> pending;
     FileIdentity loadedFrom;
+    uint64_t loadedGeneration = 0;
+    int generationFd = -1;
     bool loaded = false;
     int openKeys = 0;
+
+    Hive() = default;
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+    ~Hive()
+    {
+        if (generationFd >= 0)
+            ::close(generationFd);
+    }
 
     void Load(const std::string& text)
     {
@@ -139,14 +176,17 @@ struct Hive {
     {
         if (!pending.empty())
             return ERROR_SUCCESS;
+        // The count first: a rewrite finishing meanwhile is then read now or noticed next time.
+        uint64_t generation = ReadGeneration(file + ".lock", generationFd);
         FileIdentity now = IdentityOf(file);
-        if (loaded && now == loadedFrom)
+        if (loaded && now == loadedFrom && generation == loadedGeneration)
             return ERROR_SUCCESS;
         std::string text;
         if (!ReadWholeFile(file, text))
             return ERROR_CANTREAD;
         Load(text);
         loadedFrom = now;
+        loadedGeneration = generation;
         loaded = true;
         return ERROR_SUCCESS;
     }
@@ -185,6 +225,7 @@ struct Hive {
         ++g_rewrites;
         root = std::move(merged);
         pending.clear();
+        loadedGeneration = lock.BumpGeneration();
         loadedFrom = IdentityOf(file);
         loaded = true;
         return ERROR_SUCCESS;

@@ -260,6 +260,25 @@ TEST_F(Registry, TwoProcessesSharingAHiveKeepEachOthersWrites)
         EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, ("parent" + std::to_string(i)).c_str()), std::string("p\0", 2));
 }
 
+void WriteCount(int value)
+{
+    DWORD v = static_cast<DWORD>(value);
+    if (RegSetValueEx(HKEY_LOCAL_MACHINE, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
+        ERROR_SUCCESS)
+        std::exit(2);
+}
+
+TEST_F(Registry, ARewriteOfTheSameSizeByAnotherProcessIsSeen)
+{
+    for (int value = 1; value <= 20; ++value) {
+        InChild(WriteCount, value);
+        DWORD v = 0, size = sizeof v;
+        ASSERT_EQ(RegQueryValueEx(HKEY_LOCAL_MACHINE, "Count", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(v, static_cast<DWORD>(value));
+    }
+}
+
 TEST_F(Registry, ClassesRootIsTheMachineClassesKey)
 {
     ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "My.Thing\\CLSID", REG_SZ, "{1}", 3), ERROR_SUCCESS);
