@@ -81,20 +81,18 @@ bool DecimalRescale(const Decimal& d, int scale, Decimal& out)
     return out.mantissa <= kDecimalMax;
 }
 
-bool DecimalRoundToInteger(const Decimal& d, bool& negative, uint128& magnitude)
+void DecimalRoundToInteger(const Decimal& d, bool& negative, uint128& magnitude)
 {
     negative = d.negative;
     magnitude = DivideRounded(d.mantissa, d.scale);
     if (magnitude == 0)
         negative = false;
-    return true;
 }
 
 double DecimalToDouble(const Decimal& d)
 {
     // Through the text form, so that strtod rounds once, correctly.
-    double v = std::strtod(DecimalToText(d).c_str(), nullptr);
-    return v;
+    return std::strtod(DecimalToText(d).c_str(), nullptr);
 }
 
 bool DecimalFromDouble(double value, Decimal& out)

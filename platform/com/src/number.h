@@ -35,8 +35,8 @@ DECIMAL DecimalToVariant(const Decimal& d);
 // False when the value needs more than 96 bits at scale 0.
 bool DecimalFromDouble(double value, Decimal& out);
 double DecimalToDouble(const Decimal& d);
-// Rounds half to even to an integer; false when it needs more than 128 bits.
-bool DecimalRoundToInteger(const Decimal& d, bool& negative, uint128& magnitude);
+// Rounds half to even to an integer.
+void DecimalRoundToInteger(const Decimal& d, bool& negative, uint128& magnitude);
 // To the given scale, rounding half to even; false when the result overflows 96 bits.
 bool DecimalRescale(const Decimal& d, int scale, Decimal& out);
 std::string DecimalToText(const Decimal& d);
