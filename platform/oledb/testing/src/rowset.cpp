@@ -636,10 +636,10 @@ private:
         return -1;
     }
 
+    // Any row of the table is a valid handle, held or not, so that sinks can
+    // read the rows they are told of.
     RowPtr RowOf(HROW h) const
     {
-        if (!handles_.count(h))
-            return nullptr;
         auto it = table_->byId.find(static_cast<ULONG>(h));
         return it == table_->byId.end() ? nullptr : it->second;
     }
