@@ -56,6 +56,17 @@ TEST_F(Dispatch, NamesAndCallsByDispid)
               DISP_E_UNKNOWNINTERFACE);
 }
 
+TEST_F(Dispatch, CallsByName)
+{
+    CComVariant two(2);
+    ASSERT_EQ(driver_.InvokeN(u"Increment", &two, 1), S_OK);
+    CComVariant value;
+    ASSERT_EQ(driver_.GetPropertyByName(u"VALUE", &value), S_OK);
+    EXPECT_TRUE(value == CComVariant(2));
+    EXPECT_EQ(driver_.PutPropertyByName(u"Value", &two), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(driver_.GetPropertyByName(u"Missing", &value), DISP_E_UNKNOWNNAME);
+}
+
 TEST_F(Dispatch, FailuresComeBackAsExceptions)
 {
     CComVariant why(u"No route");

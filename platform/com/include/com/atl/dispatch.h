@@ -143,5 +143,25 @@ public:
         return com::InvokeDispatch(p, dispid, DISPATCH_METHOD, args, count, result);
     }
 
+    // The same by member name (looked up with GetIDsOfNames each time).
+    HRESULT GetPropertyByName(LPCOLESTR name, VARIANT* value)
+    {
+        DISPID dispid = DISPID_UNKNOWN;
+        HRESULT hr = GetIDOfName(name, &dispid);
+        return FAILED(hr) ? hr : GetProperty(dispid, value);
+    }
+    HRESULT PutPropertyByName(LPCOLESTR name, const VARIANT* value)
+    {
+        DISPID dispid = DISPID_UNKNOWN;
+        HRESULT hr = GetIDOfName(name, &dispid);
+        return FAILED(hr) ? hr : PutProperty(dispid, value);
+    }
+    HRESULT InvokeN(LPCOLESTR name, const VARIANT* args, UINT count, VARIANT* result = nullptr)
+    {
+        DISPID dispid = DISPID_UNKNOWN;
+        HRESULT hr = GetIDOfName(name, &dispid);
+        return FAILED(hr) ? hr : InvokeN(dispid, args, count, result);
+    }
+
     CComPtr<IDispatch> p;
 };
