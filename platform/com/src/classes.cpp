@@ -244,6 +244,10 @@ HRESULT CoInitializeEx(void*, DWORD coinit)
 
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
+HRESULT OleInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
+void OleUninitialize() { CoUninitialize(); }
+
 void CoUninitialize()
 {
     Apartment& apartment = t_apartment;

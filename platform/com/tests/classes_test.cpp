@@ -232,7 +232,10 @@ TEST(ComInitialisation, CountsPerThreadAndIsRequired)
     CoUninitialize();
     CoUninitialize();
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_EQ(OleInitialize(nullptr), RPC_E_CHANGED_MODE);
     CoUninitialize();
+    EXPECT_EQ(OleInitialize(nullptr), S_OK);
+    OleUninitialize();
 }
 
 } // namespace

@@ -52,6 +52,10 @@ extern "C" {
 COM_API HRESULT CoInitialize(void* reserved);
 COM_API HRESULT CoInitializeEx(void* reserved, DWORD coinit);
 COM_API void CoUninitialize();
+// COM for a user-interface thread (apartment model); nothing else of OLE
+// needs starting here.
+COM_API HRESULT OleInitialize(void* reserved);
+COM_API void OleUninitialize();
 
 // CO_E_NOTINITIALIZED on a thread that has not called CoInitialize.
 // REGDB_E_CLASSNOTREG for an unknown class or a context without
