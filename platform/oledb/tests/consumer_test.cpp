@@ -1,0 +1,119 @@
+// The consumer templates over the test provider.
+#include "provider_fixture.h"
+
+#include <oledb/consumer.h>
+
+namespace {
+
+class Consumer : public ProviderTest {
+protected:
+    void OpenTemplates()
+    {
+        CComBSTR text(kOpenString);
+        ASSERT_EQ(source.OpenFromInitializationString(text), S_OK);
+        ASSERT_EQ(session.Open(source), S_OK);
+    }
+    void TearDown() override
+    {
+        session.Close();
+        source.Close();
+        ProviderTest::TearDown();
+    }
+    ATL::CDataSource source;
+    ATL::CSession session;
+};
+
+TEST_F(Consumer, DynamicAccessorReadsEveryColumnInItsType)
+{
+    OpenTemplates();
+    ATL::CTable<ATL::CDynamicAccessor> table;
+    ASSERT_EQ(table.Open(session, u"VogOrderRep"), S_OK);
+    EXPECT_EQ(table.GetColumnCount(), 6u);
+    DBORDINAL side = 0;
+    ASSERT_TRUE(table.GetOrdinal(u"side", &side));
+    EXPECT_EQ(side, 2u);
+    DBCOLUMNFLAGS flags = 0;
+    ASSERT_TRUE(table.GetColumnFlags(1, &flags));
+    EXPECT_TRUE(flags & DBCOLUMNFLAGS_KEYCOLUMN);
+
+    std::vector<std::string> seen;
+    HRESULT hr = S_OK;
+    while ((hr = table.MoveNext()) == S_OK) {
+        LONG id = 0;
+        ASSERT_TRUE(table.GetValue(1, &id));
+        DBSTATUS priceStatus = 0;
+        table.GetStatus(3, &priceStatus);
+        double price = 0;
+        table.GetValue(3, &price);
+        seen.push_back(std::to_string(id) + " " + static_cast<const char*>(table.GetValue(2)) + " " +
+                       (priceStatus == DBSTATUS_S_ISNULL ? std::string("null") : std::to_string(price)));
+    }
+    EXPECT_EQ(hr, DB_S_ENDOFROWSET);
+    EXPECT_EQ(seen, (std::vector<std::string>{"10 Buy 99.250000", "20 buy null", "30 Sell 101.500000"}));
+
+    // Bookmarks come back to their rows.
+    ASSERT_EQ(table.MoveFirst(), S_OK);
+    ATL::CBookmark<0> first;
+    ASSERT_EQ(table.GetBookmark(&first), S_OK);
+    EXPECT_EQ(first.GetSize(), 4u);
+    ASSERT_EQ(table.MoveLast(), S_OK);
+    LONG id = 0;
+    table.GetValue(1, &id);
+    EXPECT_EQ(id, 30);
+    ASSERT_EQ(table.MovePrev(), S_OK);
+    table.GetValue(1, &id);
+    EXPECT_EQ(id, 20);
+    ASSERT_EQ(table.MoveToBookmark(first), S_OK);
+    table.GetValue(1, &id);
+    EXPECT_EQ(id, 10);
+    ATL::CBookmark<0> copy = first;
+    EXPECT_TRUE(copy == first);
+    DBCOMPARE comparison = 0;
+    EXPECT_EQ(table.Compare(first, copy, &comparison), S_OK);
+    EXPECT_EQ(comparison, DBCOMPARE_EQ);
+    DBCOUNTITEM position = 0, count = 0;
+    EXPECT_EQ(table.GetApproximatePosition(&first, &position, &count), S_OK);
+    EXPECT_EQ(position, 1u);
+    EXPECT_EQ(count, 3u);
+}
+
+TEST_F(Consumer, ManualAccessorBindsTheCallersBuffer)
+{
+    OpenTemplates();
+    struct Row {
+        LONG id;
+        BSTR side;
+        DBSTATUS sideStatus;
+    } row{};
+    ATL::CTable<ATL::CManualAccessor> table;
+    table.CreateAccessor(2, &row, sizeof row);
+    table.AddBindEntry(1, DBTYPE_I4, sizeof(LONG), &row.id);
+    table.AddBindEntry(2, DBTYPE_BSTR, sizeof(BSTR), &row.side, nullptr, &row.sideStatus);
+    ASSERT_EQ(table.Open(session, u"VogOrderRep"), S_OK);
+    ASSERT_EQ(table.MoveLast(), S_OK);
+    EXPECT_EQ(row.id, 30);
+    EXPECT_EQ(com::BstrToAnsi(row.side), "Sell");
+    SysFreeString(row.side);
+    EXPECT_EQ(table.GetNumAccessors(), 1u);
+}
+
+TEST_F(Consumer, OpenFailuresAreReturned)
+{
+    ATL::CDataSource none;
+    CComBSTR unknown("Provider=No Such Provider");
+    EXPECT_EQ(none.OpenFromInitializationString(unknown), REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(none.m_spInit);
+    OpenTemplates();
+    ATL::CTable<ATL::CDynamicAccessor> table;
+    EXPECT_EQ(table.Open(session, u"VogNoSuchRep"), DB_E_NOTABLE);
+    EXPECT_EQ(table.MoveNext(), E_UNEXPECTED);
+
+    CComVariant views;
+    ASSERT_EQ(source.GetProperty(DBPROPSET_VIEW, DBPROP_IViewRowset, &views), S_OK);
+    EXPECT_EQ(views.boolVal, VARIANT_TRUE);
+    CComBSTR text;
+    ASSERT_EQ(source.GetInitializationString(&text, true), S_OK);
+    EXPECT_EQ(text.ToAnsi().find("secret"), std::string::npos);
+}
+
+} // namespace
