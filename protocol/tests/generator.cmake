@@ -40,3 +40,6 @@ list(APPEND VOGMSG_TESTS
   vogtypes_codes_test.cpp
   vogtypes_bytes_test.cpp
 )
+
+# Arbitrary octets into every generated type (clang with VOG_FUZZ only).
+vog_fuzzer(generator_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_fuzz.cpp LIBS vogmsg)
