@@ -12,6 +12,11 @@
 //       END_COM_MAP()
 //   };
 //
+// A server module has one `CComModule _Module;`, an object map
+// (BEGIN_OBJECT_MAP / OBJECT_ENTRY / END_OBJECT_MAP), calls _Module.Init(map)
+// from a static initializer (there is no DllMain), and exports the four entry
+// points with DECLARE_COM_SERVER_EXPORTS(_Module).
+//
 // Aggregation is not offered: a non-null outer unknown gets CLASS_E_NOAGGREGATION.
 // Each live object and each LockServer(TRUE) holds the module's lock count,
 // which DllCanUnloadNow reads; so does a class factory while it is held, so
