@@ -20,6 +20,13 @@ constexpr int kRoundTrips = 0;
 // write (constructed strings, indefinite lengths).
 constexpr int kDecodes = 1;
 
+// Elements the tables are built of.
+inline const std::string kCtx = "30 00";                     // an empty sequence context
+inline const std::string kPrice = "30 02 09 00";             // 0 without decimals
+inline const std::string kLong = "30 02 09 00";              // a long count of 0
+inline const std::string kDateTime = "30 06 02 01 01 02 01 02";
+inline const std::string kSecBoard = "30 06 04 01 53 04 01 42";  // security S on board B
+
 struct DecodeCase {
     const AsnTypeDesc* type;
     const char* what;

@@ -14,26 +14,18 @@
 #include <vogmsg/VOGMKTSUMM.h>
 #include <vogmsg/VOGPRICEPARAM.h>
 
-#include "roundtrip.h"
+#include "market_codes.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
-// Plain arrays rather than vectors of strings keep this file quick to compile.
-struct Code {
-    int code;
-    const char* type;
-    const char* text;  // nullptr: the type's wrong-tag text
-};
-
-constexpr const char* kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
-constexpr const char* kLength = "ERROR - Length discrepancy on sequence.";
-constexpr const char* kWrongTag = nullptr;
+using topics_test::Code;
+using topics_test::kLength;
+using topics_test::kMissing;
+using topics_test::kWrongTag;
 
 constexpr Code kVOGBOARD[] = {
     {-100, "VogBoardReq", kMissing},
@@ -365,42 +357,27 @@ constexpr Code kVOGPRICEPARAM[] = {
     {-109, "VogPriceParamRep", kWrongTag},
 };
 
-struct ModuleCodes {
-    const char* module;
-    const AsnDecodeCodeDesc* generated;
-    const Code* begin;
-    const Code* end;
-};
-
-std::vector<ExpectedCode> Expected(const ModuleCodes& m)
-{
-    std::vector<ExpectedCode> out;
-    for (const Code* c = m.begin; c != m.end; ++c)
-        out.push_back({c->code, c->type, c->text ? c->text : std::string(c->type) + "::BDec: ERROR - wrong tag"});
-    return out;
-}
-
-class MarketDecodeCodes : public ::testing::TestWithParam<ModuleCodes> {};
+class MarketDecodeCodes : public ::testing::TestWithParam<topics_test::ModuleCodes> {};
 
 TEST_P(MarketDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder)
 {
-    ExpectDecodeCodes(GetParam().generated, Expected(GetParam()));
+    topics_test::ExpectModuleCodes(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Market, MarketDecodeCodes,
     ::testing::Values(
-        ModuleCodes{"VOGBOARD", Vog::VOGBOARD_decodeCodes, std::begin(kVOGBOARD), std::end(kVOGBOARD)},
-        ModuleCodes{"VOGMARKET", Vog::VOGMARKET_decodeCodes, std::begin(kVOGMARKET), std::end(kVOGMARKET)},
-        ModuleCodes{"VOGINSTR", Vog::VOGINSTR_decodeCodes, std::begin(kVOGINSTR), std::end(kVOGINSTR)},
-        ModuleCodes{"VOGSEC", Vog::VOGSEC_decodeCodes, std::begin(kVOGSEC), std::end(kVOGSEC)},
-        ModuleCodes{"VOGSECBOARD", Vog::VOGSECBOARD_decodeCodes, std::begin(kVOGSECBOARD), std::end(kVOGSECBOARD)},
-        ModuleCodes{"VOGSECTOR", Vog::VOGSECTOR_decodeCodes, std::begin(kVOGSECTOR), std::end(kVOGSECTOR)},
-        ModuleCodes{"VOGINDEX", Vog::VOGINDEX_decodeCodes, std::begin(kVOGINDEX), std::end(kVOGINDEX)},
-        ModuleCodes{"VOGSETTLEMENTPRICE", Vog::VOGSETTLEMENTPRICE_decodeCodes, std::begin(kVOGSETTLEMENTPRICE), std::end(kVOGSETTLEMENTPRICE)},
-        ModuleCodes{"VOGSUMMARY", Vog::VOGSUMMARY_decodeCodes, std::begin(kVOGSUMMARY), std::end(kVOGSUMMARY)},
-        ModuleCodes{"VOGMKTSUMM", Vog::VOGMKTSUMM_decodeCodes, std::begin(kVOGMKTSUMM), std::end(kVOGMKTSUMM)},
-        ModuleCodes{"VOGPRICEPARAM", Vog::VOGPRICEPARAM_decodeCodes, std::begin(kVOGPRICEPARAM), std::end(kVOGPRICEPARAM)}),
-    [](const ::testing::TestParamInfo<ModuleCodes>& info) { return std::string(info.param.module); });
+        topics_test::Codes("VOGBOARD", Vog::VOGBOARD_decodeCodes, kVOGBOARD),
+        topics_test::Codes("VOGMARKET", Vog::VOGMARKET_decodeCodes, kVOGMARKET),
+        topics_test::Codes("VOGINSTR", Vog::VOGINSTR_decodeCodes, kVOGINSTR),
+        topics_test::Codes("VOGSEC", Vog::VOGSEC_decodeCodes, kVOGSEC),
+        topics_test::Codes("VOGSECBOARD", Vog::VOGSECBOARD_decodeCodes, kVOGSECBOARD),
+        topics_test::Codes("VOGSECTOR", Vog::VOGSECTOR_decodeCodes, kVOGSECTOR),
+        topics_test::Codes("VOGINDEX", Vog::VOGINDEX_decodeCodes, kVOGINDEX),
+        topics_test::Codes("VOGSETTLEMENTPRICE", Vog::VOGSETTLEMENTPRICE_decodeCodes, kVOGSETTLEMENTPRICE),
+        topics_test::Codes("VOGSUMMARY", Vog::VOGSUMMARY_decodeCodes, kVOGSUMMARY),
+        topics_test::Codes("VOGMKTSUMM", Vog::VOGMKTSUMM_decodeCodes, kVOGMKTSUMM),
+        topics_test::Codes("VOGPRICEPARAM", Vog::VOGPRICEPARAM_decodeCodes, kVOGPRICEPARAM)),
+    [](const ::testing::TestParamInfo<topics_test::ModuleCodes>& info) { return std::string(info.param.module); });
 
 }  // namespace

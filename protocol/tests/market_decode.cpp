@@ -25,16 +25,16 @@ namespace {
 
 using namespace Vog;
 using topics_test::DecodeCase;
+using topics_test::kCtx;
+using topics_test::kDateTime;
+using topics_test::kLong;
+using topics_test::kPrice;
+using topics_test::kSecBoard;
 using topics_test::kDecodes;
 using topics_test::kRoundTrips;
 using trading_test::Cat;
 using trading_test::T;
 
-const std::string kCtx = "30 00";                     // an empty sequence context
-const std::string kPrice = "30 02 09 00";             // 0 without decimals
-const std::string kLong = "30 02 09 00";              // a long count of 0
-const std::string kDateTime = "30 06 02 01 01 02 01 02";
-const std::string kSecBoard = "30 06 04 01 53 04 01 42";
 const std::string kBits = "03 01 00";                  // no order method
 
 // A price with its decimals, so that list elements can be told apart.

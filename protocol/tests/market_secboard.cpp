@@ -15,14 +15,14 @@ namespace {
 
 using namespace Vog;
 using topics_test::DecodeCase;
+using topics_test::kPrice;
+using topics_test::kSecBoard;
 using topics_test::kDecodes;
 using topics_test::kRoundTrips;
 using trading_test::Cat;
 using trading_test::EncodeHex;
 using trading_test::T;
 
-const std::string kSecBoard = "30 06 04 01 53 04 01 42";
-const std::string kPrice = "30 02 09 00";
 
 // The static half with no optional member: six by-value texts "X", equity,
 // lot size 100, two price decimals, either initiator, zero volume and value.

@@ -16,26 +16,18 @@
 #include <vogmsg/VOGTRDEVENT.h>
 #include <vogmsg/VOGUSER.h>
 
-#include "roundtrip.h"
+#include "market_codes.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
-// Plain arrays rather than vectors of strings keep this file quick to compile.
-struct Code {
-    int code;
-    const char* type;
-    const char* text;  // nullptr: the type's wrong-tag text
-};
-
-constexpr const char* kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
-constexpr const char* kLength = "ERROR - Length discrepancy on sequence.";
-constexpr const char* kWrongTag = nullptr;
+using topics_test::Code;
+using topics_test::kLength;
+using topics_test::kMissing;
+using topics_test::kWrongTag;
 
 constexpr Code kVOGAUDITEVENT[] = {
     {-100, "VogAuditEventType", kMissing},
@@ -575,44 +567,29 @@ constexpr Code kVOGUSER[] = {
     {-203, "VogUserCheckVersion", kWrongTag},
 };
 
-struct ModuleCodes {
-    const char* module;
-    const AsnDecodeCodeDesc* generated;
-    const Code* begin;
-    const Code* end;
-};
-
-std::vector<ExpectedCode> Expected(const ModuleCodes& m)
-{
-    std::vector<ExpectedCode> out;
-    for (const Code* c = m.begin; c != m.end; ++c)
-        out.push_back({c->code, c->type, c->text ? c->text : std::string(c->type) + "::BDec: ERROR - wrong tag"});
-    return out;
-}
-
-class ParticipantsDecodeCodes : public ::testing::TestWithParam<ModuleCodes> {};
+class ParticipantsDecodeCodes : public ::testing::TestWithParam<topics_test::ModuleCodes> {};
 
 TEST_P(ParticipantsDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder)
 {
-    ExpectDecodeCodes(GetParam().generated, Expected(GetParam()));
+    topics_test::ExpectModuleCodes(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Participants, ParticipantsDecodeCodes,
     ::testing::Values(
-        ModuleCodes{"VOGAUDITEVENT", Vog::VOGAUDITEVENT_decodeCodes, std::begin(kVOGAUDITEVENT), std::end(kVOGAUDITEVENT)},
-        ModuleCodes{"VOGCASHPOOL", Vog::VOGCASHPOOL_decodeCodes, std::begin(kVOGCASHPOOL), std::end(kVOGCASHPOOL)},
-        ModuleCodes{"VOGDEPACC", Vog::VOGDEPACC_decodeCodes, std::begin(kVOGDEPACC), std::end(kVOGDEPACC)},
-        ModuleCodes{"VOGFIRM", Vog::VOGFIRM_decodeCodes, std::begin(kVOGFIRM), std::end(kVOGFIRM)},
-        ModuleCodes{"VOGHOLDING", Vog::VOGHOLDING_decodeCodes, std::begin(kVOGHOLDING), std::end(kVOGHOLDING)},
-        ModuleCodes{"VOGMESSAGE", Vog::VOGMESSAGE_decodeCodes, std::begin(kVOGMESSAGE), std::end(kVOGMESSAGE)},
-        ModuleCodes{"VOGNEWS", Vog::VOGNEWS_decodeCodes, std::begin(kVOGNEWS), std::end(kVOGNEWS)},
-        ModuleCodes{"VOGPERMISSION", Vog::VOGPERMISSION_decodeCodes, std::begin(kVOGPERMISSION), std::end(kVOGPERMISSION)},
-        ModuleCodes{"VOGTRDACC", Vog::VOGTRDACC_decodeCodes, std::begin(kVOGTRDACC), std::end(kVOGTRDACC)},
-        ModuleCodes{"VOGTRDACCGRP", Vog::VOGTRDACCGRP_decodeCodes, std::begin(kVOGTRDACCGRP), std::end(kVOGTRDACCGRP)},
-        ModuleCodes{"VOGTRDACCPOSITION", Vog::VOGTRDACCPOSITION_decodeCodes, std::begin(kVOGTRDACCPOSITION), std::end(kVOGTRDACCPOSITION)},
-        ModuleCodes{"VOGTRDEVENT", Vog::VOGTRDEVENT_decodeCodes, std::begin(kVOGTRDEVENT), std::end(kVOGTRDEVENT)},
-        ModuleCodes{"VOGUSER", Vog::VOGUSER_decodeCodes, std::begin(kVOGUSER), std::end(kVOGUSER)}),
-    [](const ::testing::TestParamInfo<ModuleCodes>& info) { return std::string(info.param.module); });
+        topics_test::Codes("VOGAUDITEVENT", Vog::VOGAUDITEVENT_decodeCodes, kVOGAUDITEVENT),
+        topics_test::Codes("VOGCASHPOOL", Vog::VOGCASHPOOL_decodeCodes, kVOGCASHPOOL),
+        topics_test::Codes("VOGDEPACC", Vog::VOGDEPACC_decodeCodes, kVOGDEPACC),
+        topics_test::Codes("VOGFIRM", Vog::VOGFIRM_decodeCodes, kVOGFIRM),
+        topics_test::Codes("VOGHOLDING", Vog::VOGHOLDING_decodeCodes, kVOGHOLDING),
+        topics_test::Codes("VOGMESSAGE", Vog::VOGMESSAGE_decodeCodes, kVOGMESSAGE),
+        topics_test::Codes("VOGNEWS", Vog::VOGNEWS_decodeCodes, kVOGNEWS),
+        topics_test::Codes("VOGPERMISSION", Vog::VOGPERMISSION_decodeCodes, kVOGPERMISSION),
+        topics_test::Codes("VOGTRDACC", Vog::VOGTRDACC_decodeCodes, kVOGTRDACC),
+        topics_test::Codes("VOGTRDACCGRP", Vog::VOGTRDACCGRP_decodeCodes, kVOGTRDACCGRP),
+        topics_test::Codes("VOGTRDACCPOSITION", Vog::VOGTRDACCPOSITION_decodeCodes, kVOGTRDACCPOSITION),
+        topics_test::Codes("VOGTRDEVENT", Vog::VOGTRDEVENT_decodeCodes, kVOGTRDEVENT),
+        topics_test::Codes("VOGUSER", Vog::VOGUSER_decodeCodes, kVOGUSER)),
+    [](const ::testing::TestParamInfo<topics_test::ModuleCodes>& info) { return std::string(info.param.module); });
 
 }  // namespace

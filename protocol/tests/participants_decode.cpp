@@ -24,15 +24,15 @@
 namespace {
 
 using namespace Vog;
+using topics_test::kCtx;
+using topics_test::kDateTime;
+using topics_test::kLong;
+using topics_test::kPrice;
 using topics_test::kDecodes;
 using topics_test::kRoundTrips;
 using trading_test::Cat;
 using trading_test::T;
 
-const std::string kCtx = "30 00";
-const std::string kPrice = "30 02 09 00";
-const std::string kLong = "30 02 09 00";
-const std::string kDateTime = "30 06 02 01 01 02 01 02";
 
 TEST(ParticipantsDecode, AuditEventsCashPoolsAndDepositoryAccounts)
 {
