@@ -90,7 +90,9 @@ protected:
         HACCESSOR handle = 0;
         std::vector<DBORDINAL> ordinals;
         static constexpr DBLENGTH kWidth = 64;
-        DBLENGTH RowSize() const { return ordinals.size() * (kWidth + sizeof(DBSTATUS) + sizeof(DBLENGTH)); }
+        // Each binding: the text, its length, its status, padded to 8 bytes.
+        static constexpr DBLENGTH kStride = kWidth + sizeof(DBLENGTH) + 8;
+        DBLENGTH RowSize() const { return ordinals.size() * kStride; }
     };
     static TextAccessor MakeTextAccessor(IUnknown* object, std::vector<DBORDINAL> ordinals)
     {
@@ -102,13 +104,13 @@ protected:
             DBBINDING b{};
             b.iOrdinal = o;
             b.obValue = offset;
-            b.obStatus = offset + TextAccessor::kWidth;
-            b.obLength = offset + TextAccessor::kWidth + sizeof(DBSTATUS);
+            b.obLength = offset + TextAccessor::kWidth;
+            b.obStatus = offset + TextAccessor::kWidth + sizeof(DBLENGTH);
             b.dwPart = DBPART_VALUE | DBPART_STATUS | DBPART_LENGTH;
             b.cbMaxLen = TextAccessor::kWidth;
             b.wType = DBTYPE_STR;
             bindings.push_back(b);
-            offset += TextAccessor::kWidth + sizeof(DBSTATUS) + sizeof(DBLENGTH);
+            offset += TextAccessor::kStride;
         }
         CComQIPtr<IAccessor> accessor(object);
         EXPECT_TRUE(accessor);
@@ -135,11 +137,11 @@ protected:
         std::string text;
         DBBYTEOFFSET offset = 0;
         for (size_t i = 0; i < a.ordinals.size(); ++i) {
-            DBSTATUS status = *reinterpret_cast<DBSTATUS*>(&buffer[offset + TextAccessor::kWidth]);
+            DBSTATUS status = *reinterpret_cast<DBSTATUS*>(&buffer[offset + TextAccessor::kWidth + sizeof(DBLENGTH)]);
             if (i)
                 text += "|";
             text += status == DBSTATUS_S_ISNULL ? "null" : reinterpret_cast<const char*>(&buffer[offset]);
-            offset += TextAccessor::kWidth + sizeof(DBSTATUS) + sizeof(DBLENGTH);
+            offset += TextAccessor::kStride;
         }
         return text;
     }
