@@ -155,6 +155,12 @@ protected:
         HRESULT hr = rowset->GetNextRows(DB_NULL_HCHAPTER, offset, count, &obtained, &rows);
         if (result)
             *result = hr;
+        return TakeRows(rowset, a, obtained, rows);
+    }
+
+    // The texts of rows a call handed out, which are then released and freed.
+    static std::vector<std::string> TakeRows(IRowset* rowset, const TextAccessor& a, DBCOUNTITEM obtained, HROW* rows)
+    {
         std::vector<std::string> texts;
         for (DBCOUNTITEM i = 0; i < obtained; ++i)
             texts.push_back(RowText(rowset, a, rows[i]));

@@ -185,13 +185,7 @@ TEST_F(Provider, LocatesRowsByBookmark)
         DBCOUNTITEM obtained = 0;
         HROW* rows = nullptr;
         EXPECT_EQ(locate->GetRowsAt(0, DB_NULL_HCHAPTER, cb, bm, offset, count, &obtained, &rows), expected);
-        std::vector<std::string> texts;
-        for (DBCOUNTITEM i = 0; i < obtained; ++i)
-            texts.push_back(RowText(rowset, a, rows[i]));
-        if (obtained)
-            rowset->ReleaseRows(obtained, rows, nullptr, nullptr, nullptr);
-        CoTaskMemFree(rows);
-        return texts;
+        return TakeRows(rowset, a, obtained, rows);
     };
     const BYTE* b20 = reinterpret_cast<const BYTE*>(&bm20_);
     LONG unknown = 987654;

@@ -3,6 +3,8 @@
 // class object in the process.
 #include "internal.h"
 
+#include <oledb/classfactory.h>
+
 #include <com/classes.h>
 
 #include <mutex>
@@ -11,38 +13,9 @@ namespace oledb::testing {
 
 namespace {
 
-class ProviderFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // Static lifetime: the process's class table keeps it to the end.
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
+HRESULT CreateProvider(IUnknown** out) { return detail::CreateDataSource(out); }
 
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        CComPtr<IUnknown> source;
-        HRESULT hr = detail::CreateDataSource(&source);
-        return FAILED(hr) ? hr : source->QueryInterface(iid, out);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-ProviderFactory factory;
+StaticClassFactory factory(&CreateProvider);
 
 } // namespace
 
