@@ -124,6 +124,7 @@ TEST_F(Properties, LateBoundCallsReachTheSameMembers)
     EXPECT_EQ(com::BstrToAnsi(exception.bstrDescription), "Invalid MinPollPeriod value");
     SysFreeString(exception.bstrDescription);
     SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrHelpFile);
 
     CComVariant target;
     ASSERT_EQ(driver.Invoke0(DISPID_WREL_NEWTARGET, &target), S_OK);
