@@ -189,6 +189,10 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
     topics_test::ExpectDecodeCases({
         {&VogTrdAccRep::_desc, "without command", T("30", Cat(kCtx, accRow)), kRoundTrips},
         {&VogTrdAccRep::_desc, "with command deleteRow", T("30", Cat(kCtx, "0A 01 02", accRow)), kRoundTrips},
+        // A row that ends before its last mandatory members runs into the end
+        // of the data, even with a deleting command.
+        {&VogTrdAccRep::_desc, "deleteRow ending after firmId", T("30", Cat(kCtx, "0A 01 02", "04 01 41", "04 01 46")),
+         -22},
         {&VogTrdAccRep::_desc, "a text for trdAccStatus", T("30", Cat(kCtx, "04 01 41", "04 01 46", "04 01 58")), -127},
         {&VogTrdAccDetailsRep::_desc, "empty holdings", T("30", Cat(details, "31 00")), kRoundTrips},
         {&VogTrdAccDetailsRep::_desc, "two holdings", T("30", Cat(details, T("31", Cat(entry, entry)))), kRoundTrips},
@@ -205,6 +209,7 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
         {&VogTrdAccSuspend::_desc, "no ENUMERATED after trdAccId", "30 09 04 01 46 04 01 41 02 01 00", -139},
 
         {&VogTrdAccGrpRep::_desc, "without command", T("30", Cat(kCtx, grpKey, "04 01 4E")), kRoundTrips},
+        {&VogTrdAccGrpRep::_desc, "deleteRow ending after the key", T("30", Cat(kCtx, "0A 01 02", grpKey)), -22},
         {&VogTrdAccGrpRep::_desc, "a text for the key", T("30", Cat(kCtx, "04 01 46", "04 01 4E")), -108},
         {&VogTrdAccGrpRemove::_desc, "a text for the key", "30 03 04 01 46", -116},
         {&VogTrdAccGrpUserAdd::_desc, "an element more", T("30", Cat(userKey, "04 00")), -127},
@@ -221,6 +226,7 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
          -117},
         {&VogTrdAccFirmCloseOutStatusUpdate::_desc, "no closeOutStatus", "30 06 04 01 46 82 01 02", -116},
         {&VogTrdAccPositionChangeRep::_desc, "whole", T("30", Cat(position, kPrice, kPrice)), kRoundTrips},
+        {&VogTrdAccPositionChangeRep::_desc, "ending after changeNet", T("30", position), -22},
         {&VogTrdAccPositionChangeRep::_desc, "an INTEGER for wAvgBuyPrice", T("30", Cat(position, "02 01 00", kPrice)),
          -111},
 
@@ -276,6 +282,8 @@ TEST(ParticipantsDecode, UsersLogOnAndOrderRules)
          T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00 04 00")), kRoundTrips},
         {&VogUserSetIPAddrRange::_desc, "three addresses", T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00 02 01 00")),
          -158},
+        {&VogUserSetIPAddrRange::_desc, "three addresses at the end of the data",
+         T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00")), -22},
         {&VogUserForceLogoff::_desc, "userId alone", "30 03 04 01 55", kRoundTrips},
         {&VogUserSuspend::_desc, "userId alone", "30 03 04 01 55", kRoundTrips},
         {&VogUserUnsuspend::_desc, "displayMode popup", "30 06 04 01 55 0A 01 02", kRoundTrips},
