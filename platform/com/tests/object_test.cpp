@@ -4,6 +4,8 @@
 #include "test_server.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 // Interfaces are declared at global scope.
 COM_DECLARE_INTERFACE(IShape, "0C8E7A10-1111-4A2B-9C3D-4E5F60718293");
@@ -211,6 +213,37 @@ TEST(Object, ObjectsHoldTheirModule)
     shape.Release();
     EXPECT_EQ(module.GetLockCount(), 0);
     EXPECT_EQ(module.DllCanUnloadNow(), S_OK);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Enumerators, HandOutCopiesTheCallerOwns)
+{
+    std::vector<VARIANT> values(2);
+    CComVariant first(u"one"), second(2);
+    values[0] = first;
+    values[1] = second;
+    CComPtr<IEnumVARIANT> variants;
+    ASSERT_EQ(CComEnumVariant::Create(values, &variants), S_OK);
+    CComVariant got[3];
+    ULONG fetched = 0;
+    EXPECT_EQ(variants->Next(3, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_TRUE(got[0] == first);
+    EXPECT_NE(got[0].bstrVal, first.bstrVal);
+    EXPECT_TRUE(got[1] == second);
+    EXPECT_EQ(variants->Skip(1), S_FALSE);
+
+    LPOLESTR texts[] = {const_cast<LPOLESTR>(u"a"), const_cast<LPOLESTR>(u"bc")};
+    CComPtr<IEnumString> strings;
+    ASSERT_EQ(CComEnumString::Create(std::vector<LPOLESTR>(texts, texts + 2), &strings), S_OK);
+    ASSERT_EQ(strings->Skip(1), S_OK);
+    LPOLESTR one = nullptr;
+    ASSERT_EQ(strings->Next(1, &one, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(one), u"bc");
+    CoTaskMemFree(one);
 }
 
 } // namespace

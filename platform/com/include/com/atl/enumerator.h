@@ -4,6 +4,8 @@
 
 #include <com/atl/object.h>
 #include <com/connection.h>
+#include <com/enums.h>
+#include <com/memory.h>
 
 #include <memory>
 #include <vector>
@@ -35,6 +37,32 @@ struct _CopyConnectData {
         if (item->pUnk)
             item->pUnk->Release();
     }
+};
+
+struct _CopyVariant {
+    static void copy(VARIANT* dest, const VARIANT* src)
+    {
+        VariantInit(dest);
+        if (FAILED(VariantCopy(dest, src))) {
+            dest->vt = VT_ERROR;
+            dest->scode = E_OUTOFMEMORY;
+        }
+    }
+    static void destroy(VARIANT* item) { VariantClear(item); }
+};
+// Strings handed out are in task memory, as IEnumString promises.
+struct _CopyOleString {
+    static void copy(LPOLESTR* dest, const LPOLESTR* src)
+    {
+        *dest = nullptr;
+        if (!*src)
+            return;
+        size_t n = com::OleStrLen(*src) + 1;
+        *dest = static_cast<LPOLESTR>(CoTaskMemAlloc(n * sizeof(OLECHAR)));
+        if (*dest)
+            std::char_traits<OLECHAR>::copy(*dest, *src, n);
+    }
+    static void destroy(LPOLESTR* item) { CoTaskMemFree(*item); }
 };
 
 template <class Base, class Item, class Copy>
@@ -116,3 +144,6 @@ private:
 using CComEnumConnections = CComEnumSnapshot<IEnumConnections, CONNECTDATA, _CopyConnectData>;
 using CComEnumConnectionPoints =
     CComEnumSnapshot<IEnumConnectionPoints, IConnectionPoint*, _CopyInterface<IConnectionPoint>>;
+using CComEnumVariant = CComEnumSnapshot<IEnumVARIANT, VARIANT, _CopyVariant>;
+using CComEnumUnknown = CComEnumSnapshot<IEnumUnknown, IUnknown*, _CopyInterface<IUnknown>>;
+using CComEnumString = CComEnumSnapshot<IEnumString, LPOLESTR, _CopyOleString>;
