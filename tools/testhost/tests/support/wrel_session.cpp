@@ -109,8 +109,8 @@ std::vector<Message> Session::Transact(AsnType& record) {
   return Exchange(request.MessageType(), std::vector<std::uint8_t>(octets, octets + length));
 }
 
-Table::Table(Session& session, std::int32_t choiceId) : session_(session), choiceId_(choiceId) {
-  request_.userId = session.User().c_str();
+TableState::TableState(const std::string& userId, std::int32_t choiceId) : choiceId_(choiceId) {
+  request_.userId = userId.c_str();
   request_.upQueryMsg = new Vog::VogQueryReqChoice;
   const char* name = Vog::VogQueryReqChoice::_desc.choicebyvalue(choiceId);
   AsnType* body = name != nullptr ? request_.upQueryMsg->_getref(name, true) : nullptr;
@@ -123,64 +123,56 @@ Table::Table(Session& session, std::int32_t choiceId) : session_(session), choic
     key_ = std::string(m[1].name) == "command" ? m[2].name : m[1].name;
 }
 
-void Table::SetFilter(const std::string& path, const std::string& value) {
+void TableState::SetFilter(const std::string& path, const std::string& value) {
   testhost::proto::SetValue(*request_.upQueryMsg->value, path, value);
 }
 
-bool Table::Load() {
-  for (int guard = 0; guard < 100000; ++guard) {
-    if (!Request()) return false;
-    if (lastRows_ == 0) return true;
-  }
-  return false;
-}
-
-bool Table::Poll() { return Request(); }
-
-bool Table::Request() {
+std::vector<std::uint8_t> TableState::Request() {
   unsigned length = 0;
   const char* octets = Vog::AsnBuffer::Encode(request_, length);
-  if (octets == nullptr) return false;
+  if (octets == nullptr) return {};
   ++requests_;
-  const auto replies = session_.Exchange(choiceId_, std::vector<std::uint8_t>(octets, octets + length));
-  if (replies.empty() || replies.back().type != 0) return false;
   lastRows_ = 0;
-  for (std::size_t i = 0; i + 1 < replies.size(); ++i) {
-    const Message& m = replies[i];
-    if (m.type != choiceId_) return false;
-    auto rep = std::make_unique<Vog::VogQueryRep>();
-    if (Vog::AsnBuffer::Decode(reinterpret_cast<const char*>(m.data.data()), static_cast<unsigned>(m.data.size()),
-                               *rep) != 1 ||
-        rep->choiceId != choiceId_ || rep->value == nullptr)
-      return false;
-    ++lastRows_;
-    AsnType& row = *rep->value;
-    // The next request goes on after this row.
-    if (AsnType* ctx = row._getref("seqContext", false)) {
-      const auto seq = testhost::proto::Int(*ctx, "seqNum");
-      if (seq) testhost::proto::SetInt(*request_.upQueryMsg->value, "seqContext.seqNum", *seq);
-    }
-    const std::optional<std::int32_t> command = testhost::proto::Int(row, "command");
-    if (command && *command == 1) {
-      rows_.clear();
-      ++resets_;
-      continue;
-    }
-    const std::string key = KeyOf(row, key_);
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r.first == key; });
-    if (command && *command == 2) {
-      if (it != rows_.end()) rows_.erase(it);
-    } else if (it != rows_.end()) {
-      *it->second |= *rep;
-    } else {
-      rows_.emplace_back(key, std::move(rep));
-    }
+  return std::vector<std::uint8_t>(octets, octets + length);
+}
+
+bool TableState::Receive(int type, const std::vector<std::uint8_t>& data) {
+  if (type == 0) {
+    ++ends_;
+    if (lastRows_ > 0) ++pagesWithRows_;
+    return true;
   }
-  if (lastRows_ > 0) ++pagesWithRows_;
+  if (type != choiceId_) return false;
+  auto rep = std::make_unique<Vog::VogQueryRep>();
+  if (Vog::AsnBuffer::Decode(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()), *rep) != 1 ||
+      rep->choiceId != choiceId_ || rep->value == nullptr)
+    return false;
+  ++lastRows_;
+  AsnType& row = *rep->value;
+  // The next request goes on after this row.
+  if (AsnType* ctx = row._getref("seqContext", false)) {
+    const auto seq = testhost::proto::Int(*ctx, "seqNum");
+    if (seq) testhost::proto::SetInt(*request_.upQueryMsg->value, "seqContext.seqNum", *seq);
+  }
+  const std::optional<std::int32_t> command = testhost::proto::Int(row, "command");
+  if (command && *command == 1) {
+    rows_.clear();
+    ++resets_;
+    return true;
+  }
+  const std::string key = KeyOf(row, key_);
+  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r.first == key; });
+  if (command && *command == 2) {
+    if (it != rows_.end()) rows_.erase(it);
+  } else if (it != rows_.end()) {
+    *it->second |= *rep;
+  } else {
+    rows_.emplace_back(key, std::move(rep));
+  }
   return true;
 }
 
-const AsnType* Table::Row(const std::vector<std::pair<std::string, std::string>>& key) const {
+const AsnType* TableState::Row(const std::vector<std::pair<std::string, std::string>>& key) const {
   for (const auto& [k, rep] : rows_) {
     bool all = true;
     for (const auto& [path, value] : key) {
@@ -193,10 +185,30 @@ const AsnType* Table::Row(const std::vector<std::pair<std::string, std::string>>
   return nullptr;
 }
 
-std::vector<const AsnType*> Table::Rows() const {
+std::vector<const AsnType*> TableState::Rows() const {
   std::vector<const AsnType*> out;
   for (const auto& [k, rep] : rows_) out.push_back(rep->value);
   return out;
+}
+
+Table::Table(Session& session, std::int32_t choiceId) : TableState(session.User(), choiceId), session_(session) {}
+
+bool Table::Load() {
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (!Poll()) return false;
+    if (RowsInLastReply() == 0) return true;
+  }
+  return false;
+}
+
+bool Table::Poll() {
+  const std::vector<std::uint8_t> request = Request();
+  if (request.empty()) return false;
+  const auto replies = session_.Exchange(ChoiceId(), request);
+  if (replies.empty() || replies.back().type != 0) return false;
+  for (const Message& m : replies)
+    if (!Receive(m.type, m.data)) return false;
+  return true;
 }
 
 void ProtocolHostTest::SetUp() {

@@ -51,8 +51,44 @@ class Session {
 };
 
 // A table as a client keeps it: its request with the position reached, and
-// the rows by key, merged and deleted as the replies say.
-class Table {
+// the rows by key, merged and deleted as the replies say. It does not send:
+// whoever carries the messages hands it each reply message.
+class TableState {
+ public:
+  TableState(const std::string& userId, std::int32_t choiceId);
+  // Sets a request member (a filter) from text before loading.
+  void SetFilter(const std::string& path, const std::string& value);
+  // The request from the position reached.
+  std::vector<std::uint8_t> Request();
+  // One reply message; false when it is not a row of this table that
+  // decodes (the end of a reply, type 0, is taken and counted).
+  bool Receive(int type, const std::vector<std::uint8_t>& data);
+
+  std::int32_t ChoiceId() const { return choiceId_; }
+  std::size_t RowCount() const { return rows_.size(); }
+  std::size_t Requests() const { return requests_; }
+  std::size_t Ends() const { return ends_; }
+  std::size_t RowsInLastReply() const { return lastRows_; }
+  std::size_t PagesWithRows() const { return pagesWithRows_; }
+  std::size_t Resets() const { return resets_; }
+  // The row whose members read as given (path=value pairs), or null.
+  const AsnType* Row(const std::vector<std::pair<std::string, std::string>>& key) const;
+  std::vector<const AsnType*> Rows() const;
+
+ private:
+  std::int32_t choiceId_;
+  std::string key_;
+  Vog::VogQueryReq request_;
+  std::vector<std::pair<std::string, std::unique_ptr<Vog::VogQueryRep>>> rows_;
+  std::size_t requests_ = 0;
+  std::size_t ends_ = 0;
+  std::size_t lastRows_ = 0;
+  std::size_t pagesWithRows_ = 0;
+  std::size_t resets_ = 0;
+};
+
+// A table loaded and polled over a Session.
+class Table : public TableState {
  public:
   Table(Session& session, std::int32_t choiceId);
   // Requests run until a page brings no row; false when one of them does
@@ -60,30 +96,9 @@ class Table {
   bool Load();
   // One request from the position reached.
   bool Poll();
-  // Sets a request member (a filter) from text before loading.
-  void SetFilter(const std::string& path, const std::string& value);
-
-  std::size_t RowCount() const { return rows_.size(); }
-  std::size_t Requests() const { return requests_; }
-  std::size_t RowsInLastReply() const { return lastRows_; }
-  std::size_t PagesWithRows() const { return pagesWithRows_; }
-  std::size_t Resets() const { return resets_; }
-  // The row whose key's members read as given (path=value pairs), or null.
-  const AsnType* Row(const std::vector<std::pair<std::string, std::string>>& key) const;
-  std::vector<const AsnType*> Rows() const;
 
  private:
-  bool Request();
-
   Session& session_;
-  std::int32_t choiceId_;
-  std::string key_;
-  Vog::VogQueryReq request_;
-  std::vector<std::pair<std::string, std::unique_ptr<Vog::VogQueryRep>>> rows_;
-  std::size_t requests_ = 0;
-  std::size_t lastRows_ = 0;
-  std::size_t pagesWithRows_ = 0;
-  std::size_t resets_ = 0;
 };
 
 // A host speaking the protocol on loopback, quiet, for each test.
