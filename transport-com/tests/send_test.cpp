@@ -98,6 +98,28 @@ TEST_F(Sends, RepliesForAReleasedTargetAreDropped)
     EXPECT_NE(received[0].userValue, received[1].userValue) << "a target's id is never given to another";
 }
 
+TEST_F(Sends, ASinkMaySendAndWaitFromInsideOnReceive)
+{
+    ReplyScript script;
+    script.On(300, {Reply::Text(1, "outer-first"), Reply::Text(2, "outer-second")});
+    script.On(301, {Reply::Text(3, std::string(5000, 'n')), Reply::Text(0, "")});
+    host_->SetMessageHandler(script.Handler());
+    CComPtr<IWrel> wrel = LoggedOn();
+    Target outer = MakeTarget(wrel, "outer");
+    Target inner = MakeTarget(wrel, "inner");
+    // The nested packet is received into the worker's buffer while the outer
+    // one is still being delivered.
+    outer.sink->onReceive = [&](const TargetSink::Message& m) {
+        if (m.type == 1) {
+            EXPECT_EQ(SendBytes(inner.target, 301, "nested", true), S_OK);
+        }
+    };
+    ASSERT_EQ(SendBytes(outer.target, 300, "outer", true), S_OK);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"outer:1", "inner:3", "inner:0", "outer:2"}));
+    EXPECT_EQ(outer.sink->received.at(1).data, "outer-second");
+    EXPECT_EQ(inner.sink->received.at(0).data, std::string(5000, 'n'));
+}
+
 TEST_F(Sends, SendsOfOnePollTickShareOnePacket)
 {
     ReplyScript script;

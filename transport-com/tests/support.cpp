@@ -32,6 +32,8 @@ HRESULT TargetSink::OnReceive(LONG msgType, SAFEARRAY** msgData)
     received.push_back({msgType, std::string(static_cast<const char*>(array.pvData), array.rgsabound[0].cElements)});
     if (journal)
         journal->push_back(name + ":" + std::to_string(msgType));
+    if (onReceive)
+        onReceive(received.back());
     return S_OK;
 }
 

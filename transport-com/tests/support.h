@@ -43,6 +43,7 @@ public:
     std::vector<Message> received;
     int polls = 0;
     std::function<void()> onPoll;
+    std::function<void(const Message&)> onReceive;
 };
 
 class ConnectionSink : public CComObjectRootEx<CComMultiThreadModel>, public IWrelEvents {
