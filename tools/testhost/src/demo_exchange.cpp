@@ -30,6 +30,8 @@ constexpr std::int32_t kUsers = 318;
 constexpr std::int32_t kQuotes = 325;
 constexpr std::int32_t kNegDeals = 282;
 constexpr std::int32_t kStats = 278;
+constexpr std::int32_t kPriceToYield = 322;
+constexpr std::int32_t kYieldToPrice = 323;
 
 constexpr std::int32_t kHintAccount = 1;
 constexpr std::int32_t kHintSecurity = 3;
@@ -471,6 +473,32 @@ struct DemoExchange::State {
     return replies;
   }
 
+  // Price and yield of a bond board, on a zero-coupon model to the year of
+  // its expiry: enough for the forms to show a consistent pair.
+  std::optional<Replies> Convert(const Query& q, bool toYield) {
+    const std::string sec = proto::Text(q.request, "secBoardId.secCode").value_or("");
+    const std::string boardId = proto::Text(q.request, "secBoardId.boardId").value_or("");
+    auto board = p.Find(kSecBoards, *BoardKeyRow(p, sec, boardId));
+    const std::optional<std::int32_t> expiry = board ? proto::Int(*board, "statics.expiryDate") : std::nullopt;
+    const std::optional<double> given = proto::Number(q.request, toYield ? "price" : "yield");
+    if (!expiry || !given || *given <= (toYield ? 0.0 : -100.0)) {
+      TransactionOutcome refusal = TransactionOutcome::RefusalText("No price and yield conversion for this security", kHintSecurity);
+      Replies replies = HostProtocol::OutcomeReplies(refusal);
+      replies.push_back(Reply::Text(0, ""));
+      return replies;
+    }
+    const double years = std::max(1, *expiry / 10000 - Now().date / 10000);
+    const int decimals = proto::Int(*board, toYield ? "statics.yieldDecimals" : "statics.priceDecimals").value_or(3);
+    const std::int32_t id = toYield ? kPriceToYield : kYieldToPrice;
+    Vog::VogQueryRep rep;
+    AsnType* row = rep._getref(Vog::VogQueryRep::_desc.choicebyvalue(id), true);
+    if (toYield)
+      proto::SetNumber(*row, "yield", (std::pow(100.0 / *given, 1.0 / years) - 1.0) * 100.0, decimals);
+    else
+      proto::SetNumber(*row, "price", 100.0 / std::pow(1.0 + *given / 100.0, years), decimals);
+    return Replies{HostProtocol::RowReply(id, *row), Reply::Text(0, "")};
+  }
+
   void PublishStats() {
     for (auto& row : p.Rows(kStats)) {
       proto::SetText(*row, "dynamics.lastOrderNo", std::to_string(lastOrderNo));
@@ -488,6 +516,8 @@ DemoExchange::DemoExchange(HostProtocol& protocol) : state_(std::make_unique<Sta
   protocol.OnTransaction(kQuoteAddTx, [s](HostProtocol&, const Transaction& t) { return s->AddQuote(t); });
   protocol.OnTransaction(kNegDealTx, [s](HostProtocol&, const Transaction& t) { return s->AddNegDeal(t); });
   protocol.OnQuery(kStats, [s](HostProtocol&, const Query& q) { return s->Stats(q); });
+  protocol.OnQuery(kPriceToYield, [s](HostProtocol&, const Query& q) { return s->Convert(q, true); });
+  protocol.OnQuery(kYieldToPrice, [s](HostProtocol&, const Query& q) { return s->Convert(q, false); });
   protocol.OnTransaction(kChangePasswordTx, [s](HostProtocol&, const Transaction& t) { return s->ChangePassword(t); });
 }
 

@@ -186,6 +186,38 @@ TEST_F(Demo, AmendAndWithdraw) {
   EXPECT_EQ(other->Transact(withdraw).at(0).type, 17);
 }
 
+TEST_F(Demo, PriceAndYieldConvertBackAndForthOnBondsOnly) {
+  auto s = LogOn("TRADER1", "demo1");
+  const auto ask = [&](std::int32_t id, const char* sec, const char* board, const char* member, const char* value) {
+    Vog::VogQueryReqChoice choice;
+    AsnType* body = choice._getref(Vog::VogQueryReqChoice::_desc.choicebyvalue(id), true);
+    testhost::proto::FillMandatory(*body);
+    SetValue(*body, "secBoardId.secCode", sec);
+    SetValue(*body, "secBoardId.boardId", board);
+    SetValue(*body, member, value);
+    return s->Query(*body);
+  };
+  const auto value = [](const wrelsession::Message& m, const char* member) {
+    Vog::ArrivedMessage a(m.type, reinterpret_cast<const char*>(m.data.data()), static_cast<unsigned>(m.data.size()));
+    return a.QueryRep() != nullptr ? Number(*a.QueryRep()->value, member).value_or(-1) : -1;
+  };
+  const auto yield = ask(322, "GB2030", "BOND", "price", "90.000");
+  ASSERT_EQ(yield.size(), 2u);
+  ASSERT_EQ(yield[0].type, 322);
+  const double y = value(yield[0], "yield");
+  EXPECT_GT(y, 0.0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", y);
+  const auto price = ask(323, "GB2030", "BOND", "yield", text);
+  ASSERT_EQ(price.size(), 2u);
+  EXPECT_NEAR(value(price[0], "price"), 90.0, 0.05);
+
+  const auto refused = ask(322, "ACME", "MAIN", "price", "100");
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].type, 2) << "a share has no yield";
+  EXPECT_EQ(refused[1].type, 0);
+}
+
 struct RefusalCase {
   const char* what;
   std::vector<std::pair<std::string, std::string>> fields;
