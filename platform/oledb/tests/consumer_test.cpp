@@ -97,6 +97,63 @@ TEST_F(Consumer, ManualAccessorBindsTheCallersBuffer)
     EXPECT_EQ(table.GetNumAccessors(), 1u);
 }
 
+TEST_F(Consumer, CommandsTakeTheirParametersAndYieldTheirRowset)
+{
+    OpenTemplates();
+    oledb::testing::Column firm{"firmId", DBTYPE_STR, false, false, "", 0, true};
+    oledb::testing::Column trade{"tradeId", DBTYPE_I4, true, false, "", 0, false};
+    ASSERT_TRUE(Store::Instance().AddTable("VogTradeRep", {firm, trade}));
+    for (auto [f, t] : {std::pair{"A", 1}, {"B", 2}, {"A", 3}})
+        Store::Instance().Insert("VogTradeRep", {CComVariant(f), CComVariant(t)});
+
+    struct Row {
+        LONG trade;
+    } row{};
+    struct Params {
+        const char* firm;
+        DBSTATUS status;
+    } params{"A", DBSTATUS_S_OK};
+    ATL::CCommand<ATL::CManualAccessor> command;
+    command.CreateAccessor(1, &row, sizeof row);
+    command.AddBindEntry(2, DBTYPE_I4, sizeof(LONG), &row.trade);
+    command.CreateParameterAccessor(1, &params, sizeof params);
+    command.AddParameterEntry(1, DBTYPE_STR | DBTYPE_BYREF, 0, &params.firm, nullptr, &params.status);
+    DBPROP prop{};
+    oledb::SetBoolProperty(prop, DBPROP_BOOKMARKS, true);
+    DBPROPSET set{&prop, 1, DBPROPSET_ROWSET};
+    ASSERT_EQ(command.Open(session, u"VogTradeRep", &set), S_OK);
+    std::vector<LONG> trades;
+    while (command.MoveNext() == S_OK)
+        trades.push_back(row.trade);
+    EXPECT_EQ(trades, (std::vector<LONG>{1, 3}));
+
+    // A null parameter selects nothing out.
+    params.status = DBSTATUS_S_ISNULL;
+    ASSERT_EQ(command.Open(), S_OK);
+    trades.clear();
+    while (command.MoveNext() == S_OK)
+        trades.push_back(row.trade);
+    EXPECT_EQ(trades.size(), 3u);
+
+    CComQIPtr<ICommandWithParameters> withParameters(command.m_spCommand);
+    DB_UPARAMS count = 0;
+    DBPARAMINFO* info = nullptr;
+    OLECHAR* names = nullptr;
+    ASSERT_EQ(withParameters->GetParameterInfo(&count, &info, &names), S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(oledb::AnsiFromOle(info[0].pwszName), "firmId");
+    CoTaskMemFree(info);
+    CoTaskMemFree(names);
+    const OLECHAR* wanted[] = {u"firmId", u"nothing"};
+    DB_LPARAMS ordinals[2] = {};
+    EXPECT_EQ(withParameters->MapParameterNames(2, wanted, ordinals), DB_S_ERRORSOCCURRED);
+    EXPECT_EQ(ordinals[0], 1);
+
+    ATL::CCommand<ATL::CDynamicAccessor> missing;
+    EXPECT_EQ(missing.Open(session, u"VogNoSuchRep"), DB_E_NOTABLE);
+    command.Close();
+}
+
 TEST_F(Consumer, OpenFailuresAreReturned)
 {
     ATL::CDataSource none;

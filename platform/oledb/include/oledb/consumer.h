@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ATL {

@@ -287,12 +287,26 @@ private:
     std::map<DBPROPID, CComVariant> values_;
 };
 
-class CTestSession : public CComObjectRootEx<CComSingleThreadModel>, public IOpenRowset, public IGetDataSource {
+class CTestSession : public CComObjectRootEx<CComSingleThreadModel>,
+                     public IOpenRowset,
+                     public IGetDataSource,
+                     public IDBCreateCommand {
 public:
     BEGIN_COM_MAP(CTestSession)
     COM_INTERFACE_ENTRY(IOpenRowset)
     COM_INTERFACE_ENTRY(IGetDataSource)
+    COM_INTERFACE_ENTRY(IDBCreateCommand)
     END_COM_MAP()
+
+    HRESULT CreateCommand(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppCommand) override
+    {
+        if (!ppCommand)
+            return E_INVALIDARG;
+        *ppCommand = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        return detail::CreateCommand(GetUnknown(), riid, ppCommand);
+    }
 
     void Open(IUnknown* dataSource, CTestDataSource* owner)
     {

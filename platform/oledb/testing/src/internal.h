@@ -95,6 +95,10 @@ HRESULT CreateSession(IUnknown* dataSource, REFIID riid, IUnknown** out);
 HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification& spec, ULONG cPropertySets,
                      DBPROPSET* sets, REFIID riid, IUnknown** out);
 HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknown** out);
+HRESULT CreateCommand(IUnknown* session, REFIID riid, IUnknown** out);
+// Whether a rowset can have the rowset properties asked; each property's
+// status is set.
+HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets);
 
 HRESULT Report(HRESULT hr, REFIID iid, const std::string& text);
 

@@ -675,6 +675,8 @@ private:
     std::map<HROW, DBREFCOUNT> handles_;
 };
 
+} // namespace
+
 // Creation properties: what the rowset cannot be is refused when required.
 HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
 {
@@ -702,8 +704,6 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
     }
     return result;
 }
-
-} // namespace
 
 HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification& spec, ULONG cPropertySets,
                      DBPROPSET* sets, REFIID riid, IUnknown** out)

@@ -35,6 +35,9 @@ struct Column {
     bool nullable = false;   // flagged DBCOLUMNFLAGS_MAYBENULL
     std::string references;  // a system table: values are an enumeration (flag 0x1)
     DBLENGTH size = 0;       // 0: the type's own (texts: 255)
+    // A request parameter of the table's command (the table's name as the
+    // command text): a value given selects the rows whose column equals it.
+    bool parameter = false;
 };
 
 // A row's values by column, a null VARIANT (VT_NULL or VT_EMPTY) for none.
