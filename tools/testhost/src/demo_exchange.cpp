@@ -521,7 +521,13 @@ DemoExchange::DemoExchange(HostProtocol& protocol) : state_(std::make_unique<Sta
   protocol.OnTransaction(kChangePasswordTx, [s](HostProtocol&, const Transaction& t) { return s->ChangePassword(t); });
 }
 
-DemoExchange::~DemoExchange() = default;
+DemoExchange::~DemoExchange() {
+  // The rules point into the state that goes now.
+  HostProtocol& p = state_->p;
+  for (std::int32_t id : {kOrderTx, kOrderAmendTx, kOrderWithdrawTx, kQuoteAddTx, kNegDealTx, kChangePasswordTx})
+    p.OnTransaction(id, nullptr);
+  for (std::int32_t id : {kStats, kPriceToYield, kYieldToPrice}) p.OnQuery(id, nullptr);
+}
 
 std::size_t DemoExchange::RestingOrders(const std::string& secCode, const std::string& boardId) const {
   std::size_t n = 0;
