@@ -354,6 +354,7 @@ public:
         vt = VT_UI2;
         uiVal = value;
     }
+    // long is 64 bits here: LONG (32 bits) gives VT_I4, long and LONGLONG VT_I8.
     CComVariant(long value) noexcept : CComVariant()
     {
         vt = VT_I8;
