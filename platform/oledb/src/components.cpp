@@ -30,6 +30,7 @@ Component kComponents[] = {
     {&CLSID_EXTENDEDERRORINFO, StaticClassFactory(&CreateAs<IErrorRecords, CreateErrorObject>)},
     {&CLSID_MSDAINITIALIZE, StaticClassFactory(&CreateAs<IDataInitialize, CreateDataInitialize>)},
     {&CLSID_OLEDB_ROWPOSITIONLIBRARY, StaticClassFactory(&CreateAs<IRowPosition, CreateRowPosition>)},
+    {&CLSID_DataLinks, StaticClassFactory(&CreateAs<IDBPromptInitialize, CreateDataLinks>)},
 };
 
 } // namespace

@@ -433,3 +433,43 @@ TEST_F(Provider, UnknownTablesFailWithErrorRecords)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Provider, DataLinkPromptOpensTheSourceItsStringNames)
+{
+    CComPtr<IDBPromptInitialize> links;
+    ASSERT_EQ(CoCreateInstance(CLSID_DataLinks, nullptr, CLSCTX_INPROC_SERVER, IID_IDBPromptInitialize,
+                               reinterpret_cast<void**>(&links)),
+              S_OK);
+    CComPtr<IUnknown> source;
+    EXPECT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
+                                      IID_IDBInitialize, &source),
+              DB_E_CANCELED);
+    std::string shown;
+    oledb::SetDataLinkPrompt([&](HWND, DBPROMPTOPTIONS, std::string& text) {
+        shown = text;
+        text = kOpenString;
+        return true;
+    });
+    ASSERT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
+                                      IID_IDBInitialize, &source),
+              S_OK);
+    EXPECT_EQ(shown, "");
+    // Edited again, the prompt starts from the source's string (without its password).
+    oledb::SetDataLinkPrompt([&](HWND, DBPROMPTOPTIONS, std::string& text) {
+        shown = text;
+        return false;
+    });
+    IUnknown* existing = source.Detach();
+    EXPECT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
+                                      IID_IDBInitialize, &existing),
+              DB_E_CANCELED);
+    ASSERT_NE(existing, nullptr);
+    existing->Release();
+    EXPECT_NE(shown.find("User ID=trader"), std::string::npos);
+    EXPECT_EQ(shown.find("secret"), std::string::npos);
+    oledb::SetDataLinkPrompt(nullptr);
+}
+
+} // namespace

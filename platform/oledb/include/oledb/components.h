@@ -3,13 +3,16 @@
 //
 // RegisterServiceComponents makes CoCreateInstance answer the components'
 // class ids in this process (CLSID_OLEDB_CONVERSIONLIBRARY,
-// CLSID_EXTENDEDERRORINFO, CLSID_MSDAINITIALIZE,
+// CLSID_EXTENDEDERRORINFO, CLSID_MSDAINITIALIZE, CLSID_DataLinks,
 // CLSID_OLEDB_ROWPOSITIONLIBRARY), as the system's own registration would;
 // calling it again does nothing.
 #pragma once
 
 #include <oledb/oledb_export.h>
 #include <oledb/services.h>
+
+#include <functional>
+#include <string>
 
 namespace oledb {
 
@@ -21,5 +24,13 @@ OLEDB_API HRESULT CreateDataConvert(IDataConvert** out);
 OLEDB_API HRESULT CreateErrorObject(IErrorRecords** out);
 OLEDB_API HRESULT CreateDataInitialize(IDataInitialize** out);
 OLEDB_API HRESULT CreateRowPosition(IRowPosition** out);
+// The data-link prompt: IDBPromptInitialize::PromptDataSource asks the
+// prompt installed here for an initialisation string (the user interface
+// layer installs its dialog, tests a script) and opens the data source it
+// names, not initialised. Without a prompt, or when it returns false (the
+// user cancelled), PromptDataSource fails with DB_E_CANCELED.
+using DataLinkPrompt = std::function<bool(HWND parent, DBPROMPTOPTIONS options, std::string& initString)>;
+OLEDB_API void SetDataLinkPrompt(DataLinkPrompt prompt);
+OLEDB_API HRESULT CreateDataLinks(IDBPromptInitialize** out);
 
 } // namespace oledb
