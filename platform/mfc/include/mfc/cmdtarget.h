@@ -110,6 +110,16 @@ public:
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 };
 
+// Asks only whether the command is enabled (menu commands and accelerators
+// of disabled commands do nothing).
+class MFC_API CTestCmdUI : public CCmdUI {
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL on = TRUE) override { m_bEnabled = on; m_bEnableChanged = TRUE; }
+    void SetCheck(int) override {}
+    void SetText(LPCSTR) override {}
+};
+
 // --- Message-map declaration ----------------------------------------------
 
 #define DECLARE_MESSAGE_MAP() \
@@ -121,7 +131,7 @@ protected: \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap() \
     { \
-        using ThisClass = theClass; \
+        using ThisClass [[maybe_unused]] = theClass; \
         using TheBaseClass = baseClass; \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 

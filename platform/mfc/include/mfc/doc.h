@@ -1,0 +1,151 @@
+// Documents, their views and the templates that make the three together.
+#pragma once
+
+#include <vector>
+#include <mfc/frame.h>
+
+class CDocTemplate;
+class CView;
+using POSITION = struct __POSITION*;
+
+class MFC_API CDocument : public CCmdTarget {
+    DECLARE_DYNCREATE(CDocument)
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    BOOL m_bAutoDelete = TRUE;
+    BOOL m_bEmbedded = FALSE;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    // Retitles the document's frames too.
+    virtual void SetTitle(LPCSTR title);
+    const CString& GetPathName() const { return m_strPathName; }
+    // The title becomes the file's name.
+    virtual void SetPathName(LPCSTR path, BOOL addToMRU = TRUE);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& position) const;
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+    virtual BOOL OnNewDocument();
+    // Opens the file and reads it through Serialize; FALSE (the user told)
+    // when it cannot be read.
+    virtual BOOL OnOpenDocument(LPCSTR path);
+    virtual BOOL OnSaveDocument(LPCSTR path);
+    // Closes the document's frames and, with m_bAutoDelete, the document.
+    virtual void OnCloseDocument();
+    virtual void DeleteContents() {}
+    // Asks "Save changes to ...?" when modified; FALSE when cancelled.
+    virtual BOOL SaveModified();
+    virtual BOOL CanCloseFrame(CFrameWnd* frame);
+    virtual void OnChangedViewList();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_views;
+    friend class CDocTemplate;
+};
+
+class CDC;
+
+class MFC_API CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+public:
+    CView() = default;
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
+    virtual void OnDraw(CDC* dc);
+    virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
+    virtual void OnActivateFrame(UINT state, CFrameWnd* frame) {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PostNcDestroy() override;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CDocument* m_pDocument = nullptr;
+    friend class CDocument;
+};
+
+// A view laid out from a dialog template, with data exchange.
+class MFC_API CFormView : public CView {
+    DECLARE_DYNAMIC(CFormView)
+public:
+    explicit CFormView(UINT templateId) : m_nIDHelp(templateId), m_lpszTemplateName(templateId) {}
+    UINT m_nIDHelp;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+    void SetScrollSizes(int, SIZE, const SIZE& = CSize(), const SIZE& = CSize()) {}
+    int OnCreate(LPCREATESTRUCT cs);
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    UINT m_lpszTemplateName;
+};
+
+class MFC_API CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+
+    CDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
+    ~CDocTemplate() override;
+
+    UINT m_nIDResource;
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+    // The menu the template's frames show (the resource's menu).
+    HMENU m_hMenuShared = nullptr;
+
+    // The resource string "title\ndocName\nfileNewName\nfilter\n.ext\nregId\nregName".
+    virtual BOOL GetDocString(CString& text, DocStringIndex index) const;
+    virtual Confidence MatchDocType(LPCSTR path, CDocument*& match);
+    virtual CDocument* OpenDocumentFile(LPCSTR path, BOOL makeVisible = TRUE);
+    virtual CDocument* CreateNewDocument();
+    virtual CFrameWnd* CreateNewFrame(CDocument* doc, CFrameWnd* other);
+    virtual void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible = TRUE);
+    virtual void SetDefaultTitle(CDocument* doc);
+    virtual void AddDocument(CDocument* doc);
+    virtual void RemoveDocument(CDocument* doc);
+    POSITION GetFirstDocPosition() const;
+    CDocument* GetNextDoc(POSITION& position) const;
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL endSession);
+    virtual void LoadTemplate();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    std::vector<CDocument*> m_docs;
+    CString m_strDocStrings;
+    UINT m_nUntitledCount = 0;
+    std::unique_ptr<CMenu> m_menu;
+};
+
+class MFC_API CMultiDocTemplate : public CDocTemplate {
+    DECLARE_DYNAMIC(CMultiDocTemplate)
+public:
+    using CDocTemplate::CDocTemplate;
+};
+
+constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;

@@ -1,0 +1,177 @@
+// Frames: the main frame (QMainWindow) with its menu bar, bars and view,
+// the MDI frame over QMdiArea and its child frames. A frame routes commands
+// to its active view (and the view's document) first, then itself, then the
+// application; an MDI frame asks its active child first.
+#pragma once
+
+#include <memory>
+#include <mfc/bars.h>
+#include <mfc/menu.h>
+#include <vector>
+
+class CDocument;
+class CDocTemplate;
+class CView;
+
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_CLOSE = 0xE102;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_FILE_PAGE_SETUP = 0xE105;
+constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_APP_ABOUT = 0xE140;
+constexpr UINT ID_EDIT_CLEAR = 0xE120;
+constexpr UINT ID_EDIT_COPY = 0xE122;
+constexpr UINT ID_EDIT_CUT = 0xE123;
+constexpr UINT ID_EDIT_FIND = 0xE124;
+constexpr UINT ID_EDIT_PASTE = 0xE125;
+constexpr UINT ID_EDIT_SELECT_ALL = 0xE12A;
+constexpr UINT ID_WINDOW_NEW = 0xE130;
+constexpr UINT ID_WINDOW_ARRANGE = 0xE131;
+constexpr UINT ID_WINDOW_CASCADE = 0xE132;
+constexpr UINT ID_WINDOW_TILE_HORZ = 0xE133;
+constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
+constexpr UINT ID_NEXT_PANE = 0xE150;
+constexpr UINT ID_PREV_PANE = 0xE151;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+
+// What a frame being made needs to make its view.
+struct CCreateContext {
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class MFC_API CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    CString m_strTitle;
+    UINT m_nIDHelp = 0;
+    // Which window of its document the frame is (":2" in the title), 0 alone.
+    int m_nWindow = 0;
+    BOOL m_bAutoMenuEnable = TRUE;
+
+    // The frame of the resource id: its menu, accelerators and the title
+    // (the first part of the id's string).
+    virtual BOOL LoadFrame(UINT id, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = CRect(),
+                CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0, CCreateContext* context = nullptr);
+    virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
+    CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
+
+    virtual CView* GetActiveView() const;
+    void SetActiveView(CView* view, BOOL notify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    // The MDI child frame that is active, or this frame.
+    virtual CFrameWnd* GetActiveFrame();
+    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void ActivateFrame(int showCommand = -1);
+    virtual void RecalcLayout(BOOL notify = TRUE);
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    void SetMessageText(LPCSTR text);
+    void SetMessageText(UINT id);
+    CControlBar* GetControlBar(UINT id);
+    void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+    void EnableDocking(DWORD) {}
+    void DockControlBar(CControlBar*, UINT = 0, LPCRECT = nullptr) {}
+    // The menu the frame shows, and the one it was made with.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* menu);
+    HMENU m_hMenuDefault = nullptr;
+    void BeginModalState();
+    void EndModalState();
+    BOOL InModalState() const { return m_modalCount > 0; }
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void PostNcDestroy() override;
+    QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
+    QWidget* GetContainerWidget() const override;
+    void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
+    // Shows the menu (bar) from the model again.
+    void RefreshMenuBar();
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
+    void OnDestroy();
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    void OnUpdateControlBarMenu(CCmdUI* cmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CView* m_pViewActive = nullptr;
+    std::unique_ptr<CMenu> m_menu;
+    const std::vector<struct ACCEL>* m_accelerators = nullptr;
+    int m_modalCount = 0;
+};
+
+class CMDIChildWnd;
+
+class MFC_API CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIFrameWnd)
+public:
+    HWND m_hWndMDIClient = nullptr;
+
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    virtual BOOL CreateClient(LPCREATESTRUCT cs, CMenu* windowMenu);
+    CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    void MDIActivate(CWnd* child);
+    void MDICascade();
+    void MDITile(int how = 0);
+    void MDINext();
+    CFrameWnd* GetActiveFrame() override;
+    CView* GetActiveView() const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Shows the active child's shared menu, or the frame's own.
+    void OnUpdateFrameMenu(HMENU menuAlt);
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    void OnWindowCascade();
+    void OnWindowTileHorz();
+    void OnWindowTileVert();
+    DECLARE_MESSAGE_MAP()
+};
+
+// MDITile's arrangements.
+constexpr int MDITILE_VERTICAL = 0x0000;
+constexpr int MDITILE_HORIZONTAL = 0x0001;
+
+class MFC_API CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIChildWnd)
+public:
+    HMENU m_hMenuShared = nullptr;
+
+    BOOL LoadFrame(UINT id, DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
+    CMDIFrameWnd* GetMDIFrame() const;
+    void MDIActivate();
+    void MDIDestroy();
+    void MDIMaximize();
+    void MDIRestore();
+    void ActivateFrame(int showCommand = -1) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd* deactivateWnd);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The frame whose command routing is under way (the innermost).
+MFC_API CFrameWnd* AfxGetRoutingFrame();

@@ -1,0 +1,100 @@
+// Everything that would wait for a person or reach outside the program goes
+// through one service object: message boxes, file dialogs, modal dialogs,
+// sound, the shell and processes. The program uses the real one; a test
+// installs a scripted one, so no test waits for anybody.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mfc/cstring.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDialog;
+class CMenu;
+
+struct AFX_FILEDIALOG {
+    BOOL bOpen = TRUE;
+    CString defaultExt;
+    CString fileName;
+    DWORD flags = 0;
+    CString filter; // "Text (*.txt)|*.txt||" as MFC writes it
+    CString title;
+};
+
+class MFC_API CAfxServices {
+public:
+    virtual ~CAfxServices() = default;
+    // Answers IDOK, IDYES, IDNO, IDCANCEL ... as the type offers them.
+    virtual int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) = 0;
+    // A test may answer a modal dialog itself once it is initialised
+    // (controls made, OnInitDialog run): the answer ends it at once. No
+    // answer runs the dialog's own loop.
+    virtual std::optional<int> ModalAnswer(CDialog& dialog) = 0;
+    // The command chosen from a pop-up menu, 0 when none was.
+    virtual UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) = 0;
+    virtual BOOL PlaySound(LPCSTR sound, DWORD flags) = 0;
+    virtual BOOL Beep(DWORD frequency, DWORD duration) = 0;
+    virtual BOOL MessageBeep(UINT type) = 0;
+    // Opens a document or address with the desktop's handler.
+    virtual BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                              int show) = 0;
+    // Starts a program from a command line; FALSE when it could not start.
+    virtual BOOL StartProcess(LPCSTR commandLine, int show) = 0;
+};
+
+// The services in force (the real ones unless a test installed others).
+MFC_API CAfxServices& AfxServices();
+// Installs services for the calling program; null restores the real ones.
+// The caller keeps ownership.
+MFC_API void AfxSetServices(CAfxServices* services);
+
+// What a test scripts: queued answers, taken in order, and a log of what
+// was asked. An unscripted message box answers its default button; an
+// unscripted modal dialog runs.
+class MFC_API CScriptedServices : public CAfxServices {
+public:
+    struct Call {
+        std::string kind;
+        CString text;
+        CString caption;
+        UINT type = 0;
+    };
+    std::deque<int> messageBoxAnswers;
+    std::deque<std::optional<CString>> fileAnswers;
+    std::deque<UINT> menuAnswers;
+    // Called when a dialog is initialised; its answer, if any, ends it.
+    std::function<std::optional<int>(CDialog&)> onModal;
+    BOOL processesStart = TRUE;
+    std::vector<Call> calls;
+
+    int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
+    std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) override;
+    std::optional<int> ModalAnswer(CDialog& dialog) override;
+    UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) override;
+    BOOL PlaySound(LPCSTR sound, DWORD flags) override;
+    BOOL Beep(DWORD frequency, DWORD duration) override;
+    BOOL MessageBeep(UINT type) override;
+    BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                      int show) override;
+    BOOL StartProcess(LPCSTR commandLine, int show) override;
+};
+
+// Installs scripted services for a scope.
+class MFC_API CScopedServices {
+public:
+    explicit CScopedServices(CAfxServices& services);
+    ~CScopedServices();
+    CScopedServices(const CScopedServices&) = delete;
+    CScopedServices& operator=(const CScopedServices&) = delete;
+
+private:
+    CAfxServices* m_previous;
+};
+
+MFC_API int AfxMessageBox(LPCSTR text, UINT type = 0, UINT helpId = 0);
+MFC_API int AfxMessageBox(UINT stringId, UINT type = 0, UINT helpId = 0);

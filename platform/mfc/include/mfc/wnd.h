@@ -1,0 +1,255 @@
+// CWnd: a window of the window-message layer (m_hWnd) with, on the Qt side,
+// one widget. Every operation goes through a message, so subclassing,
+// PreTranslateMessage and reflected notifications behave as on Windows:
+// WindowProc -> OnWndMsg (the message map chain) -> DefWindowProc, whose
+// per-class procedure applies the standard messages to the widget.
+#pragma once
+
+#include <mfc/cmdtarget.h>
+#include <mfc/cstring.h>
+#include <mfc/geometry.h>
+#include <mfc/winconst.h>
+
+class QWidget;
+class CDC;
+class CFont;
+class CFrameWnd;
+class CScrollBar;
+class CMenu;
+class CDataExchange;
+
+using LPCREATESTRUCT = CREATESTRUCTA*;
+using CREATESTRUCT = CREATESTRUCTA;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+// The 44-byte record of GetWindowPlacement, kept in workspaces.
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+
+class MFC_API CWnd : public CCmdTarget {
+    DECLARE_DYNCREATE(CWnd)
+public:
+    HWND m_hWnd = nullptr;
+
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    operator HWND() const { return m_hWnd; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The CWnd of a window; a window no CWnd is attached to gets a
+    // temporary plain one that lives until the window is destroyed.
+    static CWnd* FromHandle(HWND hwnd);
+    static CWnd* FromHandlePermanent(HWND hwnd);
+
+    // Makes this object the window's CWnd; the window keeps its procedure.
+    BOOL Attach(HWND hwnd);
+    HWND Detach();
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+
+    virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                        LPVOID param = nullptr);
+    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
+                          CWnd* parent, UINT id, LPVOID param = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+    virtual BOOL DestroyWindow();
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // After the window's last message; frames and views delete themselves.
+    virtual void PostNcDestroy();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL onlyPermanent = FALSE) const;
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    CWnd* GetDlgItem(int id) const;
+    int GetDlgCtrlID() const;
+    int SetDlgCtrlID(int id);
+    CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* parent);
+    CWnd* GetOwner() const;
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetWindow(UINT command) const;
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    BOOL IsChild(const CWnd* window) const;
+
+    void SetWindowText(LPCSTR text);
+    int GetWindowText(LPSTR buffer, int size) const;
+    void GetWindowText(CString& text) const;
+    int GetWindowTextLength() const;
+    void SetDlgItemText(int id, LPCSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+    // The number in the control's text; *translated says whether it was one.
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    int GetCheckedRadioButton(int firstId, int lastId) const;
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    void GetWindowRect(LPRECT rect) const;
+    void GetClientRect(LPRECT rect) const;
+    void ClientToScreen(LPPOINT point) const;
+    void ClientToScreen(LPRECT rect) const;
+    void ScreenToClient(LPPOINT point) const;
+    void ScreenToClient(LPRECT rect) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+    void Invalidate(BOOL erase = TRUE);
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void UpdateWindow();
+
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+    static BOOL ReleaseCapture();
+    CWnd* SetActiveWindow();
+    static CWnd* GetActiveWindow();
+    BOOL SetForegroundWindow();
+    void BringWindowToTop();
+
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* menu);
+    void DrawMenuBar();
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default procedure with the message being handled.
+    LRESULT Default();
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // PreTranslateMessage from the message's window up to (not past) stop.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    BOOL SendChildNotifyLastMsg(LRESULT* result = nullptr);
+    static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+
+    // Dialog data exchange of the window's controls; FALSE (and the user
+    // told why) when a value does not validate.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    // Runs a nested message loop until EndModalLoop.
+    int RunModalLoop(DWORD flags = 0);
+    virtual BOOL ContinueModal();
+    virtual void EndModalLoop(int result);
+
+    // The Qt side: the window's widget, the widget its children go in, and
+    // where a new child's widget is put (frames give bars and views their
+    // places, the MDI client makes sub-windows).
+    QWidget* GetWidget() const;
+    virtual QWidget* GetContainerWidget() const;
+    virtual void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs);
+    // Makes the widget when the window is created; by default the one its
+    // window class makes.
+    virtual QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent);
+
+    // Handlers the ON_WM_* entries call; each passes the message on to
+    // Default unless a derived class handles it.
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnNcDestroy();
+    void OnClose();
+    void OnSize(UINT type, int cx, int cy);
+    void OnMove(int x, int y);
+    void OnTimer(UINT_PTR id);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnSetFocus(CWnd* old);
+    void OnKillFocus(CWnd* next);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    void OnShowWindow(BOOL show, UINT status);
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    void OnSysKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnSysKeyUp(UINT ch, UINT repeat, UINT flags);
+    void OnSysChar(UINT ch, UINT repeat, UINT flags);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnRButtonDblClk(UINT flags, CPoint point);
+    void OnMButtonDown(UINT flags, CPoint point);
+    void OnMButtonUp(UINT flags, CPoint point);
+    void OnContextMenu(CWnd* window, CPoint point);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnSysCommand(UINT id, LPARAM lParam);
+    UINT OnGetDlgCode();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT ctlColor);
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
+    void OnCancelMode();
+    void OnSettingChange(UINT flags, LPCSTR section);
+    void OnSysColorChange();
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    BOOL OnNcActivate(BOOL active);
+    BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
+
+    // What the message being handled was, for Default.
+    const MSG* GetCurrentMessage() const;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    BOOL m_bModalLoop = FALSE;
+    int m_nModalResult = -1;
+
+private:
+    MSG m_currentMsg{};
+    friend LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+// The window procedure of every window class the layer registers: it finds
+// the window's CWnd and calls its WindowProc.
+MFC_API LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window classes the layer registers; CWnd::Create uses AfxWnd when no
+// class is named.
+inline constexpr const char* AFX_WND_CLASS = "AfxWnd";
+inline constexpr const char* AFX_FRAME_CLASS = "AfxFrameOrView";

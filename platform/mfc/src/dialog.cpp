@@ -1,0 +1,218 @@
+#include "dialog_layout.h"
+#include "text.h"
+#include "window_table.h"
+
+#include <QDialog>
+#include <cstring>
+#include <mfc/app.h>
+#include <mfc/dialog.h>
+#include <mfc/services.h>
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Escape and the window's close box ask the dialog, which decides.
+class AfxDialogWidget : public QDialog {
+public:
+    AfxDialogWidget(HWND hwnd, QWidget* parent) : QDialog(parent), m_hwnd(hwnd) {}
+    void reject() override
+    {
+        if (IsWindow(m_hwnd))
+            SendMessageA(m_hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    void accept() override
+    {
+        if (IsWindow(m_hwnd))
+            SendMessageA(m_hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+QWidget* CreateDialogWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    if (cs.style & WS_CHILD)
+        return new QWidget(parent);
+    return new AfxDialogWidget(hwnd, parent ? parent->window() : nullptr);
+}
+
+} // namespace
+
+CDialog::CDialog() = default;
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_nIDTemplate(templateId), m_pParentWnd(parent)
+{
+}
+
+QWidget* CDialog::CreateWidget(const CREATESTRUCT& cs, QWidget* parent) { return CreateDialogWidget(m_hWnd, cs, parent); }
+
+BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, DWORD style)
+{
+    const AFX_DLGTEMPLATE* tmpl = AfxFindDialogTemplate(templateId);
+    if (tmpl == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    if (style == 0)
+        style = tmpl->style ? tmpl->style : WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    m_nIDTemplate = templateId;
+    m_bEnded = FALSE;
+    if (parent == nullptr && !(style & WS_CHILD))
+        parent = AfxGetMainWnd();
+    if (!CreateEx(0, AFX_DIALOG_CLASS, tmpl->caption.c_str(), style & ~WS_VISIBLE, 0, 0, 0, 0,
+                  parent ? parent->m_hWnd : nullptr, nullptr))
+        return FALSE;
+    afx::CreateTemplateControls(m_hWnd, GetContainerWidget(), *tmpl);
+    HWND first = nullptr;
+    if (CWnd* stop = GetNextDlgTabItem(nullptr))
+        first = stop->m_hWnd;
+    SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0);
+    if (m_hWnd && (style & WS_VISIBLE))
+        ShowWindow(SW_SHOW);
+    return m_hWnd != nullptr;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    const AFX_DLGTEMPLATE* tmpl = AfxFindDialogTemplate(templateId);
+    DWORD style = tmpl && tmpl->style ? tmpl->style : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    m_pParentWnd = parent;
+    return CreateFromTemplate(templateId, parent, style);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (!CreateFromTemplate(m_nIDTemplate, m_pParentWnd, 0))
+        return -1;
+    HWND hwnd = m_hWnd;
+    AfxPushModal(hwnd);
+    m_bInModal = TRUE;
+    if (!m_bEnded) {
+        if (std::optional<int> answer = AfxServices().ModalAnswer(*this)) {
+            // A scripted answer presses the button; a dialog that refuses to
+            // end (a value did not validate) is cancelled.
+            HWND button = ::GetDlgItem(hwnd, *answer);
+            SendMessage(WM_COMMAND, MAKEWPARAM(*answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            if (!m_bEnded)
+                EndDialog(IDCANCEL);
+        } else if (auto* dialog = qobject_cast<QDialog*>(GetWidget())) {
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->exec();
+        }
+    }
+    m_bInModal = FALSE;
+    AfxPopModal(hwnd);
+    INT_PTR result = m_nModalResult;
+    if (IsWindow(hwnd))
+        ::DestroyWindow(hwnd);
+    return result;
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    BOOL focusDefault = OnInitDialog();
+    if (focusDefault)
+        if (CWnd* first = GetNextDlgTabItem(nullptr))
+            first->SetFocus();
+    return focusDefault;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    m_bEnded = TRUE;
+    if (auto* dialog = qobject_cast<QDialog*>(GetWidget())) {
+        if (dialog->isVisible())
+            dialog->QDialog::done(result);
+        else
+            dialog->setResult(result);
+    } else if (m_hWnd) {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (control == nullptr)
+        return;
+    control->SetFocus();
+    if (control->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL)
+        control->SendMessage(EM_SETSEL, 0, -1);
+}
+
+void CDialog::NextDlgCtrl() const
+{
+    if (CWnd* next = GetNextDlgTabItem(GetFocus()))
+        next->SetFocus();
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    if (CWnd* previous = GetNextDlgTabItem(GetFocus(), TRUE))
+        previous->SetFocus();
+}
+
+void CDialog::SetDefID(UINT id) { m_nDefId = id; }
+
+DWORD CDialog::GetDefID() const { return MAKELONG(m_nDefId, 0x534B); }
+
+BOOL CDialog::IsDialogMessage(MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN)
+        return FALSE;
+    if (msg->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+        return TRUE;
+    }
+    if (msg->wParam == VK_RETURN) {
+        DWORD style = static_cast<DWORD>(::GetWindowLongA(msg->hwnd, GWL_STYLE));
+        char className[32] = {};
+        ::GetClassNameA(msg->hwnd, className, sizeof className);
+        // A multi-line edit that wants Enter keeps it.
+        if (std::strcmp(className, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_WANTRETURN))
+            return FALSE;
+        HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(m_nDefId));
+        if (button && !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
+            SendMessage(WM_COMMAND, MAKEWPARAM(m_nDefId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))
+        return IsDialogMessage(msg);
+    return FALSE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Closing a dialog is cancelling it.
+    if (message == WM_CLOSE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,84 @@
+#include "dialog_layout.h"
+#include "window_table.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <strings.h>
+#include <win32/winuser.h>
+
+namespace afx {
+
+namespace {
+
+constexpr DWORD kButtonTypeMask = 0x000F;
+constexpr DWORD kGroupBox = 0x0007;
+
+bool Is(const AFX_DLGITEM& item, const char* className) { return strcasecmp(item.className.c_str(), className) == 0; }
+
+bool IsLabel(const AFX_DLGITEM& item) { return Is(item, "Static"); }
+
+// OK, Cancel, Help and Apply close the dialog's bottom row.
+bool IsDialogButton(const AFX_DLGITEM& item)
+{
+    return Is(item, "Button") && (item.style & kButtonTypeMask) <= 1 &&
+           (item.id == 1 || item.id == 2 || item.id == 9 || item.id == 0x3021);
+}
+
+} // namespace
+
+void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::vector<QWidget*>& controls)
+{
+    auto* outer = new QVBoxLayout(container);
+    auto* grid = new QGridLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    outer->addLayout(buttons);
+    int row = 0;
+    for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i) {
+        const AFX_DLGITEM& item = tmpl.items[i];
+        QWidget* widget = controls[i];
+        if (widget == nullptr)
+            continue;
+        if (item.row >= 0) {
+            grid->addWidget(widget, item.row, std::max(item.col, 0), 1, std::max(item.colSpan, 1));
+            row = std::max(row, item.row + 1);
+            continue;
+        }
+        if (IsDialogButton(item)) {
+            buttons->addWidget(widget);
+            continue;
+        }
+        // A label shares its row with the control it names.
+        bool labelled = IsLabel(item) && i + 1 < tmpl.items.size() && !IsLabel(tmpl.items[i + 1]) &&
+                        tmpl.items[i + 1].row < 0 && !IsDialogButton(tmpl.items[i + 1]) &&
+                        !(Is(tmpl.items[i + 1], "Button") && (tmpl.items[i + 1].style & kButtonTypeMask) == kGroupBox);
+        if (labelled && i + 1 < controls.size() && controls[i + 1] != nullptr) {
+            grid->addWidget(widget, row, 0);
+            grid->addWidget(controls[i + 1], row, 1);
+            ++i;
+        } else {
+            grid->addWidget(widget, row, 0, 1, 2);
+        }
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl)
+{
+    std::vector<QWidget*> widgets;
+    for (const AFX_DLGITEM& item : tmpl.items) {
+        auto id = reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id)));
+        HWND control = CreateWindowExA(0, item.className.c_str(), item.caption.c_str(), item.style | WS_CHILD | WS_VISIBLE,
+                                       0, 0, 0, 0, parent, id, nullptr, nullptr);
+        WindowRecord* record = control ? Record(control) : nullptr;
+        widgets.push_back(record ? record->widget.data() : nullptr);
+    }
+    if (container)
+        LayoutDialog(container, tmpl, widgets);
+}
+
+} // namespace afx

@@ -1,0 +1,430 @@
+#include "menu_model.h"
+#include "text.h"
+
+#include <QAction>
+#include <map>
+#include <memory>
+#include <mfc/menu.h>
+#include <mfc/services.h>
+
+IMPLEMENT_DYNCREATE(CMenu, CObject)
+
+namespace afx {
+
+namespace {
+
+struct MenuTable {
+    std::map<uintptr_t, MenuModel> menus;
+    uintptr_t next = 1;
+};
+
+MenuTable& Menus()
+{
+    thread_local MenuTable table;
+    return table;
+}
+
+HMENU NewMenu(bool popup)
+{
+    MenuTable& table = Menus();
+    uintptr_t handle = table.next++;
+    table.menus[handle].popup = popup;
+    return reinterpret_cast<HMENU>(handle);
+}
+
+void DestroyTree(HMENU menu)
+{
+    MenuModel* model = FindMenu(menu);
+    if (model == nullptr)
+        return;
+    std::vector<HMENU> popups;
+    for (const MenuItem& item : model->items)
+        if (item.popup)
+            popups.push_back(item.popup);
+    Menus().menus.erase(reinterpret_cast<uintptr_t>(menu));
+    for (HMENU popup : popups)
+        DestroyTree(popup);
+}
+
+HMENU Build(const std::vector<AFX_MENUITEM>& items, bool popup)
+{
+    HMENU menu = NewMenu(popup);
+    std::vector<MenuItem> built;
+    for (const AFX_MENUITEM& item : items) {
+        MenuItem entry{item.id, item.text.c_str(), item.flags, nullptr};
+        if (!item.popup.empty()) {
+            entry.popup = Build(item.popup, true);
+            entry.flags |= MF_POPUP;
+            entry.id = 0;
+        }
+        built.push_back(entry);
+    }
+    FindMenu(menu)->items = std::move(built);
+    return menu;
+}
+
+// The item a command id names, searched through the pop-ups.
+MenuItem* FindByCommand(HMENU menu, UINT id)
+{
+    MenuModel* model = FindMenu(menu);
+    if (model == nullptr)
+        return nullptr;
+    for (MenuItem& item : model->items) {
+        if (!(item.flags & MF_POPUP) && !(item.flags & MF_SEPARATOR) && item.id == id)
+            return &item;
+        if (item.popup)
+            if (MenuItem* found = FindByCommand(item.popup, id))
+                return found;
+    }
+    return nullptr;
+}
+
+struct Where {
+    MenuModel* model = nullptr;
+    size_t index = 0;
+};
+
+Where Locate(HMENU menu, UINT item, UINT flags)
+{
+    MenuModel* model = FindMenu(menu);
+    if (model == nullptr)
+        return {};
+    if (flags & MF_BYPOSITION)
+        return item < model->items.size() ? Where{model, item} : Where{};
+    for (size_t i = 0; i < model->items.size(); ++i) {
+        const MenuItem& entry = model->items[i];
+        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == item)
+            return {model, i};
+        if (entry.popup)
+            if (Where inner = Locate(entry.popup, item, flags); inner.model)
+                return inner;
+    }
+    return {};
+}
+
+MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    MenuItem item;
+    item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    if (flags & MF_POPUP)
+        item.popup = reinterpret_cast<HMENU>(idOrPopup);
+    else
+        item.id = static_cast<UINT>(idOrPopup);
+    item.text = text ? text : "";
+    return item;
+}
+
+} // namespace
+
+MenuModel* FindMenu(HMENU menu)
+{
+    auto& menus = Menus().menus;
+    auto it = menus.find(reinterpret_cast<uintptr_t>(menu));
+    return it == menus.end() ? nullptr : &it->second;
+}
+
+void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
+               const std::function<void(HMENU, int)>& aboutToShow)
+{
+    menu->clear();
+    MenuModel* found = FindMenu(model);
+    if (found == nullptr)
+        return;
+    for (size_t i = 0; i < found->items.size(); ++i) {
+        const MenuItem& item = found->items[i];
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+            continue;
+        }
+        QString text = ToQt(item.text.str());
+        text.replace('\t', QString("\t"));
+        if (item.popup) {
+            QMenu* sub = menu->addMenu(text);
+            HMENU popup = item.popup;
+            int position = static_cast<int>(i);
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, position, onCommand, aboutToShow] {
+                if (aboutToShow)
+                    aboutToShow(popup, position);
+                FillQMenu(sub, popup, onCommand, aboutToShow);
+            });
+            FillQMenu(sub, popup, onCommand, aboutToShow);
+            sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            continue;
+        }
+        QAction* action = menu->addAction(text);
+        action->setData(item.id);
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        action->setCheckable(item.flags & MF_CHECKED);
+        action->setChecked(item.flags & MF_CHECKED);
+        UINT id = item.id;
+        QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {
+            if (onCommand)
+                onCommand(id);
+        });
+    }
+}
+
+} // namespace afx
+
+namespace {
+
+std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus()
+{
+    thread_local std::map<HMENU, std::unique_ptr<CMenu>> menus;
+    return menus;
+}
+
+} // namespace
+
+CMenu::~CMenu()
+{
+    if (m_hMenu && TemporaryMenus().count(m_hMenu) == 0)
+        DestroyMenu();
+}
+
+CMenu* CMenu::FromHandle(HMENU menu)
+{
+    if (afx::FindMenu(menu) == nullptr)
+        return nullptr;
+    auto& slot = TemporaryMenus()[menu];
+    if (!slot) {
+        slot = std::make_unique<CMenu>();
+        slot->m_hMenu = menu;
+    }
+    return slot.get();
+}
+
+BOOL CMenu::Attach(HMENU menu)
+{
+    if (m_hMenu != nullptr || afx::FindMenu(menu) == nullptr)
+        return FALSE;
+    m_hMenu = menu;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU menu = m_hMenu;
+    m_hMenu = nullptr;
+    return menu;
+}
+
+BOOL CMenu::CreateMenu()
+{
+    if (m_hMenu)
+        return FALSE;
+    m_hMenu = afx::NewMenu(false);
+    return TRUE;
+}
+
+BOOL CMenu::CreatePopupMenu()
+{
+    if (m_hMenu)
+        return FALSE;
+    m_hMenu = afx::NewMenu(true);
+    return TRUE;
+}
+
+BOOL CMenu::LoadMenu(UINT id)
+{
+    const std::vector<AFX_MENUITEM>* items = AfxFindMenu(id);
+    if (items == nullptr || m_hMenu)
+        return FALSE;
+    m_hMenu = afx::Build(*items, false);
+    return TRUE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (m_hMenu == nullptr)
+        return FALSE;
+    HMENU menu = Detach();
+    // Temporary wrappers of the destroyed pop-ups go with them.
+    afx::MenuModel* model = afx::FindMenu(menu);
+    if (model)
+        for (const afx::MenuItem& item : model->items)
+            if (item.popup)
+                TemporaryMenus().erase(item.popup);
+    afx::DestroyTree(menu);
+    return TRUE;
+}
+
+UINT CMenu::GetMenuItemCount() const
+{
+    afx::MenuModel* model = afx::FindMenu(m_hMenu);
+    return model ? static_cast<UINT>(model->items.size()) : static_cast<UINT>(-1);
+}
+
+UINT CMenu::GetMenuItemID(int position) const
+{
+    afx::MenuModel* model = afx::FindMenu(m_hMenu);
+    if (model == nullptr || position < 0 || static_cast<size_t>(position) >= model->items.size())
+        return static_cast<UINT>(-1);
+    const afx::MenuItem& item = model->items[static_cast<size_t>(position)];
+    if (item.popup)
+        return static_cast<UINT>(-1);
+    return item.flags & MF_SEPARATOR ? 0 : item.id;
+}
+
+CMenu* CMenu::GetSubMenu(int position) const
+{
+    afx::MenuModel* model = afx::FindMenu(m_hMenu);
+    if (model == nullptr || position < 0 || static_cast<size_t>(position) >= model->items.size())
+        return nullptr;
+    HMENU popup = model->items[static_cast<size_t>(position)].popup;
+    return popup ? FromHandle(popup) : nullptr;
+}
+
+int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
+{
+    afx::Where where = afx::Locate(m_hMenu, item, flags);
+    text = where.model ? where.model->items[where.index].text : CString();
+    return text.GetLength();
+}
+
+UINT CMenu::GetMenuState(UINT item, UINT flags) const
+{
+    afx::Where where = afx::Locate(m_hMenu, item, flags);
+    if (where.model == nullptr)
+        return static_cast<UINT>(-1);
+    const afx::MenuItem& entry = where.model->items[where.index];
+    if (entry.popup) {
+        afx::MenuModel* sub = afx::FindMenu(entry.popup);
+        return (entry.flags & 0xFF) | (static_cast<UINT>(sub ? sub->items.size() : 0) << 8);
+    }
+    return entry.flags;
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    afx::MenuModel* model = afx::FindMenu(m_hMenu);
+    if (model == nullptr)
+        return FALSE;
+    model->items.push_back(afx::MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    afx::MenuModel* model = afx::FindMenu(m_hMenu);
+    if (model == nullptr)
+        return FALSE;
+    if (flags & MF_BYPOSITION) {
+        size_t at = position >= model->items.size() ? model->items.size() : position;
+        model->items.insert(model->items.begin() + static_cast<ptrdiff_t>(at), afx::MakeItem(flags, idOrPopup, text));
+        return TRUE;
+    }
+    afx::Where where = afx::Locate(m_hMenu, position, flags);
+    if (where.model == nullptr)
+        return FALSE;
+    where.model->items.insert(where.model->items.begin() + static_cast<ptrdiff_t>(where.index),
+                              afx::MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
+{
+    afx::Where where = afx::Locate(m_hMenu, position, flags);
+    if (where.model == nullptr)
+        return FALSE;
+    where.model->items[where.index] = afx::MakeItem(flags, idOrPopup, text);
+    return TRUE;
+}
+
+BOOL CMenu::DeleteMenu(UINT position, UINT flags)
+{
+    afx::Where where = afx::Locate(m_hMenu, position, flags);
+    if (where.model == nullptr)
+        return FALSE;
+    HMENU popup = where.model->items[where.index].popup;
+    where.model->items.erase(where.model->items.begin() + static_cast<ptrdiff_t>(where.index));
+    if (popup) {
+        TemporaryMenus().erase(popup);
+        afx::DestroyTree(popup);
+    }
+    return TRUE;
+}
+
+BOOL CMenu::RemoveMenu(UINT position, UINT flags)
+{
+    afx::Where where = afx::Locate(m_hMenu, position, flags);
+    if (where.model == nullptr)
+        return FALSE;
+    where.model->items.erase(where.model->items.begin() + static_cast<ptrdiff_t>(where.index));
+    return TRUE;
+}
+
+UINT CMenu::EnableMenuItem(UINT item, UINT enable)
+{
+    afx::Where where = afx::Locate(m_hMenu, item, enable);
+    if (where.model == nullptr)
+        return static_cast<UINT>(-1);
+    UINT& flags = where.model->items[where.index].flags;
+    UINT previous = flags & (MF_GRAYED | MF_DISABLED);
+    flags = (flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+UINT CMenu::CheckMenuItem(UINT item, UINT check)
+{
+    afx::Where where = afx::Locate(m_hMenu, item, check);
+    if (where.model == nullptr)
+        return static_cast<UINT>(-1);
+    UINT& flags = where.model->items[where.index].flags;
+    UINT previous = flags & MF_CHECKED;
+    flags = (flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    return previous;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
+{
+    UINT chosen = AfxServices().TrackPopupMenu(*this, flags, x, y, owner);
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
+    if (chosen != 0 && owner != nullptr)
+        owner->PostMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return TRUE;
+}
+
+namespace {
+
+// The state of one menu item, as update handlers set it.
+class CMenuCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int check) override { m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : 0)); }
+    void SetText(LPCSTR text) override
+    {
+        UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
+        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | (state & (MF_GRAYED | MF_CHECKED)), m_nID, text);
+    }
+};
+
+} // namespace
+
+void AfxUpdateMenu(CMenu* popup, CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    if (popup == nullptr)
+        return;
+    CMenuCmdUI state;
+    state.m_pMenu = popup;
+    state.m_nIndexMax = popup->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1))
+            continue;
+        state.DoUpdate(target, disableIfNoHandler);
+        // A handler may delete or insert items.
+        UINT count = popup->GetMenuItemCount();
+        if (count < state.m_nIndexMax) {
+            state.m_nIndex -= (state.m_nIndexMax - count);
+            while (state.m_nIndex < count && popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+                ++state.m_nIndex;
+        }
+        state.m_nIndexMax = count;
+    }
+}

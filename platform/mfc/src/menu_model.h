@@ -1,0 +1,32 @@
+// The menus behind HMENU handles, and their rendering into Qt menus.
+#pragma once
+
+#include <QMenu>
+#include <functional>
+#include <mfc/cstring.h>
+#include <vector>
+#include <win32/winuser.h>
+
+namespace afx {
+
+struct MenuItem {
+    UINT id = 0;
+    CString text;
+    UINT flags = 0; // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
+    HMENU popup = nullptr;
+};
+
+struct MenuModel {
+    std::vector<MenuItem> items;
+    bool popup = false;
+};
+
+MenuModel* FindMenu(HMENU menu);
+
+// Fills the Qt menu with the model's items; a triggered item calls
+// onCommand, a pop-up about to open calls aboutToShow first (with the
+// pop-up's handle and its position in its parent) and is then refilled.
+void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
+               const std::function<void(HMENU, int)>& aboutToShow);
+
+} // namespace afx

@@ -1,0 +1,135 @@
+// Qt's event loop drives the thread's message queue: a socket notifier on
+// the queue's readiness descriptor drains it from every loop (QDialog::exec
+// included), and the idle processing runs when the loop is about to wait.
+#include "window_table.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <memory>
+#include <mfc/app.h>
+#include <vector>
+
+namespace {
+
+class MessagePump : public QObject {
+public:
+    MessagePump()
+    {
+        int fd = win32::MessageQueueReadyFd();
+        if (fd >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+        }
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Idle(); });
+    }
+
+    // Nested drains (a handler opening a modal loop) are fine: each takes
+    // one message at a time from the queue.
+    BOOL Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            m_idlePending = true;
+            if (msg.message == WM_QUIT) {
+                m_quit = true;
+                QCoreApplication::exit(static_cast<int>(msg.wParam));
+                return FALSE;
+            }
+            if (!AfxPreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        return TRUE;
+    }
+
+    void Idle()
+    {
+        if (!m_idlePending || m_inIdle || m_quit)
+            return;
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            return;
+        m_idlePending = false;
+        m_inIdle = true;
+        if (!modal.empty()) {
+            HWND top = modal.back();
+            if (IsWindow(top))
+                SendMessageA(top, WM_KICKIDLE, 0, 0);
+        } else if (CWinApp* app = AfxGetApp()) {
+            // Bounded, so that an OnIdle that always wants more cannot spin.
+            for (LONG count = 0; count < 16 && app->OnIdle(count); ++count) {
+            }
+        }
+        m_inIdle = false;
+    }
+
+    void RequestIdle() { m_idlePending = true; }
+    bool quit() const { return m_quit; }
+    void ResetQuit() { m_quit = false; }
+
+    std::vector<HWND> modal;
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_idlePending = true;
+    bool m_inIdle = false;
+    bool m_quit = false;
+};
+
+std::unique_ptr<MessagePump>& ThreadPump()
+{
+    thread_local std::unique_ptr<MessagePump> pump;
+    return pump;
+}
+
+MessagePump& Pump()
+{
+    AfxInstallMessagePump();
+    return *ThreadPump();
+}
+
+} // namespace
+
+void AfxInstallMessagePump()
+{
+    if (!ThreadPump() && QCoreApplication::instance() != nullptr)
+        ThreadPump() = std::make_unique<MessagePump>();
+}
+
+BOOL AfxPumpMessages()
+{
+    if (!ThreadPump() && QCoreApplication::instance() == nullptr)
+        return FALSE;
+    return Pump().Drain();
+}
+
+BOOL AfxPreTranslateMessage(MSG* msg)
+{
+    if (CWinApp* app = AfxGetApp())
+        return app->PreTranslateMessage(msg);
+    return CWnd::WalkPreTranslateTree(nullptr, msg);
+}
+
+void AfxPushModal(HWND hwnd) { Pump().modal.push_back(hwnd); }
+
+void AfxPopModal(HWND hwnd)
+{
+    auto& modal = Pump().modal;
+    auto it = std::find(modal.rbegin(), modal.rend(), hwnd);
+    if (it != modal.rend())
+        modal.erase(std::next(it).base());
+}
+
+namespace afx {
+
+void RequestIdle()
+{
+    if (ThreadPump())
+        ThreadPump()->RequestIdle();
+}
+
+} // namespace afx

@@ -1,0 +1,270 @@
+#include "text.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+#include "menu_model.h"
+
+#include <QMenu>
+#include <mfc/app.h>
+#include <mfc/menu.h>
+#include <mfc/resource.h>
+#include <mfc/services.h>
+#include <win32/process.h>
+
+namespace {
+
+QWidget* OwnerWidget(CWnd* owner)
+{
+    if (owner == nullptr)
+        owner = AfxGetMainWnd();
+    return owner ? owner->GetWidget() : nullptr;
+}
+
+// The button a message box of this type answers when nobody chooses one.
+int DefaultAnswer(UINT type)
+{
+    static const int buttons[][3] = {
+        {IDOK, IDOK, IDOK},        {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL},   {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+    };
+    UINT kind = type & MB_TYPEMASK;
+    if (kind > 5)
+        kind = 0;
+    UINT which = (type & MB_DEFMASK) >> 8;
+    return buttons[kind][which > 2 ? 0 : which];
+}
+
+// The file dialog's filter: "Text (*.txt)|*.txt|All (*.*)|*.*||" into Qt's.
+QString QtFilter(const CString& filter)
+{
+    QStringList parts = afx::ToQt(filter.str()).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return out.join(";;");
+}
+
+class CRealServices : public CAfxServices {
+public:
+    int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override
+    {
+        QMessageBox box(OwnerWidget(owner));
+        box.setText(afx::ToQt(text ? text : ""));
+        box.setWindowTitle(afx::ToQt(caption ? caption : ""));
+        switch (type & MB_ICONMASK) {
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        static const int sets[][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},   {IDABORT, IDRETRY, IDIGNORE},
+                                      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0}};
+        UINT kind = (type & MB_TYPEMASK) > 5 ? 0 : (type & MB_TYPEMASK);
+        std::vector<std::pair<QAbstractButton*, int>> buttons;
+        for (int answer : sets[kind]) {
+            if (answer == 0)
+                continue;
+            QMessageBox::StandardButton standard = answer == IDOK       ? QMessageBox::Ok
+                                                   : answer == IDCANCEL ? QMessageBox::Cancel
+                                                   : answer == IDABORT  ? QMessageBox::Abort
+                                                   : answer == IDRETRY  ? QMessageBox::Retry
+                                                   : answer == IDIGNORE ? QMessageBox::Ignore
+                                                   : answer == IDYES    ? QMessageBox::Yes
+                                                                        : QMessageBox::No;
+            buttons.emplace_back(box.addButton(standard), answer);
+        }
+        size_t defaultIndex = (type & MB_DEFMASK) >> 8;
+        if (defaultIndex < buttons.size())
+            box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
+        box.exec();
+        for (const auto& [button, answer] : buttons)
+            if (box.clickedButton() == button)
+                return answer;
+        return DefaultAnswer(type) == IDOK && kind == 0 ? IDOK : IDCANCEL;
+    }
+
+    std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) override
+    {
+        QFileDialog dialog(OwnerWidget(owner), afx::ToQt(request.title.str()), QString(), QtFilter(request.filter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (!request.defaultExt.IsEmpty())
+            dialog.setDefaultSuffix(afx::ToQt(request.defaultExt.str()));
+        if (!request.fileName.IsEmpty())
+            dialog.selectFile(afx::ToQt(request.fileName.str()));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return afx::FromQt(dialog.selectedFiles().front());
+    }
+
+    std::optional<int> ModalAnswer(CDialog&) override { return std::nullopt; }
+
+    UINT TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* owner) override
+    {
+        QMenu popup(OwnerWidget(owner));
+        UINT chosen = 0;
+        afx::FillQMenu(&popup, menu.m_hMenu, [&chosen](UINT id) { chosen = id; }, nullptr);
+        popup.exec(QPoint(x, y));
+        return chosen;
+    }
+
+    BOOL PlaySound(LPCSTR sound, DWORD) override
+    {
+        // No sound device is assumed; the system bell stands for a sound.
+        if (sound == nullptr)
+            return TRUE;
+        QApplication::beep();
+        return TRUE;
+    }
+
+    BOOL Beep(DWORD, DWORD) override
+    {
+        QApplication::beep();
+        return TRUE;
+    }
+
+    BOOL MessageBeep(UINT) override
+    {
+        QApplication::beep();
+        return TRUE;
+    }
+
+    BOOL ShellExecute(CWnd*, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) override
+    {
+        if (file == nullptr || *file == '\0')
+            return FALSE;
+        QString target = afx::ToQt(file);
+        QUrl url = QUrl::fromUserInput(target);
+        return QDesktopServices::openUrl(url);
+    }
+
+    BOOL StartProcess(LPCSTR commandLine, int) override
+    {
+        // The command line is split into a program and its arguments, never
+        // handed to a shell.
+        std::vector<std::string> words = win32::SplitCommandLine(commandLine ? commandLine : "");
+        if (words.empty())
+            return FALSE;
+        QStringList arguments;
+        for (size_t i = 1; i < words.size(); ++i)
+            arguments << afx::ToQt(words[i]);
+        return QProcess::startDetached(afx::ToQt(words[0]), arguments);
+    }
+};
+
+CAfxServices*& Installed()
+{
+    static CAfxServices* services = nullptr;
+    return services;
+}
+
+} // namespace
+
+CAfxServices& AfxServices()
+{
+    static CRealServices real;
+    CAfxServices* installed = Installed();
+    return installed ? *installed : real;
+}
+
+void AfxSetServices(CAfxServices* services) { Installed() = services; }
+
+CScopedServices::CScopedServices(CAfxServices& services) : m_previous(Installed()) { Installed() = &services; }
+
+CScopedServices::~CScopedServices() { Installed() = m_previous; }
+
+int CScriptedServices::MessageBox(CWnd*, LPCSTR text, LPCSTR caption, UINT type)
+{
+    calls.push_back({"MessageBox", text ? text : "", caption ? caption : "", type});
+    if (messageBoxAnswers.empty())
+        return DefaultAnswer(type);
+    int answer = messageBoxAnswers.front();
+    messageBoxAnswers.pop_front();
+    return answer;
+}
+
+std::optional<CString> CScriptedServices::FileDialog(CWnd*, const AFX_FILEDIALOG& request)
+{
+    calls.push_back({request.bOpen ? "FileOpen" : "FileSave", request.fileName, request.title, request.flags});
+    if (fileAnswers.empty())
+        return std::nullopt;
+    std::optional<CString> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<int> CScriptedServices::ModalAnswer(CDialog& dialog)
+{
+    return onModal ? onModal(dialog) : std::nullopt;
+}
+
+UINT CScriptedServices::TrackPopupMenu(CMenu& menu, UINT flags, int, int, CWnd*)
+{
+    calls.push_back({"TrackPopupMenu", "", "", flags});
+    (void)menu;
+    if (menuAnswers.empty())
+        return 0;
+    UINT answer = menuAnswers.front();
+    menuAnswers.pop_front();
+    return answer;
+}
+
+BOOL CScriptedServices::PlaySound(LPCSTR sound, DWORD flags)
+{
+    calls.push_back({"PlaySound", sound ? sound : "", "", flags});
+    return TRUE;
+}
+
+BOOL CScriptedServices::Beep(DWORD frequency, DWORD duration)
+{
+    CString text;
+    text.Format("%u,%u", frequency, duration);
+    calls.push_back({"Beep", text, "", 0});
+    return TRUE;
+}
+
+BOOL CScriptedServices::MessageBeep(UINT type)
+{
+    calls.push_back({"MessageBeep", "", "", type});
+    return TRUE;
+}
+
+BOOL CScriptedServices::ShellExecute(CWnd*, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, int show)
+{
+    calls.push_back({"ShellExecute", file ? file : "", operation ? operation : "", static_cast<UINT>(show)});
+    return TRUE;
+}
+
+BOOL CScriptedServices::StartProcess(LPCSTR commandLine, int show)
+{
+    calls.push_back({"StartProcess", commandLine ? commandLine : "", "", static_cast<UINT>(show)});
+    return processesStart;
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT)
+{
+    CWinApp* app = AfxGetApp();
+    return AfxServices().MessageBox(AfxGetMainWnd(), text, app && app->m_pszAppName ? app->m_pszAppName : "", type);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
+{
+    const char* text = AfxFindString(stringId);
+    return AfxMessageBox(text ? text : "", type, helpId);
+}

@@ -1,0 +1,104 @@
+#include "window_table.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <win32/message.h>
+
+namespace afx {
+
+namespace {
+
+struct CaseLess {
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+struct Kinds {
+    std::mutex lock;
+    std::map<std::string, WindowKind, CaseLess> byName;
+};
+
+Kinds& KindTable()
+{
+    static Kinds kinds;
+    return kinds;
+}
+
+// Windows live on the thread that made them, so each thread has its table.
+std::map<HWND, std::unique_ptr<WindowRecord>>& Records()
+{
+    thread_local std::map<HWND, std::unique_ptr<WindowRecord>> records;
+    return records;
+}
+
+} // namespace
+
+void RegisterKind(const WindowKind& kind)
+{
+    Kinds& kinds = KindTable();
+    std::lock_guard guard(kinds.lock);
+    if (kinds.byName.count(kind.className))
+        return;
+    kinds.byName[kind.className] = kind;
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &AfxWndProc;
+    wc.lpszClassName = kind.className;
+    RegisterClassA(&wc);
+}
+
+const WindowKind* FindKind(LPCSTR className)
+{
+    if (className == nullptr)
+        return nullptr;
+    Kinds& kinds = KindTable();
+    std::lock_guard guard(kinds.lock);
+    auto it = kinds.byName.find(className);
+    return it == kinds.byName.end() ? nullptr : &it->second;
+}
+
+WindowRecord* Record(HWND hwnd)
+{
+    auto& records = Records();
+    auto it = records.find(hwnd);
+    return it == records.end() ? nullptr : it->second.get();
+}
+
+WindowRecord& AddRecord(HWND hwnd)
+{
+    auto& slot = Records()[hwnd];
+    if (!slot)
+        slot = std::make_unique<WindowRecord>();
+    return *slot;
+}
+
+void RemoveRecord(HWND hwnd) { Records().erase(hwnd); }
+
+HWND HwndOfWidget(const QObject* widget)
+{
+    for (const QObject* o = widget; o != nullptr; o = o->parent()) {
+        QVariant value = o->property("afx_hwnd");
+        if (value.isValid())
+            return reinterpret_cast<HWND>(static_cast<uintptr_t>(value.toULongLong()));
+    }
+    return nullptr;
+}
+
+void NotifyParent(HWND control, UINT code)
+{
+    HWND parent = GetParent(control);
+    if (parent != nullptr)
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT NotifyParent(HWND control, NMHDR& header)
+{
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    HWND parent = GetParent(control);
+    return parent ? SendMessageA(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) : 0;
+}
+
+} // namespace afx

@@ -1,0 +1,58 @@
+// The layer's own table of windows: which CWnd and which widget belong to
+// an HWND, and the window classes ("kinds") whose default procedures apply
+// the standard messages to their widgets.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <mfc/wnd.h>
+
+namespace afx {
+
+struct WindowKind {
+    const char* className;
+    // The widget of a new window of the class; parent is where it goes.
+    QWidget* (*createWidget)(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent);
+    // The class's procedure for the messages it keeps on the widget;
+    // handled says whether it answered (else the generic procedure runs).
+    LRESULT (*defProc)(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    // The CWnd class a window created without one gets.
+    CWnd* (*createWrapper)();
+};
+
+struct WindowRecord {
+    CWnd* wnd = nullptr;
+    bool autoDelete = false;
+    QPointer<QWidget> widget;
+    const WindowKind* kind = nullptr;
+    // Whether the last message sent to the window ran a handler of its map.
+    bool handled = false;
+};
+
+// Registers the kind's window class with AfxWndProc as its procedure.
+void RegisterKind(const WindowKind& kind);
+const WindowKind* FindKind(LPCSTR className);
+void EnsureStandardKinds();
+// The kinds of the framework's own windows (dialogs, frames, bars).
+void RegisterExtraKinds();
+
+WindowRecord* Record(HWND hwnd);
+WindowRecord& AddRecord(HWND hwnd);
+void RemoveRecord(HWND hwnd);
+
+// Connects a new widget to its window: input and focus become messages.
+void BridgeWidget(HWND hwnd, QWidget* widget);
+HWND HwndOfWidget(const QObject* widget);
+
+// Sends a WM_COMMAND notification of the control to its parent.
+void NotifyParent(HWND control, UINT code);
+// Sends a WM_NOTIFY of the control to its parent.
+LRESULT NotifyParent(HWND control, NMHDR& header);
+
+// The generic default procedure: styles, text, enabling and showing.
+LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Wakes the idle processing after input that did not go through the queue.
+void RequestIdle();
+
+} // namespace afx

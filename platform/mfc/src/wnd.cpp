@@ -1,0 +1,962 @@
+#include "text.h"
+#include "window_table.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QScreen>
+#include <QWidget>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mfc/app.h>
+#include <mfc/frame.h>
+#include <mfc/notify.h>
+#include <mfc/services.h>
+#include <vector>
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace {
+
+thread_local CWnd* t_creating = nullptr;
+thread_local HWND t_capture = nullptr;
+
+// CWnds made for windows of classes the layer does not know, dropped when
+// the thread is idle, as MFC drops its temporary objects.
+std::map<HWND, std::unique_ptr<CWnd>>& TemporaryWnds()
+{
+    thread_local std::map<HWND, std::unique_ptr<CWnd>> wnds;
+    return wnds;
+}
+
+QWidget* MovableWidget(QWidget* widget)
+{
+    // An MDI child frame moves as its sub-window.
+    if (widget && widget->parentWidget() && widget->parentWidget()->inherits("QMdiSubWindow"))
+        return widget->parentWidget();
+    return widget;
+}
+
+} // namespace
+
+void AfxDeleteTempMaps() { TemporaryWnds().clear(); }
+
+LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    afx::WindowRecord* record = afx::Record(hwnd);
+    if (record == nullptr) {
+        if (message != WM_NCCREATE)
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        char className[256] = {};
+        GetClassNameA(hwnd, className, sizeof className);
+        const afx::WindowKind* kind = afx::FindKind(className);
+        afx::WindowRecord& added = afx::AddRecord(hwnd);
+        added.kind = kind;
+        if (t_creating != nullptr) {
+            added.wnd = t_creating;
+            t_creating = nullptr;
+        } else {
+            added.wnd = kind && kind->createWrapper ? kind->createWrapper() : new CWnd;
+            added.autoDelete = true;
+        }
+        added.wnd->m_hWnd = hwnd;
+        TemporaryWnds().erase(hwnd);
+        CWnd* parentWnd = nullptr;
+        if (cs->hwndParent != nullptr && cs->hwndParent != HWND_MESSAGE)
+            parentWnd = CWnd::FromHandlePermanent(cs->hwndParent);
+        bool child = (cs->style & WS_CHILD) != 0;
+        QWidget* parentWidget = parentWnd ? (child ? parentWnd->GetContainerWidget() : parentWnd->GetWidget()) : nullptr;
+        if (cs->hwndParent != HWND_MESSAGE) {
+            if (QWidget* widget = added.wnd->CreateWidget(*cs, parentWidget)) {
+                added.widget = widget;
+                widget->setProperty("afx_hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hwnd)));
+                afx::BridgeWidget(hwnd, widget);
+                if (cs->lpszName && *cs->lpszName && !child)
+                    widget->setWindowTitle(afx::ToQt(cs->lpszName));
+                if (child && parentWnd)
+                    parentWnd->PlaceChildWidget(hwnd, widget, *cs);
+                widget->setEnabled((cs->style & WS_DISABLED) == 0);
+                if (cs->style & WS_VISIBLE)
+                    MovableWidget(widget)->show();
+            }
+        }
+        record = afx::Record(hwnd);
+    }
+    CWnd* wnd = record->wnd;
+    MSG saved = wnd->m_currentMsg;
+    wnd->m_currentMsg = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
+    LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    wnd->m_currentMsg = saved;
+    if (message == WM_NCDESTROY) {
+        record = afx::Record(hwnd);
+        if (record != nullptr) {
+            bool autoDelete = record->autoDelete;
+            CWnd* owner = record->wnd;
+            if (QWidget* widget = record->widget.data()) {
+                widget->setProperty("afx_hwnd", QVariant());
+                QWidget* outer = MovableWidget(widget);
+                outer->hide();
+                outer->deleteLater();
+            }
+            afx::RemoveRecord(hwnd);
+            if (t_capture == hwnd)
+                t_capture = nullptr;
+            owner->m_hWnd = nullptr;
+            owner->PostNcDestroy();
+            if (autoDelete)
+                delete owner;
+        }
+    }
+    return result;
+}
+
+CWnd::CWnd() { afx::EnsureStandardKinds(); }
+
+CWnd::~CWnd()
+{
+    afx::WindowRecord* record = m_hWnd ? afx::Record(m_hWnd) : nullptr;
+    if (record != nullptr && record->wnd == this) {
+        // The object goes first: the window must not call into it any more.
+        record->autoDelete = false;
+        HWND hwnd = m_hWnd;
+        record->wnd = new CWnd;
+        record->wnd->m_hWnd = hwnd;
+        record->autoDelete = true;
+        ::DestroyWindow(hwnd);
+    }
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd)
+{
+    afx::WindowRecord* record = hwnd ? afx::Record(hwnd) : nullptr;
+    return record ? record->wnd : nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        return nullptr;
+    if (CWnd* wnd = FromHandlePermanent(hwnd))
+        return wnd;
+    if (!IsWindow(hwnd))
+        return nullptr;
+    auto& temporary = TemporaryWnds()[hwnd];
+    if (!temporary) {
+        temporary = std::make_unique<CWnd>();
+        temporary->m_hWnd = hwnd;
+    }
+    return temporary.get();
+}
+
+BOOL CWnd::Attach(HWND hwnd)
+{
+    afx::WindowRecord* record = hwnd ? afx::Record(hwnd) : nullptr;
+    if (record == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    CWnd* previous = record->wnd;
+    bool deletePrevious = record->autoDelete && previous != this;
+    record->wnd = this;
+    record->autoDelete = false;
+    m_hWnd = hwnd;
+    if (deletePrevious) {
+        previous->m_hWnd = nullptr;
+        delete previous;
+    }
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND hwnd = m_hWnd;
+    afx::WindowRecord* record = hwnd ? afx::Record(hwnd) : nullptr;
+    if (record != nullptr && record->wnd == this) {
+        record->wnd = new CWnd;
+        record->wnd->m_hWnd = hwnd;
+        record->autoDelete = true;
+    }
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) { return Attach(hwnd); }
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    HWND control = parent ? ::GetDlgItem(parent->m_hWnd, static_cast<int>(id)) : nullptr;
+    return control ? SubclassWindow(control) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() { return Detach(); }
+
+BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  LPVOID param)
+{
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, param);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, LPVOID param)
+{
+    HMENU idOrMenu = reinterpret_cast<HMENU>(static_cast<uintptr_t>(id));
+    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, idOrMenu, param);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, LPVOID param)
+{
+    if (m_hWnd != nullptr)
+        return FALSE;
+    AfxInstallMessagePump();
+    CREATESTRUCT cs{param,  nullptr, idOrMenu,   parent,    height,     width,
+                    y,      x,       static_cast<LONG>(style), windowName, className ? className : AFX_WND_CLASS,
+                    exStyle};
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    CWnd* outer = t_creating;
+    t_creating = this;
+    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
+                                  cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    t_creating = outer;
+    return hwnd != nullptr && m_hWnd == hwnd;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+void CWnd::PostNcDestroy() {}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent) const
+{
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (HWND child : children) {
+        if (!IsWindow(child))
+            continue;
+        if (!onlyPermanent || FromHandlePermanent(child))
+            ::SendMessageA(child, message, wParam, lParam);
+        if (deep && IsWindow(child))
+            if (CWnd* wnd = FromHandle(child))
+                wnd->SendMessageToDescendants(message, wParam, lParam, deep, onlyPermanent);
+    }
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
+
+BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+
+int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+
+int CWnd::SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongA(m_hWnd, GWLP_ID, id)); }
+
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+
+CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr)); }
+
+CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
+
+CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
+
+CWnd* CWnd::GetWindow(UINT command) const { return FromHandle(::GetWindow(m_hWnd, command)); }
+
+BOOL CWnd::IsChild(const CWnd* window) const { return window && ::IsChild(m_hWnd, window->m_hWnd); }
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
+{
+    std::vector<HWND> stops;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        DWORD style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
+            stops.push_back(child);
+    }
+    if (stops.empty())
+        return nullptr;
+    auto it = std::find(stops.begin(), stops.end(), control ? control->m_hWnd : nullptr);
+    if (it == stops.end())
+        return FromHandle(previous ? stops.back() : stops.front());
+    size_t index = static_cast<size_t>(it - stops.begin());
+    size_t next = previous ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+    return FromHandle(stops[next]);
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
+{
+    if (control == nullptr)
+        return nullptr;
+    // The group runs from a WS_GROUP control to the next one.
+    HWND start = control->m_hWnd;
+    while (!(::GetWindowLongA(start, GWL_STYLE) & WS_GROUP)) {
+        HWND before = ::GetWindow(start, GW_HWNDPREV);
+        if (before == nullptr)
+            break;
+        start = before;
+    }
+    std::vector<HWND> group{start};
+    for (HWND next = ::GetWindow(start, GW_HWNDNEXT); next && !(::GetWindowLongA(next, GWL_STYLE) & WS_GROUP);
+         next = ::GetWindow(next, GW_HWNDNEXT))
+        group.push_back(next);
+    auto it = std::find(group.begin(), group.end(), control->m_hWnd);
+    size_t index = static_cast<size_t>(it - group.begin());
+    size_t next = previous ? (index + group.size() - 1) % group.size() : (index + 1) % group.size();
+    return FromHandle(group[next]);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
+        if (parent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd*>(parent);
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    CFrameWnd* frame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? const_cast<CFrameWnd*>(static_cast<const CFrameWnd*>(this))
+                                                         : GetParentFrame();
+    while (frame != nullptr) {
+        CFrameWnd* up = frame->GetParentFrame();
+        if (up == nullptr)
+            break;
+        frame = up;
+    }
+    return frame;
+}
+
+void CWnd::SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+
+int CWnd::GetWindowText(LPSTR buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
+
+void CWnd::GetWindowText(CString& text) const
+{
+    int length = GetWindowTextLength();
+    ::GetWindowTextA(m_hWnd, text.GetBufferSetLength(length), length + 1);
+    text.ReleaseBuffer();
+}
+
+int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+
+void CWnd::SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, id, text); }
+
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    if (CWnd* item = GetDlgItem(id))
+        item->GetWindowText(text);
+    return text.GetLength();
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    CString text;
+    GetDlgItemText(id, text);
+    text.Trim();
+    char* end = nullptr;
+    long long value = isSigned ? std::strtoll(text, &end, 10) : static_cast<long long>(std::strtoull(text, &end, 10));
+    bool ok = !text.IsEmpty() && end && *end == '\0' && (isSigned || text[0] != '-') &&
+              (isSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX);
+    if (translated)
+        *translated = ok;
+    return ok ? static_cast<UINT>(value) : 0;
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    CString text;
+    if (isSigned)
+        text.Format("%d", static_cast<int>(value));
+    else
+        text.Format("%u", value);
+    SetDlgItemText(id, text);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, BM_SETCHECK, check, 0); }
+
+UINT CWnd::IsDlgButtonChecked(int id) const { return static_cast<UINT>(SendDlgItemMessage(id, BM_GETCHECK, 0, 0)); }
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (IsDlgButtonChecked(id))
+            return id;
+    return 0;
+}
+
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendDlgItemMessageA(m_hWnd, id, message, wParam, lParam);
+}
+
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+
+DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    DWORD style = GetStyle();
+    DWORD changed = (style & ~remove) | add;
+    if (changed == style)
+        return FALSE;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(changed));
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
+{
+    DWORD style = GetExStyle();
+    DWORD changed = (style & ~remove) | add;
+    if (changed == style)
+        return FALSE;
+    ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(changed));
+    return TRUE;
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    BOOL wasVisible = (GetStyle() & WS_VISIBLE) != 0;
+    bool show = command != SW_HIDE;
+    if (show != static_cast<bool>(wasVisible)) {
+        ModifyStyle(show ? 0 : WS_VISIBLE, show ? WS_VISIBLE : 0);
+        SendMessage(WM_SHOWWINDOW, show, 0);
+    }
+    if (QWidget* widget = MovableWidget(GetWidget())) {
+        switch (command) {
+        case SW_SHOWMAXIMIZED:
+            widget->showMaximized();
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            widget->showMinimized();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (widget->isMaximized() || widget->isMinimized())
+                widget->showNormal();
+            break;
+        default:
+            break;
+        }
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    for (HWND hwnd = m_hWnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+        DWORD style = static_cast<DWORD>(::GetWindowLongA(hwnd, GWL_STYLE));
+        if (!(style & WS_VISIBLE))
+            return FALSE;
+        if (!(style & WS_CHILD))
+            break;
+    }
+    return m_hWnd != nullptr;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    BOOL wasDisabled = (GetStyle() & WS_DISABLED) != 0;
+    if (static_cast<bool>(enable) == static_cast<bool>(wasDisabled)) {
+        ModifyStyle(enable ? WS_DISABLED : 0, enable ? 0 : WS_DISABLED);
+        SendMessage(WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && !(GetStyle() & WS_DISABLED); }
+
+BOOL CWnd::IsIconic() const
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    return widget && widget->isMinimized();
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    return widget && widget->isMaximized();
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
+{
+    if (QWidget* widget = MovableWidget(GetWidget()))
+        widget->setGeometry(x, y, width, height);
+}
+
+void CWnd::MoveWindow(LPCRECT rect, BOOL repaint)
+{
+    MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    if (widget == nullptr)
+        return FALSE;
+    if (!(flags & SWP_NOMOVE))
+        widget->move(x, y);
+    if (!(flags & SWP_NOSIZE))
+        widget->resize(cx, cy);
+    if (!(flags & SWP_NOZORDER) && insertAfter == nullptr)
+        widget->raise();
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const
+{
+    *rect = RECT{0, 0, 0, 0};
+    if (QWidget* widget = MovableWidget(GetWidget())) {
+        QPoint origin = widget->isWindow() ? widget->pos() : widget->mapToGlobal(QPoint(0, 0));
+        *rect = RECT{origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height()};
+    }
+}
+
+void CWnd::GetClientRect(LPRECT rect) const
+{
+    *rect = RECT{0, 0, 0, 0};
+    if (QWidget* widget = GetContainerWidget())
+        *rect = RECT{0, 0, widget->width(), widget->height()};
+}
+
+void CWnd::ClientToScreen(LPPOINT point) const
+{
+    if (QWidget* widget = GetContainerWidget()) {
+        QPoint p = widget->mapToGlobal(QPoint(point->x, point->y));
+        *point = POINT{p.x(), p.y()};
+    }
+}
+
+void CWnd::ClientToScreen(LPRECT rect) const
+{
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::ScreenToClient(LPPOINT point) const
+{
+    if (QWidget* widget = GetContainerWidget()) {
+        QPoint p = widget->mapFromGlobal(QPoint(point->x, point->y));
+        *point = POINT{p.x(), p.y()};
+    }
+}
+
+void CWnd::ScreenToClient(LPRECT rect) const
+{
+    POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    if (widget == nullptr || placement == nullptr)
+        return FALSE;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = 0;
+    placement->showCmd = !IsWindowVisible()       ? SW_HIDE
+                         : widget->isMinimized() ? SW_SHOWMINIMIZED
+                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    QRect normal = widget->isWindow() ? widget->normalGeometry() : widget->geometry();
+    if (!normal.isValid())
+        normal = widget->geometry();
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    if (widget == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
+        return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    if (widget->isMaximized() || widget->isMinimized())
+        widget->showNormal();
+    widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ShowWindow(static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner)
+{
+    QWidget* widget = MovableWidget(GetWidget());
+    if (widget == nullptr)
+        return;
+    CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
+    QRect area;
+    if (owner && owner->GetWidget())
+        area = owner->GetWidget()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+void CWnd::Invalidate(BOOL)
+{
+    if (QWidget* widget = GetWidget())
+        widget->update();
+}
+
+void CWnd::InvalidateRect(LPCRECT rect, BOOL)
+{
+    if (QWidget* widget = GetWidget()) {
+        if (rect)
+            widget->update(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+        else
+            widget->update();
+    }
+}
+
+void CWnd::UpdateWindow()
+{
+    if (QWidget* widget = GetWidget())
+        widget->repaint();
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (QWidget* widget = GetWidget())
+        widget->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus() { return FromHandle(afx::HwndOfWidget(QApplication::focusWidget())); }
+
+CWnd* CWnd::SetCapture()
+{
+    CWnd* old = FromHandle(t_capture);
+    t_capture = m_hWnd;
+    return old;
+}
+
+CWnd* CWnd::GetCapture() { return FromHandle(t_capture); }
+
+BOOL CWnd::ReleaseCapture()
+{
+    t_capture = nullptr;
+    return TRUE;
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    CWnd* old = GetActiveWindow();
+    if (QWidget* widget = GetWidget())
+        widget->window()->activateWindow();
+    return old;
+}
+
+CWnd* CWnd::GetActiveWindow() { return FromHandle(afx::HwndOfWidget(QApplication::activeWindow())); }
+
+BOOL CWnd::SetForegroundWindow()
+{
+    SetActiveWindow();
+    return TRUE;
+}
+
+void CWnd::BringWindowToTop()
+{
+    if (QWidget* widget = MovableWidget(GetWidget()))
+        widget->raise();
+}
+
+CMenu* CWnd::GetMenu() const { return nullptr; }
+
+BOOL CWnd::SetMenu(CMenu*) { return FALSE; }
+
+void CWnd::DrawMenuBar() {}
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
+{
+    CWinApp* app = AfxGetApp();
+    return AfxServices().MessageBox(this, text, caption ? caption : (app ? app->m_pszAppName : ""), type);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    BOOL handled = OnWndMsg(message, wParam, lParam, &result);
+    if (afx::WindowRecord* record = afx::Record(m_hWnd))
+        record->handled = handled;
+    if (!handled)
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    LRESULT answer = 0;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        answer = 1;
+    } else if (message == WM_NOTIFY) {
+        if (!OnNotify(wParam, lParam, &answer))
+            return FALSE;
+    } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), WM_CTLCOLOR, 0, 0);
+        if (entry == nullptr)
+            return FALSE;
+        AFX_MSGCALL call{WM_CTLCOLOR, wParam, lParam, message - WM_CTLCOLORMSGBOX, nullptr};
+        answer = entry->pfn(this, call);
+    } else {
+        // Owner-draw and measure records go to the control first.
+        if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && wParam != 0) {
+            if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(wParam)))
+                if (CWnd* child = FromHandlePermanent(control))
+                    if (child->OnChildNotify(message, wParam, lParam, result))
+                        return TRUE;
+        }
+        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0);
+        if (entry == nullptr)
+            return FALSE;
+        AFX_MSGCALL call{message, wParam, lParam, 0, nullptr};
+        answer = entry->pfn(this, call);
+    }
+    if (result)
+        *result = answer;
+    return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    afx::WindowRecord* record = afx::Record(m_hWnd);
+    QWidget* widget = record ? record->widget.data() : nullptr;
+    if (record && record->kind && record->kind->defProc) {
+        bool handled = false;
+        LRESULT result = record->kind->defProc(m_hWnd, widget, message, wParam, lParam, handled);
+        if (handled)
+            return result;
+    }
+    return afx::GenericDefProc(m_hWnd, widget, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() { return DefWindowProc(m_currentMsg.message, m_currentMsg.wParam, m_currentMsg.lParam); }
+
+const MSG* CWnd::GetCurrentMessage() const { return &m_currentMsg; }
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
+{
+    for (HWND hwnd = msg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+        if (CWnd* wnd = FromHandlePermanent(hwnd))
+            if (wnd->PreTranslateMessage(msg))
+                return TRUE;
+        if (hwnd == stop)
+            break;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT id = LOWORD(wParam);
+    auto control = reinterpret_cast<HWND>(lParam);
+    int code = HIWORD(wParam);
+    if (control == nullptr) {
+        // A menu command or accelerator runs only while its command is enabled.
+        code = CN_COMMAND;
+        CTestCmdUI state;
+        state.m_nID = id;
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
+    } else {
+        if (ReflectLastMsg(control))
+            return TRUE;
+    }
+    return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header == nullptr)
+        return FALSE;
+    if (header->hwndFrom != nullptr && ReflectLastMsg(header->hwndFrom, result))
+        return TRUE;
+    AFX_NOTIFY notify{result, header};
+    UINT id = static_cast<UINT>(header->idFrom);
+    return OnCmdMsg(id, static_cast<int>(MAKELONG(header->code, WM_NOTIFY)), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_COMMAND)
+        return OnCmdMsg(0, static_cast<int>(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)), nullptr,
+                        nullptr);
+    if (message == WM_NOTIFY) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        LRESULT ignored = 0;
+        AFX_NOTIFY notify{result ? result : &ignored, header};
+        return OnCmdMsg(0, static_cast<int>(MAKELONG(header->code, WM_REFLECT_BASE + WM_NOTIFY)), &notify, nullptr);
+    }
+    return FALSE;
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* result)
+{
+    // The parent is handling the notification: its current message is it.
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return FALSE;
+    const MSG* msg = parent->GetCurrentMessage();
+    return OnChildNotify(msg->message, msg->wParam, msg->lParam, result);
+}
+
+BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result)
+{
+    CWnd* wnd = FromHandlePermanent(child);
+    return wnd ? wnd->SendChildNotifyLastMsg(result) : FALSE;
+}
+
+int CWnd::RunModalLoop(DWORD)
+{
+    m_bModalLoop = TRUE;
+    m_nModalResult = -1;
+    QEventLoop loop;
+    while (ContinueModal() && m_hWnd != nullptr)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    m_bModalLoop = FALSE;
+    return m_nModalResult;
+}
+
+BOOL CWnd::ContinueModal() { return m_bModalLoop; }
+
+void CWnd::EndModalLoop(int result)
+{
+    m_nModalResult = result;
+    m_bModalLoop = FALSE;
+}
+
+QWidget* CWnd::GetWidget() const
+{
+    afx::WindowRecord* record = m_hWnd ? afx::Record(m_hWnd) : nullptr;
+    return record ? record->widget.data() : nullptr;
+}
+
+QWidget* CWnd::GetContainerWidget() const { return GetWidget(); }
+
+void CWnd::PlaceChildWidget(HWND, QWidget* widget, const CREATESTRUCT& cs)
+{
+    if (widget->parentWidget() != GetContainerWidget())
+        widget->setParent(GetContainerWidget());
+    if (cs.cx > 0 && cs.cy > 0 && cs.x != CW_USEDEFAULT)
+        widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+}
+
+QWidget* CWnd::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
+{
+    afx::WindowRecord* record = afx::Record(m_hWnd);
+    if (record && record->kind && record->kind->createWidget)
+        return record->kind->createWidget(m_hWnd, cs, parent);
+    return new QWidget(parent);
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnCancelMode() { Default(); }
+void CWnd::OnSettingChange(UINT, LPCSTR) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
+
+namespace afx {
+
+LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
+        if (widget && widget->isWindow())
+            widget->setWindowTitle(ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
+        return result;
+    }
+    case WM_STYLECHANGED:
+        if (widget && static_cast<int>(wParam) == GWL_STYLE) {
+            auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
+            widget->setEnabled(!(change->styleNew & WS_DISABLED));
+            if ((change->styleNew ^ change->styleOld) & WS_VISIBLE) {
+                QWidget* outer = MovableWidget(widget);
+                outer->setVisible((change->styleNew & WS_VISIBLE) != 0);
+            }
+        }
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace afx
