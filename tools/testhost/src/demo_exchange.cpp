@@ -19,6 +19,15 @@ constexpr std::int32_t kOrderWithdrawTx = 430;
 constexpr std::int32_t kQuoteAddTx = 399;
 constexpr std::int32_t kNegDealTx = 418;
 constexpr std::int32_t kChangePasswordTx = 464;
+constexpr std::int32_t kTeOpenTx = 411;
+constexpr std::int32_t kTeCloseTx = 412;
+constexpr std::int32_t kTeSuspendTx = 413;
+constexpr std::int32_t kTeUnsuspendTx = 414;
+
+constexpr std::int32_t kTeActive = 1;
+constexpr std::int32_t kTeSuspended = 2;
+constexpr std::int32_t kTrading = 3;
+constexpr std::int32_t kClosed = 4;
 
 constexpr std::int32_t kOrders = 285;
 constexpr std::int32_t kOrderbook = 287;
@@ -111,6 +120,8 @@ struct DemoExchange::State {
   std::map<std::string, Board> boards;
   std::int64_t arrivals = 0;
   std::int32_t lastOrderNo = 0, lastTradeNo = 0, lastQuoteNo = 0, lastDealNo = 0, lastBookId = 0;
+  std::int32_t successTxns = 0, rejectTxns = 0;
+  std::int32_t teStatus = kTeActive, teTradingStatus = kTrading;
 
   explicit State(HostProtocol& protocol) : p(protocol) {}
 
@@ -302,6 +313,8 @@ struct DemoExchange::State {
   }
 
   TransactionOutcome Enter(const Transaction& t) {
+    if (teStatus != kTeActive || teTradingStatus != kTrading)
+      return TransactionOutcome::Bad("The trading engine does not take orders now");
     const AsnType& e = *proto::Member(t.record, "order");
     Order o;
     o.secCode = proto::Text(e, "secBoardId.secCode").value_or("");
@@ -343,7 +356,6 @@ struct DemoExchange::State {
     PublishOrder(stored, true);
     Match(stored);
     PublishOrder(stored, false);
-    PublishStats();
     return TransactionOutcome::Ok("Order " + stored.orderNo + " entered");
   }
 
@@ -499,10 +511,49 @@ struct DemoExchange::State {
     return Replies{HostProtocol::RowReply(id, *row), Reply::Text(0, "")};
   }
 
+  TransactionOutcome Engine(std::int32_t choiceId) {
+    switch (choiceId) {
+      case kTeSuspendTx:
+        if (teStatus != kTeActive) return TransactionOutcome::Bad("The trading engine is not active");
+        teStatus = kTeSuspended;
+        break;
+      case kTeUnsuspendTx:
+        if (teStatus != kTeSuspended) return TransactionOutcome::Bad("The trading engine is not suspended");
+        teStatus = kTeActive;
+        break;
+      case kTeOpenTx:
+        teTradingStatus = kTrading;
+        break;
+      default:
+        teTradingStatus = kClosed;
+    }
+    return TransactionOutcome::Ok("Done");
+  }
+
+  // Every demo rule counts into the statistics' transaction figures.
+  TransactionRule Counted(TransactionOutcome (State::*rule)(const Transaction&)) {
+    return [this, rule](HostProtocol&, const Transaction& t) {
+      TransactionOutcome outcome = (this->*rule)(t);
+      const bool ok = outcome.kind == TransactionOutcome::Kind::ReplyOK ||
+                      outcome.kind == TransactionOutcome::Kind::TextSuccess;
+      ++(ok ? successTxns : rejectTxns);
+      PublishStats();
+      return outcome;
+    };
+  }
+
+  TransactionOutcome EngineRule(const Transaction& t) { return Engine(t.choiceId); }
+
   void PublishStats() {
+    const Stamp now = Now();
     for (auto& row : p.Rows(kStats)) {
       proto::SetText(*row, "dynamics.lastOrderNo", std::to_string(lastOrderNo));
       proto::SetText(*row, "dynamics.lastTradeNo", std::to_string(lastTradeNo));
+      proto::SetInt(*row, "dynamics.teStatus", teStatus);
+      proto::SetInt(*row, "dynamics.teTradingStatus", teTradingStatus);
+      proto::SetInt(*row, "dynamics.successTxns", successTxns);
+      proto::SetInt(*row, "dynamics.rejectTxns", rejectTxns);
+      SetStamp(*row, "dynamics.logTime", now, false);
       p.Put(kStats, *row);
     }
   }
@@ -510,21 +561,24 @@ struct DemoExchange::State {
 
 DemoExchange::DemoExchange(HostProtocol& protocol) : state_(std::make_unique<State>(protocol)) {
   State* s = state_.get();
-  protocol.OnTransaction(kOrderTx, [s](HostProtocol&, const Transaction& t) { return s->Enter(t); });
-  protocol.OnTransaction(kOrderAmendTx, [s](HostProtocol&, const Transaction& t) { return s->Amend(t); });
-  protocol.OnTransaction(kOrderWithdrawTx, [s](HostProtocol&, const Transaction& t) { return s->Withdraw(t); });
-  protocol.OnTransaction(kQuoteAddTx, [s](HostProtocol&, const Transaction& t) { return s->AddQuote(t); });
-  protocol.OnTransaction(kNegDealTx, [s](HostProtocol&, const Transaction& t) { return s->AddNegDeal(t); });
+  protocol.OnTransaction(kOrderTx, s->Counted(&State::Enter));
+  protocol.OnTransaction(kOrderAmendTx, s->Counted(&State::Amend));
+  protocol.OnTransaction(kOrderWithdrawTx, s->Counted(&State::Withdraw));
+  protocol.OnTransaction(kQuoteAddTx, s->Counted(&State::AddQuote));
+  protocol.OnTransaction(kNegDealTx, s->Counted(&State::AddNegDeal));
+  protocol.OnTransaction(kChangePasswordTx, s->Counted(&State::ChangePassword));
+  for (std::int32_t id : {kTeOpenTx, kTeCloseTx, kTeSuspendTx, kTeUnsuspendTx})
+    protocol.OnTransaction(id, s->Counted(&State::EngineRule));
   protocol.OnQuery(kStats, [s](HostProtocol&, const Query& q) { return s->Stats(q); });
   protocol.OnQuery(kPriceToYield, [s](HostProtocol&, const Query& q) { return s->Convert(q, true); });
   protocol.OnQuery(kYieldToPrice, [s](HostProtocol&, const Query& q) { return s->Convert(q, false); });
-  protocol.OnTransaction(kChangePasswordTx, [s](HostProtocol&, const Transaction& t) { return s->ChangePassword(t); });
 }
 
 DemoExchange::~DemoExchange() {
   // The rules point into the state that goes now.
   HostProtocol& p = state_->p;
-  for (std::int32_t id : {kOrderTx, kOrderAmendTx, kOrderWithdrawTx, kQuoteAddTx, kNegDealTx, kChangePasswordTx})
+  for (std::int32_t id : {kOrderTx, kOrderAmendTx, kOrderWithdrawTx, kQuoteAddTx, kNegDealTx, kChangePasswordTx,
+                          kTeOpenTx, kTeCloseTx, kTeSuspendTx, kTeUnsuspendTx})
     p.OnTransaction(id, nullptr);
   for (std::int32_t id : {kStats, kPriceToYield, kYieldToPrice}) p.OnQuery(id, nullptr);
 }

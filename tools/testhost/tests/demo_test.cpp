@@ -218,6 +218,33 @@ TEST_F(Demo, PriceAndYieldConvertBackAndForthOnBondsOnly) {
   EXPECT_EQ(refused[1].type, 0);
 }
 
+TEST_F(Demo, EngineSuspensionStopsOrdersAndShowsInTheStatistics) {
+  auto s = LogOn("ADMIN1", "admin");
+  wrelsession::Table stats(*s, 278);
+  ASSERT_TRUE(stats.Load());
+  ASSERT_EQ(stats.RowCount(), 1u);
+  EXPECT_EQ(Text(*stats.Rows()[0], "statics.firmId"), "BANK1") << "the asking user's firm";
+  EXPECT_EQ(Text(*stats.Rows()[0], "statics.userRole"), "ADMIN");
+  const auto transact = [&](std::int32_t id) {
+    Vog::VogTransReqChoice choice;
+    AsnType* body = choice._getref(Vog::VogTransReqChoice::_desc.choicebyvalue(id), true);
+    testhost::proto::FillMandatory(*body);
+    return s->Transact(*body).at(0).type;
+  };
+  const std::vector<std::pair<std::int32_t, int>> steps = {{413, 18}, {413, 17}, {414, 18}, {414, 17}, {413, 18}};
+  for (const auto& [id, reply] : steps) EXPECT_EQ(transact(id), reply) << id;
+  const std::vector<std::pair<std::string, std::string>> order = {
+      {"secBoardId.secCode", "ACME"}, {"secBoardId.boardId", "MAIN"}, {"quantity", "1"}, {"price", "1"}};
+  EXPECT_EQ(Enter(*s, order), 0) << "refused while suspended";
+  ASSERT_TRUE(stats.Poll());
+  const AsnType& row = *stats.Rows()[0];
+  EXPECT_EQ(Int(row, "dynamics.teStatus"), 2);
+  EXPECT_EQ(Int(row, "dynamics.successTxns"), 3);
+  EXPECT_EQ(Int(row, "dynamics.rejectTxns"), 3);
+  EXPECT_EQ(transact(414), 18);
+  EXPECT_EQ(Enter(*s, order), -1);
+}
+
 struct RefusalCase {
   const char* what;
   std::vector<std::pair<std::string, std::string>> fields;
