@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <unordered_set>
 #include <halmek/config.h>
@@ -19,6 +20,16 @@ std::unordered_set<const WRELClient*>& LiveHandles()
 }
 
 std::once_flag socketStartup;
+
+// The log-on message carries the password digest: it is wiped, not just
+// freed, whenever it is dropped.
+void WipeLogon(WRELClient& c)
+{
+    if (!c.logonData.empty())
+        explicit_bzero(c.logonData.data(), c.logonData.size());
+    c.logonData.clear();
+    c.hasLogon = false;
+}
 
 bool ParseDotted(const char* text, uint32_t& address)
 {
@@ -114,6 +125,7 @@ void Release(WRELClient* c)
     if (c->plugins != nullptr)
         PluginsCleanup(c->plugins);
     c->tag = 0;
+    WipeLogon(*c);
     CloseTcp(*c);
     if (c->udp != INVALID_SOCKET)
         closesocket(c->udp);
@@ -351,8 +363,7 @@ int WRELSetLogonMessage(WRELHandle handle, int type, const void* data, int lengt
     if (!IsClient(handle))
         return WREL_BAD_HANDLE;
     WRELClient& c = *handle;
-    c.hasLogon = false;
-    c.logonData.clear();
+    WipeLogon(c);
     if (data == nullptr || callback == nullptr || length < 0)
         return 0;
     try {

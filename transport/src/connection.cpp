@@ -2,6 +2,7 @@
 // window, and receiving the host's replies.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "client.h"
 
@@ -186,9 +187,10 @@ int LogonExchange(WRELClient& c)
     WRELPktHdrOut(packet.data(), &header);
     WRELMsgOut(packet.data() + WREL_PKTHDR_SIZE, &message);
     const uint64_t sentTick = NowTicks();
-    if (int error = PluginsSendPacket(c.plugins, c.tcp, 0, 0, packet.data(), static_cast<int32_t>(packet.size()), 0);
-        error != 0)
-        return error;
+    const int sent = PluginsSendPacket(c.plugins, c.tcp, 0, 0, packet.data(), static_cast<int32_t>(packet.size()), 0);
+    explicit_bzero(packet.data(), packet.size());
+    if (sent != 0)
+        return sent;
 
     std::vector<uint8_t> reply(kRecvBufferSize);
     const int64_t start = NowSeconds();

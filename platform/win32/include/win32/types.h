@@ -170,3 +170,24 @@ constexpr LONG ERROR_CONTROL_ID_NOT_FOUND = 1421;
 constexpr LONG ERROR_INVALID_THREAD_ID = 1444;
 constexpr LONG ERROR_INVALID_DATATYPE = 1804;
 constexpr LONG ERROR_NOT_ENOUGH_QUOTA = 1816;
+
+// Word and byte helpers, macros as Windows has them, so that every header
+// that needs them shares one definition.
+#ifndef MAKEWORD
+#define MAKEWORD(low, high) (static_cast<WORD>((static_cast<DWORD_PTR>(low) & 0xFF) | ((static_cast<DWORD_PTR>(high) & 0xFF) << 8)))
+#endif
+#ifndef LOWORD
+#define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))
+#endif
+#ifndef HIWORD
+#define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
+#endif
+#ifndef LOBYTE
+#define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD_PTR>(w) & 0xFF))
+#endif
+#ifndef HIBYTE
+#define HIBYTE(w) (static_cast<BYTE>((static_cast<DWORD_PTR>(w) >> 8) & 0xFF))
+#endif
+#ifndef MAKELONG
+#define MAKELONG(a, b) (static_cast<LONG>(static_cast<DWORD>(LOWORD(a)) | (static_cast<DWORD>(LOWORD(b)) << 16)))
+#endif
