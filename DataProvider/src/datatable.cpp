@@ -1,0 +1,319 @@
+#include "datatable.h"
+
+#include "tablemgr.h"
+
+#include <vogmsg/COMMONTYPES.h>
+#include <vogmsg/asnbuffer.h>
+
+#include <cstring>
+#include <new>
+
+namespace vogprovider {
+namespace {
+
+size_t GrowthStep(const char* name)
+{
+    if (std::strcmp(name, "VogOrderRep") == 0)
+        return 50000;
+    if (std::strcmp(name, "VogTradeLastNRep") == 0)
+        return 5000;
+    if (std::strcmp(name, "VogTradeRep") == 0)
+        return 1000;
+    return 1;
+}
+
+template <class V>
+void MakeRoom(V& v, size_t step)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.size() + step);
+}
+
+const char* FirstMemberName(const AsnType& record)
+{
+    const auto* desc = static_cast<const AsnSe_TypeDesc*>(record._getdesc());
+    return desc && desc->type == AsnTypeDesc::SEQUENCE && desc->members ? desc->members->name : nullptr;
+}
+
+} // namespace
+
+CDataTable::CDataTable(CDataTableMeta& meta, bool permanent, std::unique_ptr<ParamValues> params)
+    : CTableBase(meta), dataMeta_(meta), growth_(GrowthStep(meta.GetName())), permanent_(permanent),
+      static_(meta.IsStatic()), params_(std::move(params))
+{
+    BuildRequest();
+}
+
+CDataTable::~CDataTable()
+{
+    CTableMgr& mgr = dataMeta_.GetTableMgr();
+    target_.Reset();
+    if (permanent_ && changed_ && mgr.CacheEnabled() && mgr.IsConnected())
+        WriteCache();
+    if (mgr.LoadingTable() == this)
+        mgr.EndLoad(this);
+}
+
+bool CDataTable::BuildRequest()
+{
+    requestBody_ = nullptr;
+    request_ = Vog::VogQueryReq();
+    request_.userId = dataMeta_.GetTableMgr().UserId().c_str();
+    const char* name = Vog::VogQueryReqChoice::_desc.choicebyvalue(dataMeta_.ChoiceId());
+    AsnType* choice = name ? request_._getref("upQueryMsg", true) : nullptr;
+    AsnType* body = choice ? choice->_getref(name, true) : nullptr;
+    if (!body || !body->_getref("seqContext", true))
+        return false;
+    if (params_)
+        dataMeta_.FillRequest(*body, *params_);
+    requestBody_ = body;
+    return true;
+}
+
+HRESULT CDataTable::Load()
+{
+    CTableMgr& mgr = dataMeta_.GetTableMgr();
+    if (!requestBody_)
+        return E_FAIL;
+    if (permanent_ && mgr.CacheEnabled())
+        ReadCache();
+    IWrel* wrel = mgr.GetWrel();
+    if (!wrel)
+        return E_UNEXPECTED;
+    HRESULT hr = target_.Create(
+        wrel, [this](LONG type, const char* bytes, size_t length) { OnReceive(type, bytes, length); },
+        [this] { OnPoll(); });
+    if (FAILED(hr))
+        return hr;
+    abort_ = S_OK;
+    hr = mgr.BeginLoad(this);
+    if (FAILED(hr))
+        return hr;
+    while (!complete_ && abort_ == S_OK) {
+        received_ = 0;
+        ended_ = false;
+        hr = mgr.SendQuery(request_, target_.target, true);
+        if (FAILED(hr))
+            abort_ = hr;
+        else if (!ended_ && received_ == 0 && abort_ == S_OK)
+            // The send came back without any part of the reply: asking again
+            // would only wait again.
+            abort_ = E_FAIL;
+    }
+    mgr.EndLoad(this);
+    return abort_;
+}
+
+void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
+{
+    CTableMgr& mgr = dataMeta_.GetTableMgr();
+    if (type == 0) {
+        if (!complete_ && received_ == 0)
+            complete_ = true;
+        ended_ = true;
+        return;
+    }
+    if (type != dataMeta_.ChoiceId()) {
+        mgr.OnUnexpectedReply(type, bytes, length);
+        return;
+    }
+    ++received_;
+    HRESULT hr = S_OK;
+    try {
+        auto row = std::make_unique<Vog::VogQueryRep>();
+        if (!Vog::AsnBuffer::Decode(bytes, static_cast<unsigned>(length), *row) || row->choiceId != type ||
+            !row->value) {
+            mgr.OnBadReply(*this, E_FAIL);
+            return;
+        }
+        const char* first = FirstMemberName(*row->value);
+        AsnType* from = first ? row->value->_getref(first, false) : nullptr;
+        AsnType* to = requestBody_ ? requestBody_->_getref("seqContext", true) : nullptr;
+        if (from && to)
+            static_cast<Vog::AsnSequenceContext&>(*to) = static_cast<const Vog::AsnSequenceContext&>(*from);
+        hr = Apply(std::move(row));
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (FAILED(hr))
+        mgr.OnBadReply(*this, hr);
+}
+
+void CDataTable::OnPoll()
+{
+    CTableMgr& mgr = dataMeta_.GetTableMgr();
+    if ((mgr.LoadingTable() && mgr.LoadingTable() != this) || (complete_ && static_) || !target_.target)
+        return;
+    received_ = 0;
+    mgr.SendQuery(request_, target_.target, false);
+}
+
+HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
+{
+    try {
+        AsnType* record = row ? row->value : nullptr;
+        if (!record)
+            return S_OK;
+        bool remove = false;
+        if (!dataMeta_.CommandMember().empty()) {
+            if (AsnType* command = record->_getref(dataMeta_.CommandMember().c_str(), false)) {
+                const int32_t value = static_cast<const AsnInt&>(*command);
+                if (value == Vog::AsnRepCommand::deleteTable) {
+                    Reset();
+                    return S_OK;
+                }
+                remove = value == Vog::AsnRepCommand::deleteRow;
+            }
+        }
+        RowValues values;
+        dataMeta_.FlattenReply(*record, values);
+        for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
+            if (!values[i])
+                return S_OK;
+        bool found = false;
+        const size_t position = FindRow(values, found);
+        if (remove) {
+            if (found)
+                Delete(position);
+        } else if (found) {
+            const ULONG slot = order_[position];
+            auto merged = std::make_unique<Vog::VogQueryRep>(*slots_[slot].record);
+            *merged |= *row;
+            RowValues mergedValues;
+            dataMeta_.FlattenReply(*merged->value, mergedValues);
+            Update(position, std::move(merged), std::move(mergedValues));
+        } else {
+            Insert(position, std::move(row), std::move(values));
+        }
+        changed_ = true;
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+int CDataTable::CompareKeys(const RowValues& a, const RowValues& b) const
+{
+    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
+        if (int r = dataMeta_.GetColumn(i).type->CompareForSort(a[i], b[i]))
+            return r;
+    return 0;
+}
+
+size_t CDataTable::FindRow(const RowValues& values, bool& found) const
+{
+    found = false;
+    const size_t count = order_.size();
+    if (count == 0)
+        return 0;
+    const int last = CompareKeys(values, slots_[order_[count - 1]].values);
+    if (last > 0)
+        return count;
+    if (last == 0) {
+        found = true;
+        return count - 1;
+    }
+    size_t low = 0;
+    size_t high = count - 1;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const int r = CompareKeys(values, slots_[order_[middle]].values);
+        if (r == 0) {
+            found = true;
+            return middle;
+        }
+        if (r < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void CDataTable::Renumber(size_t from)
+{
+    for (size_t p = from; p < order_.size(); ++p)
+        positions_[order_[p]] = static_cast<long>(p);
+}
+
+void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values)
+{
+    // Room first, so that nothing can fail once the listeners were told.
+    MakeRoom(slots_, growth_);
+    MakeRoom(order_, growth_);
+    MakeRoom(positions_, growth_);
+    const ULONG slot = static_cast<ULONG>(slots_.size());
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanging(slot + 1, RowChange::Insert, &values);
+    slots_.push_back(Slot{std::move(row), std::move(values)});
+    positions_.push_back(static_cast<long>(position));
+    order_.insert(order_.begin() + static_cast<long>(position), slot);
+    Renumber(position);
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanged(slot + 1, RowChange::Insert);
+}
+
+void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values)
+{
+    const ULONG slot = order_[position];
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanging(slot + 1, RowChange::Update, &values);
+    slots_[slot].record = std::move(merged);
+    slots_[slot].values = std::move(values);
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanged(slot + 1, RowChange::Update);
+}
+
+void CDataTable::Delete(size_t position)
+{
+    const ULONG slot = order_[position];
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
+    slots_[slot].values.clear();
+    slots_[slot].record.reset();
+    positions_[slot] = -1;
+    order_.erase(order_.begin() + static_cast<long>(position));
+    Renumber(position);
+    for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+        l->OnRowChanged(slot + 1, RowChange::Delete);
+}
+
+void CDataTable::ClearRows()
+{
+    slots_.clear();
+    order_.clear();
+    positions_.clear();
+}
+
+void CDataTable::Reset()
+{
+    if (order_.empty() && slots_.empty())
+        return;
+    const bool hadRows = !order_.empty();
+    if (hadRows)
+        for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+            l->OnResetting();
+    ClearRows();
+    if (hadRows)
+        for (CTableListener* l : std::vector<CTableListener*>(listeners_))
+            l->OnReset();
+}
+
+long CDataTable::GetPosition(ULONG rowIndex) const
+{
+    if (rowIndex == 0 || rowIndex > positions_.size())
+        return -1;
+    return positions_[rowIndex - 1];
+}
+
+const RowValues* CDataTable::GetRowValues(ULONG rowIndex) const
+{
+    return GetPosition(rowIndex) >= 0 ? &slots_[rowIndex - 1].values : nullptr;
+}
+
+const Vog::VogQueryRep* CDataTable::RowRecord(ULONG rowIndex) const
+{
+    return GetPosition(rowIndex) >= 0 ? slots_[rowIndex - 1].record.get() : nullptr;
+}
+
+} // namespace vogprovider

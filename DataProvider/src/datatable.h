@@ -1,0 +1,84 @@
+// A data table: the rows of one query reply type in key order, loaded from
+// the host page by page and kept current by every later reply row.
+#pragma once
+
+#include "sinks.h"
+#include "tables.h"
+
+#include <comwrel/comwrel.h>
+#include <com/atl.h>
+
+namespace vogprovider {
+
+class CDataTable : public CTableBase {
+public:
+    CDataTable(CDataTableMeta& meta, bool permanent, std::unique_ptr<ParamValues> params);
+    ~CDataTable() override;
+
+    // False when the request could not be made for this table.
+    bool RequestValid() const { return requestBody_ != nullptr; }
+    HRESULT Load();
+    void SetAbortStatus(HRESULT hr) { abort_ = hr; }
+
+    // The transport's events for this table's target.
+    void OnReceive(LONG type, const char* bytes, size_t length);
+    void OnPoll();
+
+    // Applies one decoded reply row; E_OUTOFMEMORY when the row could not be
+    // stored (the table is then unchanged).
+    HRESULT Apply(std::unique_ptr<Vog::VogQueryRep> row);
+
+    size_t GetRowCount() const override { return order_.size(); }
+    ULONG GetRowIndex(size_t position) const override { return order_[position] + 1; }
+    long GetPosition(ULONG rowIndex) const override;
+    ULONG FindBookmark(ULONG bookmark) const override { return GetPosition(bookmark) >= 0 ? bookmark : 0; }
+    const RowValues* GetRowValues(ULONG rowIndex) const override;
+    ULONG GetBookmark(ULONG rowIndex) const override { return rowIndex; }
+
+    bool IsComplete() const { return complete_; }
+    bool IsChanged() const { return changed_; }
+    bool IsPermanent() const { return permanent_; }
+    const ParamValues* Params() const { return params_.get(); }
+    Vog::VogQueryReq& Request() { return request_; }
+    CDataTableMeta& DataMeta() const { return dataMeta_; }
+    const Vog::VogQueryRep* RowRecord(ULONG rowIndex) const;
+
+    // The disk cache of a permanent table.
+    bool ReadCache();
+    bool WriteCache();
+
+private:
+    struct Slot {
+        std::unique_ptr<Vog::VogQueryRep> record;
+        RowValues values;
+    };
+    bool BuildRequest();
+    // Position of the row with these key values and whether it is there.
+    size_t FindRow(const RowValues& values, bool& found) const;
+    int CompareKeys(const RowValues& a, const RowValues& b) const;
+    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values);
+    void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values);
+    void Delete(size_t position);
+    void Reset();
+    void Renumber(size_t from);
+    void ClearRows();
+
+    CDataTableMeta& dataMeta_;
+    AdvisedTarget target_;
+    std::vector<Slot> slots_;
+    std::vector<ULONG> order_;
+    std::vector<long> positions_;
+    size_t growth_ = 1;
+    Vog::VogQueryReq request_;
+    AsnType* requestBody_ = nullptr;
+    bool permanent_;
+    bool static_;
+    bool complete_ = false;
+    bool changed_ = false;
+    int received_ = 0;
+    bool ended_ = false;
+    HRESULT abort_ = S_OK;
+    std::unique_ptr<ParamValues> params_;
+};
+
+} // namespace vogprovider

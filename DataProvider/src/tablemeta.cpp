@@ -1,0 +1,332 @@
+#include "tablemeta.h"
+
+#include "tablemgr.h"
+
+#include <vogmsg/COMMONTYPES.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace vogprovider {
+namespace {
+
+const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc)
+{
+    return static_cast<const AsnSe_TypeDesc*>(desc)->members;
+}
+
+bool Reaches(const AsnTypeDesc* desc, const AsnTypeDesc* target)
+{
+    while (desc) {
+        if (desc == target)
+            return true;
+        if (desc->type != AsnTypeDesc::ALIAS)
+            return false;
+        desc = static_cast<const AsnAliasTypeDesc*>(desc)->alias;
+    }
+    return false;
+}
+
+// A record type's own descriptor behind its aliases, when it is a SEQUENCE
+// whose first member is a sequence context.
+const AsnTypeDesc* TableRecord(const AsnTypeDesc* desc)
+{
+    while (desc && desc->type == AsnTypeDesc::ALIAS && !GetTypeMapping(desc))
+        desc = static_cast<const AsnAliasTypeDesc*>(desc)->alias;
+    if (!desc || desc->type != AsnTypeDesc::SEQUENCE)
+        return nullptr;
+    const AsnSe_MemberDesc* m = MembersOf(desc);
+    return m && m->name && IsSequenceContext(m->desc) ? desc : nullptr;
+}
+
+struct Group {
+    std::string name;
+    struct Node {
+        int leaf = -1;
+        std::unique_ptr<Group> group;
+    };
+    std::vector<Node> nodes;
+};
+
+} // namespace
+
+bool IsSequenceContext(const AsnTypeDesc* desc) { return Reaches(desc, &Vog::AsnSequenceContext::_desc); }
+bool IsRepCommand(const AsnTypeDesc* desc) { return Reaches(desc, &Vog::AsnRepCommand::_desc); }
+
+const AsnTypeDesc* ResolveType(const AsnTypeDesc* desc, const CTypeMapping** mapping)
+{
+    *mapping = nullptr;
+    while (desc) {
+        if ((*mapping = GetTypeMapping(desc)))
+            return desc;
+        if (desc->type != AsnTypeDesc::ALIAS)
+            return desc;
+        desc = static_cast<const AsnAliasTypeDesc*>(desc)->alias;
+    }
+    return nullptr;
+}
+
+DBCOLUMNFLAGS CColumnDef::Flags() const
+{
+    DBCOLUMNFLAGS flags = type ? type->GetColumnFlags() : 0;
+    if (optional)
+        flags |= 0x40;
+    if (key)
+        flags |= 0x8000;
+    if (reference)
+        flags |= 0x01;
+    return flags;
+}
+
+CTableMeta::CTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc) : mgr_(mgr), desc_(desc)
+{
+    const char* text = mgr.LookupName(desc->name);
+    displayText_ = text ? text : mgr.DescribeName(desc->name);
+    bookmark_.name = "bookmark";
+    bookmark_.description = "<<Bookmark>>";
+    bookmark_.memberName = "bookmark";
+    bookmark_.type = &IntType();
+    bookmark_.owner = this;
+    bookmark_.reference = this;
+    bookmark_.ordinal = 0;
+}
+
+CTableMeta::~CTableMeta() = default;
+
+bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool request)
+{
+    const AsnTypeDesc* record = TableRecord(recordDesc);
+    if (!record)
+        return false;
+    const std::string& sep = mgr_.Separator();
+    bool valid = true;
+
+    auto addColumn = [&](const std::string& path, const std::string& member, bool optional,
+                         const CDataType* type) {
+        auto c = std::make_unique<CColumnDef>();
+        c->name = path;
+        c->memberName = member;
+        c->optional = optional;
+        c->type = type;
+        c->owner = this;
+        c->ordinal = out.size() + 1;
+        out.push_back(std::move(c));
+        return static_cast<int>(out.size() - 1);
+    };
+
+    std::function<void(const AsnTypeDesc*, const std::string&, const std::string&, bool, Group&)> walk;
+    walk = [&](const AsnTypeDesc* d, const std::string& path, const std::string& member, bool optional,
+               Group& into) {
+        const CTypeMapping* mapping = nullptr;
+        d = ResolveType(d, &mapping);
+        if (mapping) {
+            if (mapping->GetColumnCount() == 0)
+                return;
+            const int leaf = addColumn(path, member, optional, mapping->GetColumnType(0));
+            if (mapping->GetColumnType(0)->IsEnumerated())
+                out[leaf]->reference = mgr_.FindTableByType(d);
+            into.nodes.push_back({leaf, nullptr});
+            return;
+        }
+        if (!d) {
+            valid = false;
+            return;
+        }
+        auto group = std::make_unique<Group>();
+        group->name = member;
+        if (d->type == AsnTypeDesc::BIT_STRING) {
+            for (const AsnNameDesc* n = d->getnames(); n && n->name; ++n)
+                group->nodes.push_back({addColumn(path + "#" + n->name, n->name, optional, &BoolType()), nullptr});
+        } else if (d->type == AsnTypeDesc::SEQUENCE) {
+            for (const AsnSe_MemberDesc* m = MembersOf(d); m->name; ++m)
+                walk(m->desc, path.empty() ? std::string(m->name) : path + sep + m->name, m->name,
+                     optional || m->optional, *group);
+        } else {
+            valid = false;
+            return;
+        }
+        into.nodes.push_back({-1, std::move(group)});
+    };
+
+    Group root;
+    for (const AsnSe_MemberDesc* m = MembersOf(record); m->name; ++m)
+        walk(m->desc, m->name, m->name, m->optional, root);
+    if (!valid || (out.empty() && !request))
+        return false;
+
+    // Member names shared between sibling groups, or between a group and a
+    // sibling leaf, take the group's name so that their descriptions differ.
+    std::vector<bool> marked(out.size(), false);
+    std::function<std::vector<int>(Group&)> flatten = [&](Group& g) {
+        std::vector<std::vector<int>> parts;
+        for (auto& node : g.nodes)
+            parts.push_back(node.group ? flatten(*node.group) : std::vector<int>{node.leaf});
+        auto markShared = [&](const std::vector<int>& in, const std::vector<int>& against) {
+            for (int a : in)
+                for (int b : against)
+                    if (out[a]->memberName == out[b]->memberName)
+                        marked[a] = true;
+        };
+        for (size_t i = 0; i < g.nodes.size(); ++i) {
+            if (!g.nodes[i].group)
+                continue;
+            for (size_t j = 0; j < g.nodes.size(); ++j) {
+                if (i == j)
+                    continue;
+                markShared(parts[i], parts[j]);
+            }
+        }
+        std::vector<int> leaves;
+        for (size_t i = 0; i < g.nodes.size(); ++i) {
+            for (int leaf : parts[i]) {
+                if (g.nodes[i].group && marked[leaf]) {
+                    out[leaf]->memberName = g.nodes[i].group->name + sep + out[leaf]->memberName;
+                    marked[leaf] = false;
+                }
+                leaves.push_back(leaf);
+            }
+        }
+        return leaves;
+    };
+    flatten(root);
+
+    for (auto& c : out) {
+        c->description = DescribeColumn(c->name);
+        if (c->description.empty())
+            c->description = mgr_.DescribeName(c->memberName);
+    }
+    return true;
+}
+
+std::string CTableMeta::DescribeColumn(const std::string& path) const
+{
+    const std::string& sep = mgr_.Separator();
+    std::string text = std::string(GetName()) + sep + path;
+    for (;;) {
+        if (const char* hit = mgr_.LookupName(text))
+            return hit;
+        const size_t at = sep.empty() ? std::string::npos : text.find(sep[0]);
+        if (at == std::string::npos)
+            break;
+        text.erase(0, at + 1);
+    }
+    return std::string();
+}
+
+bool CTableMeta::FindKey()
+{
+    const AsnTypeDesc* record = TableRecord(desc_);
+    if (!record)
+        return false;
+    const AsnSe_MemberDesc* m = MembersOf(record) + 1;
+    if (m->name && IsRepCommand(m->desc)) {
+        commandMember_ = m->name;
+        ++m;
+    }
+    if (!m->name)
+        return false;
+    keyCount_ = static_cast<size_t>(CountLeaves(m->desc));
+    if (keyCount_ == 0 || keyCount_ > columns_.size())
+        return false;
+    for (size_t i = 0; i < keyCount_; ++i)
+        columns_[i]->key = true;
+    return true;
+}
+
+int CTableMeta::CountLeaves(const AsnTypeDesc* desc)
+{
+    const CTypeMapping* mapping = nullptr;
+    desc = ResolveType(desc, &mapping);
+    if (mapping)
+        return mapping->GetColumnCount();
+    if (!desc)
+        return 0;
+    if (desc->type == AsnTypeDesc::BIT_STRING) {
+        int n = 0;
+        for (const AsnNameDesc* name = desc->getnames(); name && name->name; ++name)
+            ++n;
+        return n;
+    }
+    if (desc->type == AsnTypeDesc::SEQUENCE) {
+        int n = 0;
+        for (const AsnSe_MemberDesc* m = MembersOf(desc); m->name; ++m)
+            n += CountLeaves(m->desc);
+        return n;
+    }
+    return 0;
+}
+
+namespace {
+
+void FlattenWalk(const AsnTypeDesc* desc, const AsnType* value, RowValues& out)
+{
+    const CTypeMapping* mapping = nullptr;
+    desc = ResolveType(desc, &mapping);
+    if (mapping) {
+        for (int i = 0; i < mapping->GetColumnCount(); ++i)
+            out.push_back(value);
+        return;
+    }
+    if (desc->type == AsnTypeDesc::BIT_STRING) {
+        const auto* bits = static_cast<const AsnBits*>(value);
+        for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n)
+            out.push_back(!bits ? nullptr
+                                : (bits->GetBit(static_cast<AsnLen>(n->value)) ? &SharedTrue() : &SharedFalse()));
+        return;
+    }
+    for (const AsnSe_MemberDesc* m = MembersOf(desc); m->name; ++m)
+        FlattenWalk(m->desc, value ? const_cast<AsnType*>(value)->_getref(m->name, false) : nullptr, out);
+}
+
+void FillWalk(const AsnTypeDesc* desc, AsnType& target, const ParamValues& params, size_t& index)
+{
+    const CTypeMapping* mapping = nullptr;
+    desc = ResolveType(desc, &mapping);
+    if (mapping) {
+        for (int i = 0; i < mapping->GetColumnCount(); ++i, ++index)
+            if (index < params.size() && params[index])
+                mapping->GetColumnType(i)->Assign(target, *params[index]);
+        return;
+    }
+    if (desc->type == AsnTypeDesc::BIT_STRING) {
+        auto& bits = static_cast<AsnBits&>(target);
+        AsnLen size = 0;
+        for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n)
+            size = std::max<AsnLen>(size, static_cast<AsnLen>(n->value) + 1);
+        bits.ReSet(size);
+        for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n, ++index)
+            if (index < params.size() && params[index] && static_cast<const AsnBool&>(*params[index]))
+                bits.SetBit(static_cast<AsnLen>(n->value));
+        return;
+    }
+    for (const AsnSe_MemberDesc* m = MembersOf(desc); m->name; ++m) {
+        const size_t n = static_cast<size_t>(CTableMeta::CountLeaves(m->desc));
+        bool any = !m->optional;
+        for (size_t i = index; !any && i < index + n && i < params.size(); ++i)
+            any = params[i] != nullptr;
+        AsnType* member = any ? target._getref(m->name, true) : nullptr;
+        if (!member) {
+            index += n;
+            continue;
+        }
+        FillWalk(m->desc, *member, params, index);
+    }
+}
+
+} // namespace
+
+void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
+{
+    values.clear();
+    values.reserve(columns_.size());
+    FlattenWalk(desc_, &record, values);
+}
+
+void CTableMeta::FillRequest(AsnType& request, const ParamValues& params) const
+{
+    size_t index = 0;
+    if (requestDesc_)
+        FillWalk(requestDesc_, request, params, index);
+}
+
+} // namespace vogprovider

@@ -1,0 +1,104 @@
+// The metadata of one provider table, derived from a protocol type
+// descriptor: its columns (named by the full member path), key columns,
+// request parameters and bookmark column; flattening a reply row into
+// column values and filling a request from parameter values.
+#pragma once
+
+#include "datatypes.h"
+
+#include <vogmsg/asndesc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vogprovider {
+
+class CTableMgr;
+class CTableMeta;
+class CTableBase;
+
+struct CColumnDef {
+    std::string name;
+    std::string description;
+    std::string memberName;
+    bool optional = false;
+    bool key = false;
+    const CDataType* type = nullptr;
+    CTableMeta* owner = nullptr;
+    CTableMeta* reference = nullptr;
+    DBORDINAL ordinal = 0;
+
+    DBCOLUMNFLAGS Flags() const;
+};
+
+// One pointer per column; null where the member is absent. The values point
+// into the row's record (or at the shared Boolean values).
+using RowValues = std::vector<const AsnType*>;
+// Parameter values, owned; null where no value is given.
+using ParamValues = std::vector<std::unique_ptr<AsnType>>;
+
+class CTableMeta {
+public:
+    CTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc);
+    virtual ~CTableMeta();
+    CTableMeta(const CTableMeta&) = delete;
+    CTableMeta& operator=(const CTableMeta&) = delete;
+
+    virtual const char* GetTableType() const = 0;
+    virtual bool HasMandatoryParameters() const { return false; }
+    virtual size_t GetRowCount() const = 0;
+    virtual bool IsPermanent() const { return true; }
+    virtual bool IsOpen() const { return true; }
+    virtual void CreateSharedTable() {}
+    virtual void ReloadSharedTable() {}
+    // A table with a reference for the caller.
+    virtual HRESULT OpenTable(CTableBase** table, ParamValues* params) = 0;
+    virtual void ForgetTable(CTableBase*) {}
+
+    const char* GetName() const { return desc_->name; }
+    const std::string& GetDisplayText() const { return displayText_; }
+    const AsnTypeDesc* GetDesc() const { return desc_; }
+    CTableMgr& GetTableMgr() const { return mgr_; }
+    size_t GetColumnCount() const { return columns_.size(); }
+    const CColumnDef& GetColumn(size_t i) const { return *columns_[i]; }
+    size_t GetParamCount() const { return params_.size(); }
+    const CColumnDef& GetParam(size_t i) const { return *params_[i]; }
+    const CColumnDef& GetBookmarkColumn() const { return bookmark_; }
+    size_t GetKeyCount() const { return keyCount_; }
+
+    // Flattens a reply record of this table's type.
+    void FlattenReply(const AsnType& record, RowValues& values) const;
+    // Writes the parameter values into a request record.
+    void FillRequest(AsnType& request, const ParamValues& params) const;
+
+    static int CountLeaves(const AsnTypeDesc* desc);
+
+protected:
+    using Columns = std::vector<std::unique_ptr<CColumnDef>>;
+    // False when the record is no SEQUENCE led by a sequence context or holds
+    // a member the columns cannot show; a reply must also yield a column,
+    // while a request may have no parameter at all.
+    bool BuildColumns(const AsnTypeDesc* record, Columns& out, bool request = false);
+    bool FindKey();
+    std::string DescribeColumn(const std::string& path) const;
+
+    CTableMgr& mgr_;
+    const AsnTypeDesc* desc_;
+    std::string displayText_;
+    Columns columns_;
+    Columns params_;
+    CColumnDef bookmark_;
+    size_t keyCount_ = 0;
+    // The command member's name, empty when the record carries none.
+    std::string commandMember_;
+    const AsnTypeDesc* requestDesc_ = nullptr;
+};
+
+// The base type reached through aliases that the factory does not know;
+// sets mapping when the factory knows a step.
+const AsnTypeDesc* ResolveType(const AsnTypeDesc* desc, const CTypeMapping** mapping);
+bool IsSequenceContext(const AsnTypeDesc* desc);
+bool IsRepCommand(const AsnTypeDesc* desc);
+
+} // namespace vogprovider

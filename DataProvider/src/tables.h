@@ -1,0 +1,137 @@
+// Tables of rows: the reference-counted base with its attached listeners,
+// the row-source operations that tables and chapters share, the enumeration
+// system tables and the metadata of both kinds of table.
+#pragma once
+
+#include "tablemeta.h"
+
+#include <vogmsg/VOG.h>
+
+#include <memory>
+#include <vector>
+
+namespace vogprovider {
+
+enum class RowChange { Insert = 0, Delete = 1, Update = 2 };
+
+class CRowSource {
+public:
+    virtual ~CRowSource() = default;
+    virtual size_t GetRowCount() const = 0;
+    // Row index of a position (0-based).
+    virtual ULONG GetRowIndex(size_t position) const = 0;
+    // Position of a row index, -1 when the row is not in this source.
+    virtual long GetPosition(ULONG rowIndex) const = 0;
+    // Row index of a bookmark, 0 when the bookmark names no row.
+    virtual ULONG FindBookmark(ULONG bookmark) const = 0;
+    virtual bool KeepsKeyOrder() const { return true; }
+    virtual bool Accepts(const RowValues&) const { return true; }
+};
+
+// What a table tells the objects attached to it.
+class CTableListener {
+public:
+    virtual ~CTableListener() = default;
+    virtual void OnRowChanging(ULONG bookmark, RowChange kind, const RowValues* values) = 0;
+    virtual void OnRowChanged(ULONG bookmark, RowChange kind) = 0;
+    virtual void OnResetting() = 0;
+    virtual void OnReset() = 0;
+};
+
+class CTableBase : public CRowSource {
+public:
+    explicit CTableBase(CTableMeta& meta) : meta_(meta) {}
+    ~CTableBase() override = default;
+
+    void Retain() { ++refs_; }
+    void Release();
+    void Attach(CTableListener* listener) { listeners_.push_back(listener); }
+    void Detach(CTableListener* listener);
+    CTableMeta& Meta() const { return meta_; }
+
+    virtual const RowValues* GetRowValues(ULONG rowIndex) const = 0;
+    virtual ULONG GetBookmark(ULONG rowIndex) const = 0;
+
+protected:
+    std::vector<CTableListener*> listeners_;
+
+private:
+    CTableMeta& meta_;
+    long refs_ = 1;
+};
+
+class CEnumTable : public CTableBase {
+public:
+    CEnumTable(CTableMeta& meta, const AsnTypeDesc* desc);
+    size_t GetRowCount() const override { return rows_.size(); }
+    ULONG GetRowIndex(size_t position) const override { return static_cast<ULONG>(position + 1); }
+    long GetPosition(ULONG rowIndex) const override
+    {
+        return rowIndex >= 1 && rowIndex <= rows_.size() ? static_cast<long>(rowIndex - 1) : -1;
+    }
+    ULONG FindBookmark(ULONG bookmark) const override;
+    const RowValues* GetRowValues(ULONG rowIndex) const override;
+    ULONG GetBookmark(ULONG rowIndex) const override;
+
+private:
+    struct Row {
+        std::unique_ptr<AsnInt> value;
+        std::unique_ptr<AsnOcts> description;
+        RowValues values;
+    };
+    std::vector<Row> rows_;
+};
+
+class CEnumTableMeta : public CTableMeta {
+public:
+    CEnumTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc);
+    ~CEnumTableMeta() override;
+    const char* GetTableType() const override { return "SYSTEM TABLE"; }
+    size_t GetRowCount() const override { return table_->GetRowCount(); }
+    HRESULT OpenTable(CTableBase** table, ParamValues* params) override;
+
+private:
+    CEnumTable* table_;
+};
+
+class CDataTable;
+
+class CDataTableMeta : public CTableMeta {
+public:
+    CDataTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc, int32_t choice);
+    ~CDataTableMeta() override;
+    bool IsValid() const { return !invalid_; }
+    // Why the type is not offered as a table; empty when it is.
+    const std::string& InvalidReason() const { return reason_; }
+
+    const char* GetTableType() const override { return "TABLE"; }
+    bool HasMandatoryParameters() const override { return mandatoryParams_; }
+    size_t GetRowCount() const override;
+    bool IsPermanent() const override { return permanent_; }
+    bool IsOpen() const override { return shared_ != nullptr; }
+    void CreateSharedTable() override;
+    void ReloadSharedTable() override;
+    HRESULT OpenTable(CTableBase** table, ParamValues* params) override;
+    void ForgetTable(CTableBase* table) override;
+
+    int32_t ChoiceId() const { return choice_; }
+    bool IsStatic() const { return static_; }
+    const std::string& CommandMember() const { return commandMember_; }
+    const AsnTypeDesc* RequestDesc() const { return requestDesc_; }
+    // The reference that the log-on keeps on a permanent table.
+    CDataTable* SharedTable() const { return shared_; }
+
+private:
+    HRESULT OpenParamTable(CTableBase** table, ParamValues* params);
+
+    int32_t choice_;
+    bool permanent_ = false;
+    bool static_ = false;
+    bool mandatoryParams_ = false;
+    bool invalid_ = false;
+    std::string reason_;
+    CDataTable* shared_ = nullptr;
+    std::vector<CDataTable*> paramTables_;
+};
+
+} // namespace vogprovider
