@@ -123,6 +123,39 @@ TEST_F(ProtocolTransactions, RulesChangeTablesThatLaterPollsBring) {
   EXPECT_EQ(testhost::proto::Int(*orders.Row({{"orderId.orderNo", "77"}}), "dynamics.orderStatus"), 4);
 }
 
+TEST_F(ProtocolTransactions, ASoftLimitRefusalThenTheResendThatAllowsIt) {
+  protocol.OnTransaction(kOrder, [](HostProtocol&, const Transaction& t) {
+    if (testhost::proto::Bool(t.record, "order.allowSoftPriceLimit").value_or(false)) return TransactionOutcome::Ok();
+    return TransactionOutcome::Bad("Above the upper soft price limit", 18);
+  });
+  auto session = Connect();
+  Vog::VogOrder order;
+  testhost::proto::FillMandatory(order);
+  std::string text;
+  std::int32_t hint = 0;
+  ASSERT_TRUE(Arrived(session->Transact(order).at(0)).IsRefusal(text, hint));
+  EXPECT_EQ(hint, 18);
+  testhost::proto::SetBool(order, "order.allowSoftPriceLimit", true);
+  EXPECT_EQ(session->Transact(order).at(0).type, 18);
+}
+
+TEST_F(ProtocolTransactions, ATableQueryRefusedWithLogOff) {
+  protocol.OnQuery(266, [](HostProtocol&, const testhost::Query&) {
+    return std::optional<testhost::Replies>(HostProtocol::OutcomeReplies(TransactionOutcome::Bad("Session ended", 90)));
+  });
+  auto session = Connect();
+  Vog::VogQueryReqChoice choice;
+  AsnType* body = choice._getref("firmReq", true);
+  testhost::proto::FillMandatory(*body);
+  const auto replies = session->Query(*body);
+  ASSERT_EQ(replies.size(), 1u);
+  std::string text;
+  std::int32_t hint = 0;
+  ASSERT_TRUE(Arrived(replies[0]).IsRefusal(text, hint));
+  EXPECT_EQ(replies[0].type, 17);
+  EXPECT_EQ(hint, 90);
+}
+
 TEST_F(ProtocolTransactions, ASessionCannotActForAnotherUser) {
   auto session = Connect("trader");
   ASSERT_TRUE(session->Ok());
