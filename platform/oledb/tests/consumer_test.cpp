@@ -100,8 +100,10 @@ TEST_F(Consumer, ManualAccessorBindsTheCallersBuffer)
 TEST_F(Consumer, CommandsTakeTheirParametersAndYieldTheirRowset)
 {
     OpenTemplates();
-    oledb::testing::Column firm{"firmId", DBTYPE_STR, false, false, "", 0, true};
-    oledb::testing::Column trade{"tradeId", DBTYPE_I4, true, false, "", 0, false};
+    oledb::testing::Column firm = MakeColumn("firmId", DBTYPE_STR);
+    firm.parameter = true;
+    oledb::testing::Column trade = MakeColumn("tradeId", DBTYPE_I4);
+    trade.key = true;
     ASSERT_TRUE(Store::Instance().AddTable("VogTradeRep", {firm, trade}));
     for (auto [f, t] : {std::pair{"A", 1}, {"B", 2}, {"A", 3}})
         Store::Instance().Insert("VogTradeRep", {CComVariant(f), CComVariant(t)});

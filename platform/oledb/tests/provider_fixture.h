@@ -29,12 +29,16 @@ protected:
         ASSERT_EQ(oledb::testing::RegisterTestProvider(), S_OK);
         Store& store = Store::Instance();
         ASSERT_TRUE(store.AddSystemTable("VogOrderStatus", {{0, "Active"}, {1, "Filled"}, {2, "Cancelled"}}));
-        oledb::testing::Column id{"orderId", DBTYPE_I4, true, false, "", 0};
-        oledb::testing::Column side{"side", DBTYPE_STR, false, false, "", 0};
-        oledb::testing::Column price{"price", DBTYPE_R8, false, true, "", 0};
-        oledb::testing::Column status{"status", DBTYPE_I4, false, false, "VogOrderStatus", 0};
-        oledb::testing::Column created{"created", DBTYPE_DBTIMESTAMP, false, false, "", 0};
-        ASSERT_TRUE(store.AddTable("VogOrderRep", {id, side, price, status, created}));
+        oledb::testing::Column id = MakeColumn("orderId", DBTYPE_I4);
+        id.key = true;
+        id.description = "Order Id";
+        oledb::testing::Column price = MakeColumn("price", DBTYPE_R8);
+        price.nullable = true;
+        oledb::testing::Column status = MakeColumn("status", DBTYPE_I4);
+        status.references = "VogOrderStatus";
+        ASSERT_TRUE(store.AddTable("VogOrderRep", {id, MakeColumn("side", DBTYPE_STR), price, status,
+                                                   MakeColumn("created", DBTYPE_DBTIMESTAMP)},
+                                   "Orders"));
         bm30_ = AddOrder(30, "Sell", 101.5, 0);
         bm10_ = AddOrder(10, "Buy", 99.25, 1);
         bm20_ = AddOrder(20, "buy", -1, 2);
@@ -47,6 +51,14 @@ protected:
         EXPECT_EQ(Store::Instance().HeldRows(), 0u);
         Store::Instance().Clear();
         OleDbTest::TearDown();
+    }
+
+    static oledb::testing::Column MakeColumn(const char* name, DBTYPE type)
+    {
+        oledb::testing::Column c;
+        c.name = name;
+        c.type = type;
+        return c;
     }
 
     // A negative price stands for null.

@@ -290,13 +290,55 @@ private:
 class CTestSession : public CComObjectRootEx<CComSingleThreadModel>,
                      public IOpenRowset,
                      public IGetDataSource,
-                     public IDBCreateCommand {
+                     public IDBCreateCommand,
+                     public IDBSchemaRowset {
 public:
     BEGIN_COM_MAP(CTestSession)
     COM_INTERFACE_ENTRY(IOpenRowset)
     COM_INTERFACE_ENTRY(IGetDataSource)
     COM_INTERFACE_ENTRY(IDBCreateCommand)
+    COM_INTERFACE_ENTRY(IDBSchemaRowset)
     END_COM_MAP()
+
+    HRESULT GetRowset(IUnknown* pUnkOuter, REFGUID rguidSchema, ULONG cRestrictions, const VARIANT rgRestrictions[],
+                      REFIID riid, ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppRowset) override
+    {
+        if (!ppRowset || (cRestrictions && !rgRestrictions))
+            return E_INVALIDARG;
+        *ppRowset = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        TablePtr table = SchemaTable(rguidSchema, cRestrictions, rgRestrictions);
+        if (!table)
+            return Report(E_INVALIDARG, IID_IDBSchemaRowset, "This schema rowset is not offered.");
+        return CreateRowset(GetUnknown(), table, Specification{}, cPropertySets, rgPropertySets, riid, ppRowset);
+    }
+
+    HRESULT GetSchemas(ULONG* pcSchemas, GUID** prgSchemas, ULONG** prgRestrictionSupport) override
+    {
+        if (!pcSchemas || !prgSchemas)
+            return E_INVALIDARG;
+        const auto& schemas = Schemas();
+        *pcSchemas = 0;
+        *prgSchemas = static_cast<GUID*>(CoTaskMemAlloc(schemas.size() * sizeof(GUID)));
+        ULONG* support = static_cast<ULONG*>(CoTaskMemAlloc(schemas.size() * sizeof(ULONG)));
+        if (!*prgSchemas || !support) {
+            CoTaskMemFree(*prgSchemas);
+            CoTaskMemFree(support);
+            *prgSchemas = nullptr;
+            return E_OUTOFMEMORY;
+        }
+        for (size_t i = 0; i < schemas.size(); ++i) {
+            (*prgSchemas)[i] = schemas[i].first;
+            support[i] = schemas[i].second;
+        }
+        if (prgRestrictionSupport)
+            *prgRestrictionSupport = support;
+        else
+            CoTaskMemFree(support);
+        *pcSchemas = static_cast<ULONG>(schemas.size());
+        return S_OK;
+    }
 
     HRESULT CreateCommand(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppCommand) override
     {

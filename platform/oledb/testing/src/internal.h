@@ -68,6 +68,11 @@ struct Table {
 using TablePtr = std::shared_ptr<Table>;
 
 TablePtr FindTable(const std::string& name);
+// Every table of the catalogue, in name order.
+std::vector<TablePtr> AllTables();
+// A table outside the catalogue (schema and columns rowsets), and its rows.
+TablePtr NewTable(const std::string& name, const std::vector<Column>& columns);
+bool AppendRow(Table& table, const Values& values);
 void AddListener(const TablePtr& table, Listener* listener);
 void RemoveListener(const TablePtr& table, Listener* listener);
 void CountHeldRows(long change);
@@ -96,6 +101,12 @@ HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification
                      DBPROPSET* sets, REFIID riid, IUnknown** out);
 HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknown** out);
 HRESULT CreateCommand(IUnknown* session, REFIID riid, IUnknown** out);
+// The schema rowsets: the schemas offered with their restriction bits, and
+// a snapshot table of one (null for a schema not offered).
+const std::vector<std::pair<GUID, ULONG>>& Schemas();
+TablePtr SchemaTable(const GUID& schema, ULONG cRestrictions, const VARIANT rgRestrictions[]);
+// The columns rowset's table of a table (its rowset's columns, bookmark first).
+TablePtr ColumnsTable(const Table& table, bool bookmarks);
 // Whether a rowset can have the rowset properties asked; each property's
 // status is set.
 HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets);

@@ -45,6 +45,8 @@ const RowsetProperty* FindProperty(DBPROPID id)
     return nullptr;
 }
 
+constexpr OLECHAR kDescription[] = u"DBCOLUMN_DESCRIPTION";
+
 HRESULT HandOut(const std::vector<HROW>& rows, HROW** prghRows)
 {
     if (rows.empty())
@@ -64,6 +66,7 @@ class CTestRowset : public CComObjectRootEx<CComSingleThreadModel>,
                     public IRowsetIdentity,
                     public IRowsetFind,
                     public IRowsetView,
+                    public IColumnsRowset,
                     public CColumnsHelper<CTestRowset>,
                     public IConnectionPointContainerImpl<CTestRowset>,
                     public IConnectionPointImpl<CTestRowset, &IID_IRowsetNotify>,
@@ -104,6 +107,8 @@ public:
             p = static_cast<IColumnsInfo*>(this);
         else if (iid == IID_IConvertType)
             p = static_cast<IConvertType*>(this);
+        else if (iid == IID_IColumnsRowset)
+            p = static_cast<IColumnsRowset*>(this);
         else if (iid == IID_IConnectionPointContainer)
             p = static_cast<IConnectionPointContainer*>(this);
         if (!p)
@@ -550,6 +555,37 @@ public:
         if (ppView)
             *ppView = nullptr;
         return E_NOTIMPL;
+    }
+
+    // --- IColumnsRowset ---
+    HRESULT GetAvailableColumns(DBORDINAL* pcOptColumns, DBID** prgOptColumns) override
+    {
+        if (!pcOptColumns || !prgOptColumns)
+            return E_INVALIDARG;
+        *pcOptColumns = 0;
+        *prgOptColumns = static_cast<DBID*>(CoTaskMemAlloc(sizeof(DBID)));
+        if (!*prgOptColumns)
+            return E_OUTOFMEMORY;
+        **prgOptColumns = NameId(TaskStringDup(kDescription));
+        *pcOptColumns = 1;
+        return S_OK;
+    }
+
+    HRESULT GetColumnsRowset(IUnknown* pUnkOuter, DBORDINAL cOptColumns, const DBID rgOptColumns[], REFIID riid,
+                             ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppColRowset) override
+    {
+        if (!ppColRowset || (cOptColumns && !rgOptColumns))
+            return E_INVALIDARG;
+        *ppColRowset = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        OLECHAR description[std::size(kDescription)];
+        std::copy(std::begin(kDescription), std::end(kDescription), description);
+        for (DBORDINAL i = 0; i < cOptColumns; ++i)
+            if (!DBIDEquals(rgOptColumns[i], NameId(description)))
+                return DB_E_BADCOLUMNID;
+        return CreateRowset(GetUnknown(), ColumnsTable(*table_, bookmarks_), Specification{}, cPropertySets,
+                            rgPropertySets, riid, ppColRowset);
     }
 
     // --- Listener ---

@@ -136,20 +136,8 @@ bool Store::AddTable(const std::string& name, const std::vector<Column>& columns
     State& s = TheState();
     if (name.empty() || s.tables.count(name))
         return false;
-    auto table = std::make_shared<detail::Table>();
-    table->name = name;
+    detail::TablePtr table = detail::NewTable(name, columns);
     table->description = description;
-    for (const Column& c : columns) {
-        detail::ColumnDef def;
-        def.spec = c;
-        def.vt = KeptAs(c.type);
-        def.size = c.size ? c.size : SizeOf(c.type);
-        def.precision = PrecisionOf(c.type);
-        bool fixed = c.type != DBTYPE_STR && c.type != DBTYPE_WSTR;
-        def.flags = (fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0) | (c.nullable ? DBCOLUMNFLAGS_MAYBENULL : 0) |
-                    (c.key ? DBCOLUMNFLAGS_KEYCOLUMN : 0) | (c.references.empty() ? 0 : DBCOLUMNFLAGS_ISBOOKMARK);
-        table->columns.push_back(def);
-    }
     s.tables[name] = table;
     return true;
 }
@@ -262,6 +250,44 @@ std::string Store::InitProperty(DBPROPID id) const
 }
 
 namespace detail {
+
+TablePtr NewTable(const std::string& name, const std::vector<Column>& columns)
+{
+    auto table = std::make_shared<Table>();
+    table->name = name;
+    for (const Column& c : columns) {
+        ColumnDef def;
+        def.spec = c;
+        def.vt = KeptAs(c.type);
+        def.size = c.size ? c.size : SizeOf(c.type);
+        def.precision = PrecisionOf(c.type);
+        bool fixed = c.type != DBTYPE_STR && c.type != DBTYPE_WSTR;
+        def.flags = (fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0) | (c.nullable ? DBCOLUMNFLAGS_MAYBENULL : 0) |
+                    (c.key ? DBCOLUMNFLAGS_KEYCOLUMN : 0) | (c.references.empty() ? 0 : DBCOLUMNFLAGS_ISBOOKMARK);
+        table->columns.push_back(def);
+    }
+    return table;
+}
+
+bool AppendRow(Table& table, const Values& values)
+{
+    auto row = std::make_shared<Row>();
+    if (!Normalise(table, values, row->values))
+        return false;
+    row->id = TheState().nextId++;
+    row->bookmark = static_cast<LONG>(row->id);
+    table.byId[row->id] = row;
+    table.rows.push_back(row);
+    return true;
+}
+
+std::vector<TablePtr> AllTables()
+{
+    std::vector<TablePtr> tables;
+    for (const auto& [name, table] : TheState().tables)
+        tables.push_back(table);
+    return tables;
+}
 
 TablePtr FindTable(const std::string& name)
 {

@@ -9,8 +9,11 @@
 // DIDEVENT, a reset as DBREASON_ROWSET_CHANGED in DIDEVENT. Column 0 of
 // every rowset is the I4 bookmark column (unless bookmarks are switched
 // off); a table's bookmarks are its rows' ids, a system table's the values
-// of its "Value" column. The store is one per process and is single-threaded,
-// as the consumers are.
+// of its "Value" column. Sessions answer the schema rowsets TABLES, COLUMNS,
+// PROCEDURES (the tables with parameter columns) and PROCEDURE_PARAMETERS,
+// and rowsets their columns rowset with the optional column
+// "DBCOLUMN_DESCRIPTION"; the columns of both are known by name. The store
+// is one per process and is single-threaded, as the consumers are.
 #pragma once
 
 #include <oledb/oledb.h>
@@ -38,6 +41,7 @@ struct Column {
     // A request parameter of the table's command (the table's name as the
     // command text): a value given selects the rows whose column equals it.
     bool parameter = false;
+    std::string description; // the text the columns rowset gives (empty: the name)
 };
 
 // A row's values by column, a null VARIANT (VT_NULL or VT_EMPTY) for none.
