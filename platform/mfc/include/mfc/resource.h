@@ -17,7 +17,7 @@
 // control after it, push buttons IDOK/IDCANCEL/IDHELP go to the button row.
 // row/col/colSpan place a control explicitly where a template needs it.
 struct AFX_DLGITEM {
-    UINT id;
+    int id; // IDC_STATIC (-1) for statics nobody addresses
     std::string className; // "Button", "Edit", "Static", "ComboBox", "ListBox", "SysListView32", ...
     std::string caption;
     DWORD style = 0;
