@@ -473,3 +473,55 @@ TEST_F(Provider, DataLinkPromptOpensTheSourceItsStringNames)
 }
 
 } // namespace
+
+namespace {
+
+class CProgress : public CComObjectRootEx<CComSingleThreadModel>, public IDBAsynchNotify {
+public:
+    BEGIN_COM_MAP(CProgress)
+    COM_INTERFACE_ENTRY(IDBAsynchNotify)
+    END_COM_MAP()
+
+    HRESULT OnLowResource(DB_DWRESERVE) override { return S_OK; }
+    HRESULT OnProgress(HCHAPTER, DBASYNCHOP, DBCOUNTITEM ulProgress, DBCOUNTITEM ulProgressMax, DBASYNCHPHASE,
+                       LPOLESTR pwszStatusText) override
+    {
+        texts.push_back(std::to_string(ulProgress) + "/" + std::to_string(ulProgressMax) + " " +
+                        oledb::AnsiFromOle(pwszStatusText));
+        return S_OK;
+    }
+    HRESULT OnStop(HCHAPTER, DBASYNCHOP, HRESULT, LPOLESTR) override { return S_OK; }
+
+    std::vector<std::string> texts;
+};
+
+TEST_F(Provider, InitialisationReportsEachTableLoading)
+{
+    CComPtr<IDataInitialize> init;
+    ASSERT_EQ(oledb::CreateDataInitialize(&init), S_OK);
+    CComPtr<IDBInitialize> source;
+    CComBSTR text(kOpenString);
+    ASSERT_EQ(init->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, text, IID_IDBInitialize,
+                                  reinterpret_cast<IUnknown**>(&source)),
+              S_OK);
+    CComObject<CProgress>* progress = nullptr;
+    CComObject<CProgress>::CreateInstance(&progress);
+    CComPtr<IUnknown> keep(progress->GetUnknown());
+    DWORD cookie = 0;
+    ASSERT_EQ(AtlAdvise(source, keep, IID_IDBAsynchNotify, &cookie), S_OK);
+    ASSERT_EQ(source->Initialize(), S_OK);
+    EXPECT_EQ(progress->texts,
+              (std::vector<std::string>{"1/2 Downloading: VogOrderRep", "2/2 Downloading: VogOrderStatus"}));
+    EXPECT_EQ(source->Initialize(), DB_E_ALREADYINITIALIZED);
+    EXPECT_EQ(AtlUnadvise(source, IID_IDBAsynchNotify, cookie), S_OK);
+
+    // A live session keeps the source from closing.
+    CComQIPtr<IDBCreateSession> create(source);
+    CComPtr<IUnknown> session;
+    ASSERT_EQ(create->CreateSession(nullptr, IID_IOpenRowset, &session), S_OK);
+    EXPECT_EQ(source->Uninitialize(), DB_E_OBJECTOPEN);
+    session.Release();
+    EXPECT_EQ(source->Uninitialize(), S_OK);
+}
+
+} // namespace

@@ -122,6 +122,15 @@ public:
         const Capabilities& options = Store::Instance().Options();
         if (FAILED(options.initializeFailure))
             return Report(options.initializeFailure, IID_IDBInitialize, options.initializeFailureText);
+        // One status text per table, as the trading host's tables load.
+        std::vector<TablePtr> tables = AllTables();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            CComBSTR text(std::string_view{"Downloading: " + tables[i]->name});
+            ForEachSink<IDBAsynchNotify>([&](IDBAsynchNotify* sink) {
+                sink->OnProgress(DB_NULL_HCHAPTER, DBASYNCHOP_OPEN, i + 1, tables.size(), DBASYNCHPHASE_INITIALIZATION,
+                                 text.m_str);
+            });
+        }
         initialized_ = true;
         return S_OK;
     }

@@ -9,7 +9,8 @@
 // DIDEVENT, a reset as DBREASON_ROWSET_CHANGED in DIDEVENT. Column 0 of
 // every rowset is the I4 bookmark column (unless bookmarks are switched
 // off); a table's bookmarks are its rows' ids, a system table's the values
-// of its "Value" column. Sessions answer the schema rowsets TABLES, COLUMNS,
+// of its "Value" column. IDBInitialize::Initialize tells each advised
+// IDBAsynchNotify "Downloading: <table>" for every table. Sessions answer the schema rowsets TABLES, COLUMNS,
 // PROCEDURES (the tables with parameter columns) and PROCEDURE_PARAMETERS,
 // and rowsets their columns rowset with the optional column
 // "DBCOLUMN_DESCRIPTION"; the columns of both are known by name. The store
