@@ -5,7 +5,7 @@
 
 namespace {
 
-class Consumer : public ProviderTest {
+class OleDbConsumer : public ProviderTest {
 protected:
     void OpenTemplates()
     {
@@ -23,7 +23,7 @@ protected:
     ATL::CSession session;
 };
 
-TEST_F(Consumer, DynamicAccessorReadsEveryColumnInItsType)
+TEST_F(OleDbConsumer, DynamicAccessorReadsEveryColumnInItsType)
 {
     OpenTemplates();
     ATL::CTable<ATL::CDynamicAccessor> table;
@@ -77,7 +77,7 @@ TEST_F(Consumer, DynamicAccessorReadsEveryColumnInItsType)
     EXPECT_EQ(count, 3u);
 }
 
-TEST_F(Consumer, ManualAccessorBindsTheCallersBuffer)
+TEST_F(OleDbConsumer, ManualAccessorBindsTheCallersBuffer)
 {
     OpenTemplates();
     struct Row {
@@ -97,7 +97,7 @@ TEST_F(Consumer, ManualAccessorBindsTheCallersBuffer)
     EXPECT_EQ(table.GetNumAccessors(), 1u);
 }
 
-TEST_F(Consumer, CommandsTakeTheirParametersAndYieldTheirRowset)
+TEST_F(OleDbConsumer, CommandsTakeTheirParametersAndYieldTheirRowset)
 {
     OpenTemplates();
     oledb::testing::Column firm = MakeColumn("firmId", DBTYPE_STR);
@@ -156,7 +156,7 @@ TEST_F(Consumer, CommandsTakeTheirParametersAndYieldTheirRowset)
     command.Close();
 }
 
-TEST_F(Consumer, OpenFailuresAreReturned)
+TEST_F(OleDbConsumer, OpenFailuresAreReturned)
 {
     ATL::CDataSource none;
     CComBSTR unknown("Provider=No Such Provider");

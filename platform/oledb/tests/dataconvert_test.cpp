@@ -9,7 +9,7 @@ namespace {
 
 using namespace oledb_test;
 
-class DataConvert : public ::testing::Test {
+class OleDbDataConvert : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(oledb::CreateDataConvert(&convert_), S_OK); }
     CComPtr<IDataConvert> convert_;
@@ -30,7 +30,7 @@ struct Case {
 
 constexpr DBTYPE STR_REF = DBTYPE_STR | DBTYPE_BYREF;
 
-TEST_F(DataConvert, ConversionTable)
+TEST_F(OleDbDataConvert, ConversionTable)
 {
     const Case cases[] = {
         // Integers into every binding type.
@@ -163,7 +163,7 @@ TEST_F(DataConvert, ConversionTable)
     }
 }
 
-TEST_F(DataConvert, VariantSourcesConvertByTheirContent)
+TEST_F(OleDbDataConvert, VariantSourcesConvertByTheirContent)
 {
     struct VariantCase {
         const char* what;
@@ -199,7 +199,7 @@ TEST_F(DataConvert, VariantSourcesConvertByTheirContent)
     EXPECT_EQ(Convert(convert_, s, DBTYPE_VARIANT).shown, "1:null");
 }
 
-TEST_F(DataConvert, ByReferenceSourceIsReadThroughItsPointer)
+TEST_F(OleDbDataConvert, ByReferenceSourceIsReadThroughItsPointer)
 {
     const char* text = "2026-06-30";
     DBTIMESTAMP out{};
@@ -218,7 +218,7 @@ TEST_F(DataConvert, ByReferenceSourceIsReadThroughItsPointer)
     EXPECT_EQ(status, DBSTATUS_S_ISNULL);
 }
 
-TEST_F(DataConvert, CanConvertAnswersThePairs)
+TEST_F(OleDbDataConvert, CanConvertAnswersThePairs)
 {
     struct Pair {
         DBTYPE from, to;
@@ -235,7 +235,7 @@ TEST_F(DataConvert, CanConvertAnswersThePairs)
         EXPECT_EQ(convert_->CanConvert(p.from, p.to), p.expected) << p.from << " to " << p.to;
 }
 
-TEST_F(DataConvert, ConversionSizeCountsTheTerminator)
+TEST_F(OleDbDataConvert, ConversionSizeCountsTheTerminator)
 {
     LONG value = -123;
     DBLENGTH size = 0;

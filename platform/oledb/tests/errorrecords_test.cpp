@@ -9,9 +9,9 @@
 
 namespace {
 
-class ErrorRecords : public OleDbTest {};
+class OleDbErrorRecords : public OleDbTest {};
 
-TEST_F(ErrorRecords, RecordsAreNewestFirstAndCarryTheirTexts)
+TEST_F(OleDbErrorRecords, RecordsAreNewestFirstAndCarryTheirTexts)
 {
     CComPtr<IErrorRecords> records;
     ASSERT_EQ(CoCreateInstance(CLSID_EXTENDEDERRORINFO, nullptr, CLSCTX_INPROC_SERVER, IID_IErrorRecords,
@@ -65,7 +65,7 @@ TEST_F(ErrorRecords, RecordsAreNewestFirstAndCarryTheirTexts)
     CoTaskMemFree(params.rgvarg);
 }
 
-TEST_F(ErrorRecords, DescribeErrorTakesTheBestText)
+TEST_F(OleDbErrorRecords, DescribeErrorTakesTheBestText)
 {
     ASSERT_EQ(oledb::ReportErrorRecord(DB_E_NOTABLE, IID_IOpenRowset, "Test Provider", "Table not found."), DB_E_NOTABLE);
     oledb::ErrorText fromProvider = oledb::DescribeError(DB_E_NOTABLE);
@@ -95,7 +95,7 @@ TEST_F(ErrorRecords, DescribeErrorTakesTheBestText)
     EXPECT_EQ(other.helpContext, 77u);
 }
 
-TEST_F(ErrorRecords, SucceedingCodesReportNothing)
+TEST_F(OleDbErrorRecords, SucceedingCodesReportNothing)
 {
     EXPECT_EQ(oledb::ReportErrorRecord(DB_S_ENDOFROWSET, IID_IRowset, "Test Provider", "ignored"), DB_S_ENDOFROWSET);
     CComPtr<IErrorInfo> info;

@@ -7,7 +7,7 @@ namespace {
 
 using oledb::InitEntries;
 
-TEST(InitString, ParsesKeysValuesAndQuotes)
+TEST(OleDbInitString, ParsesKeysValuesAndQuotes)
 {
     struct Case {
         const char* text;
@@ -34,7 +34,7 @@ TEST(InitString, ParsesKeysValuesAndQuotes)
     }
 }
 
-TEST(InitString, WrittenStringsParseBack)
+TEST(OleDbInitString, WrittenStringsParseBack)
 {
     InitEntries entries{{"Provider", "VogData.Provider.1"},
                         {"Extended Properties", "Sep=.;Role=\"x\""},

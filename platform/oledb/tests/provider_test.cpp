@@ -9,9 +9,9 @@
 
 namespace {
 
-class Provider : public ProviderTest {};
+class OleDbProvider : public ProviderTest {};
 
-TEST_F(Provider, OpensByNameOrProgIdAndHandsItsPropertiesOver)
+TEST_F(OleDbProvider, OpensByNameOrProgIdAndHandsItsPropertiesOver)
 {
     struct Case {
         const char* text;
@@ -43,7 +43,7 @@ TEST_F(Provider, OpensByNameOrProgIdAndHandsItsPropertiesOver)
     EXPECT_EQ(store.InitProperty(DBPROP_INIT_MODE), "17");
 }
 
-TEST_F(Provider, InitialisationStringComesBackWithoutThePassword)
+TEST_F(OleDbProvider, InitialisationStringComesBackWithoutThePassword)
 {
     OpenSession();
     CComPtr<IDataInitialize> init;
@@ -67,7 +67,7 @@ TEST_F(Provider, InitialisationStringComesBackWithoutThePassword)
     }
 }
 
-TEST_F(Provider, DataLinkFilesKeepTheString)
+TEST_F(OleDbProvider, DataLinkFilesKeepTheString)
 {
     CComPtr<IDataInitialize> init;
     ASSERT_EQ(oledb::CreateDataInitialize(&init), S_OK);
@@ -83,7 +83,7 @@ TEST_F(Provider, DataLinkFilesKeepTheString)
     EXPECT_FALSE(SUCCEEDED(init->LoadStringFromStorage(missing, &loaded)));
 }
 
-TEST_F(Provider, ColumnInformationDescribesBookmarkKeyNullAndEnumerationColumns)
+TEST_F(OleDbProvider, ColumnInformationDescribesBookmarkKeyNullAndEnumerationColumns)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -126,7 +126,7 @@ TEST_F(Provider, ColumnInformationDescribesBookmarkKeyNullAndEnumerationColumns)
     CoTaskMemFree(strings);
 }
 
-TEST_F(Provider, FetchesForwardBackwardAndFromTheEnd)
+TEST_F(OleDbProvider, FetchesForwardBackwardAndFromTheEnd)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -173,7 +173,7 @@ TEST_F(Provider, FetchesForwardBackwardAndFromTheEnd)
     Release(rowset, a.handle);
 }
 
-TEST_F(Provider, LocatesRowsByBookmark)
+TEST_F(OleDbProvider, LocatesRowsByBookmark)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -230,7 +230,7 @@ TEST_F(Provider, LocatesRowsByBookmark)
     Release(rowset, a.handle);
 }
 
-TEST_F(Provider, AccessorsOfSeveralTypes)
+TEST_F(OleDbProvider, AccessorsOfSeveralTypes)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -335,7 +335,7 @@ TEST_F(Provider, AccessorsOfSeveralTypes)
     }
 }
 
-TEST_F(Provider, FindsRowsFromABookmarkOrTheFetchPosition)
+TEST_F(OleDbProvider, FindsRowsFromABookmarkOrTheFetchPosition)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -399,7 +399,7 @@ TEST_F(Provider, FindsRowsFromABookmarkOrTheFetchPosition)
     Release(rowset, ids.handle);
 }
 
-TEST_F(Provider, EnumerationColumnsReferenceTheirSystemTable)
+TEST_F(OleDbProvider, EnumerationColumnsReferenceTheirSystemTable)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
@@ -424,7 +424,7 @@ TEST_F(Provider, EnumerationColumnsReferenceTheirSystemTable)
     EXPECT_TRUE(other.IsEqualObject(rowset));
 }
 
-TEST_F(Provider, UnknownTablesFailWithErrorRecords)
+TEST_F(OleDbProvider, UnknownTablesFailWithErrorRecords)
 {
     CComPtr<IRowset> rowset;
     EXPECT_EQ(Open("VogNoSuchRep", rowset), DB_E_NOTABLE);
@@ -436,7 +436,7 @@ TEST_F(Provider, UnknownTablesFailWithErrorRecords)
 
 namespace {
 
-TEST_F(Provider, DataLinkPromptOpensTheSourceItsStringNames)
+TEST_F(OleDbProvider, DataLinkPromptOpensTheSourceItsStringNames)
 {
     CComPtr<IDBPromptInitialize> links;
     ASSERT_EQ(CoCreateInstance(CLSID_DataLinks, nullptr, CLSCTX_INPROC_SERVER, IID_IDBPromptInitialize,
@@ -495,7 +495,7 @@ public:
     std::vector<std::string> texts;
 };
 
-TEST_F(Provider, InitialisationReportsEachTableLoading)
+TEST_F(OleDbProvider, InitialisationReportsEachTableLoading)
 {
     CComPtr<IDataInitialize> init;
     ASSERT_EQ(oledb::CreateDataInitialize(&init), S_OK);

@@ -5,7 +5,7 @@
 
 namespace {
 
-class Schema : public ProviderTest {
+class OleDbSchema : public ProviderTest {
 protected:
     std::vector<std::string> SchemaRows(const GUID& schema, std::vector<CComVariant> restrictions,
                                   std::vector<DBORDINAL> ordinals)
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(Schema, SchemaRowsetsListTablesColumnsAndProcedures)
+TEST_F(OleDbSchema, SchemaRowsetsListTablesColumnsAndProcedures)
 {
     oledb::testing::Column firm = MakeColumn("firmId", DBTYPE_STR);
     firm.parameter = true;
@@ -57,7 +57,7 @@ TEST_F(Schema, SchemaRowsetsListTablesColumnsAndProcedures)
     CoTaskMemFree(support);
 }
 
-TEST_F(Schema, ColumnsRowsetCarriesTheDescriptions)
+TEST_F(OleDbSchema, ColumnsRowsetCarriesTheDescriptions)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Views : public ProviderTest {
+class OleDbViews : public ProviderTest {
 protected:
     // A view of the order table with the given sort.
     CComPtr<IViewSort> ViewOf(IRowset* rowset)
@@ -61,7 +61,7 @@ HACCESSOR FilterAccessor(IUnknown* view)
     return handle;
 }
 
-TEST_F(Views, SortAndFilterShapeTheViewRowsets)
+TEST_F(OleDbViews, SortAndFilterShapeTheViewRowsets)
 {
     CComPtr<IRowset> base;
     ASSERT_EQ(Open("VogOrderRep", base), S_OK);
@@ -192,7 +192,7 @@ CComPtr<IUnknown> NewSink(CComObject<CSink>*& sink)
     return CComPtr<IUnknown>(sink->GetUnknown());
 }
 
-TEST_F(Views, ChangesAreToldInTheirPhasesToEveryOpenRowset)
+TEST_F(OleDbViews, ChangesAreToldInTheirPhasesToEveryOpenRowset)
 {
     CComPtr<IRowset> base;
     ASSERT_EQ(Open("VogOrderRep", base), S_OK);
@@ -243,7 +243,7 @@ TEST_F(Views, ChangesAreToldInTheirPhasesToEveryOpenRowset)
     Release(base, a.handle);
 }
 
-TEST_F(Views, ASinkMayUnadviseOrReleaseDuringACall)
+TEST_F(OleDbViews, ASinkMayUnadviseOrReleaseDuringACall)
 {
     CComPtr<IRowset> first, second;
     ASSERT_EQ(Open("VogOrderRep", first), S_OK);
@@ -267,7 +267,7 @@ TEST_F(Views, ASinkMayUnadviseOrReleaseDuringACall)
     EXPECT_EQ(Store::Instance().OpenRowsets(), 1u);
 }
 
-TEST_F(Views, CapabilitySwitchesLetConsumersFallBack)
+TEST_F(OleDbViews, CapabilitySwitchesLetConsumersFallBack)
 {
     oledb::testing::Capabilities& options = Store::Instance().Options();
     options.bookmarks = false;
@@ -309,7 +309,7 @@ TEST_F(Views, CapabilitySwitchesLetConsumersFallBack)
     oledb::FreePropertySets(nSets, sets);
 }
 
-TEST_F(Views, DataSourceSaysItHasViews)
+TEST_F(OleDbViews, DataSourceSaysItHasViews)
 {
     OpenSession();
     CComQIPtr<IDBProperties> properties(source_);
@@ -324,7 +324,7 @@ TEST_F(Views, DataSourceSaysItHasViews)
     oledb::FreePropertySets(nSets, sets);
 }
 
-TEST_F(Views, RefusedSortFilterAndInitialisationCarryErrorRecords)
+TEST_F(OleDbViews, RefusedSortFilterAndInitialisationCarryErrorRecords)
 {
     oledb::testing::Capabilities& options = Store::Instance().Options();
     options.refuseSort = true;
@@ -373,7 +373,7 @@ public:
     DBEVENTPHASE vetoPhase = 99;
 };
 
-TEST_F(Views, RowPositionTellsItsChangesAndHoldsItsRow)
+TEST_F(OleDbViews, RowPositionTellsItsChangesAndHoldsItsRow)
 {
     CComPtr<IRowset> rowset;
     ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
