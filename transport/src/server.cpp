@@ -96,10 +96,11 @@ int MoveCursor(WRELServer& s, int index)
     if (index < 0 || index >= s.request.messageCount)
         return WREL_BAD_INDEX;
     if (s.cursorIndex < 0 || index < s.cursorIndex) {
+        s.cursorIndex = -1;
+        if (!MessageAt(s, WREL_PKTHDR_SIZE, s.cursor))
+            return WREL_BAD_PACKET;
         s.cursorIndex = 0;
         s.cursorOffset = WREL_PKTHDR_SIZE;
-        if (!MessageAt(s, s.cursorOffset, s.cursor))
-            return WREL_BAD_PACKET;
     }
     while (s.cursorIndex < index) {
         const int next = s.cursorOffset + WREL_MSGHDR_SIZE + s.cursor.length;

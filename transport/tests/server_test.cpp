@@ -1,0 +1,228 @@
+// The application-server interface against the stand-in daemon in another
+// process: packets in through the block's queue, replies out through the
+// packet slots.
+#include <gtest/gtest.h>
+#include <wrel/server.h>
+
+#include <string>
+#include <thread>
+#include <wrel/operator.h>
+
+#include "daemons/process.h"
+#include "support.h"
+
+namespace {
+
+constexpr int kReplySize = 2000;
+
+class ServerBlockTest : public ::testing::Test {
+protected:
+    ServerBlockTest()
+        : key_(static_cast<int>(getpid() % 20000) * 100000 + ++counter_ * 100),
+          daemon_(WREL_TEST_SERVERD, {std::to_string(key_), "3", "2000", std::to_string(kReplySize), "2", "TESTHOST"})
+    {
+        config_ = dir_.WriteIni("wrel.ini", {{"WRELServer", {{"shmkey", std::to_string(key_)}, {"HostType", "TESTHOST"}}}});
+        ready_ = daemon_.ReadLine(10000) == "ready";
+    }
+    ~ServerBlockTest() override
+    {
+        if (server_ != nullptr)
+            WRELServerDisconnect(server_);
+        daemon_.Ask("quit");
+    }
+    void Attach()
+    {
+        ASSERT_TRUE(ready_);
+        ASSERT_EQ(WRELServerCreate(&server_, config_.c_str(), nullptr, nullptr), 0);
+        ASSERT_EQ(WRELServerConnect(server_), 0);
+    }
+
+    static inline int counter_ = 0;
+    wreltest::TempDir dir_;
+    int key_;
+    wreltest::DaemonProcess daemon_;
+    std::string config_;
+    bool ready_ = false;
+    WRELServerHandle server_ = nullptr;
+};
+
+std::string Text(const void* data, int length) { return std::string(static_cast<const char*>(data), length); }
+
+TEST_F(ServerBlockTest, RequestInReplyOut)
+{
+    Attach();
+    ASSERT_EQ(daemon_.Ask("request 1 1 4 77 300:hello 301:world"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+    int count = 0;
+    ASSERT_EQ(WRELServerNumMessages(server_, &count), 0);
+    EXPECT_EQ(count, 2);
+    char buffer[64];
+    int type = 0, length = 0;
+    ASSERT_EQ(WRELServerGetMessage(server_, 1, &type, buffer, sizeof buffer, &length), 0);
+    EXPECT_EQ(type, 301);
+    EXPECT_EQ(Text(buffer, length), "world");
+    ASSERT_EQ(WRELServerGetMessage(server_, 0, &type, buffer, sizeof buffer, &length), 0);
+    EXPECT_EQ(Text(buffer, length), "hello");
+    uint32_t sequence = 0;
+    ASSERT_EQ(WRELServerMessageSeqnum(server_, 1, &sequence), 0);
+    EXPECT_EQ(sequence, 77u);
+    EXPECT_EQ(WRELServerGetMessage(server_, 2, &type, buffer, sizeof buffer, &length), WREL_BAD_INDEX);
+    EXPECT_EQ(WRELServerGetMessage(server_, 0, &type, buffer, 3, &length), WREL_BUFFER_TOO_SMALL);
+    EXPECT_EQ(WRELServerGetMessage(server_, 0, &type, nullptr, 3, &length), WREL_NULL_BUFFER);
+
+    WRELClientMessage second{};
+    ASSERT_EQ(WRELServerGetClient(server_, 1, &second), 0);
+    EXPECT_EQ(second.clientSlot, 1);
+    EXPECT_EQ(second.packetSlot, 1);
+    ASSERT_EQ(WRELServerMessageType(server_, 0, &type), 0); // message 0 current again
+    ASSERT_EQ(WRELServerStartPacket(server_, 400, "answer", 6), 0);
+    EXPECT_EQ(WRELServerStartPacket(server_, 400, "again", 5), WREL_PACKET_OPEN);
+    ASSERT_EQ(WRELServerForwardMessage(server_, second.message), 0);
+    ASSERT_EQ(WRELServerEndPacket(server_), 0);
+    // type flags sequence count length, then type:data:address:slots:sequence:user value; the answer carries
+    // the current message's routing, the forwarded one its own address and sequence.
+    EXPECT_EQ(daemon_.Ask("reply 1 1"), "reply 2 1 77 2 67 400:answer:a000001:1:1:77:100 301:world:a000002:1:1:77:100");
+    EXPECT_EQ(WRELServerEndPacket(server_), WREL_NO_OPEN_PACKET);
+}
+
+TEST_F(ServerBlockTest, ClassesTakenInQueueOrder)
+{
+    Attach();
+    // Queued classes 3, 1, 2: slots (1,0), (1,1), (2,0).
+    ASSERT_EQ(daemon_.Ask("request 1 0 3 1 1:a"), "ok");
+    ASSERT_EQ(daemon_.Ask("request 1 1 1 2 1:b"), "ok");
+    ASSERT_EQ(daemon_.Ask("request 2 0 2 3 1:c"), "ok");
+    const struct {
+        int cls;
+        const char* data;
+    } takes[] = {{2, "c"}, {-1, "b"}, {5, nullptr}, {0, "a"}, {0, nullptr}};
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.cls);
+        const int got = WRELServerRecv(server_, 0, take.cls);
+        if (take.data == nullptr) {
+            EXPECT_EQ(got, WREL_TIMEOUT);
+            continue;
+        }
+        ASSERT_EQ(got, 0);
+        const void* data = nullptr;
+        int length = 0;
+        ASSERT_EQ(WRELServerMessage(server_, 0, nullptr, &data, &length), 0);
+        EXPECT_EQ(Text(data, length), take.data);
+    }
+    EXPECT_EQ(daemon_.Ask("header"), "1 0 3 3 -1 TESTHOST");
+}
+
+TEST_F(ServerBlockTest, RecvWaitsForAPacketQueuedLater)
+{
+    Attach();
+    std::thread later([this] { daemon_.Ask("request 2 1 1 9 5:late"); });
+    EXPECT_EQ(WRELServerRecv(server_, 10, 0), 0);
+    later.join();
+    int type = 0;
+    EXPECT_EQ(WRELServerMessageType(server_, 0, &type), 0);
+    EXPECT_EQ(type, 5);
+}
+
+TEST_F(ServerBlockTest, ReplyLimitRefusesAndKeepsTheReply)
+{
+    Attach();
+    ASSERT_EQ(daemon_.Ask("maxreply 1 100"), "ok");
+    ASSERT_EQ(daemon_.Ask("request 1 0 1 5 1:x"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+    int room = 0;
+    EXPECT_EQ(WRELServerSpaceLeft(server_, &room), WREL_NO_OPEN_PACKET);
+    const std::string forty(40, 'f');
+    ASSERT_EQ(WRELServerStartPacket(server_, 7, forty.data(), 40), 0);
+    ASSERT_EQ(WRELServerSpaceLeft(server_, &room), 0);
+    EXPECT_EQ(room, 100 - 76 - 20);
+    EXPECT_EQ(WRELServerAddMessage(server_, 8, forty.data(), 40), WREL_NO_ROOM);
+    EXPECT_EQ(WRELServerAddMessage(server_, 8, "tail", 4), 0);
+    ASSERT_EQ(WRELServerEndPacket(server_), 0);
+    EXPECT_EQ(daemon_.Ask("reply 1 0"), "reply 2 1 5 2 100 7:" + forty + ":a000001:0:1:5:100 8:tail:a000001:0:1:5:100");
+}
+
+TEST_F(ServerBlockTest, RefusalsOfTheHandle)
+{
+    EXPECT_EQ(WRELServerRecv(nullptr, 0, 0), WREL_BAD_HANDLE);
+    Attach();
+    EXPECT_EQ(WRELServerRecv(server_, 0, 0), WREL_TIMEOUT);
+    EXPECT_EQ(WRELServerStartPacket(server_, 1, "a", 1), WREL_NO_FREE_SLOT);
+    EXPECT_EQ(WRELServerSetOption(server_, 102, 1), WREL_BAD_OPTION);
+    EXPECT_EQ(WRELServerSetClient(server_, nullptr), WREL_BAD_CLIENT_RECORD);
+
+    ASSERT_EQ(daemon_.Ask("request 1 0 1 5 1:x 2:yy"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+    WRELClientMessage reference{};
+    ASSERT_EQ(WRELServerGetClient(server_, 1, &reference), 0);
+    WRELClientMessage inside = reference;
+    inside.message = static_cast<const uint8_t*>(reference.message) + 4;
+    EXPECT_EQ(WRELServerSetClient(server_, &inside), WREL_BAD_CLIENT_RECORD);
+    EXPECT_EQ(WRELServerSetClient(server_, &reference), 0);
+    ASSERT_EQ(WRELServerStartPacket(server_, 1, "a", 1), 0);
+    EXPECT_EQ(WRELServerForwardMessage(server_, inside.message), WREL_NOT_CURRENT_CLIENT);
+    EXPECT_EQ(WRELServerForwardMessage(server_, "outside the block"), WREL_NOT_CURRENT_CLIENT);
+}
+
+TEST_F(ServerBlockTest, RequestLongerThanItsBufferIsNotRead)
+{
+    Attach();
+    ASSERT_EQ(daemon_.Ask("damaged 1 0 1 2100"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+    int count = 0;
+    char buffer[16];
+    EXPECT_EQ(WRELServerNumMessages(server_, &count), WREL_BAD_PACKET);
+    EXPECT_EQ(WRELServerGetMessage(server_, 0, nullptr, buffer, sizeof buffer, nullptr), WREL_BAD_PACKET);
+    // A message claiming more than its packet holds.
+    ASSERT_EQ(daemon_.Ask("damaged 1 1 1 40"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+    EXPECT_EQ(WRELServerNumMessages(server_, &count), 0);
+    EXPECT_EQ(WRELServerGetMessage(server_, 0, nullptr, buffer, sizeof buffer, nullptr), WREL_BAD_PACKET);
+}
+
+TEST_F(ServerBlockTest, HostTypes)
+{
+    ASSERT_TRUE(ready_);
+    WRELServerHandle other = nullptr;
+    for (const char* type : {"TESTHOSU", "TESTHOS", "TESTHOSTS"})
+        EXPECT_EQ(WRELServerCreate(&other, config_.c_str(), nullptr, type), WREL_HOST_TYPE_MISMATCH) << type;
+    Attach();
+    ASSERT_EQ(daemon_.Ask("request 1 0 1 5 1:x"), "ok");
+    ASSERT_EQ(WRELServerSetHostType(server_, "A-HOST-TYPE-LONGER-THAN-THIRTY-CHARS"), 0);
+    EXPECT_EQ(daemon_.Ask("header"), "1 0 0 0 -1 A-HOST-TYPE-LONGER-THAN-THIRTY");
+    EXPECT_EQ(WRELServerRecv(server_, 0, 0), WREL_TIMEOUT);
+    EXPECT_EQ(WRELServerCreate(&other, config_.c_str(), nullptr, "A-HOST-TYPE-LONGER-THAN-THIRTY"), 0);
+    WRELServerDisconnect(other);
+    EXPECT_EQ(daemon_.Ask("header"), "0 0 0 0 -1 A-HOST-TYPE-LONGER-THAN-THIRTY");
+    EXPECT_EQ(WRELServerRecv(server_, 0, 0), WREL_ATTEMPTS_EXHAUSTED);
+}
+
+TEST_F(ServerBlockTest, OperatorRequestAndReply)
+{
+    Attach();
+    EXPECT_EQ(WRELOperator(config_.c_str(), nullptr, "OTHER", 10, "x", 1, 1, nullptr, nullptr, nullptr),
+              WREL_HOST_TYPE_MISMATCH);
+    EXPECT_EQ(daemon_.Ask("header"), "1 0 0 0 -1 TESTHOST");
+    int operatorResult = -1, replyType = 0, replyLength = 0;
+    char reply[30000];
+    std::thread operatorCall([&] {
+        operatorResult =
+            WRELOperator(config_.c_str(), nullptr, nullptr, 600, "status?", 7, 0, &replyType, reply, &replyLength);
+    });
+    ASSERT_EQ(WRELServerRecv(server_, 10, 1), 0);
+    uint32_t address = 0;
+    ASSERT_EQ(WRELServerPacketAddress(server_, &address), 0);
+    EXPECT_EQ(address, 0xFFFFFFFFu);
+    const void* data = nullptr;
+    int type = 0, length = 0;
+    ASSERT_EQ(WRELServerMessage(server_, 0, &type, &data, &length), 0);
+    EXPECT_EQ(type, 600);
+    EXPECT_EQ(Text(data, length), "status?");
+    ASSERT_EQ(WRELServerSend(server_, 0xFFF0, "all well", 8), 0);
+    operatorCall.join();
+    EXPECT_EQ(operatorResult, 0);
+    EXPECT_EQ(replyType, -16);
+    EXPECT_EQ(Text(reply, replyLength), "all well");
+    EXPECT_EQ(daemon_.Ask("header"), "1 0 1 1 -1 TESTHOST");
+}
+
+} // namespace
