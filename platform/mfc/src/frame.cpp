@@ -35,6 +35,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_MDIACTIVATE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -710,6 +711,20 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
             if (QWidget* sub = widget->parentWidget())
                 sub->setWindowTitle(afx::ToQt(title.str()));
     }
+}
+
+void CMDIChildWnd::OnDestroy()
+{
+    // The most recent of the other children becomes the active one.
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (frame && frame->MDIGetActive() == this) {
+        HWND next = nullptr;
+        for (HWND h = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h != m_hWnd)
+                next = h;
+        ::SendMessageA(frame->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(next), 0);
+    }
+    CFrameWnd::OnDestroy();
 }
 
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* msg) { return CFrameWnd::PreTranslateMessage(msg); }

@@ -170,6 +170,7 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd* deactivateWnd);
+    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 };
 

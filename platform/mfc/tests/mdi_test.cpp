@@ -1,0 +1,438 @@
+// An MDI application made in the test: two document templates, a main
+// frame with a menu, toolbar, status bar and accelerators.
+#include "pump.h"
+
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mfc/app.h>
+#include <mfc/dialog.h>
+#include <mfc/doc.h>
+#include <mfc/resource.h>
+#include <mfc/services.h>
+#include <string>
+#include <vector>
+
+namespace mdi_test {
+
+enum : UINT {
+    IDR_MAINFRAME = 128,
+    IDR_ORDERS = 130,
+    IDR_TRADES = 131,
+    IDD_TRADEFORM = 20200,
+    IDD_FILTER = 20201,
+    ID_ORDER_SEND = 32772,
+    ID_ORDER_HOLD = 32773,
+    ID_ROUTE_ALL = 32780,
+    ID_ROUTE_DOC = 32781,
+    ID_ROUTE_FRAME = 32782,
+    ID_ROUTE_APP = 32783,
+    ID_NOBODY = 32790,
+    ID_INDICATOR_FEED = 25009,
+    IDC_TRADE_ID = 1301,
+    IDC_TRADE_QTY = 1302,
+};
+
+std::vector<std::string> g_log;
+
+const bool resources = [] {
+    AfxRegisterStrings(LANG_ENGLISH_US, {{IDR_MAINFRAME, "Workstation"},
+                                         {IDR_ORDERS, "\nOrders\nOrders\nOrder files (*.ord)\n.ord\nOrders.Doc\nOrders"},
+                                         {IDR_TRADES, "\nTrades\nTrades\nTrade files (*.trd)\n.trd\nTrades.Doc\nTrades"},
+                                         {ID_ORDER_SEND, "Send the order\nSend"},
+                                         {ID_ORDER_HOLD, "Hold the order\nHold"},
+                                         {ID_INDICATOR_FEED, "FEED"}});
+    std::vector<AFX_MENUITEM> file = {{ID_FILE_NEW, "&New", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_APP_EXIT, "E&xit", 0, {}}};
+    std::vector<AFX_MENUITEM> window = {{ID_WINDOW_CASCADE, "&Cascade", 0, {}},
+                                        {ID_WINDOW_TILE_HORZ, "Tile &Horizontally", 0, {}}};
+    AfxRegisterMenu(IDR_MAINFRAME, {{0, "&File", 0, file}, {0, "&Window", 0, window}});
+    std::vector<AFX_MENUITEM> orders = {{ID_ORDER_SEND, "&Send", 0, {}},     {ID_ORDER_HOLD, "&Hold", 0, {}},
+                                        {ID_ROUTE_ALL, "Route &all", 0, {}}, {ID_ROUTE_DOC, "Route &doc", 0, {}},
+                                        {ID_ROUTE_FRAME, "Route &frame", 0, {}}, {ID_ROUTE_APP, "Route a&pp", 0, {}},
+                                        {ID_NOBODY, "&Nobody", 0, {}}};
+    for (UINT id : {IDR_ORDERS, IDR_TRADES})
+        AfxRegisterMenu(id, {{0, "&File", 0, file}, {0, "&Orders", 0, orders}, {0, "&Window", 0, window}});
+    AfxRegisterAccelerators(IDR_MAINFRAME, {{FVIRTKEY, static_cast<WORD>(VK_F5), static_cast<WORD>(ID_ORDER_SEND)}});
+    AfxRegisterToolBar(IDR_MAINFRAME, {ID_ORDER_SEND, ID_SEPARATOR, ID_ORDER_HOLD, ID_NOBODY});
+    AfxRegisterDialogTemplate({IDD_TRADEFORM,
+                               "",
+                               WS_CHILD,
+                               {{IDC_STATIC, "Static", "Trade:"},
+                                {IDC_TRADE_ID, "Edit", "", WS_TABSTOP},
+                                {IDC_STATIC, "Static", "Quantity:"},
+                                {IDC_TRADE_QTY, "Edit", "", WS_TABSTOP}}});
+    AfxRegisterDialogTemplate({IDD_FILTER,
+                               "Filter",
+                               0,
+                               {{IDC_STATIC, "Static", "Market:"},
+                                {1401, "ComboBox", "", CBS_DROPDOWNLIST},
+                                {1402, "Button", "Own orders only", BS_AUTOCHECKBOX},
+                                {IDOK, "Button", "OK", BS_DEFPUSHBUTTON},
+                                {IDCANCEL, "Button", "Cancel", 0}}});
+    return true;
+}();
+
+class COrdersDoc : public CDocument {
+    DECLARE_DYNCREATE(COrdersDoc)
+public:
+    void OnRouteAll() { g_log.push_back("doc:all"); }
+    void OnRouteDoc() { g_log.push_back("doc:doc"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(COrdersDoc, CDocument)
+BEGIN_MESSAGE_MAP(COrdersDoc, CDocument)
+ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
+ON_COMMAND(ID_ROUTE_DOC, OnRouteDoc)
+END_MESSAGE_MAP()
+
+class COrdersView : public CView {
+    DECLARE_DYNCREATE(COrdersView)
+public:
+    static inline bool canSend = true;
+    static inline int held = 0;
+    void OnSend() { g_log.push_back("view:send"); }
+    void OnUpdateSend(CCmdUI* ui)
+    {
+        ui->Enable(canSend);
+        ui->SetText(canSend ? "&Send now" : "&Send (closed)");
+    }
+    void OnHold() { held = !held; }
+    void OnUpdateHold(CCmdUI* ui) { ui->SetCheck(held); }
+    void OnRouteAll() { g_log.push_back("view:all"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(COrdersView, CView)
+BEGIN_MESSAGE_MAP(COrdersView, CView)
+ON_COMMAND(ID_ORDER_SEND, OnSend)
+ON_UPDATE_COMMAND_UI(ID_ORDER_SEND, OnUpdateSend)
+ON_COMMAND(ID_ORDER_HOLD, OnHold)
+ON_UPDATE_COMMAND_UI(ID_ORDER_HOLD, OnUpdateHold)
+ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
+END_MESSAGE_MAP()
+
+class CTradesDoc : public CDocument {
+    DECLARE_DYNCREATE(CTradesDoc)
+};
+IMPLEMENT_DYNCREATE(CTradesDoc, CDocument)
+
+class CTradesView : public CFormView {
+    DECLARE_DYNCREATE(CTradesView)
+public:
+    CTradesView() : CFormView(IDD_TRADEFORM) {}
+    CString m_trade = "T-1";
+    int m_qty = 300;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_TRADE_ID, m_trade);
+        DDX_Text(pDX, IDC_TRADE_QTY, m_qty);
+    }
+};
+IMPLEMENT_DYNCREATE(CTradesView, CFormView)
+
+class CChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CChildFrame)
+public:
+    void OnRouteAll() { g_log.push_back("child:all"); }
+    void OnRouteFrame() { g_log.push_back("child:frame"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
+ON_COMMAND(ID_ROUTE_FRAME, OnRouteFrame)
+END_MESSAGE_MAP()
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CToolBar m_toolbar;
+    CStatusBar m_status;
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        if (CMDIFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_FEED};
+        if (!m_toolbar.Create(this) || !m_toolbar.LoadToolBar(IDR_MAINFRAME) || !m_status.Create(this) ||
+            !m_status.SetIndicators(indicators, 2))
+            return -1;
+        return 0;
+    }
+    void OnRouteAll() { g_log.push_back("main:all"); }
+    void OnRouteFrame() { g_log.push_back("main:frame"); }
+    void OnUpdateFeed(CCmdUI* ui) { ui->SetText("FEED OK"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_WM_CREATE()
+ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
+ON_COMMAND(ID_ROUTE_FRAME, OnRouteFrame)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_FEED, OnUpdateFeed)
+END_MESSAGE_MAP()
+
+class CDeskApp : public CWinApp {
+public:
+    CDeskApp() : CWinApp("Desk") {}
+    void OnRouteAll() { g_log.push_back("app:all"); }
+    void OnRouteApp() { g_log.push_back("app:app"); }
+    BOOL InitInstance() override
+    {
+        CWinApp::InitInstance();
+        AddDocTemplate(new CMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), RUNTIME_CLASS(CChildFrame),
+                                             RUNTIME_CLASS(COrdersView)));
+        AddDocTemplate(new CMultiDocTemplate(IDR_TRADES, RUNTIME_CLASS(CTradesDoc), RUNTIME_CLASS(CChildFrame),
+                                             RUNTIME_CLASS(CTradesView)));
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame(IDR_MAINFRAME))
+            return FALSE;
+        m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDeskApp, CWinApp)
+ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
+ON_COMMAND(ID_ROUTE_APP, OnRouteApp)
+END_MESSAGE_MAP()
+
+struct Mdi : testing::Test {
+    CDeskApp app;
+    CScriptedServices script;
+    std::unique_ptr<CScopedServices> scope;
+    CMainFrame* main = nullptr;
+
+    void SetUp() override
+    {
+        g_log.clear();
+        COrdersView::canSend = true;
+        COrdersView::held = 0;
+        scope = std::make_unique<CScopedServices>(script);
+        ASSERT_TRUE(app.InitInstance());
+        main = static_cast<CMainFrame*>(app.m_pMainWnd);
+    }
+    void TearDown() override
+    {
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->SendMessage(WM_CLOSE);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        AfxPumpMessages();
+    }
+    CDocTemplate& Template(size_t i) { return *app.GetDocTemplate(i); }
+    size_t Docs(size_t i)
+    {
+        size_t n = 0;
+        for (POSITION p = Template(i).GetFirstDocPosition(); p;) {
+            Template(i).GetNextDoc(p);
+            ++n;
+        }
+        return n;
+    }
+    QMenu* MenuBarMenu(const char* title)
+    {
+        auto* window = qobject_cast<QMainWindow*>(main->GetWidget());
+        for (QAction* action : window->menuBar()->actions())
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+    QAction* Action(QMenu* menu, UINT id)
+    {
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == id)
+                return action;
+        return nullptr;
+    }
+};
+
+} // namespace mdi_test
+
+using namespace mdi_test;
+
+TEST_F(Mdi, TemplatesOpenDocumentsByTypeInChildFrames)
+{
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    CDocument* orders = app.OpenDocumentFile(nullptr);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_TRUE(orders->IsKindOf(RUNTIME_CLASS(COrdersDoc)));
+    EXPECT_STREQ(orders->GetTitle(), "Orders1");
+
+    QDir dir(QDir::tempPath());
+    std::string path = (dir.filePath("mfc_mdi_%1.trd").arg(QCoreApplication::applicationPid())).toStdString();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    CDocument* trades = app.OpenDocumentFile(path.c_str());
+    std::remove(path.c_str());
+    ASSERT_NE(trades, nullptr);
+    EXPECT_TRUE(trades->IsKindOf(RUNTIME_CLASS(CTradesDoc)));
+    EXPECT_STREQ(trades->GetPathName(), path.c_str());
+
+    CMDIChildWnd* active = main->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetActiveDocument(), trades);
+    CString title;
+    active->GetWindowText(title);
+    EXPECT_STREQ(title, trades->GetTitle());
+
+    // The form view was laid out from its template and filled.
+    POSITION pos = trades->GetFirstViewPosition();
+    CView* view = trades->GetNextView(pos);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CTradesView)));
+    CString qty;
+    view->GetDlgItemText(IDC_TRADE_QTY, qty);
+    EXPECT_STREQ(qty, "300");
+
+    // A file that does not open tells the user and opens nothing.
+    EXPECT_EQ(app.OpenDocumentFile("/nonexistent/dir/x.ord"), nullptr);
+    EXPECT_EQ(Docs(0), 1u);
+    EXPECT_EQ(script.calls.size(), 1u);
+
+    // Closing the child frame closes its document.
+    active->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Docs(1), 0u);
+    EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), orders);
+}
+
+TEST_F(Mdi, CommandsRouteViewDocumentFrameApplication)
+{
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    struct Case {
+        UINT id;
+        const char* handler;
+    } cases[] = {{ID_ROUTE_ALL, "view:all"},
+                 {ID_ROUTE_DOC, "doc:doc"},
+                 {ID_ROUTE_FRAME, "child:frame"},
+                 {ID_ROUTE_APP, "app:app"}};
+    for (const Case& c : cases) {
+        g_log.clear();
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+        EXPECT_EQ(g_log, std::vector<std::string>{c.handler}) << c.id;
+    }
+    // Without a child, the main frame is the frame.
+    main->MDIGetActive()->SendMessage(WM_CLOSE);
+    ASSERT_EQ(main->MDIGetActive(), nullptr);
+    g_log.clear();
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROUTE_FRAME, 0), 0);
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROUTE_ALL, 0), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"main:frame", "main:all"}));
+}
+
+TEST_F(Mdi, UpdateHandlersEnableCheckAndRetextMenusAndToolbar)
+{
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    // The child's shared menu is the one shown.
+    QMenu* orders = MenuBarMenu("&Orders");
+    ASSERT_NE(orders, nullptr);
+    COrdersView::held = 1;
+    COrdersView::canSend = false;
+    emit orders->aboutToShow();
+    QAction* send = Action(orders, ID_ORDER_SEND);
+    QAction* hold = Action(orders, ID_ORDER_HOLD);
+    QAction* nobody = Action(orders, ID_NOBODY);
+    ASSERT_TRUE(send && hold && nobody);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(send->text(), "&Send (closed)");
+    EXPECT_TRUE(hold->isChecked());
+    EXPECT_FALSE(nobody->isEnabled()) << "a command nobody handles is disabled";
+    EXPECT_TRUE(Action(orders, ID_ROUTE_APP)->isEnabled());
+
+    // A disabled command does nothing, from the menu or an accelerator.
+    g_log.clear();
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ORDER_SEND, 0), 0);
+    EXPECT_TRUE(g_log.empty());
+
+    // Idle time updates the toolbar and the status pane.
+    app.OnIdle(0);
+    EXPECT_FALSE(main->m_toolbar.SendMessage(TB_ISBUTTONENABLED, ID_ORDER_SEND));
+    EXPECT_TRUE(main->m_toolbar.SendMessage(TB_ISBUTTONCHECKED, ID_ORDER_HOLD));
+    EXPECT_FALSE(main->m_toolbar.SendMessage(TB_ISBUTTONENABLED, ID_NOBODY));
+    EXPECT_STREQ(main->m_toolbar.GetButtonText(main->m_toolbar.CommandToIndex(ID_ORDER_SEND)), "&Send (closed)");
+    EXPECT_STREQ(main->m_status.GetPaneText(main->m_status.CommandToIndex(ID_INDICATOR_FEED)), "FEED OK");
+
+    COrdersView::canSend = true;
+    COrdersView::held = 0;
+    app.OnIdle(0);
+    EXPECT_TRUE(main->m_toolbar.SendMessage(TB_ISBUTTONENABLED, ID_ORDER_SEND));
+    EXPECT_FALSE(main->m_toolbar.SendMessage(TB_ISBUTTONCHECKED, ID_ORDER_HOLD));
+    emit orders->aboutToShow();
+    EXPECT_TRUE(Action(orders, ID_ORDER_SEND)->isEnabled());
+    EXPECT_EQ(Action(orders, ID_ORDER_SEND)->text(), "&Send now");
+
+    // A triggered menu item posts its command, which the loop delivers.
+    g_log.clear();
+    Action(orders, ID_ORDER_SEND)->trigger();
+    ASSERT_TRUE(PumpUntil([] { return !g_log.empty(); }));
+    EXPECT_EQ(g_log, std::vector<std::string>{"view:send"});
+
+    // The accelerator reaches the view through the frame's PreTranslateMessage.
+    g_log.clear();
+    POSITION pos = main->MDIGetActive()->GetActiveDocument()->GetFirstViewPosition();
+    CView* view = main->MDIGetActive()->GetActiveDocument()->GetNextView(pos);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->GetWidget(), &f5);
+    EXPECT_EQ(g_log, std::vector<std::string>{"view:send"});
+}
+
+TEST_F(Mdi, ClosingTheMainFrameAsksAboutModifiedDocuments)
+{
+    CDocument* doc = app.OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    script.messageBoxAnswers = {IDCANCEL};
+    main->SendMessage(WM_CLOSE);
+    ASSERT_EQ(script.calls.size(), 1u);
+    EXPECT_STREQ(script.calls[0].text, "Save changes to Orders1?");
+    EXPECT_EQ(app.m_pMainWnd, main) << "cancelled: the frame stays";
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(Mdi, Screenshot)
+{
+    main->MoveWindow(0, 0, 900, 600);
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    QDir dir(QDir::tempPath());
+    std::string path = dir.filePath("mfc_shot_%1.trd").arg(QCoreApplication::applicationPid()).toStdString();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_NE(app.OpenDocumentFile(path.c_str()), nullptr);
+    std::remove(path.c_str());
+    main->MDITile(MDITILE_VERTICAL);
+    CDialog filter(IDD_FILTER, main);
+    ASSERT_TRUE(filter.Create(IDD_FILTER, main));
+    auto* markets = static_cast<CComboBox*>(filter.GetDlgItem(1401));
+    markets->AddString("Equities");
+    markets->SetCurSel(0);
+    filter.CheckDlgButton(1402, BST_CHECKED);
+    app.OnIdle(0);
+    main->UpdateWindow();
+    QCoreApplication::processEvents();
+
+    QPixmap shot = main->GetWidget()->grab();
+    QPixmap dialog = filter.GetWidget()->grab();
+    {
+        // The dialog with a plain caption, as a window manager would frame it.
+        QPainter painter(&shot);
+        QRect body(shot.width() - dialog.width() - 40, shot.height() - dialog.height() - 60, dialog.width(),
+                   dialog.height());
+        QRect caption(body.left(), body.top() - 24, body.width(), 24);
+        painter.fillRect(caption, QColor(0x2f, 0x6f, 0xb7));
+        painter.setPen(Qt::white);
+        painter.drawText(caption.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "Filter");
+        painter.drawPixmap(body.topLeft(), dialog);
+        painter.setPen(QColor(0x2f, 0x6f, 0xb7));
+        painter.drawRect(body.adjusted(0, -24, -1, -1));
+    }
+    QString out = QString(MFC_TEST_OUTPUT_DIR) + "/mfc_main_frame.png";
+    ASSERT_TRUE(shot.save(out, "PNG")) << out.toStdString();
+    filter.DestroyWindow();
+}
