@@ -16,7 +16,8 @@ std::string Trim(const std::string& text)
 bool NeedsQuotes(const std::string& value)
 {
     return value.find_first_of(";\"'=") != std::string::npos ||
-           (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+           (!value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '\t' ||
+                               value.back() == '\t'));
 }
 
 } // namespace
