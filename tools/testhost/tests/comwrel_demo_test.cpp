@@ -5,10 +5,6 @@
 // board's last price.
 #include <gtest/gtest.h>
 
-// The transport's header first: the window-message header's byte macros
-// would otherwise rewrite the socket header's functions of the same names.
-#include "wrel_session.h"
-
 #include <comwrel/comwrel.h>
 #include <com/atl.h>
 #include <com/classes.h>
@@ -24,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+
+#include "wrel_session.h"
 
 namespace {
 
