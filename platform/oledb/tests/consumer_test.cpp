@@ -95,6 +95,15 @@ TEST_F(OleDbConsumer, ManualAccessorBindsTheCallersBuffer)
     EXPECT_EQ(com::BstrToAnsi(row.side), "Sell");
     SysFreeString(row.side);
     EXPECT_EQ(table.GetNumAccessors(), 1u);
+
+    // Not automatic: a move leaves the buffer until the data is asked for.
+    table.SetAutoAccessor(0, false);
+    row = Row{};
+    ASSERT_EQ(table.MoveFirst(), S_OK);
+    EXPECT_EQ(row.id, 0);
+    ASSERT_EQ(table.GetData(), S_OK);
+    EXPECT_EQ(row.id, 10);
+    SysFreeString(row.side);
 }
 
 TEST_F(OleDbConsumer, CommandsTakeTheirParametersAndYieldTheirRowset)

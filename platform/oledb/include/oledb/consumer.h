@@ -186,6 +186,15 @@ public:
     }
     ULONG GetNumAccessors() const { return static_cast<ULONG>(m_accessors.size()); }
     HACCESSOR GetHAccessor(ULONG n) const { return n < m_accessors.size() ? m_accessors[n] : DB_NULL_HACCESSOR; }
+    // An automatic accessor fetches the row's data on every move; the others
+    // only on an explicit GetData. Accessors are automatic unless set otherwise.
+    bool IsAutoAccessor(ULONG n) const { return n >= m_manual.size() || !m_manual[n]; }
+    void SetAutoAccessor(ULONG n, bool automatic)
+    {
+        if (m_manual.size() <= n)
+            m_manual.resize(n + 1, false);
+        m_manual[n] = !automatic;
+    }
     BYTE* GetBuffer() { return m_pBuffer; }
     // Frees what the buffer holds that the provider allocated (BSTRs, VARIANTs).
     virtual void FreeRecordMemory() {}
@@ -193,6 +202,9 @@ public:
 protected:
     std::vector<HACCESSOR> m_accessors;
     BYTE* m_pBuffer = nullptr;
+
+private:
+    std::vector<bool> m_manual;
 };
 
 class CRowset {
@@ -308,7 +320,14 @@ private:
             m_hRow = DB_NULL_HROW;
             return DB_S_ENDOFROWSET;
         }
-        return m_pAccessor && m_pAccessor->GetNumAccessors() ? GetData() : S_OK;
+        for (ULONG i = 0; m_pAccessor && i < m_pAccessor->GetNumAccessors(); ++i) {
+            if (!m_pAccessor->IsAutoAccessor(i))
+                continue;
+            HRESULT data = GetData(i);
+            if (FAILED(data))
+                return data;
+        }
+        return S_OK;
     }
 
     CAccessorBase* m_pAccessor = nullptr;
