@@ -1,0 +1,64 @@
+// The two broadcast blocks as the library sees them: their header fields and
+// the places of their parts, checked against what is mapped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace wrelbc {
+
+// Sender block.
+constexpr size_t kSenderHeader = 96;
+constexpr size_t kReceiverEntry = 80;
+constexpr size_t kReceiverEventKey = 12;
+constexpr size_t kSenderState = 4;
+constexpr size_t kRingSize = 12;
+constexpr size_t kSequence = 16;
+constexpr size_t kReceivers = 20;
+constexpr size_t kEntries = 24;
+constexpr size_t kSenderPause = 36;
+constexpr size_t kReadPosition = 44;
+constexpr size_t kWritePosition = 48;
+constexpr size_t kWrapMark = 52;
+constexpr size_t kRingLockKey = 76;
+
+// Client block.
+constexpr size_t kClientHeader = 172;
+constexpr size_t kPluginArea = 172;
+constexpr size_t kTable = 30172;
+constexpr size_t kTableEntry = 16;
+constexpr size_t kLockKey = 8;
+constexpr size_t kEventKey = 12;
+constexpr size_t kClientState = 28;
+constexpr size_t kError = 40;
+constexpr size_t kSecondRegion = 72;
+constexpr size_t kPackets = 80;
+constexpr size_t kReadIndex = 84;
+constexpr size_t kConnectTimeout = 88;
+constexpr size_t kConnectRequest = 92;
+constexpr size_t kClientPause = 100;
+constexpr size_t kFirstFront = 124;
+constexpr size_t kFirstEnd = 132;
+constexpr size_t kSecondFront = 136;
+constexpr size_t kSecondEnd = 144;
+
+inline int32_t Word(const uint8_t* base, size_t offset)
+{
+    int32_t v;
+    std::memcpy(&v, base + offset, 4);
+    return v;
+}
+inline void SetWord(uint8_t* base, size_t offset, int32_t v) { std::memcpy(base + offset, &v, 4); }
+
+inline uint64_t SenderSize(int64_t receivers, int64_t entries, int64_t ring)
+{
+    return static_cast<uint64_t>(((entries + 5) * receivers + 6) * 16 + ring);
+}
+inline uint64_t ClientSize(int64_t packets, int64_t data) { return static_cast<uint64_t>(16 * packets + data + 30412); }
+
+// The ring's offset in a sender block of mapped bytes, 0 when its counts do
+// not fit them.
+size_t RingOffset(const uint8_t* base, size_t mapped);
+
+} // namespace wrelbc
