@@ -1,0 +1,195 @@
+// The data source through the data initialisation service against the test
+// host: log-on with and without the log-in dialog, the permanent tables'
+// download with its progress, the information properties, and the refusals.
+#include "digest.h"
+#include "host_fixture.h"
+
+#include <vogprovider/vogprovider.h>
+
+#include <com/atl.h>
+#include <comwrel/comwrel.h>
+#include <oledb/errors.h>
+#include <oledb/guids.h>
+#include <oledb/helpers.h>
+#include <oledb/interfaces.h>
+#include <oledb/properties.h>
+#include <oledb/services.h>
+#include <testhost/password_digest.h>
+
+#include <dlfcn.h>
+
+namespace vogprovider::test {
+namespace {
+
+class ProgressSink : public CComObjectRootEx<CComMultiThreadModel>, public IDBAsynchNotify {
+public:
+    BEGIN_COM_MAP(ProgressSink)
+    COM_INTERFACE_ENTRY(IDBAsynchNotify)
+    END_COM_MAP()
+    HRESULT OnLowResource(DB_DWRESERVE) override { return S_OK; }
+    HRESULT OnProgress(HCHAPTER, DBASYNCHOP, DBCOUNTITEM, DBCOUNTITEM, DBASYNCHPHASE phase, LPOLESTR text) override
+    {
+        if (phase == DBASYNCHPHASE_INITIALIZATION)
+            texts.push_back(oledb::AnsiFromOle(text));
+        return S_OK;
+    }
+    HRESULT OnStop(HCHAPTER, DBASYNCHOP, HRESULT status, LPOLESTR) override
+    {
+        stops.push_back(status);
+        return S_OK;
+    }
+    std::vector<std::string> texts;
+    std::vector<HRESULT> stops;
+};
+
+class ScriptedPrompts : public PromptService {
+public:
+    void ShowError(const std::string& text, const std::string& caption) override
+    {
+        errors.push_back(caption + ": " + text);
+    }
+    bool RunLoginDialog(LoginDialogState& state, LoginAttempt& attempt) override
+    {
+        shown.push_back(state);
+        for (const std::string& password : passwords) {
+            std::string failure;
+            if (attempt.Try(state.userId, password, failure))
+                return true;
+            errors.push_back("Login failed!: " + failure);
+        }
+        return false;
+    }
+    std::vector<std::string> passwords;
+    std::vector<LoginDialogState> shown;
+    std::vector<std::string> errors;
+};
+
+class DataSourceTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        module_ = dlopen(VOGPROVIDER_MODULE, RTLD_NOW);
+        ASSERT_NE(module_, nullptr);
+        setPrompts_ = reinterpret_cast<VogProviderSetPromptServiceFunction>(dlsym(module_, "VogProviderSetPromptService"));
+        ASSERT_NE(setPrompts_, nullptr);
+        setPrompts_(&prompts);
+        SetPermanent("VogTrdAccRep", "");
+        PutAccount("ACC2", "F1");
+        PutAccount("ACC1", "F1");
+    }
+    void TearDown() override
+    {
+        source.Release();
+        setPrompts_(nullptr);
+        dlclose(module_);
+        HostFixture::TearDown();
+    }
+    HRESULT Open(const std::string& keywords)
+    {
+        CComPtr<IDataInitialize> init;
+        HRESULT hr = init.CoCreateInstance(CLSID_MSDAINITIALIZE);
+        if (FAILED(hr))
+            return hr;
+        const std::string text = "Provider=Vog Data Provider;" + keywords + ";Location=" + config_;
+        CComBSTR wide(text);
+        CComPtr<IUnknown> unknown;
+        hr = init->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, wide.m_str, IID_IDBInitialize,
+                                 reinterpret_cast<IUnknown**>(&unknown));
+        if (FAILED(hr))
+            return hr;
+        source = CComQIPtr<IDBInitialize>(unknown);
+        CComObject<ProgressSink>* sink = nullptr;
+        CComObject<ProgressSink>::CreateInstance(&sink);
+        progress = sink;
+        DWORD cookie = 0;
+        return AtlAdvise(source, sink->GetUnknown(), IID_IDBAsynchNotify, &cookie);
+    }
+    CComVariant Info(DBPROPID id)
+    {
+        CComQIPtr<IDBProperties> props(source);
+        DBPROPIDSET set{&id, 1, DBPROPSET_DATASOURCEINFO};
+        ULONG count = 0;
+        DBPROPSET* sets = nullptr;
+        CComVariant value;
+        if (SUCCEEDED(props->GetProperties(1, &set, &count, &sets)) && count == 1)
+            value = sets[0].rgProperties[0].vValue;
+        oledb::FreePropertySets(count, sets);
+        return value;
+    }
+
+    ScriptedPrompts prompts;
+    CComPtr<IDBInitialize> source;
+    CComPtr<CComObject<ProgressSink>> progress;
+    void* module_ = nullptr;
+    VogProviderSetPromptServiceFunction setPrompts_ = nullptr;
+};
+
+TEST_F(DataSourceTest, LogsOnWithoutPromptAndDownloadsThePermanentTables)
+{
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+    ASSERT_EQ(source->Initialize(), S_OK);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(progress->texts, (std::vector<std::string>{"Downloading: Trading Accounts"}));
+    EXPECT_EQ(progress->stops, (std::vector<HRESULT>{S_OK}));
+    EXPECT_EQ(Info(DBPROP_CONNECTIONSTATUS).lVal, 1);
+    EXPECT_EQ(com::BstrToAnsi(Info(DBPROP_USERNAME).bstrVal), "trader");
+    EXPECT_EQ(source->Initialize(), DB_E_ALREADYINITIALIZED);
+
+    CComQIPtr<IGetWrel> getWrel(source);
+    ASSERT_TRUE(getWrel);
+    CComPtr<IUnknown> wrel;
+    EXPECT_EQ(getWrel->get_Wrel(&wrel), S_OK);
+    EXPECT_TRUE(CComQIPtr<IWrel>(wrel));
+
+    CComQIPtr<IDBCreateSession> create(source);
+    CComPtr<IUnknown> session;
+    ASSERT_EQ(create->CreateSession(nullptr, IID_IGetDataSource, &session), S_OK);
+    EXPECT_EQ(source->Uninitialize(), DB_E_OBJECTOPEN);
+    session.Release();
+    EXPECT_EQ(source->Uninitialize(), S_OK);
+    EXPECT_EQ(Info(DBPROP_CONNECTIONSTATUS).vt, VT_EMPTY) << "information is visible only when initialised";
+}
+
+TEST_F(DataSourceTest, DialogSendsTheDigestAndStaysOpenAfterAFailure)
+{
+    protocol_.AddUser({"trader", testhost::MakePasswordDigest("secret", "trader")});
+    prompts.passwords = {"wrong", "secret"};
+    ASSERT_EQ(Open("Prompt=CompleteRequired;User ID=trader"), S_OK);
+    ASSERT_EQ(source->Initialize(), S_OK);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_FALSE(prompts.shown[0].userEditable);
+    EXPECT_TRUE(prompts.shown[0].focusOnPassword);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].rfind("Login failed!: ", 0), 0u);
+    // The digest is the host's own, computed the same way.
+    EXPECT_EQ(MakePasswordDigest("secret", "trader"), testhost::MakePasswordDigest("secret", "trader"));
+}
+
+TEST_F(DataSourceTest, RefusalsAndCancel)
+{
+    ASSERT_EQ(Open("Prompt=Complete"), S_OK);
+    CComQIPtr<IDBCreateSession> create(source);
+    CComPtr<IUnknown> session;
+    EXPECT_EQ(create->CreateSession(nullptr, IID_IGetDataSource, &session), E_UNEXPECTED);
+    CComQIPtr<IDBAsynchStatus> status(source);
+    DBASYNCHPHASE phase = 0;
+    EXPECT_EQ(status->GetStatus(DB_NULL_HCHAPTER, DBASYNCHOP_OPEN, nullptr, nullptr, &phase, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(phase, DBASYNCHPHASE_COMPLETE);
+    // No password typed: the dialog is cancelled.
+    EXPECT_EQ(source->Initialize(), DB_E_CANCELED);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].userEditable);
+    EXPECT_EQ(create->CreateSession(nullptr, IID_IGetDataSource, &session), E_UNEXPECTED);
+}
+
+TEST_F(DataSourceTest, RefusedLogonReturnsTheTransportsFailure)
+{
+    protocol_.AddUser({"trader", testhost::MakePasswordDigest("secret", "trader")});
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader;Password=bad"), S_OK);
+    EXPECT_TRUE(FAILED(source->Initialize()));
+    EXPECT_TRUE(progress->texts.empty());
+}
+
+} // namespace
+} // namespace vogprovider::test
