@@ -1,0 +1,155 @@
+// Chapters over a data table: filters and sort orders kept current as rows
+// are inserted, updated, deleted and the table reset; what the rowset is
+// told; the fetch position; view chapters over chapters.
+#include "chapters.h"
+#include "datatable.h"
+#include "rows.h"
+#include "tablemgr.h"
+
+#include <gtest/gtest.h>
+
+namespace vogprovider {
+namespace {
+
+using test::Row;
+
+class RecordingOwner : public CChapterOwner {
+public:
+    void OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase) override
+    {
+        events.push_back(test::RecordingListener::Name(kind) + " " + std::to_string(bookmark) + "/" +
+                         std::to_string(phase));
+    }
+    void OnRowsetNotify(DWORD phase) override { events.push_back("rowset/" + std::to_string(phase)); }
+    std::vector<std::string> events;
+};
+
+class ChapterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mgr.BuildCatalogue();
+        meta = static_cast<CDataTableMeta*>(mgr.FindTable("VogTrdAccRep"));
+        ASSERT_NE(meta, nullptr);
+        table = new CDataTable(*meta, false, nullptr);
+        id = static_cast<size_t>(test::ColumnIndex(*meta, "trdAccId"));
+        firm = static_cast<size_t>(test::ColumnIndex(*meta, "firmId"));
+    }
+    void TearDown() override { table->Release(); }
+    void Put(const std::string& account, const std::string& firmId, int command = 0)
+    {
+        std::vector<std::pair<std::string, test::Value>> members = {
+            {"seqContext.seqNum", ++sequence}, {"trdAccId", account}, {"firmId", firmId}};
+        if (command)
+            members.push_back({"command", command});
+        ASSERT_EQ(table->Apply(Row(meta->ChoiceId(), members)), S_OK);
+    }
+    // firmId = firmValue, sorted by trdAccId descending when asked.
+    CFilter FirmFilter(const std::string& firmValue, bool sortDescending)
+    {
+        CFilter filter;
+        std::vector<CFilterCondition> group;
+        group.push_back({firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>(firmValue.c_str()),
+                         DBCOMPAREOPS_EQ});
+        filter.groups.push_back(std::move(group));
+        if (sortDescending)
+            filter.sort.push_back({id, meta->GetColumn(id).type, true});
+        return filter;
+    }
+    std::vector<std::string> IdsOf(const CRowSource& chapter)
+    {
+        std::vector<std::string> out;
+        for (size_t p = 0; p < chapter.GetRowCount(); ++p)
+            out.push_back(test::Text(*meta, *table->GetRowValues(chapter.GetRowIndex(p)), "trdAccId"));
+        return out;
+    }
+
+    CTableMgr mgr;
+    CDataTableMeta* meta = nullptr;
+    CDataTable* table = nullptr;
+    size_t id = 0, firm = 0;
+    int sequence = 0;
+    RecordingOwner owner;
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(ChapterTest, FilterChapterFollowsTheTable)
+{
+    Put("A", "F1");
+    Put("B", "F2");
+    Put("C", "F1");
+    CNullFilterChapter chapter(owner, *table, *table, FirmFilter("F1", true));
+    EXPECT_EQ(IdsOf(chapter), (Ids{"C", "A"}));
+    Put("D", "F1");
+    Put("E", "F2");
+    EXPECT_EQ(IdsOf(chapter), (Ids{"D", "C", "A"}));
+    // Leaving the filter is a delete for this rowset, entering it an insert.
+    owner.events.clear();
+    Put("A", "F2");
+    Put("B", "F1");
+    EXPECT_EQ(IdsOf(chapter), (Ids{"D", "C", "B"}));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"delete 1/1", "delete 1/4", "insert 2/1", "insert 2/4"}));
+    owner.events.clear();
+    Put("E", "F3");
+    EXPECT_TRUE(owner.events.empty()) << "a change outside the filter is not reported";
+    Put("C", "", Vog::AsnRepCommand::deleteRow);
+    EXPECT_EQ(IdsOf(chapter), (Ids{"D", "B"}));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"delete 3/1", "delete 3/4"}));
+}
+
+TEST_F(ChapterTest, EqualSortKeysKeepKeyOrderAndOrGroupsWiden)
+{
+    Put("B", "F1");
+    Put("A", "F1");
+    Put("C", "F2");
+    CFilter filter = FirmFilter("F1", false);
+    filter.sort.push_back({firm, meta->GetColumn(firm).type, false});
+    std::vector<CFilterCondition> second;
+    second.push_back({id, meta->GetColumn(id).type, std::make_unique<AsnOcts>("C"), DBCOMPAREOPS_EQ});
+    filter.groups.push_back(std::move(second));
+    CNullFilterChapter chapter(owner, *table, *table, std::move(filter));
+    EXPECT_EQ(IdsOf(chapter), (Ids{"A", "B", "C"}));
+}
+
+TEST_F(ChapterTest, FetchPositionStaysOnItsRow)
+{
+    for (const char* a : {"B", "D", "F"})
+        Put(a, "F1");
+    CNullChapter chapter(owner, *table, *table);
+    chapter.SetFetchPosition(2, false); // next fetch: F
+    Put("A", "F1");
+    EXPECT_EQ(chapter.FetchPosition(), 3);
+    Put("B", "", Vog::AsnRepCommand::deleteRow);
+    EXPECT_EQ(chapter.FetchPosition(), 2);
+    Put("G", "F1");
+    EXPECT_EQ(chapter.FetchPosition(), 2);
+    EXPECT_EQ(test::Text(*meta, *table->GetRowValues(chapter.GetRowIndex(2)), "trdAccId"), "F");
+}
+
+TEST_F(ChapterTest, ViewChapterOverAChapterAndReset)
+{
+    Put("A", "F1");
+    Put("B", "F2");
+    CNullChapter base(owner, *table, *table);
+    auto* view = new CFilterChapter(base, FirmFilter("F1", true));
+    auto* viewOfView = new CFilterChapter(*view, FirmFilter("F1", false));
+    EXPECT_EQ(IdsOf(*view), (Ids{"A"}));
+    Put("C", "F1");
+    Put("D", "F1");
+    Put("A", "", Vog::AsnRepCommand::deleteRow);
+    EXPECT_EQ(IdsOf(*view), (Ids{"D", "C"}));
+    EXPECT_EQ(IdsOf(*viewOfView), (Ids{"D", "C"}));
+    owner.events.clear();
+    Put("", "", Vog::AsnRepCommand::deleteTable);
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"rowset/1", "rowset/4"}));
+    EXPECT_EQ(view->GetRowCount(), 0u);
+    EXPECT_EQ(base.FetchPosition(), -1);
+    Put("E", "F1");
+    EXPECT_EQ(IdsOf(*viewOfView), (Ids{"E"}));
+    viewOfView->Release();
+    view->Release();
+}
+
+} // namespace
+} // namespace vogprovider
