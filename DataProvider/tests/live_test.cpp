@@ -7,7 +7,184 @@
 #include "host_fixture.h"
 #include "tablemgr.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace vogprovider::test {
 namespace {
+
+class RecordingMgr : public CTableMgr {
+public:
+    void OnLoadProgress(ULONG, ULONG, const std::string& text) override { progress.push_back(text); }
+    std::vector<std::string> progress;
+};
+
+class NullOwner : public CChapterOwner {
+public:
+    void OnRowNotify(ULONG, RowChange, DWORD phase) override { rowNotifications += phase == 4; }
+    void OnRowsetNotify(DWORD phase) override { rowsetNotifications += phase == 4; }
+    int rowNotifications = 0;
+    int rowsetNotifications = 0;
+};
+
+class LiveTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        SetPermanent("VogTrdAccRep", "");
+    }
+    void TearDown() override
+    {
+        mgr.reset();
+        HostFixture::TearDown();
+    }
+    void LogOn()
+    {
+        mgr = std::make_unique<RecordingMgr>();
+        ASSERT_EQ(mgr->CreateWrel(), S_OK);
+        ASSERT_EQ(mgr->Logon("trader", "", config_), S_OK);
+        ASSERT_EQ(mgr->Connect(), S_OK);
+        meta = static_cast<CDataTableMeta*>(mgr->FindTable("VogTrdAccRep"));
+        ASSERT_NE(meta, nullptr);
+        ASSERT_NE(meta->SharedTable(), nullptr);
+    }
+    CDataTable& Accounts() { return *meta->SharedTable(); }
+    std::vector<std::string> Rows(const CRowSource& source, const std::string& column = "trdAccId")
+    {
+        std::vector<std::string> out;
+        for (size_t p = 0; p < source.GetRowCount(); ++p)
+            out.push_back(Text(*meta, *Accounts().GetRowValues(source.GetRowIndex(p)), column));
+        return out;
+    }
+    bool Shows(const CRowSource& source, const std::vector<std::string>& rows)
+    {
+        return PumpUntil([&] { return Rows(source) == rows; });
+    }
+    void RemoveAccount(const std::string& id)
+    {
+        auto row = Row(AccountChoice(), {{"trdAccId", id}});
+        ASSERT_TRUE(protocol_.Remove(AccountChoice(), *row->value));
+    }
+
+    std::unique_ptr<RecordingMgr> mgr;
+    CDataTableMeta* meta = nullptr;
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(LiveTest, PermanentTableLoadsEveryPageInKeyOrder)
+{
+    protocol_.SetPageSize(3);
+    for (const char* id : {"K", "B", "H", "A", "J", "C", "E", "D", "G", "F", "I"})
+        PutAccount(id, "F1");
+    LogOn();
+    EXPECT_EQ(Rows(Accounts()), (Ids{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"}));
+    EXPECT_TRUE(Accounts().IsComplete());
+    EXPECT_EQ(mgr->progress, (Ids{"Downloading: Trading Accounts"}));
+    EXPECT_EQ(mgr->UserRole(), "trader");
+    EXPECT_EQ(mgr->StatsVersion(), 7);
+}
+
+TEST_F(LiveTest, HostChangesReachTheTableAndItsFilteredChapter)
+{
+    PutAccount("B", "F1");
+    PutAccount("D", "F2");
+    LogOn();
+    NullOwner owner;
+    CFilter filter;
+    std::vector<CFilterCondition> group;
+    const size_t firm = static_cast<size_t>(ColumnIndex(*meta, "firmId"));
+    group.push_back({firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>("F1"), DBCOMPAREOPS_EQ});
+    filter.groups.push_back(std::move(group));
+    CNullFilterChapter chapter(owner, Accounts(), Accounts(), std::move(filter));
+    EXPECT_EQ(Rows(chapter), (Ids{"B"}));
+
+    PutAccount("A", "F1");
+    PutAccount("C", "F2");
+    EXPECT_TRUE(Shows(Accounts(), {"A", "B", "C", "D"}));
+    EXPECT_TRUE(Shows(chapter, {"A", "B"}));
+    PutAccount("D", "F1");
+    EXPECT_TRUE(Shows(chapter, {"A", "B", "D"}));
+    RemoveAccount("A");
+    EXPECT_TRUE(Shows(Accounts(), {"B", "C", "D"}));
+    EXPECT_TRUE(Shows(chapter, {"B", "D"}));
+    // A came in, D entered the filter, A went.
+    EXPECT_EQ(owner.rowNotifications, 3);
+    protocol_.Reset(AccountChoice());
+    EXPECT_TRUE(Shows(Accounts(), {}));
+    EXPECT_TRUE(PumpUntil([&] { return owner.rowsetNotifications == 1; }));
+    EXPECT_EQ(chapter.GetRowCount(), 0u);
+    PutAccount("E", "F1");
+    EXPECT_TRUE(Shows(chapter, {"E"}));
+}
+
+TEST_F(LiveTest, DiskCacheWrittenAtLogOffAndReadAtTheNextLogOn)
+{
+    PutAccount("A", "F1");
+    PutAccount("B", "F1");
+    LogOn();
+    const std::string directory = mgr->CacheDirectory();
+    const std::string file = directory + "VogTrdAccRep";
+    mgr->Disconnect();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    char header[12] = {};
+    in.read(header, sizeof header);
+    EXPECT_EQ(std::string(header, 4), std::string("\x78\x56\x34\x12", 4));
+    EXPECT_EQ(header[8], 2) << "row count";
+    EXPECT_EQ((std::filesystem::status(directory).permissions() & std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+
+    // The host changes one row while the user is away: the cached rows come
+    // back, and only what changed after them is asked for.
+    PutAccount("B", "F9");
+    mgr.reset();
+    LogOn();
+    EXPECT_EQ(mgr->progress, (Ids{"Downloading: Trading Accounts", "Loading from cache: Trading Accounts"}));
+    EXPECT_EQ(Rows(Accounts()), (Ids{"A", "B"}));
+    EXPECT_EQ(Rows(Accounts(), "firmId"), (Ids{"F1", "F9"}));
+    mgr.reset();
+
+    // A new statistics version makes the file be ignored.
+    PutStats(8, "trader");
+    LogOn();
+    EXPECT_EQ(mgr->progress, (Ids{"Downloading: Trading Accounts"}));
+    EXPECT_EQ(Rows(Accounts()), (Ids{"A", "B"}));
+}
+
+TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
+{
+    PutAccount("A", "F1");
+    LogOn();
+    const std::string file = mgr->CacheDirectory() + "VogTrdAccRep";
+    mgr->Disconnect();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 80u);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"wrong magic", [](std::string& b) { b[0] = 0; }},
+        {"huge row count", [](std::string& b) { b[8] = b[9] = b[10] = '\x7f'; }},
+        {"row cut short", [](std::string& b) { b.resize(b.size() - 2); }},
+        {"zero row length", [](std::string& b) { b.replace(b.size() - 1, 1, "\0", 1); b += std::string(4, '\0'); b[8] = 2; }},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = bytes;
+        c.damage(damaged);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        mgr.reset();
+        LogOn();
+        EXPECT_EQ(Rows(Accounts()), (Ids{"A"})) << c.what;
+        mgr->Disconnect();
+    }
+}
+
 } // namespace
 } // namespace vogprovider::test
