@@ -71,6 +71,10 @@ void UserRecord(HostProtocol& protocol, const std::vector<std::string>& t) {
 void LoadExchangeData(HostProtocol& protocol, const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  LoadExchangeText(protocol, in, file.string());
+}
+
+void LoadExchangeText(HostProtocol& protocol, std::istream& in, const std::string& name) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -89,7 +93,7 @@ void LoadExchangeData(HostProtocol& protocol, const std::filesystem::path& file)
       }
       protocol.Put(table, *row);
     } catch (const std::exception& e) {
-      throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + e.what());
+      throw std::runtime_error(name + ":" + std::to_string(number) + ": " + e.what());
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ namespace testhost {
 // Values with blanks are written in double quotes. Throws std::runtime_error
 // naming the file and line of the first record that does not fit.
 TESTHOST_API void LoadExchangeData(HostProtocol& protocol, const std::filesystem::path& file);
+// The same from a stream; name stands for the file in the errors.
+TESTHOST_API void LoadExchangeText(HostProtocol& protocol, std::istream& in, const std::string& name);
 // Every "*.txt" file of a folder, in name order.
 TESTHOST_API void LoadExchangeFolder(HostProtocol& protocol, const std::filesystem::path& folder);
 
