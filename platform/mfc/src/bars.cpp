@@ -323,6 +323,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
 namespace afx {
 
 void RegisterFrameKinds();
+void RegisterCommonControlKinds();
 
 void RegisterExtraKinds()
 {
@@ -330,6 +331,7 @@ void RegisterExtraKinds()
     RegisterKind({"msctls_statusbar32", nullptr, nullptr, nullptr});
     RegisterKind({"ToolbarWindow32", nullptr, nullptr, nullptr});
     RegisterFrameKinds();
+    RegisterCommonControlKinds();
 }
 
 } // namespace afx

@@ -3,10 +3,10 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <cstdio>
 #include <mfc/app.h>
 #include <mfc/dialog.h>
 #include <mfc/doc.h>
+#include <mfc/file.h>
 #include <mfc/services.h>
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
@@ -123,25 +123,49 @@ BOOL CDocument::OnNewDocument()
 
 BOOL CDocument::OnOpenDocument(LPCSTR path)
 {
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (file == nullptr) {
-        CString text;
-        text.Format("Cannot open the document %s.", path ? path : "");
-        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        error.ReportError(MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
-    std::fclose(file);
     DeleteContents();
+    SetModifiedFlag(TRUE);
+    try {
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        // What was read so far is dropped: a half-read document is not shown.
+        e->ReportError(MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_OPEN_DOC);
+        e->Delete();
+        DeleteContents();
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnSaveDocument(LPCSTR path)
 {
-    std::FILE* file = path ? std::fopen(path, "ab") : nullptr;
-    if (file == nullptr)
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)) {
+        error.ReportError(MB_ICONEXCLAMATION);
         return FALSE;
-    std::fclose(file);
+    }
+    try {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->ReportError(MB_ICONEXCLAMATION);
+        e->Delete();
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
