@@ -571,29 +571,16 @@ LRESULT IpAddressProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, L
     }
 }
 
-template <typename T>
-CWnd* Make()
-{
-    return new T;
-}
-
-template <LRESULT (*Proc)(HWND, QWidget*, UINT, WPARAM, LPARAM, bool&)>
-LRESULT Handled(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
-{
-    handled = true;
-    return Proc(hwnd, widget, message, wParam, lParam, handled);
-}
-
 } // namespace
 
 namespace afx {
 
 void RegisterCommonControlKinds()
 {
-    RegisterKind({"SysListView32", &CreateListView, &Handled<ListViewProc>, &Make<CListCtrl>});
-    RegisterKind({"SysTreeView32", &CreateTreeView, &Handled<TreeViewProc>, &Make<CTreeCtrl>});
-    RegisterKind({"SysDateTimePick32", &CreateDatePicker, &Handled<DatePickerProc>, &Make<CDateTimeCtrl>});
-    RegisterKind({"SysIPAddress32", &CreateIpAddress, &Handled<IpAddressProc>, &Make<CIPAddressCtrl>});
+    RegisterKind({"SysListView32", &CreateListView, &afx::HandledBy<ListViewProc>, &afx::MakeWrapper<CListCtrl>});
+    RegisterKind({"SysTreeView32", &CreateTreeView, &afx::HandledBy<TreeViewProc>, &afx::MakeWrapper<CTreeCtrl>});
+    RegisterKind({"SysDateTimePick32", &CreateDatePicker, &afx::HandledBy<DatePickerProc>, &afx::MakeWrapper<CDateTimeCtrl>});
+    RegisterKind({"SysIPAddress32", &CreateIpAddress, &afx::HandledBy<IpAddressProc>, &afx::MakeWrapper<CIPAddressCtrl>});
 }
 
 } // namespace afx

@@ -700,20 +700,6 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-template <typename T>
-CWnd* Make()
-{
-    return new T;
-}
-
-// Procedures answer "handled" unless they say otherwise.
-template <LRESULT (*Proc)(HWND, QWidget*, UINT, WPARAM, LPARAM, bool&)>
-LRESULT Handled(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
-{
-    handled = true;
-    return Proc(hwnd, widget, message, wParam, lParam, handled);
-}
-
 QWidget* CreatePlain(HWND, const CREATESTRUCT&, QWidget* parent) { return new QWidget(parent); }
 
 } // namespace
@@ -723,13 +709,13 @@ namespace afx {
 void EnsureStandardKinds()
 {
     static const bool done = [] {
-        RegisterKind({AFX_WND_CLASS, &CreatePlain, nullptr, &Make<CWnd>});
-        RegisterKind({AFX_FRAME_CLASS, &CreatePlain, nullptr, &Make<CWnd>});
-        RegisterKind({"Static", &CreateStatic, &Handled<StaticProc>, &Make<CStatic>});
-        RegisterKind({"Button", &CreateButton, &Handled<ButtonProc>, &Make<CButton>});
-        RegisterKind({"Edit", &CreateEdit, &Handled<EditProc>, &Make<CEdit>});
-        RegisterKind({"ComboBox", &CreateCombo, &Handled<ComboProc>, &Make<CComboBox>});
-        RegisterKind({"ListBox", &CreateList, &Handled<ListProc>, &Make<CListBox>});
+        RegisterKind({AFX_WND_CLASS, &CreatePlain, nullptr, &afx::MakeWrapper<CWnd>});
+        RegisterKind({AFX_FRAME_CLASS, &CreatePlain, nullptr, &afx::MakeWrapper<CWnd>});
+        RegisterKind({"Static", &CreateStatic, &afx::HandledBy<StaticProc>, &afx::MakeWrapper<CStatic>});
+        RegisterKind({"Button", &CreateButton, &afx::HandledBy<ButtonProc>, &afx::MakeWrapper<CButton>});
+        RegisterKind({"Edit", &CreateEdit, &afx::HandledBy<EditProc>, &afx::MakeWrapper<CEdit>});
+        RegisterKind({"ComboBox", &CreateCombo, &afx::HandledBy<ComboProc>, &afx::MakeWrapper<CComboBox>});
+        RegisterKind({"ListBox", &CreateList, &afx::HandledBy<ListProc>, &afx::MakeWrapper<CListBox>});
         RegisterExtraKinds();
         return true;
     }();

@@ -20,6 +20,21 @@ struct WindowKind {
     CWnd* (*createWrapper)();
 };
 
+// The wrapper a kind gives windows made without one.
+template <typename T>
+CWnd* MakeWrapper()
+{
+    return new T;
+}
+
+// A kind's procedure that answers "handled" unless it says otherwise.
+template <LRESULT (*Proc)(HWND, QWidget*, UINT, WPARAM, LPARAM, bool&)>
+LRESULT HandledBy(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = true;
+    return Proc(hwnd, widget, message, wParam, lParam, handled);
+}
+
 struct WindowRecord {
     CWnd* wnd = nullptr;
     bool autoDelete = false;
