@@ -10,7 +10,6 @@
 #include <com/classes.h>
 #include <com/safearray.h>
 #include <testhost/demo.h>
-#include <testhost/password_digest.h>
 #include <testhost/protocol_values.h>
 #include <vogmsg/VOGORDER.h>
 #include <vogmsg/envelope.h>
@@ -132,12 +131,13 @@ class ComWrelDemo : public wrelsession::ProtocolHostTest {
     std::filesystem::remove_all(dir, ignored);
   }
 
-  IWrel* LogOn(const std::string& user, const std::string& password) {
+  IWrel* LogOn(const std::string& user) {
     IWrel* wrel = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_Wrel, nullptr, CLSCTX_INPROC_SERVER, IID_IWrel, reinterpret_cast<void**>(&wrel)), S_OK);
     if (wrel == nullptr) return nullptr;
     EXPECT_EQ(wrel->put_ConfigFile(CComBSTR(ini.c_str())), S_OK);
-    const std::string digest = testhost::MakePasswordDigest(password, user);
+    // The digest the data files hold: the tests never need a password.
+    const std::string digest = protocol.User(user).value_or(testhost::HostUser{}).passwordDigest;
     EXPECT_EQ(wrel->Login(CComBSTR(user.c_str()), CComBSTR(digest.c_str())), S_OK) << user;
     return wrel;
   }
@@ -187,7 +187,7 @@ bool Accepted(Sink& sink, IWrel* wrel, Vog::VogOrder& order) {
 }
 
 TEST_F(ComWrelDemo, LoadEveryTableThenTradeAndSeeItOnPolls) {
-  IWrel* buyer = LogOn("TRADER1", "demo1");
+  IWrel* buyer = LogOn("TRADER1");
   ASSERT_NE(buyer, nullptr);
   LONG hint = -1;
   ASSERT_EQ(buyer->get_LoginHint(&hint), S_OK);
@@ -207,7 +207,7 @@ TEST_F(ComWrelDemo, LoadEveryTableThenTradeAndSeeItOnPolls) {
   EXPECT_EQ(byId[kSecBoards]->RowCount(), 3u);
   EXPECT_EQ(byId[kOrders]->RowCount(), 0u);
 
-  IWrel* seller = LogOn("TRADER2", "demo2");
+  IWrel* seller = LogOn("TRADER2");
   ASSERT_NE(seller, nullptr);
   Sink sellerChannel(seller, nullptr);
   Vog::VogOrder sell = Order("sell", "100", "101.00");

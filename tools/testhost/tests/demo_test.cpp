@@ -32,8 +32,9 @@ class Demo : public wrelsession::ProtocolHostTest {
     ProtocolHostTest::SetUp();
   }
 
-  std::unique_ptr<wrelsession::Session> LogOn(const std::string& user, const std::string& password) {
-    auto s = Connect(user, testhost::MakePasswordDigest(password, user));
+  // With the digest the data files hold: the tests never need a password.
+  std::unique_ptr<wrelsession::Session> LogOn(const std::string& user) {
+    auto s = Connect(user, protocol.User(user).value_or(testhost::HostUser{}).passwordDigest);
     EXPECT_TRUE(s->Ok()) << user;
     return s;
   }
@@ -57,15 +58,17 @@ class Demo : public wrelsession::ProtocolHostTest {
 };
 
 TEST_F(Demo, LogOnChecksTheDataFilesDigests) {
-  EXPECT_TRUE(wrelsession::Session(host->TcpPort(), "TRADER1", testhost::MakePasswordDigest("demo1", "TRADER1")).Ok());
-  EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER1", testhost::MakePasswordDigest("demo2", "TRADER1")).Ok());
-  wrelsession::Session newbie(host->TcpPort(), "NEWBIE", testhost::MakePasswordDigest("start", "NEWBIE"));
-  EXPECT_TRUE(newbie.Ok());
-  EXPECT_EQ(newbie.LogonReplyText().substr(0, 2), "91");
+  EXPECT_TRUE(LogOn("TRADER1")->Ok());
+  EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER1", testhost::MakePasswordDigest("not it", "TRADER1")).Ok());
+  EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER2", protocol.User("TRADER1")->passwordDigest).Ok())
+      << "a digest is bound to its user";
+  auto newbie = LogOn("NEWBIE");
+  EXPECT_TRUE(newbie->Ok());
+  EXPECT_EQ(newbie->LogonReplyText().substr(0, 2), "91");
 }
 
 TEST_F(Demo, EveryTableLoadsToCompletion) {
-  auto s = LogOn("TRADER1", "demo1");
+  auto s = LogOn("TRADER1");
   std::size_t rows = 0;
   for (std::int32_t id : testhost::HostProtocol::TableIds()) {
     if (protocol.Shape(id) != testhost::ReplyShape::Keyed && protocol.Shape(id) != testhost::ReplyShape::Command)
@@ -81,8 +84,8 @@ TEST_F(Demo, EveryTableLoadsToCompletion) {
 }
 
 TEST_F(Demo, ACrossingBuyTradesWithTheRestingSell) {
-  auto seller = LogOn("TRADER2", "demo2");
-  auto buyer = LogOn("TRADER1", "demo1");
+  auto seller = LogOn("TRADER2");
+  auto buyer = LogOn("TRADER1");
   wrelsession::Table orders(*buyer, kOrders), trades(*buyer, kTrades), ticker(*buyer, kTradeLastN),
       boards(*buyer, kSecBoards), book(*buyer, kOrderbook);
   book.SetFilter("secBoardId.secCode", "ACME");
@@ -130,8 +133,8 @@ TEST_F(Demo, ACrossingBuyTradesWithTheRestingSell) {
 }
 
 TEST_F(Demo, PriceThenTimePriority) {
-  auto a = LogOn("TRADER2", "demo2");
-  auto b = LogOn("TRADER1", "demo1");
+  auto a = LogOn("TRADER2");
+  auto b = LogOn("TRADER1");
   const auto sell = [&](const char* price) {
     return Enter(*a, {{"secBoardId.secCode", "ACME"}, {"secBoardId.boardId", "MAIN"}, {"buySell", "sell"},
                       {"quantity", "10"}, {"price", price}});
@@ -153,7 +156,7 @@ TEST_F(Demo, PriceThenTimePriority) {
 }
 
 TEST_F(Demo, AmendAndWithdraw) {
-  auto s = LogOn("TRADER1", "demo1");
+  auto s = LogOn("TRADER1");
   ASSERT_EQ(Enter(*s, {{"secBoardId.secCode", "BOLT"}, {"secBoardId.boardId", "MAIN"}, {"buySell", "buy"},
                        {"quantity", "50"}, {"price", "24.00"}}),
             -1);
@@ -181,13 +184,13 @@ TEST_F(Demo, AmendAndWithdraw) {
   ASSERT_EQ(Enter(*s, {{"secBoardId.secCode", "BOLT"}, {"secBoardId.boardId", "MAIN"}, {"buySell", "buy"},
                        {"quantity", "50"}, {"price", "24.00"}}),
             -1);
-  auto other = LogOn("TRADER2", "demo2");
+  auto other = LogOn("TRADER2");
   SetValue(withdraw, "orderId.orderNo", "2");
   EXPECT_EQ(other->Transact(withdraw).at(0).type, 17);
 }
 
 TEST_F(Demo, PriceAndYieldConvertBackAndForthOnBondsOnly) {
-  auto s = LogOn("TRADER1", "demo1");
+  auto s = LogOn("TRADER1");
   const auto ask = [&](std::int32_t id, const char* sec, const char* board, const char* member, const char* value) {
     Vog::VogQueryReqChoice choice;
     AsnType* body = choice._getref(Vog::VogQueryReqChoice::_desc.choicebyvalue(id), true);
@@ -219,7 +222,7 @@ TEST_F(Demo, PriceAndYieldConvertBackAndForthOnBondsOnly) {
 }
 
 TEST_F(Demo, EngineSuspensionStopsOrdersAndShowsInTheStatistics) {
-  auto s = LogOn("ADMIN1", "admin");
+  auto s = LogOn("ADMIN1");
   wrelsession::Table stats(*s, 278);
   ASSERT_TRUE(stats.Load());
   ASSERT_EQ(stats.RowCount(), 1u);
@@ -252,7 +255,7 @@ struct RefusalCase {
 };
 
 TEST_F(Demo, OrdersThatCannotBeEnteredAreRefusedWithTheirHint) {
-  auto s = LogOn("TRADER1", "demo1");
+  auto s = LogOn("TRADER1");
   const std::vector<RefusalCase> cases = {
       {"unknown security", {{"secBoardId.secCode", "NONE"}, {"secBoardId.boardId", "MAIN"}, {"quantity", "1"}, {"price", "1"}}, 3},
       {"no quantity", {{"secBoardId.secCode", "ACME"}, {"secBoardId.boardId", "MAIN"}, {"quantity", "0"}, {"price", "1"}}, 7},
