@@ -5,6 +5,7 @@
 #include <vogmsg/COMMONTYPES.h>
 #include <vogmsg/asnbuffer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -22,11 +23,14 @@ size_t GrowthStep(const char* name)
     return 1;
 }
 
+// Room for one more row: at least the table's step, and never less than
+// half again, so that a table of single steps does not copy itself at
+// every row.
 template <class V>
 void MakeRoom(V& v, size_t step)
 {
     if (v.size() == v.capacity())
-        v.reserve(v.size() + step);
+        v.reserve(v.size() + std::max(step, v.size() / 2 + 1));
 }
 
 const char* FirstMemberName(const AsnType& record)
@@ -232,8 +236,16 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
 
 void CDataTable::Renumber(size_t from)
 {
-    for (size_t p = from; p < order_.size(); ++p)
+    // Done when a position is next asked for: a load that inserts row after
+    // row renumbers once, not once per row.
+    renumberFrom_ = std::min(renumberFrom_, from);
+}
+
+void CDataTable::RenumberNow() const
+{
+    for (size_t p = renumberFrom_; p < order_.size(); ++p)
         positions_[order_[p]] = static_cast<long>(p);
+    renumberFrom_ = kClean;
 }
 
 void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values)
@@ -283,6 +295,7 @@ void CDataTable::ClearRows()
     slots_.clear();
     order_.clear();
     positions_.clear();
+    renumberFrom_ = kClean;
 }
 
 void CDataTable::Reset()
@@ -303,6 +316,8 @@ long CDataTable::GetPosition(ULONG rowIndex) const
 {
     if (rowIndex == 0 || rowIndex > positions_.size())
         return -1;
+    if (renumberFrom_ != kClean)
+        RenumberNow();
     return positions_[rowIndex - 1];
 }
 

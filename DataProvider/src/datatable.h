@@ -61,13 +61,16 @@ private:
     void Delete(size_t position);
     void Reset();
     void Renumber(size_t from);
+    void RenumberNow() const;
     void ClearRows();
 
     CDataTableMeta& dataMeta_;
     AdvisedTarget target_;
     std::vector<Slot> slots_;
     std::vector<ULONG> order_;
-    std::vector<long> positions_;
+    mutable std::vector<long> positions_;
+    static constexpr size_t kClean = static_cast<size_t>(-1);
+    mutable size_t renumberFrom_ = kClean;
     size_t growth_ = 1;
     Vog::VogQueryReq request_;
     AsnType* requestBody_ = nullptr;

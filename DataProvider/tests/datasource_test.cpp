@@ -42,6 +42,21 @@ public:
     std::vector<HRESULT> stops;
 };
 
+class ReplySink : public CComObjectRootEx<CComMultiThreadModel>, public IErrorReplyNotify {
+public:
+    BEGIN_COM_MAP(ReplySink)
+    COM_INTERFACE_ENTRY(IErrorReplyNotify)
+    END_COM_MAP()
+    HRESULT OnUnexpectedReply(LONG type, SAFEARRAY* bytes) override
+    {
+        replies.push_back({type, bytes ? std::string(static_cast<const char*>(bytes->pvData),
+                                                     bytes->rgsabound[0].cElements)
+                                       : std::string()});
+        return S_OK;
+    }
+    std::vector<std::pair<LONG, std::string>> replies;
+};
+
 class ScriptedPrompts : public PromptService {
 public:
     void ShowError(const std::string& text, const std::string& caption) override
@@ -189,6 +204,37 @@ TEST_F(DataSourceTest, RefusedLogonReturnsTheTransportsFailure)
     ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader;Password=bad"), S_OK);
     EXPECT_TRUE(FAILED(source->Initialize()));
     EXPECT_TRUE(progress->texts.empty());
+}
+
+TEST_F(DataSourceTest, UnexpectedReplyEndsTheDownloadAndReachesListeners)
+{
+    // The host answers the table's request with a text message of a type no
+    // table expects, without a terminating zero.
+    protocol_.OnQuery(AccountChoice(), [](testhost::HostProtocol&, const testhost::Query&) {
+        return std::optional<testhost::Replies>(testhost::Replies{testhost::Reply::Text(3, "no such table"),
+                                                                  testhost::Reply::Text(0, "")});
+    });
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+    CComObject<ReplySink>* sink = nullptr;
+    CComObject<ReplySink>::CreateInstance(&sink);
+    CComPtr<IUnknown> hold(sink->GetUnknown());
+    DWORD cookie = 0;
+    ASSERT_EQ(AtlAdvise(source, hold, IID_IErrorReplyNotify, &cookie), S_OK);
+    EXPECT_EQ(source->Initialize(), E_FAIL);
+    ASSERT_EQ(sink->replies.size(), 1u);
+    EXPECT_EQ(sink->replies[0], (std::pair<LONG, std::string>{3, "no such table"}));
+    EXPECT_EQ(progress->stops, (std::vector<HRESULT>{E_FAIL}));
+    CComQIPtr<IDBCreateSession> create(source);
+    CComPtr<IUnknown> session;
+    EXPECT_EQ(create->CreateSession(nullptr, IID_IGetDataSource, &session), E_UNEXPECTED);
+}
+
+TEST_F(DataSourceTest, LostConnectionReadsAsCommunicationFailure)
+{
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+    ASSERT_EQ(source->Initialize(), S_OK);
+    host_->Stop();
+    EXPECT_TRUE(PumpUntil([&] { return Info(DBPROP_CONNECTIONSTATUS).lVal == 2; }, 20s));
 }
 
 } // namespace
