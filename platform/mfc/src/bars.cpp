@@ -324,6 +324,7 @@ namespace afx {
 
 void RegisterFrameKinds();
 void RegisterCommonControlKinds();
+void RegisterSheetKinds();
 
 void RegisterExtraKinds()
 {
@@ -332,6 +333,7 @@ void RegisterExtraKinds()
     RegisterKind({"ToolbarWindow32", nullptr, nullptr, nullptr});
     RegisterFrameKinds();
     RegisterCommonControlKinds();
+    RegisterSheetKinds();
 }
 
 } // namespace afx

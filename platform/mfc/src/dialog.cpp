@@ -46,6 +46,36 @@ QWidget* CreateDialogWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 
 } // namespace
 
+namespace afx {
+
+QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) { return CreateDialogWidget(hwnd, cs, parent); }
+
+INT_PTR RunModalWindow(CWnd& window, const BOOL& ended, const std::function<void(int)>& end)
+{
+    HWND hwnd = window.m_hWnd;
+    AfxPushModal(hwnd);
+    if (!ended) {
+        if (std::optional<int> answer = AfxServices().ModalAnswer(window)) {
+            // A scripted answer presses the button; a dialog that refuses to
+            // end (a value did not validate) is cancelled.
+            HWND button = ::GetDlgItem(hwnd, *answer);
+            window.SendMessage(WM_COMMAND, MAKEWPARAM(*answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            if (!ended)
+                end(IDCANCEL);
+        } else if (auto* dialog = qobject_cast<QDialog*>(window.GetWidget())) {
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->exec();
+        }
+    }
+    AfxPopModal(hwnd);
+    INT_PTR result = window.GetModalResult();
+    if (IsWindow(hwnd))
+        ::DestroyWindow(hwnd);
+    return result;
+}
+
+} // namespace afx
+
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_nIDTemplate(templateId), m_pParentWnd(parent)
@@ -90,28 +120,7 @@ INT_PTR CDialog::DoModal()
 {
     if (!CreateFromTemplate(m_nIDTemplate, m_pParentWnd, 0))
         return -1;
-    HWND hwnd = m_hWnd;
-    AfxPushModal(hwnd);
-    m_bInModal = TRUE;
-    if (!m_bEnded) {
-        if (std::optional<int> answer = AfxServices().ModalAnswer(*this)) {
-            // A scripted answer presses the button; a dialog that refuses to
-            // end (a value did not validate) is cancelled.
-            HWND button = ::GetDlgItem(hwnd, *answer);
-            SendMessage(WM_COMMAND, MAKEWPARAM(*answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            if (!m_bEnded)
-                EndDialog(IDCANCEL);
-        } else if (auto* dialog = qobject_cast<QDialog*>(GetWidget())) {
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->exec();
-        }
-    }
-    m_bInModal = FALSE;
-    AfxPopModal(hwnd);
-    INT_PTR result = m_nModalResult;
-    if (IsWindow(hwnd))
-        ::DestroyWindow(hwnd);
-    return result;
+    return afx::RunModalWindow(*this, m_bEnded, [this](int result) { EndDialog(result); });
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <mfc/wnd.h>
 #include <mfc/resource.h>
 #include <vector>
 
@@ -13,5 +15,13 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
 // Makes the template's controls as children of parent, in template order,
 // and lays them out on container.
 void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl);
+
+// The widget of a dialog-like window: a QDialog whose Escape and close box
+// send IDCANCEL, or a plain widget for a child (WS_CHILD).
+QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent);
+
+// Runs the made window modally (or lets the scripted services answer),
+// then destroys it; answers the modal result.
+INT_PTR RunModalWindow(CWnd& window, const BOOL& ended, const std::function<void(int)>& end);
 
 } // namespace afx

@@ -113,7 +113,7 @@ public:
         return afx::FromQt(dialog.selectedFiles().front());
     }
 
-    std::optional<int> ModalAnswer(CDialog&) override { return std::nullopt; }
+    std::optional<int> ModalAnswer(CWnd&) override { return std::nullopt; }
 
     UINT TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* owner) override
     {
@@ -209,7 +209,7 @@ std::optional<CString> CScriptedServices::FileDialog(CWnd*, const AFX_FILEDIALOG
     return answer;
 }
 
-std::optional<int> CScriptedServices::ModalAnswer(CDialog& dialog)
+std::optional<int> CScriptedServices::ModalAnswer(CWnd& dialog)
 {
     return onModal ? onModal(dialog) : std::nullopt;
 }

@@ -70,7 +70,7 @@ std::optional<int> RunModal(CControlsDlg& dlg, const std::function<void(CControl
 {
     CScriptedServices script;
     CScopedServices scope(script);
-    script.onModal = [&](CDialog& d) -> std::optional<int> {
+    script.onModal = [&](CWnd& d) -> std::optional<int> {
         body(static_cast<CControlsDlg&>(d));
         return IDOK;
     };

@@ -120,7 +120,7 @@ TEST(Dialog, ValuesRoundTripThroughTheTemplatesControls)
     dlg.m_validity = 2;
     dlg.m_note = "line one\r\nline two";
 
-    script.onModal = [](CDialog& d) -> std::optional<int> {
+    script.onModal = [](CWnd& d) -> std::optional<int> {
         // What the exchange put in the controls.
         EXPECT_STREQ(Text(d, IDC_NAME), "ABC");
         EXPECT_STREQ(Text(d, IDC_QTY), "25");
@@ -159,7 +159,7 @@ TEST(Dialog, ControlsWorkLikeTheirWindowsCounterparts)
     CScriptedServices script;
     CScopedServices scope(script);
     COrderDlg dlg;
-    script.onModal = [](CDialog& d) -> std::optional<int> {
+    script.onModal = [](CWnd& d) -> std::optional<int> {
         auto& o = static_cast<COrderDlg&>(d);
         // A sorted combo box inserts in order; the first string makes no selection.
         EXPECT_EQ(o.m_boards.GetCount(), 3);
@@ -214,11 +214,11 @@ TEST(Dialog, AValueThatDoesNotValidateKeepsTheDialogAndTellsTheUser)
         COrderDlg dlg;
         dlg.m_qty = 1;
         bool stillOpen = false;
-        script.onModal = [&](CDialog& d) -> std::optional<int> {
+        script.onModal = [&](CWnd& d) -> std::optional<int> {
             d.SetDlgItemText(IDC_NAME, c.name);
             d.SetDlgItemText(IDC_QTY, c.qty);
             d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            stillOpen = !d.IsEnded();
+            stillOpen = !static_cast<CDialog&>(d).IsEnded();
             return IDCANCEL;
         };
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.qty;

@@ -51,7 +51,6 @@ protected:
 
 private:
     BOOL m_bEnded = FALSE;
-    BOOL m_bInModal = FALSE;
     UINT m_nDefId = IDOK;
 };
 

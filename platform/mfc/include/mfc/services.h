@@ -31,10 +31,10 @@ public:
     virtual int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) = 0;
-    // A test may answer a modal dialog itself once it is initialised
-    // (controls made, OnInitDialog run): the answer ends it at once. No
-    // answer runs the dialog's own loop.
-    virtual std::optional<int> ModalAnswer(CDialog& dialog) = 0;
+    // A test may answer a modal dialog or property sheet itself once it is
+    // initialised (controls made, OnInitDialog run): the answer presses
+    // that button. No answer runs the dialog's own loop.
+    virtual std::optional<int> ModalAnswer(CWnd& dialog) = 0;
     // The command chosen from a pop-up menu, 0 when none was.
     virtual UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) = 0;
     virtual BOOL PlaySound(LPCSTR sound, DWORD flags) = 0;
@@ -68,13 +68,13 @@ public:
     std::deque<std::optional<CString>> fileAnswers;
     std::deque<UINT> menuAnswers;
     // Called when a dialog is initialised; its answer, if any, ends it.
-    std::function<std::optional<int>(CDialog&)> onModal;
+    std::function<std::optional<int>(CWnd&)> onModal;
     BOOL processesStart = TRUE;
     std::vector<Call> calls;
 
     int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
     std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) override;
-    std::optional<int> ModalAnswer(CDialog& dialog) override;
+    std::optional<int> ModalAnswer(CWnd& dialog) override;
     UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* owner) override;
     BOOL PlaySound(LPCSTR sound, DWORD flags) override;
     BOOL Beep(DWORD frequency, DWORD duration) override;

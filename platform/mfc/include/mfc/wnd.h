@@ -174,6 +174,7 @@ public:
     int RunModalLoop(DWORD flags = 0);
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int result);
+    int GetModalResult() const { return m_nModalResult; }
 
     // The Qt side: the window's widget, the widget its children go in, and
     // where a new child's widget is put (frames give bars and views their

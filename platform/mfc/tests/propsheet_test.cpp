@@ -1,0 +1,123 @@
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <mfc/propsheet.h>
+#include <mfc/resource.h>
+#include <mfc/services.h>
+#include <string>
+#include <vector>
+
+namespace propsheet_test {
+
+enum : UINT { IDD_DETAILS = 20400, IDD_SIMPLE = 20401, IDC_ACCOUNT = 1601, IDC_LIMIT = 1602 };
+
+const bool registered = [] {
+    AfxRegisterDialogTemplate({IDD_DETAILS, "Details", WS_CHILD, {{IDC_STATIC, "Static", "Account:"}, {IDC_ACCOUNT, "Edit", ""}}});
+    AfxRegisterDialogTemplate({IDD_SIMPLE, "Simple", WS_CHILD, {{IDC_STATIC, "Static", "Limit:"}, {IDC_LIMIT, "Edit", ""}}});
+    return true;
+}();
+
+std::vector<std::string> g_log;
+
+class CDetailsPage : public CPropertyPage {
+public:
+    CDetailsPage() : CPropertyPage(IDD_DETAILS) {}
+    CString m_account = "ACC1";
+    BOOL OnInitDialog() override
+    {
+        g_log.push_back("init:details");
+        return CPropertyPage::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_ACCOUNT, m_account); }
+    BOOL OnApply() override
+    {
+        g_log.push_back("apply:details:" + m_account.str());
+        return CPropertyPage::OnApply();
+    }
+};
+
+class CSimplePage : public CPropertyPage {
+public:
+    CSimplePage() : CPropertyPage(IDD_SIMPLE) {}
+    int m_limit = 10;
+    BOOL OnInitDialog() override
+    {
+        g_log.push_back("init:simple");
+        return CPropertyPage::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_LIMIT, m_limit);
+        DDV_MinMaxInt(pDX, m_limit, 1, 99);
+    }
+    BOOL OnApply() override
+    {
+        g_log.push_back("apply:simple:" + std::to_string(m_limit));
+        return CPropertyPage::OnApply();
+    }
+};
+
+} // namespace propsheet_test
+
+using namespace propsheet_test;
+
+TEST(PropertySheet, PagesAreMadeWhenFirstShownAndApplyOnOk)
+{
+    g_log.clear();
+    CScriptedServices script;
+    CScopedServices scope(script);
+    CDetailsPage details;
+    CSimplePage simple;
+    CPropertySheet sheet("Order");
+    sheet.AddPage(&details);
+    sheet.AddPage(&simple);
+    script.onModal = [&](CWnd& w) -> std::optional<int> {
+        auto& s = static_cast<CPropertySheet&>(w);
+        EXPECT_EQ(g_log, std::vector<std::string>{"init:details"}) << "only the shown page is made";
+        EXPECT_EQ(s.GetTabControl()->GetItemCount(), 2);
+        EXPECT_FALSE(s.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
+        details.SetDlgItemText(IDC_ACCOUNT, "ACC9");
+        details.SetModified();
+        EXPECT_TRUE(s.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
+        EXPECT_TRUE(s.SetActivePage(1));
+        EXPECT_EQ(s.GetActivePage(), &simple);
+        EXPECT_EQ(s.GetTabControl()->GetCurSel(), 1);
+        // A page that does not validate is not left.
+        simple.SetDlgItemText(IDC_LIMIT, "500");
+        EXPECT_FALSE(s.SetActivePage(0));
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        simple.SetDlgItemText(IDC_LIMIT, "42");
+        return IDOK;
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init:details", "init:simple", "apply:details:ACC9", "apply:simple:42"}));
+    EXPECT_STREQ(details.m_account, "ACC9");
+    EXPECT_EQ(simple.m_limit, 42);
+    EXPECT_EQ(script.calls.size(), 1u) << "the range complaint";
+}
+
+TEST(PropertySheet, AChildSheetLivesInItsParentAndSwitchesByTab)
+{
+    g_log.clear();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "form", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    CDetailsPage details;
+    CSimplePage simple;
+    CPropertySheet sheet;
+    sheet.AddPage(&details);
+    sheet.AddPage(&simple);
+    ASSERT_TRUE(sheet.Create(&parent, WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(sheet.GetParent(), &parent);
+    // Showing each page once, the way a form prepares all of them.
+    for (int i : {1, 0})
+        EXPECT_TRUE(sheet.SetActivePage(i));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"init:details", "init:simple"}));
+    auto* tabs = qobject_cast<QTabWidget*>(sheet.GetTabControl()->GetWidget());
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(sheet.GetActivePage(), &simple);
+    g_log.clear();
+    sheet.SendMessage(WM_COMMAND, MAKEWPARAM(ID_APPLY_NOW, BN_CLICKED), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"apply:details:ACC1", "apply:simple:10"}));
+    parent.DestroyWindow();
+    EXPECT_EQ(details.m_hWnd, nullptr);
+}
