@@ -186,5 +186,42 @@ TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
     }
 }
 
+TEST_F(LiveTest, ParameterisedTablesAreSharedPerParameterValues)
+{
+    LogOn();
+    auto* cash = static_cast<CDataTableMeta*>(mgr->FindTable("VogCashPosChangeByAccRep"));
+    ASSERT_NE(cash, nullptr);
+    ASSERT_EQ(cash->GetParamCount(), 3u);
+    EXPECT_EQ(cash->GetParam(0).name, "trdAccId");
+    EXPECT_FALSE(cash->HasMandatoryParameters());
+    auto open = [&](const char* account) {
+        ParamValues values;
+        values.push_back(std::make_unique<AsnOcts>(account));
+        values.push_back(nullptr);
+        values.push_back(nullptr);
+        CTableBase* table = nullptr;
+        EXPECT_EQ(cash->OpenTable(&table, &values), S_OK);
+        return static_cast<CDataTable*>(table);
+    };
+    CDataTable* first = open("A1");
+    CDataTable* again = open("A1");
+    CDataTable* other = open("A2");
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    EXPECT_TRUE(first->IsComplete());
+    // The value went into the request; the absent optional ones stayed out.
+    AsnType* body = first->Request().upQueryMsg->value;
+    ASSERT_NE(body->_getref("trdAccId", false), nullptr);
+    EXPECT_STREQ(static_cast<const AsnOcts&>(*body->_getref("trdAccId", false)), "A1");
+    EXPECT_EQ(body->_getref("firmId", false), nullptr);
+    other->Release();
+    again->Release();
+    first->Release();
+    // The last reference gone, the same values make a new table.
+    CDataTable* fresh = open("A1");
+    ASSERT_NE(fresh, nullptr);
+    fresh->Release();
+}
+
 } // namespace
 } // namespace vogprovider::test
