@@ -226,3 +226,41 @@ TEST_F(ServerBlockTest, OperatorRequestAndReply)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerBlockTest, OperatorReplyWithoutMessagesLeavesTheOutputs)
+{
+    Attach();
+    int result = -1, replyType = 77, replyLength = 88;
+    std::thread operatorCall([&] {
+        result = WRELOperator(config_.c_str(), nullptr, nullptr, 600, "q", 1, 3, &replyType, nullptr, &replyLength);
+    });
+    // The operator's class travels in the queue entry.
+    ASSERT_EQ(WRELServerRecv(server_, 10, 3), 0);
+    ASSERT_EQ(WRELServerStartPacket(server_, 1, nullptr, 0), 0);
+    ASSERT_EQ(WRELServerEndPacket(server_), 0);
+    operatorCall.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(replyType, 77);
+    EXPECT_EQ(replyLength, 88);
+}
+
+TEST_F(ServerBlockTest, AttachRefusals)
+{
+    ASSERT_TRUE(ready_);
+    const std::string noBlock =
+        dir_.WriteIni("none.ini", {{"WRELServer", {{"shmkey", std::to_string(key_ + 99)}, {"HostType", "TESTHOST"}}}});
+    const struct {
+        const char* configuration;
+        int code;
+    } cases[] = {{nullptr, WREL_NO_CONFIG}, {noBlock.c_str(), WREL_NO_SHARED_MEMORY}};
+    for (const auto& c : cases) {
+        WRELServerHandle h = nullptr;
+        EXPECT_EQ(WRELServerCreate(&h, c.configuration, nullptr, nullptr), c.code);
+        EXPECT_EQ(h, nullptr);
+        EXPECT_EQ(WRELOperator(c.configuration, nullptr, nullptr, 1, "x", 1, 1, nullptr, nullptr, nullptr), c.code);
+    }
+}
+
+} // namespace
