@@ -12,6 +12,7 @@
 #include <com/memory.h>
 #include <win32/registry.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,14 @@ const PropDef kInit[] = {
     {DBPROP_INIT_PROTECTION_LEVEL, VT_I4, u"Protection Level"},
     {DBPROP_INIT_PROVIDERSTRING, VT_BSTR, u"Extended Properties"},
     {DBPROP_INIT_TIMEOUT, VT_I4, u"Connect Timeout"},
+};
+
+// The view set as views of this provider have it, read-only; consumers
+// ask the data source for it to learn whether views are offered.
+const std::pair<DBPROPID, bool> kView[] = {
+    {DBPROP_IAccessor, true},    {DBPROP_IColumnsInfo, true}, {DBPROP_ISupportErrorInfo, false},
+    {DBPROP_IViewRowset, true},  {DBPROP_IViewChapter, true}, {DBPROP_IViewSort, true},
+    {DBPROP_IViewFilter, true},
 };
 
 const PropDef* FindInit(DBPROPID id)
@@ -304,6 +313,8 @@ HRESULT CDPSource::Uninitialize()
     if (flags_ & kInitialised) {
         mgr_.Disconnect();
         flags_ &= ~0xFF0u;
+        // The digest the dialog left there logs on as well as the password.
+        init_[DBPROP_AUTH_PASSWORD] = Text("");
         SetInfo(DBPROP_CONNECTIONSTATUS, Long(0));
         SetInfo(DBPROP_USERNAME, Text(""));
     }
@@ -413,6 +424,21 @@ HRESULT CDPSource::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgProp
             return E_INVALIDARG;
         const bool init = set.guidPropertySet == DBPROPSET_DBINIT;
         const bool info = set.guidPropertySet == DBPROPSET_DATASOURCEINFO;
+        if (set.guidPropertySet == DBPROPSET_VIEW) {
+            for (const auto& [id, value] : kView) {
+                bool asked = set.cPropertyIDs == 0;
+                for (ULONG i = 0; i < set.cPropertyIDs; ++i)
+                    asked |= set.rgPropertyIDs[i] == id;
+                const CComVariant v = Bool(value);
+                if (asked)
+                    builder.Add(DBPROPSET_VIEW, id, &v);
+            }
+            for (ULONG i = 0; i < set.cPropertyIDs; ++i)
+                if (std::none_of(std::begin(kView), std::end(kView),
+                                 [&](const auto& p) { return p.first == set.rgPropertyIDs[i]; }))
+                    builder.Add(DBPROPSET_VIEW, set.rgPropertyIDs[i], nullptr);
+            continue;
+        }
         if (set.cPropertyIDs == 0) {
             if (init)
                 for (const PropDef& p : kInit)

@@ -166,6 +166,40 @@ TEST_F(DataSourceTest, LogsOnWithoutPromptAndDownloadsThePermanentTables)
     EXPECT_EQ(Info(DBPROP_CONNECTIONSTATUS).vt, VT_EMPTY) << "information is visible only when initialised";
 }
 
+TEST_F(DataSourceTest, ViewsAreAnnouncedAndInitialisationPropertiesKept)
+{
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+    ASSERT_EQ(source->Initialize(), S_OK);
+    CComQIPtr<IDBProperties> props(source);
+    DBPROPID ids[] = {DBPROP_IViewRowset, DBPROP_IViewFilter};
+    DBPROPIDSET set{ids, 2, DBPROPSET_VIEW};
+    ULONG count = 0;
+    DBPROPSET* sets = nullptr;
+    ASSERT_EQ(props->GetProperties(1, &set, &count, &sets), S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(sets[0].rgProperties[0].vValue.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(sets[0].rgProperties[1].vValue.boolVal, VARIANT_TRUE);
+    oledb::FreePropertySets(count, sets);
+
+    // The password is not read back; initialisation properties are fixed now.
+    DBPROPID init[] = {DBPROP_AUTH_USERID, DBPROP_AUTH_PASSWORD};
+    DBPROPIDSET initSet{init, 2, DBPROPSET_DBINIT};
+    EXPECT_EQ(props->GetProperties(1, &initSet, &count, &sets), DB_S_ERRORSOCCURRED);
+    EXPECT_EQ(com::BstrToAnsi(sets[0].rgProperties[0].vValue.bstrVal), "trader");
+    EXPECT_EQ(sets[0].rgProperties[1].dwStatus, DBPROPSTATUS_NOTSUPPORTED);
+    oledb::FreePropertySets(count, sets);
+    DBPROP prop{};
+    prop.dwPropertyID = DBPROP_INIT_LOCATION;
+    prop.vValue.vt = VT_BSTR;
+    prop.vValue.bstrVal = com::AllocBstrFromAnsi("elsewhere.ini");
+    DBPROPSET setting{&prop, 1, DBPROPSET_DBINIT};
+    EXPECT_EQ(props->SetProperties(1, &setting), DB_E_ERRORSOCCURRED);
+    EXPECT_EQ(prop.dwStatus, DBPROPSTATUS_NOTSETTABLE);
+    VariantClear(&prop.vValue);
+    DBPROPIDSET inError{nullptr, 0, DBPROPSET_PROPERTIESINERROR};
+    EXPECT_EQ(props->GetProperties(1, &inError, &count, &sets), E_INVALIDARG);
+}
+
 TEST_F(DataSourceTest, DialogSendsTheDigestAndStaysOpenAfterAFailure)
 {
     protocol_.AddUser({"trader", testhost::MakePasswordDigest("secret", "trader")});
