@@ -40,6 +40,9 @@ struct WRELBCClient {
     ~WRELBCClient()
     {
         tag = 0;
+        // The plug-ins' packet buffer lies in the block: they go first.
+        if (plugins != nullptr)
+            PluginsCleanup(plugins);
         if (header != nullptr && Word(header, kClientState) != 0)
             SetWord(header, kClientState, 1);
         if (shmem != nullptr)
@@ -48,8 +51,6 @@ struct WRELBCClient {
             ReslockClose(lock);
         if (event != nullptr)
             EventClose(event);
-        if (plugins != nullptr)
-            PluginsCleanup(plugins);
     }
 };
 

@@ -264,3 +264,41 @@ TEST_F(ServerBlockTest, AttachRefusals)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the daemon left in the block, the library stays inside it.
+TEST_F(ServerBlockTest, DamagedBlockIsNotFollowedOutside)
+{
+    Attach();
+    const struct {
+        const char* damage;
+        int recv;
+    } cases[] = {
+        {"poke header 0 96 1000", WREL_TIMEOUT},     // read index past the queue
+        {"poke header 0 96 -7", WREL_TIMEOUT},
+        {"poke queue 0 0 3", WREL_TIMEOUT},          // an entry naming a client slot that does not exist
+        {"poke queue 0 4 -5", WREL_TIMEOUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        ASSERT_EQ(daemon_.Ask("request 1 0 1 5 1:x"), "ok");
+        ASSERT_EQ(daemon_.Ask(c.damage), "ok");
+        EXPECT_EQ(WRELServerRecv(server_, 0, 0), c.recv);
+        EXPECT_EQ(WRELServerRecv(server_, 0, 2), c.recv);
+        ASSERT_EQ(WRELServerSetHostType(server_, "TESTHOST"), 0); // empties the queue
+    }
+    // A client that claims to take more than the reply buffer holds gets
+    // what the buffer holds.
+    ASSERT_EQ(daemon_.Ask("poke client 2 20 1000000"), "ok");
+    ASSERT_EQ(daemon_.Ask("request 2 1 1 5 1:x"), "ok");
+    ASSERT_EQ(WRELServerRecv(server_, 0, 0), 0);
+    int size = 0;
+    ASSERT_EQ(WRELServerSendBufsize(server_, &size), 0);
+    EXPECT_EQ(size, kReplySize);
+    const std::string big(kReplySize, 'b');
+    ASSERT_EQ(WRELServerStartPacket(server_, 1, "a", 1), 0);
+    EXPECT_EQ(WRELServerAddMessage(server_, 2, big.data(), kReplySize), WREL_NO_ROOM);
+}
+
+} // namespace

@@ -218,6 +218,17 @@ int main(int argc, char** argv)
             in >> c >> size;
             Put(ClientSlot(c) + 20, size);
             std::cout << "ok" << std::endl;
+        } else if (command == "poke") {
+            // poke part index field value: part is "header", "client" or "queue".
+            std::string part;
+            size_t index = 0, field = 0;
+            int32_t value = 0;
+            in >> part >> index >> field >> value;
+            const size_t at = part == "client" ? ClientSlot(static_cast<int>(index)) + field
+                              : part == "queue" ? Queue() + 12 * index + field
+                                                : field;
+            Put(at, value);
+            std::cout << "ok" << std::endl;
         } else if (command == "header") {
             // active, operators, read and write index, client slot 0's state
             std::cout << Get(32) << " " << Get(68) << " " << Get(96) << " " << Get(100) << " "
