@@ -304,11 +304,21 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
 {
     CView* view = GetActiveView();
     if (view == nullptr) {
-        // The first pane becomes the active view.
-        if (CWnd* pane = GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)))
-            if (pane->IsKindOf(RUNTIME_CLASS(CView)))
-                SetActiveView(static_cast<CView*>(pane), FALSE);
-        view = GetActiveView();
+        // The first pane becomes the active view, also inside a splitter.
+        std::vector<HWND> pending{m_hWnd};
+        while (!pending.empty() && view == nullptr) {
+            HWND at = pending.back();
+            pending.pop_back();
+            for (HWND child = ::GetWindow(at, GW_CHILD); child && !view; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                CWnd* pane = FromHandlePermanent(child);
+                if (pane && ::GetDlgCtrlID(child) == static_cast<int>(AFX_IDW_PANE_FIRST) && pane->IsKindOf(RUNTIME_CLASS(CView)))
+                    view = static_cast<CView*>(pane);
+                else if (!pane || !pane->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                    pending.push_back(child);
+            }
+        }
+        if (view)
+            SetActiveView(view, FALSE);
     }
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     if (makeVisible) {

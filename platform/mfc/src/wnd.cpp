@@ -90,7 +90,9 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     MSG saved = wnd->m_currentMsg;
     wnd->m_currentMsg = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
-    wnd->m_currentMsg = saved;
+    record = afx::Record(hwnd);
+    if (record != nullptr && record->wnd == wnd)
+        wnd->m_currentMsg = saved;
     if (message == WM_NCDESTROY) {
         record = afx::Record(hwnd);
         if (record != nullptr) {
@@ -709,9 +711,13 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
+    HWND hwnd = m_hWnd;
     BOOL handled = OnWndMsg(message, wParam, lParam, &result);
-    if (afx::WindowRecord* record = afx::Record(m_hWnd))
-        record->handled = handled;
+    // A handler may have destroyed the window, and with it this object.
+    afx::WindowRecord* record = afx::Record(hwnd);
+    if (record == nullptr || record->wnd != this)
+        return result;
+    record->handled = handled;
     if (!handled)
         result = DefWindowProc(message, wParam, lParam);
     return result;

@@ -17,6 +17,7 @@
 #include <mfc/doc.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
+#include <mfc/splitter.h>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,20 @@ BEGIN_MESSAGE_MAP(CDeskApp, CWinApp)
 ON_COMMAND(ID_ROUTE_ALL, OnRouteAll)
 ON_COMMAND(ID_ROUTE_APP, OnRouteApp)
 END_MESSAGE_MAP()
+
+// A child frame of two panes side by side.
+class CSplitFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CSplitFrame)
+public:
+    CSplitterWnd m_split;
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override
+    {
+        return m_split.CreateStatic(this, 1, 2) &&
+               m_split.CreateView(0, 1, RUNTIME_CLASS(CTradesView), CSize(200, 0), context) &&
+               m_split.CreateView(0, 0, RUNTIME_CLASS(COrdersView), CSize(300, 0), context);
+    }
+};
+IMPLEMENT_DYNCREATE(CSplitFrame, CMDIChildWnd)
 
 struct Mdi : testing::Test {
     CDeskApp app;
@@ -393,6 +408,46 @@ TEST_F(Mdi, ClosingTheMainFrameAsksAboutModifiedDocuments)
     EXPECT_STREQ(script.calls[0].text, "Save changes to Orders1?");
     EXPECT_EQ(app.m_pMainWnd, main) << "cancelled: the frame stays";
     doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(Mdi, SplitFramesShowTwoViewsOfOneDocument)
+{
+    auto* split = new CMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), RUNTIME_CLASS(CSplitFrame),
+                                        RUNTIME_CLASS(COrdersView));
+    app.AddDocTemplate(split);
+    CDocument* doc = split->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* frame = static_cast<CSplitFrame*>(main->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    CWnd* left = frame->m_split.GetPane(0, 0);
+    CWnd* right = frame->m_split.GetPane(0, 1);
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->IsKindOf(RUNTIME_CLASS(COrdersView)));
+    EXPECT_TRUE(right->IsKindOf(RUNTIME_CLASS(CTradesView)));
+    EXPECT_EQ(frame->GetActiveView(), left) << "the first pane is the active view";
+    EXPECT_EQ(CView::GetParentSplitter(right, FALSE), &frame->m_split);
+    int views = 0;
+    for (POSITION p = doc->GetFirstViewPosition(); p; doc->GetNextView(p))
+        ++views;
+    EXPECT_EQ(views, 2);
+    // The ideal widths share the room out; equal ones split it evenly.
+    int first = 0, second = 0, minimum = 0;
+    frame->m_split.GetColumnInfo(0, first, minimum);
+    frame->m_split.GetColumnInfo(1, second, minimum);
+    EXPECT_GT(first, second);
+    frame->m_split.SetColumnInfo(0, 100, 10);
+    frame->m_split.SetColumnInfo(1, 100, 10);
+    frame->m_split.RecalcLayout();
+    frame->m_split.GetColumnInfo(0, first, minimum);
+    frame->m_split.GetColumnInfo(1, second, minimum);
+    EXPECT_LE(std::abs(first - second), 8) << "up to the handle's width";
+    EXPECT_EQ(minimum, 10);
+    frame->m_split.SetActivePane(0, 1);
+    EXPECT_EQ(frame->GetActiveView(), right);
+    // Commands go to the active pane's view and its document.
+    g_log.clear();
+    main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROUTE_ALL, 0), 0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"doc:all"});
 }
 
 TEST_F(Mdi, Screenshot)

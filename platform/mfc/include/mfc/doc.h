@@ -59,6 +59,7 @@ protected:
 };
 
 class CDC;
+class CSplitterWnd;
 
 class MFC_API CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -72,6 +73,8 @@ public:
     virtual void OnDraw(CDC* dc);
     virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
     virtual void OnActivateFrame(UINT state, CFrameWnd* frame) {}
+    // The splitter the window is a pane of, or null.
+    static CSplitterWnd* GetParentSplitter(const CWnd* window, BOOL anyState);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;

@@ -1,0 +1,193 @@
+#include "window_table.h"
+
+#include <QSplitter>
+#include <mfc/doc.h>
+#include <mfc/splitter.h>
+
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+
+namespace {
+
+// Rows stack vertically, each row a horizontal splitter of its columns.
+QSplitter* RowSplitter(QWidget* widget, int row)
+{
+    auto* outer = qobject_cast<QSplitter*>(widget);
+    return outer && row < outer->count() ? qobject_cast<QSplitter*>(outer->widget(row)) : nullptr;
+}
+
+} // namespace
+
+QWidget* CSplitterWnd::CreateWidget(const CREATESTRUCT&, QWidget* parent)
+{
+    auto* outer = new QSplitter(Qt::Vertical, parent);
+    outer->setChildrenCollapsible(false);
+    return outer;
+}
+
+BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style, UINT id)
+{
+    if (parent == nullptr || rows < 1 || columns < 1 || rows > 16 || columns > 16)
+        return FALSE;
+    m_rows = rows;
+    m_columns = columns;
+    m_idealColumns.assign(static_cast<size_t>(columns), 0);
+    m_minColumns.assign(static_cast<size_t>(columns), 0);
+    m_idealRows.assign(static_cast<size_t>(rows), 0);
+    m_minRows.assign(static_cast<size_t>(rows), 0);
+    if (!CreateEx(0, AFX_WND_CLASS, nullptr, style | WS_CHILD, 0, 0, 0, 0, parent->m_hWnd,
+                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(id))))
+        return FALSE;
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new QSplitter(Qt::Horizontal, outer);
+        row->setChildrenCollapsible(false);
+        outer->addWidget(row);
+    }
+    return TRUE;
+}
+
+void CSplitterWnd::PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs)
+{
+    int id = static_cast<int>(reinterpret_cast<uintptr_t>(cs.hMenu)) - static_cast<int>(AFX_IDW_PANE_FIRST);
+    int row = id / 16, column = id % 16;
+    QSplitter* line = id >= 0 && row < m_rows && column < m_columns ? RowSplitter(GetWidget(), row) : nullptr;
+    if (line == nullptr)
+        return CWnd::PlaceChildWidget(child, widget, cs);
+    // Panes keep their column order whatever order they are made in.
+    int at = 0;
+    while (at < line->count()) {
+        HWND existing = afx::HwndOfWidget(line->widget(at));
+        if (existing && ::GetDlgCtrlID(existing) > IdFromRowCol(row, column))
+            break;
+        ++at;
+    }
+    line->insertWidget(at, widget);
+}
+
+BOOL CSplitterWnd::CreateView(int row, int column, CRuntimeClass* viewClass, SIZE initialSize, CCreateContext* context)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns || GetPane(row, column) != nullptr)
+        return FALSE;
+    CCreateContext local;
+    if (context)
+        local = *context;
+    local.m_pNewViewClass = viewClass;
+    CObject* object = viewClass ? viewClass->CreateObject() : nullptr;
+    auto* view = dynamic_cast<CWnd*>(object);
+    if (view == nullptr) {
+        delete object;
+        return FALSE;
+    }
+    HMENU id = reinterpret_cast<HMENU>(static_cast<uintptr_t>(IdFromRowCol(row, column)));
+    if (!view->CreateEx(0, AFX_FRAME_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, initialSize.cx, initialSize.cy, m_hWnd,
+                        id, &local))
+        return FALSE;
+    if (initialSize.cx > 0)
+        SetColumnInfo(column, initialSize.cx, 0);
+    if (initialSize.cy > 0)
+        SetRowInfo(row, initialSize.cy, 0);
+    RecalcLayout();
+    return TRUE;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return nullptr;
+    return FromHandlePermanent(::GetDlgItem(m_hWnd, IdFromRowCol(row, column)));
+}
+
+BOOL CSplitterWnd::IsChildPane(CWnd* window, int* row, int* column) const
+{
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            if (window && GetPane(r, c) == window) {
+                if (row)
+                    *row = r;
+                if (column)
+                    *column = c;
+                return TRUE;
+            }
+    return FALSE;
+}
+
+void CSplitterWnd::SetColumnInfo(int column, int ideal, int minimum)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    m_idealColumns[static_cast<size_t>(column)] = ideal;
+    m_minColumns[static_cast<size_t>(column)] = minimum;
+}
+
+void CSplitterWnd::GetColumnInfo(int column, int& current, int& minimum) const
+{
+    current = minimum = 0;
+    QSplitter* line = RowSplitter(GetWidget(), 0);
+    if (column < 0 || column >= m_columns)
+        return;
+    minimum = m_minColumns[static_cast<size_t>(column)];
+    QList<int> sizes = line ? line->sizes() : QList<int>();
+    current = column < sizes.size() && sizes[column] > 0 ? sizes[column] : m_idealColumns[static_cast<size_t>(column)];
+}
+
+void CSplitterWnd::SetRowInfo(int row, int ideal, int minimum)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    m_idealRows[static_cast<size_t>(row)] = ideal;
+    m_minRows[static_cast<size_t>(row)] = minimum;
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& current, int& minimum) const
+{
+    current = minimum = 0;
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    if (row < 0 || row >= m_rows)
+        return;
+    minimum = m_minRows[static_cast<size_t>(row)];
+    QList<int> sizes = outer ? outer->sizes() : QList<int>();
+    current = row < sizes.size() && sizes[row] > 0 ? sizes[row] : m_idealRows[static_cast<size_t>(row)];
+}
+
+void CSplitterWnd::RecalcLayout()
+{
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    if (outer == nullptr)
+        return;
+    QList<int> rows(m_idealRows.begin(), m_idealRows.end());
+    outer->setSizes(rows);
+    QList<int> columns(m_idealColumns.begin(), m_idealColumns.end());
+    for (int r = 0; r < m_rows; ++r)
+        if (QSplitter* line = RowSplitter(outer, r)) {
+            line->setSizes(columns);
+            for (int c = 0; c < line->count() && c < m_columns; ++c)
+                line->widget(c)->setMinimumWidth(m_minColumns[static_cast<size_t>(c)]);
+        }
+}
+
+void CSplitterWnd::SetActivePane(int row, int column, CWnd* window)
+{
+    CWnd* pane = window ? window : GetPane(row, column);
+    if (pane == nullptr)
+        return;
+    IsChildPane(pane, &m_activeRow, &m_activeColumn);
+    pane->SetFocus();
+    if (CFrameWnd* frame = GetParentFrame())
+        if (pane->IsKindOf(RUNTIME_CLASS(CView)))
+            frame->SetActiveView(static_cast<CView*>(pane));
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* row, int* column) const
+{
+    if (row)
+        *row = m_activeRow;
+    if (column)
+        *column = m_activeColumn;
+    return GetPane(m_activeRow, m_activeColumn);
+}
+
+CSplitterWnd* CView::GetParentSplitter(const CWnd* window, BOOL)
+{
+    CWnd* parent = window ? window->GetParent() : nullptr;
+    return parent && parent->IsKindOf(RUNTIME_CLASS(CSplitterWnd)) ? static_cast<CSplitterWnd*>(parent) : nullptr;
+}
