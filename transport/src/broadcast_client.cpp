@@ -158,20 +158,14 @@ int WRELBCCreate(WRELBCHandle* handleOut, const char* configuration, const char*
     if (handleOut == nullptr)
         return WREL_BAD_HANDLE;
     *handleOut = nullptr;
-    wrelsrv::StartSockets();
     wrelsrv::HostConfig config;
-    if (int error = config.Open(configuration, "BCClient"); error != 0)
+    int32_t key = 0;
+    if (int error = config.OpenForBlock(configuration, "BCClient", service, key); error != 0)
         return error;
     auto* c = new (std::nothrow) WRELBCClient;
     if (c == nullptr)
         return WREL_NO_MEMORY;
     std::unique_ptr<WRELBCClient> owner(c);
-    const std::string serviceName = config.ArgumentOr(service, "Service");
-    const std::string pluginSection = config.Text("PluginSection", (config.section + "_plugins").c_str());
-    int32_t key = 0;
-    if (int error = GetSharedMemoryKey(config.file.c_str(), serviceName.c_str(), config.section.c_str(), &key);
-        error != 0)
-        return error;
     auto* base = static_cast<uint8_t*>(GetBCCSharedMemory(&c->shmem, key, 0, 0, 0));
     const size_t mapped = base != nullptr ? wrelsrv::MappedBytes(base) : 0;
     if (mapped < kTable)
@@ -188,7 +182,7 @@ int WRELBCCreate(WRELBCHandle* handleOut, const char* configuration, const char*
         return WREL_NO_EVENT;
     if ((c->lock = ReslockOpen(Word(base, kLockKey))) == nullptr)
         return WREL_NO_MUTEX;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), pluginSection.c_str(), 0, 0,
+    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
                         PLUGIN_BC_CLIENT};
     if ((c->plugins = PluginsInit(&init, base + kPluginArea, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
@@ -290,19 +284,11 @@ int WRELBCGetMessage(WRELBCHandle handle, int index, int* typeOut, void* buffer,
         return WREL_NULL_BUFFER;
     const uint8_t* data = c.packet.data() + c.cursorOffset + 4;
     PluginMsgInfo info{index, m.type, data, m.length, 0, 0, 0, 0, 0, PluginsDefaultContext(c.plugins)};
-    int32_t length = 0;
-    const int32_t step = PluginsGetMsg(c.plugins, &info, data, m.length, buffer, std::max(size, 0), &length);
-    if (step == PLUGIN_CUT)
-        return WREL_BUFFER_TOO_SMALL;
-    if (step != 0)
-        return WREL_PLUGIN_ERROR;
+    if (int error = wrelsrv::CopyOutMessage(c.plugins, info, buffer, size, lengthOut); error != 0)
+        return error;
     if (typeOut != nullptr)
         *typeOut = m.type;
-    if (lengthOut != nullptr)
-        *lengthOut = length;
-    info.data = buffer;
-    info.length = length;
-    return PluginsOnGetMsg(c.plugins, &info) == PLUGIN_ABORT ? WREL_PLUGIN_ERROR : 0;
+    return 0;
 }
 
 int WRELBCMessage(WRELBCHandle handle, int index, int* typeOut, const void** dataOut, int* lengthOut)

@@ -83,20 +83,14 @@ int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* configuration,
     if (handleOut == nullptr)
         return WREL_BAD_HANDLE;
     *handleOut = nullptr;
-    wrelsrv::StartSockets();
     wrelsrv::HostConfig config;
-    if (int error = config.Open(configuration, "BCServer"); error != 0)
+    int32_t key = 0;
+    if (int error = config.OpenForBlock(configuration, "BCServer", service, key); error != 0)
         return error;
     auto* s = new (std::nothrow) WRELBCSender;
     if (s == nullptr)
         return WREL_NO_MEMORY;
     std::unique_ptr<WRELBCSender> owner(s);
-    const std::string serviceName = config.ArgumentOr(service, "Service");
-    const std::string pluginSection = config.Text("PluginSection", (config.section + "_plugins").c_str());
-    int32_t key = 0;
-    if (int error = GetSharedMemoryKey(config.file.c_str(), serviceName.c_str(), config.section.c_str(), &key);
-        error != 0)
-        return error;
     auto* base = static_cast<uint8_t*>(GetBCSSharedMemory(&s->shmem, key, 0, 0, 0, 0));
     const size_t ring = base != nullptr ? RingOffset(base, wrelsrv::MappedBytes(base)) : 0;
     if (ring == 0)
@@ -115,7 +109,7 @@ int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* configuration,
             return WREL_NO_EVENT;
         s->events.push_back(event);
     }
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), pluginSection.c_str(), 0, 0,
+    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
                         PLUGIN_BC_SENDER};
     if ((s->plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;

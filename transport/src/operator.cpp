@@ -98,16 +98,8 @@ int ReadReply(OperatorCall& call, int* replyTypeOut, void* replyBuffer, int* rep
         return 0;
     PluginMsgInfo info{0, m.type, reply + kHeaders, m.length, m.userValue, 0, 0, 0, 0,
                        PluginsDefaultContext(call.plugins)};
-    int32_t length = 0;
-    const int32_t step = PluginsGetMsg(call.plugins, &info, reply + kHeaders, m.length, replyBuffer, kOperatorBuffer,
-                                       &length);
-    if (step == PLUGIN_CUT)
-        return WREL_NO_ROOM;
-    if (step != 0)
-        return WREL_PLUGIN_ERROR;
-    if (replyLengthOut != nullptr)
-        *replyLengthOut = length;
-    return 0;
+    const int copied = CopyOutMessage(call.plugins, info, replyBuffer, kOperatorBuffer, replyLengthOut);
+    return copied == WREL_BUFFER_TOO_SMALL ? WREL_NO_ROOM : copied;
 }
 
 } // namespace
@@ -145,22 +137,20 @@ int AddToMessageQueue(void* block, void* queue, void* queueMutex, int clientSlot
 int WRELOperator(const char* configuration, const char* service, const char* hostType, int type, const void* data,
                  int length, int packetClass, int* replyTypeOut, void* replyBuffer, int* replyLengthOut)
 {
-    StartSockets();
     if (packetClass < 1)
         packetClass = 1;
     HostConfig config;
-    if (int error = config.Open(configuration, "WRELServer"); error != 0)
-        return error;
-    const std::string serviceName = config.ArgumentOr(service, "Service");
-    const std::string pluginSection = config.Text("PluginSection", (config.section + "_plugins").c_str());
+    int32_t key = 0;
     OperatorCall call;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), pluginSection.c_str(), 1, 1, PLUGIN_CLIENT};
+    const int keyResult = config.OpenForBlock(configuration, "WRELServer", service, key);
+    if (keyResult == WREL_NO_CONFIG)
+        return keyResult;
+    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 1, 1,
+                        PLUGIN_CLIENT};
     if ((call.plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
-    int32_t key = 0;
-    if (int error = GetSharedMemoryKey(config.file.c_str(), serviceName.c_str(), config.section.c_str(), &key);
-        error != 0)
-        return error;
+    if (keyResult != 0)
+        return keyResult;
     auto* base = static_cast<uint8_t*>(GetWRELSharedMemory(&call.shmem, key, 0, 0, 0, 0, 0));
     ServerBlock& b = call.block;
     if (base == nullptr || !b.Attach(base, MappedBytes(base)))

@@ -212,20 +212,15 @@ int WRELServerCreate(WRELServerHandle* handleOut, const char* configuration, con
     if (handleOut == nullptr)
         return WREL_BAD_HANDLE;
     *handleOut = nullptr;
-    StartSockets();
     HostConfig config;
-    if (int error = config.Open(configuration, "WRELServer"); error != 0)
+    int32_t key = 0;
+    if (int error = config.OpenForBlock(configuration, "WRELServer", service, key); error != 0)
         return error;
     auto* s = new (std::nothrow) WRELServer;
     if (s == nullptr)
         return WREL_NO_MEMORY;
     std::unique_ptr<WRELServer> owner(s);
-    const std::string serviceName = config.ArgumentOr(service, "Service");
     const std::string type = config.ArgumentOr(hostType, "HostType");
-    int32_t key = 0;
-    if (int error = GetSharedMemoryKey(config.file.c_str(), serviceName.c_str(), config.section.c_str(), &key);
-        error != 0)
-        return error;
     auto* base = static_cast<uint8_t*>(GetWRELSharedMemory(&s->shmem, key, 0, 0, 0, 0, 0));
     if (base == nullptr || !s->block.Attach(base, MappedBytes(base))) {
         PrintToEventLog(WREL_FATAL, "wrelsrv line 107", 0,
@@ -237,12 +232,12 @@ int WRELServerCreate(WRELServerHandle* handleOut, const char* configuration, con
         return WREL_HOST_TYPE_MISMATCH;
     WRELServerSetOption(s, WREL_SERVER_OPT_MAX_SEND_BUFSIZE,
                         static_cast<int>(std::strtol(config.Text("MaxSendBufsize", "0").c_str(), nullptr, 10)));
-    const std::string pluginSection = config.Text("PluginSection", (config.section + "_plugins").c_str());
     if ((s->serverEvent = EventOpen(s->block.Word(kServerEventKey))) == nullptr)
         return WREL_NO_EVENT;
     if ((s->queueMutex = MutexOpen(s->block.Word(kQueueMutexKey))) == nullptr)
         return WREL_NO_MUTEX;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), pluginSection.c_str(), 0, 0, PLUGIN_SERVER};
+    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
+                        PLUGIN_SERVER};
     if ((s->plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
     *handleOut = owner.release();
@@ -373,20 +368,11 @@ int WRELServerGetMessage(WRELServerHandle handle, int index, int* typeOut, void*
     if (buffer == nullptr)
         return WREL_NULL_BUFFER;
     PluginMsgInfo info = MessageInfo(s, index, s.cursor.type, CursorData(s), s.cursor.length);
-    int32_t length = 0;
-    const int32_t step = PluginsGetMsg(s.plugins, &info, CursorData(s), s.cursor.length, buffer, std::max(size, 0),
-                                       &length);
-    if (step == PLUGIN_CUT)
-        return WREL_BUFFER_TOO_SMALL;
-    if (step != 0)
-        return WREL_PLUGIN_ERROR;
+    if (int error = CopyOutMessage(s.plugins, info, buffer, size, lengthOut); error != 0)
+        return error;
     if (typeOut != nullptr)
         *typeOut = s.cursor.type;
-    if (lengthOut != nullptr)
-        *lengthOut = length;
-    info.data = buffer;
-    info.length = length;
-    return PluginsOnGetMsg(s.plugins, &info) == PLUGIN_ABORT ? WREL_PLUGIN_ERROR : 0;
+    return 0;
 }
 
 int WRELServerMessage(WRELServerHandle handle, int index, int* typeOut, const void** dataOut, int* lengthOut)

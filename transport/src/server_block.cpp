@@ -102,6 +102,7 @@ void* GetWRELSharedMemory(void** shmemOut, int32_t key, int clients, int request
 
 } // extern "C"
 
+#include <algorithm>
 #include <cstdlib>
 #include <halmek/config.h>
 #include <mutex>
@@ -140,6 +141,32 @@ std::string HostConfig::Text(const char* key, const char* fallback) const
 std::string HostConfig::ArgumentOr(const char* argument, const char* key) const
 {
     return argument != nullptr && argument[0] != '\0' ? std::string(argument) : Text(key, "");
+}
+
+int HostConfig::OpenForBlock(const char* configuration, const char* defaultSection, const char* service,
+                             int32_t& key)
+{
+    StartSockets();
+    if (int error = Open(configuration, defaultSection); error != 0)
+        return error;
+    const std::string serviceName = ArgumentOr(service, "Service");
+    pluginSection = Text("PluginSection", (section + "_plugins").c_str());
+    return GetSharedMemoryKey(file.c_str(), serviceName.c_str(), section.c_str(), &key);
+}
+
+int CopyOutMessage(PluginsContext* plugins, PluginMsgInfo& info, void* buffer, int size, int* lengthOut)
+{
+    int32_t length = 0;
+    const int32_t step = PluginsGetMsg(plugins, &info, info.data, info.length, buffer, std::max(size, 0), &length);
+    if (step == PLUGIN_CUT)
+        return WREL_BUFFER_TOO_SMALL;
+    if (step != 0)
+        return WREL_PLUGIN_ERROR;
+    if (lengthOut != nullptr)
+        *lengthOut = length;
+    info.data = buffer;
+    info.length = length;
+    return PluginsOnGetMsg(plugins, &info) == PLUGIN_ABORT ? WREL_PLUGIN_ERROR : 0;
 }
 
 void StartSockets()

@@ -102,6 +102,7 @@ private:
 } // namespace wrelsrv
 
 #include <string>
+#include <wrel/plugin.h>
 
 namespace wrelsrv {
 
@@ -122,7 +123,16 @@ struct HostConfig {
     std::string Text(const char* key, const char* fallback) const;
     // The argument unless null or empty, else the key's text.
     std::string ArgumentOr(const char* argument, const char* key) const;
+
+    // Starts the socket library, opens the configuration and finds the
+    // key of the block and the plug-in section: 0, 40 or the key's code.
+    int OpenForBlock(const char* configuration, const char* defaultSection, const char* service, int32_t& key);
+    std::string pluginSection;
 };
+
+// A message copied out through the plug-ins' GetMsg step and shown to their
+// observers: 0, 50 when the buffer is too small or 52.
+int CopyOutMessage(PluginsContext* plugins, PluginMsgInfo& info, void* buffer, int size, int* lengthOut);
 
 // Starts the socket library once per process.
 void StartSockets();
