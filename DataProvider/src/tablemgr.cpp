@@ -266,6 +266,7 @@ HRESULT CTableMgr::Connect()
     if (FAILED(hr))
         return hr;
     isLoading_ = true;
+    pendingAbort_ = S_OK;
     hr = S_OK;
     const std::string format = UiLanguageIsHungarian() ? "Let\xF6lt\xE9s: " : "Downloading: ";
     for (size_t i = 0; i < catalogue_.size() && SUCCEEDED(hr); ++i) {
@@ -273,6 +274,8 @@ HRESULT CTableMgr::Connect()
         if (!t.IsPermanent() || t.IsOpen())
             continue;
         OnLoadProgress(loaded_, toLoad_, format + t.GetDisplayText());
+        if (FAILED(hr = pendingAbort_))
+            break;
         CTableBase* table = nullptr;
         hr = t.OpenTable(&table, nullptr);
         if (SUCCEEDED(hr))
@@ -408,6 +411,10 @@ void CTableMgr::AbortLoad(HRESULT status)
 {
     if (loading_)
         loading_->SetAbortStatus(status);
+    else if (isLoading_)
+        // Between two tables of the download (a progress listener aborting,
+        // say): the next table is not started.
+        pendingAbort_ = status;
 }
 
 void CTableMgr::OnBadReply(CDataTable& table, HRESULT hr)

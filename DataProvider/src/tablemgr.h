@@ -121,6 +121,7 @@ private:
     ULONG loaded_ = 0;
     ULONG toLoad_ = 0;
     CDataTable* loading_ = nullptr;
+    HRESULT pendingAbort_ = S_OK;
 };
 
 } // namespace vogprovider

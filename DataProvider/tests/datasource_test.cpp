@@ -17,6 +17,7 @@
 #include <testhost/password_digest.h>
 
 #include <dlfcn.h>
+#include <functional>
 
 namespace vogprovider::test {
 namespace {
@@ -29,8 +30,11 @@ public:
     HRESULT OnLowResource(DB_DWRESERVE) override { return S_OK; }
     HRESULT OnProgress(HCHAPTER, DBASYNCHOP, DBCOUNTITEM, DBCOUNTITEM, DBASYNCHPHASE phase, LPOLESTR text) override
     {
-        if (phase == DBASYNCHPHASE_INITIALIZATION)
-            texts.push_back(oledb::AnsiFromOle(text));
+        if (phase == DBASYNCHPHASE_CANCELED)
+            return cancelAnswer;
+        texts.push_back(oledb::AnsiFromOle(text));
+        if (onProgress)
+            onProgress();
         return S_OK;
     }
     HRESULT OnStop(HCHAPTER, DBASYNCHOP, HRESULT status, LPOLESTR) override
@@ -40,6 +44,8 @@ public:
     }
     std::vector<std::string> texts;
     std::vector<HRESULT> stops;
+    std::function<void()> onProgress;
+    HRESULT cancelAnswer = S_OK;
 };
 
 class ReplySink : public CComObjectRootEx<CComMultiThreadModel>, public IErrorReplyNotify {
@@ -198,6 +204,33 @@ TEST_F(DataSourceTest, ViewsAreAnnouncedAndInitialisationPropertiesKept)
     VariantClear(&prop.vValue);
     DBPROPIDSET inError{nullptr, 0, DBPROPSET_PROPERTIESINERROR};
     EXPECT_EQ(props->GetProperties(1, &inError, &count, &sets), E_INVALIDARG);
+}
+
+TEST_F(DataSourceTest, AbortFromAProgressListener)
+{
+    struct Case {
+        HRESULT listenerAnswer;
+        HRESULT abort;
+        HRESULT initialize;
+    };
+    const Case cases[] = {{S_OK, S_OK, DB_E_CANCELED}, {S_FALSE, DB_E_CANCELED, S_OK}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+        CComQIPtr<IDBAsynchStatus> status(source);
+        HRESULT aborted = E_FAIL;
+        DBASYNCHPHASE phase = 0;
+        progress->cancelAnswer = c.listenerAnswer;
+        progress->onProgress = [&] {
+            status->GetStatus(DB_NULL_HCHAPTER, DBASYNCHOP_OPEN, nullptr, nullptr, &phase, nullptr);
+            aborted = status->Abort(DB_NULL_HCHAPTER, DBASYNCHOP_OPEN);
+        };
+        EXPECT_EQ(source->Initialize(), c.initialize);
+        EXPECT_EQ(aborted, c.abort);
+        EXPECT_EQ(phase, DBASYNCHPHASE_INITIALIZATION);
+        EXPECT_EQ(status->Abort(DB_NULL_HCHAPTER, DBASYNCHOP_OPEN), E_UNEXPECTED) << "nothing is loading now";
+        source->Uninitialize();
+        source.Release();
+    }
 }
 
 TEST_F(DataSourceTest, DialogSendsTheDigestAndStaysOpenAfterAFailure)
