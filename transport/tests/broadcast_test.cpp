@@ -205,3 +205,26 @@ TEST_F(BroadcastTest, ConnectAndStop)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BroadcastTest, ReceiverFollowsTheDaemonBackToTheRegionStart)
+{
+    Open();
+    // Seven packets of 28 bytes fill the first region's 200 bytes; the
+    // eighth goes back to its start, behind the end mark 196.
+    for (uint32_t word = 1; word <= 8; ++word) {
+        SCOPED_TRACE(word);
+        ASSERT_EQ(SendFive(word, word == 8 ? "eight" : "other"), 0);
+        ASSERT_NE(daemon_.Ask("relay"), "none");
+        for (WRELBCHandle r : receivers_)
+            ASSERT_EQ(WRELBCRecv(r, 5), 0);
+    }
+    const void* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(WRELBCMessage(receivers_[0], 0, nullptr, &data, &length), 0);
+    EXPECT_EQ(Text(data, length), "eight");
+    EXPECT_EQ(daemon_.Ask("fronts 0"), "28 -1 200 -1 0");
+}
+
+} // namespace
