@@ -23,6 +23,7 @@ bool loadAllowed = true;
 int column = -1;
 
 void* eventLog = nullptr;
+std::string eventLogName;
 std::mutex eventLogMutex;
 
 const char* MessageFileName()
@@ -165,11 +166,19 @@ void PrintToEventLog(int level, const char* location, int systemError, const cha
     std::fflush(stderr);
 
     std::lock_guard lock(eventLogMutex);
+    // The log is the one the environment names now; a process that points
+    // WRELEVENTLOG elsewhere gets its later entries there.
+    const char* named = std::getenv("WRELEVENTLOG");
+    const std::string name = named != nullptr ? named : "wrel.eventlog";
+    if (eventLog != nullptr && name != eventLogName) {
+        EvlogClose(eventLog);
+        eventLog = nullptr;
+    }
     if (eventLog == nullptr) {
-        const char* name = std::getenv("WRELEVENTLOG");
-        eventLog = EvlogOpen(name != nullptr ? name : "wrel.eventlog", 1);
+        eventLog = EvlogOpen(name.c_str(), 1);
         if (eventLog == nullptr)
             return;
+        eventLogName = name;
     }
     std::string line;
     if (location != nullptr)

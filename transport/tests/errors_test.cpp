@@ -1,6 +1,6 @@
 // Error texts from the message file built with the library, the fallbacks,
-// and the event log's line format. Each test runs in its own process, so
-// the per-process message table starts afresh.
+// and the event log's line format. The message table is per process: each
+// test sets the file it means.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,7 +23,7 @@ size_t Count(const std::string& text, const std::string& what)
 TEST(WrelErrors, FallbackWithoutAMessageFileWarnsOnce)
 {
     TempDir dir;
-    setenv("WRELMSGFILE", dir.File("missing.msg").c_str(), 1);
+    EXPECT_EQ(0, WRELSetMessageFile(dir.File("missing.msg").c_str()));
     EXPECT_STREQ("Error 7 (can't translate this error number - Unable to open WREL message file)", WRELGetError(7));
     EXPECT_STREQ("Error 21 (can't translate this error number - Unable to open WREL message file)", WRELGetError(21));
     EXPECT_EQ(1u, Count(dir.ReadFile("wrel.eventlog"), "Unable to load error messages from file"));
@@ -57,6 +57,7 @@ TEST(WrelErrors, EveryCodeHasATextInBothLanguages)
 TEST(WrelErrors, LanguageChosenBeforeTheFileLoads)
 {
     TempDir dir;
+    EXPECT_EQ(0, WRELSetMessageFile(dir.File("missing.msg").c_str()));
     EXPECT_EQ(1, WRELSetLanguage("Hungarian"));
     // Loading the file takes the language from the environment.
     ASSERT_EQ(1, WRELSetMessageFile(WREL_MSG_FILE));

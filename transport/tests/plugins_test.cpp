@@ -154,10 +154,11 @@ TEST_F(WrelPlugins, FullPluginTakesPartInAnExchange)
     auto keys = wreltest::LoopbackClient(host.TcpPort());
     const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}, {"WRELClient_plugins", {{"full", Entry()}}}});
     TestPluginStateRecord& s = PluginState();
+    const TestPluginStateRecord before = s;
     WRELHandle h = nullptr;
     ASSERT_EQ(0, WRELCreate(&h, ini.c_str(), nullptr, nullptr));
     ASSERT_EQ(0, WRELConnect(h));
-    EXPECT_EQ(1, s.calls[7]) << "OnConnectToServer";
+    EXPECT_EQ(1, s.calls[7] - before.calls[7]) << "OnConnectToServer";
     EXPECT_EQ("welcome", s.lastPluginMessage);
     EXPECT_EQ(1, s.lastPhase);
 
@@ -169,7 +170,7 @@ TEST_F(WrelPlugins, FullPluginTakesPartInAnExchange)
     EXPECT_EQ("abc", std::string(buffer, static_cast<size_t>(length))) << "added with '!', read without it";
     EXPECT_EQ(WREL_DIRECT_ACCESS_REFUSED, WRELMessage(h, 0, nullptr, nullptr, nullptr, nullptr));
     for (int slot : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15})
-        EXPECT_GE(s.calls[slot], 1) << "slot " << slot;
+        EXPECT_GE(s.calls[slot] - before.calls[slot], 1) << "slot " << slot;
     const int cleanups = s.cleanups;
     WRELDisconnect(h);
     EXPECT_EQ(cleanups + 1, s.cleanups);
