@@ -178,7 +178,7 @@ std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus()
 
 CMenu::~CMenu()
 {
-    if (m_hMenu && TemporaryMenus().count(m_hMenu) == 0)
+    if (m_hMenu && !m_temporary)
         DestroyMenu();
 }
 
@@ -190,6 +190,7 @@ CMenu* CMenu::FromHandle(HMENU menu)
     if (!slot) {
         slot = std::make_unique<CMenu>();
         slot->m_hMenu = menu;
+        slot->m_temporary = true;
     }
     return slot.get();
 }

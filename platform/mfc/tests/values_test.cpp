@@ -27,9 +27,23 @@ public:
 };
 IMPLEMENT_SERIAL(CQuote, CObject, 1)
 
+// MFC throws exceptions as pointers the catcher deletes.
+template <typename E, typename F>
+bool Throws(F&& body)
+{
+    try {
+        body();
+    } catch (E* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 } // namespace values_test
 
 using values_test::CQuote;
+using values_test::Throws;
 
 TEST(OleDateTime, KeepsTheOleDateAndItsStatus)
 {
@@ -102,12 +116,8 @@ TEST(Collections, ArraysListsAndMapsWalkLikeMfc)
     EXPECT_STREQ(names[2], "");
     names.RemoveAt(2);
     EXPECT_STREQ(names[2], "d");
-    EXPECT_THROW(names.GetAt(9), CNotSupportedException*);
-    try {
-        names.RemoveAt(1, 9);
-    } catch (CException* e) {
-        e->Delete();
-    }
+    EXPECT_TRUE(Throws<CNotSupportedException>([&] { names.GetAt(9); }));
+    EXPECT_TRUE(Throws<CNotSupportedException>([&] { names.RemoveAt(1, 9); }));
     EXPECT_EQ(names.GetSize(), 3);
 
     CStringList list;
@@ -174,7 +184,7 @@ TEST(Files, TextFilesKeepCrLfLines)
     char text[256];
     ASSERT_TRUE(error.GetErrorMessage(text, sizeof text));
     EXPECT_NE(std::string(text).find("was not found"), std::string::npos);
-    EXPECT_THROW(CFile((path + ".none").c_str(), CFile::modeRead), CFileException*);
+    EXPECT_TRUE(Throws<CFileException>([&] { CFile opened((path + ".none").c_str(), CFile::modeRead); }));
 }
 
 TEST(Archive, StringsAndObjectsRoundTripInMfcsLayout)

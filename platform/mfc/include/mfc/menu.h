@@ -68,6 +68,10 @@ public:
     // Shows the menu at the point and answers the chosen command (with
     // TPM_RETURNCMD) or posts it to the owner as WM_COMMAND.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT = nullptr);
+
+private:
+    // FromHandle's wrappers do not own their menus.
+    bool m_temporary = false;
 };
 
 // Calls the owner's update handlers for each item of the pop-up.
