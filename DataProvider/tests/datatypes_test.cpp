@@ -145,8 +145,9 @@ TEST(DataTypes, FactoryByDescriptorIdentity)
         const CTypeMapping* m = GetTypeMapping(c.desc);
         ASSERT_NE(m, nullptr) << c.desc->name;
         EXPECT_EQ(m->GetColumnCount(), c.columns) << c.desc->name;
-        if (c.columns)
+        if (c.columns) {
             EXPECT_EQ(m->GetColumnType(0)->GetDBType(), c.type) << c.desc->name;
+        }
     }
     EXPECT_EQ(GetTypeMapping(&Vog::AsnTime::_desc), nullptr);
 }

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <new>
 
+// The replacement pair below allocates with malloc and frees with free, which
+// the compiler cannot tell from a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 thread_local long allocationsLeft = -1;

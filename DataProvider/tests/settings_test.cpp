@@ -98,9 +98,10 @@ TEST_F(SettingsTest, ConfigurationFileChoice)
         ASSERT_EQ(mgr.CreateWrel(), S_OK);
         mgr.Logon("trader", "", c.location);
         EXPECT_EQ(!prompts.errors.empty(), c.warned) << c.location;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(prompts.errors[0],
                       "WREL Error|A konfigur\xE1""ci\xF3s \xE1llom\xE1ny nem olvashat\xF3!\nCannot access config file!");
+        }
         CComPtr<IWrel> wrel(mgr.GetWrel());
         CComBSTR chosen;
         ASSERT_EQ(wrel->get_ConfigFile(&chosen), S_OK);
