@@ -186,6 +186,30 @@ TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
     }
 }
 
+TEST_F(LiveTest, StaticTablesStopAskingOnceComplete)
+{
+    SetPermanent("VogFirmRep", "Static");
+    const int firms = Vog::VogQueryRep::_desc.choicebyname("firmRep");
+    auto firm = [&](const char* name) {
+        auto row = Row(firms, {{"firmId", "F1"}, {"statics.firmName", name}});
+        protocol_.Put(firms, *row->value);
+    };
+    firm("One");
+    PutAccount("A", "F1");
+    LogOn();
+    auto* firmMeta = static_cast<CDataTableMeta*>(mgr->FindTable("VogFirmRep"));
+    ASSERT_NE(firmMeta, nullptr);
+    ASSERT_NE(firmMeta->SharedTable(), nullptr);
+    EXPECT_TRUE(firmMeta->IsStatic());
+    firm("Renamed");
+    PutAccount("A", "F2");
+    // Every table is asked on the same poll tick: once the account's change
+    // is here, the firm's would be too had it been asked.
+    ASSERT_TRUE(PumpUntil([&] { return Rows(Accounts(), "firmId") == Ids{"F2"}; }));
+    const CDataTable& firmTable = *firmMeta->SharedTable();
+    EXPECT_EQ(Text(*firmMeta, *firmTable.GetRowValues(firmTable.GetRowIndex(0)), "statics.firmName"), "One");
+}
+
 TEST_F(LiveTest, ParameterisedTablesAreSharedPerParameterValues)
 {
     LogOn();
