@@ -5,6 +5,7 @@
 #pragma once
 
 #include <com/atl.h>
+#include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
 #include <atomic>
@@ -34,6 +35,7 @@ public:
     void SetSite(IUnknown* owner, CObjectLink* ownerLink);
     void ReleaseSite();
     IUnknown* Owner() const { return owner_; }
+    CObjectLink* OwnerLink() const { return ownerLink_; }
     long ChildCount() const { return children_; }
     CTableMgr* TableMgr() const { return mgr_; }
     void SetTableMgr(CTableMgr* mgr) { mgr_ = mgr; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <com/atl.h>
+#include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
 #include <memory>

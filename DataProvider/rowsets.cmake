@@ -1,0 +1,17 @@
+# The session side of the provider: sessions, commands, rowsets, views,
+# accessors, the columns rowset and the schema rowsets, with their tests.
+list(APPEND VOGPROVIDER_SOURCES
+  src/accessor.cpp
+  src/columnsrowset.cpp
+  src/command.cpp
+  src/rowset.cpp
+  src/rowsetbase.cpp
+  src/rowsetfetch.cpp
+  src/rowsetprops.cpp
+  src/schemarowset.cpp
+  src/schemarowsetcatalog.cpp
+  src/session.cpp
+  src/view.cpp)
+list(APPEND VOGPROVIDER_TESTS
+  tests/rowsets_fixture.cpp
+  tests/rowset_consumer_test.cpp)
