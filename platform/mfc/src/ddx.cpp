@@ -182,14 +182,21 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value)
         SendMessageA(group[i], BM_SETCHECK, static_cast<int>(i) == value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
+namespace {
+
+// The selected index of a combo or list box.
+void ExchangeIndex(CDataExchange* pDX, int id, int& index, UINT getMessage, UINT setMessage)
 {
     HWND control = pDX->PrepareCtrl(id);
     if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
+        index = static_cast<int>(SendMessageA(control, getMessage, 0, 0));
     else
-        SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageA(control, setMessage, static_cast<WPARAM>(index), 0);
 }
+
+} // namespace
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) { ExchangeIndex(pDX, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value)
 {
@@ -218,14 +225,7 @@ void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value)
         SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
-{
-    HWND control = pDX->PrepareCtrl(id);
-    if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(SendMessageA(control, LB_GETCURSEL, 0, 0));
-    else
-        SendMessageA(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index) { ExchangeIndex(pDX, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
 void DDX_LBString(CDataExchange* pDX, int id, CString& value)
 {

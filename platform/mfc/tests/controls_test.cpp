@@ -1,0 +1,97 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <mfc/controls.h>
+#include <string>
+#include <vector>
+
+namespace controls_test {
+
+// A parent that records the notifications its children send.
+class CNotified : public CWnd {
+public:
+    std::vector<std::string> log;
+    void OnListChange() { log.push_back("list:selchange"); }
+    void OnListDbl() { log.push_back("list:dblclk"); }
+    void OnComboChange() { log.push_back("combo:selchange"); }
+    void OnComboEdit() { log.push_back("combo:editchange"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNotified, CWnd)
+ON_LBN_SELCHANGE(10, OnListChange)
+ON_LBN_DBLCLK(10, OnListDbl)
+ON_CBN_SELCHANGE(11, OnComboChange)
+ON_CBN_EDITCHANGE(11, OnComboEdit)
+END_MESSAGE_MAP()
+
+struct Controls : testing::Test {
+    CNotified parent;
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    }
+};
+
+} // namespace controls_test
+
+using namespace controls_test;
+
+TEST_F(Controls, MultiSelectListBoxSelectsAndDeletesFromTheTop)
+{
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL, CRect(0, 0, 100, 100), &parent, 10));
+    for (const char* s : {"delta", "Alpha", "charlie", "bravo"})
+        list.AddString(s);
+    CString first;
+    list.GetText(0, first);
+    EXPECT_STREQ(first, "Alpha") << "sorted without regard to case";
+    EXPECT_EQ(list.SetCurSel(1), LB_ERR) << "a multi-select list has no single selection";
+    list.SetSel(1);
+    list.SetSel(3);
+    EXPECT_EQ(list.GetSelCount(), 2);
+    int items[4] = {};
+    ASSERT_EQ(list.GetSelItems(4, items), 2);
+    EXPECT_EQ(items[0], 1);
+    EXPECT_EQ(items[1], 3);
+    for (int i = 1; i >= 0; --i)
+        list.DeleteString(static_cast<UINT>(items[i]));
+    EXPECT_EQ(list.GetCount(), 2);
+    list.GetText(1, first);
+    EXPECT_STREQ(first, "charlie");
+    EXPECT_EQ(list.FindStringExact(-1, "CHARLIE"), 1);
+    EXPECT_EQ(list.DeleteString(7), LB_ERR);
+    EXPECT_TRUE(parent.log.empty()) << "what the program does sends no notification";
+
+    auto* widget = qobject_cast<QListWidget*>(list.GetWidget());
+    widget->item(0)->setSelected(true);
+    emit widget->itemDoubleClicked(widget->item(0));
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"list:selchange", "list:dblclk"}));
+}
+
+TEST_F(Controls, ComboNotifiesOnlyForTheUser)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN | CBS_SORT, CRect(0, 0, 100, 20), &parent, 11));
+    combo.LimitText(20);
+    for (const char* s : {"WAI   ", "ABC"})
+        combo.AddString(s);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.FindStringExact(-1, "wai   "), 1) << "trailing blanks count";
+    EXPECT_EQ(combo.SetCurSel(1), 1);
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_STREQ(text, "WAI   ");
+    combo.SetWindowText("typed");
+    combo.GetWindowText(text);
+    EXPECT_STREQ(text, "typed");
+    EXPECT_TRUE(parent.log.empty());
+
+    auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+    widget->setCurrentIndex(0);
+    emit widget->activated(0);
+    emit widget->lineEdit()->textEdited("x");
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"combo:selchange", "combo:editchange"}));
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+}
