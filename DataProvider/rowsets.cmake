@@ -14,4 +14,5 @@ list(APPEND VOGPROVIDER_SOURCES
   src/view.cpp)
 list(APPEND VOGPROVIDER_TESTS
   tests/rowsets_fixture.cpp
-  tests/rowset_consumer_test.cpp)
+  tests/rowset_consumer_test.cpp
+  tests/view_consumer_test.cpp)
