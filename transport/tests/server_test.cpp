@@ -302,3 +302,26 @@ TEST_F(ServerBlockTest, DamagedBlockIsNotFollowedOutside)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerBlockTest, ReplyLimitIsTheOptionUnlessTheClientTakesLess)
+{
+    Attach();
+    ASSERT_EQ(daemon_.Ask("maxreply 1 100"), "ok");
+    const struct {
+        int option;
+        int limit;
+    } cases[] = {{0, 100}, {60, 60}, {100, 100}, {500, 100}, {-5, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        ASSERT_EQ(WRELServerSetOption(server_, WREL_SERVER_OPT_MAX_SEND_BUFSIZE, c.option), 0);
+        ASSERT_EQ(daemon_.Ask("request 1 0 1 5 1:x"), "ok");
+        ASSERT_EQ(WRELServerRecv(server_, 5, 0), 0);
+        int size = 0;
+        ASSERT_EQ(WRELServerSendBufsize(server_, &size), 0);
+        EXPECT_EQ(size, c.limit);
+    }
+}
+
+} // namespace
