@@ -8,7 +8,13 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <map>
 #include <mfc/app.h>
+
+namespace afx {
+std::map<HWND, QPainter*>& PaintingPainters();
+}
 
 namespace {
 
@@ -163,6 +169,17 @@ protected:
             QSize size = static_cast<QResizeEvent*>(event)->size();
             SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
             return false;
+        }
+        case QEvent::Paint: {
+            // Windows whose map paints get WM_PAINT with a painter on the widget.
+            CWnd* wnd = record->wnd;
+            if (wnd == nullptr || !wnd->HandlesMessage(WM_PAINT))
+                return false;
+            QPainter painter(static_cast<QWidget*>(watched));
+            afx::PaintingPainters()[hwnd] = &painter;
+            SendMessageA(hwnd, WM_PAINT, 0, 0);
+            afx::PaintingPainters().erase(hwnd);
+            return true;
         }
         case QEvent::Close:
             // The window decides: WM_CLOSE's default destroys it.

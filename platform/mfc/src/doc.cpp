@@ -7,6 +7,7 @@
 #include <mfc/dialog.h>
 #include <mfc/doc.h>
 #include <mfc/file.h>
+#include <mfc/gdi.h>
 #include <mfc/services.h>
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
@@ -20,6 +21,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_CREATE()
+ON_WM_PAINT()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
@@ -267,6 +269,12 @@ void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
 void CView::OnDraw(CDC*) {}
+
+void CView::OnPaint()
+{
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
 
 void CView::OnActivateView(BOOL activate, CView* activateView, CView*)
 {

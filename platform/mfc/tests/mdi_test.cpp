@@ -15,6 +15,7 @@
 #include <mfc/app.h>
 #include <mfc/dialog.h>
 #include <mfc/doc.h>
+#include <mfc/gdi.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
 #include <mfc/splitter.h>
@@ -107,6 +108,14 @@ public:
     void OnHold() { held = !held; }
     void OnUpdateHold(CCmdUI* ui) { ui->SetCheck(held); }
     void OnRouteAll() { g_log.push_back("view:all"); }
+    void OnDraw(CDC* dc) override
+    {
+        CRect band(0, 0, 400, 24);
+        dc->FillSolidRect(&band, RGB(0xC0, 0x20, 0x20));
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->SetBkMode(TRANSPARENT);
+        dc->DrawText("Order book", &band, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(COrdersView, CView)
@@ -448,6 +457,25 @@ TEST_F(Mdi, SplitFramesShowTwoViewsOfOneDocument)
     g_log.clear();
     main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROUTE_ALL, 0), 0);
     EXPECT_EQ(g_log, std::vector<std::string>{"doc:all"});
+}
+
+TEST_F(Mdi, ViewsDrawThroughTheirDeviceContext)
+{
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    CView* view = child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    child->MoveWindow(0, 0, 400, 300);
+    QImage shot = view->GetWidget()->grab().toImage();
+    ASSERT_GT(shot.width(), 10);
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(0xC0, 0x20, 0x20));
+    CClientDC measure(view);
+    CSize extent = measure.GetTextExtent("Order book");
+    EXPECT_GT(extent.cx, 0);
+    EXPECT_GT(extent.cy, 0);
+    CRect needed(0, 0, 0, 0);
+    measure.DrawText("two\nlines", &needed, DT_CALCRECT);
+    EXPECT_GT(needed.Height(), extent.cy);
 }
 
 TEST_F(Mdi, Screenshot)

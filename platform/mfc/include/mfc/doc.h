@@ -81,6 +81,7 @@ public:
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
+    void OnPaint();
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 

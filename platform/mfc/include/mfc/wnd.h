@@ -233,6 +233,9 @@ public:
     BOOL OnNcActivate(BOOL active);
     BOOL OnCopyData(CWnd* window, COPYDATASTRUCT* data);
 
+    // Whether the window's map has an entry for the message.
+    BOOL HandlesMessage(UINT message) const { return FindMessageEntry(GetMessageMap(), message, 0, 0) != nullptr; }
+
     // What the message being handled was, for Default.
     const MSG* GetCurrentMessage() const;
 
