@@ -15,4 +15,6 @@ list(APPEND VOGPROVIDER_SOURCES
 list(APPEND VOGPROVIDER_TESTS
   tests/rowsets_fixture.cpp
   tests/rowset_consumer_test.cpp
-  tests/view_consumer_test.cpp)
+  tests/view_consumer_test.cpp
+  tests/command_consumer_test.cpp
+  tests/schema_rowsets_test.cpp)
