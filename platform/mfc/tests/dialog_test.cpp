@@ -292,3 +292,52 @@ TEST(MessageBox, ScriptedAnswersComeInOrderAndUnscriptedOnesTakeTheDefault)
     EXPECT_STREQ(script.calls[0].text, "Delete the order?");
     EXPECT_EQ(script.calls[0].type, MB_YESNO | MB_ICONQUESTION);
 }
+
+namespace {
+
+// Ends itself from its idle processing, which runs inside the modal loop.
+class CIdleDlg : public COrderDlg {
+public:
+    int kicks = 0;
+    LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        if (++kicks == 2)
+            EndDialog(IDABORT);
+        else
+            PostMessage(WM_NULL);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CIdleDlg, COrderDlg)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(Dialog, IdleTimeInsideTheModalLoopKicksTheDialog)
+{
+    CIdleDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+    EXPECT_EQ(dlg.kicks, 2);
+}
+
+TEST(Application, RunEndsWithTheQuitMessageAndItsCode)
+{
+    struct CQuitApp : CWinApp {
+        int exits = 0;
+        int ExitInstance() override
+        {
+            ++exits;
+            return 0;
+        }
+    } app;
+    ASSERT_TRUE(app.InitInstance());
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AFX_WND_CLASS, "w", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    wnd.PostMessage(WM_NULL);
+    PostQuitMessage(3);
+    EXPECT_EQ(app.Run(), 3);
+    EXPECT_EQ(app.exits, 1);
+}

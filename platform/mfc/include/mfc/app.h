@@ -11,6 +11,21 @@
 class CDocTemplate;
 class CDocument;
 
+// What the program was started for, from its command line.
+class MFC_API CCommandLineInfo : public CObject {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+    int m_nShellCommand = FileNew;
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    // One argument: flag says it began with '-' or '/' (taken off), last
+    // that it is the final one.
+    virtual void ParseParam(LPCSTR param, BOOL flag, BOOL last);
+};
+
 class MFC_API CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -38,6 +53,12 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+
+    // The arguments after the program's name (Qt's, in the active code page).
+    void ParseCommandLine(CCommandLineInfo& info);
+    void ParseCommandLine(CCommandLineInfo& info, const std::vector<CString>& arguments);
+    // FALSE when the document asked for does not open.
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
 
     void SetRegistryKey(LPCSTR key);
     UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
