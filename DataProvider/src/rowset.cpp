@@ -86,11 +86,10 @@ const CFilter* CDPRowset::FilterOf(const CChapter& chapter) const
     return nullptr;
 }
 
-HRESULT CDPRowset::Position(CChapter& chapter, DBBKMARK cb, const BYTE* bookmark, long& position) const
+BookmarkToRow CDPRowset::ToRow() const
 {
-    const bool ok = BookmarkPosition(
-        chapter, cb, bookmark, [this](ULONG b) { return default_->FindBookmark(b); }, position);
-    return ok ? S_OK : DB_E_BADBOOKMARK;
+    // Bookmarks are resolved by the table, whatever chapter they are used in.
+    return [this](ULONG bookmark) { return default_->FindBookmark(bookmark); };
 }
 
 HRESULT CDPRowset::AddRefRows(DBCOUNTITEM cRows, const HROW rghRows[], DBREFCOUNT rgRefCounts[],
@@ -187,21 +186,11 @@ HRESULT CDPRowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
 HRESULT CDPRowset::Compare(HCHAPTER hChapter, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
                            const BYTE* pBookmark2, DBCOMPARE* pComparison)
 {
-    if (!cbBookmark1 || !cbBookmark2 || !pBookmark1 || !pBookmark2 || !pComparison)
-        return ReportError(E_INVALIDARG);
     CChapter* chapter = FindChapter(hChapter);
     if (!chapter)
         return ReportError(DB_E_BADCHAPTER);
-    if (cbBookmark1 == 1 || cbBookmark2 == 1) {
-        *pComparison = cbBookmark1 == 1 && cbBookmark2 == 1 && *pBookmark1 == *pBookmark2 ? DBCOMPARE_EQ
-                                                                                        : DBCOMPARE_NE;
-        return S_OK;
-    }
-    long a = -1, b = -1;
-    if (FAILED(Position(*chapter, cbBookmark1, pBookmark1, a)) || FAILED(Position(*chapter, cbBookmark2, pBookmark2, b)))
-        return ReportError(DB_E_BADBOOKMARK);
-    *pComparison = a < b ? DBCOMPARE_LT : a == b ? DBCOMPARE_EQ : DBCOMPARE_GT;
-    return S_OK;
+    return ReportError(
+        CompareBookmarks(*chapter, ToRow(), cbBookmark1, pBookmark1, cbBookmark2, pBookmark2, pComparison));
 }
 
 HRESULT CDPRowset::GetRowsAt(HWATCHREGION, HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
@@ -214,51 +203,20 @@ HRESULT CDPRowset::GetRowsAt(HWATCHREGION, HCHAPTER hChapter, DBBKMARK cbBookmar
     CChapter* chapter = FindChapter(hChapter);
     if (!chapter)
         return ReportError(DB_E_BADCHAPTER);
-    long position = -1;
-    if (FAILED(Position(*chapter, cbBookmark, pBookmark, position)))
-        return ReportError(DB_E_BADBOOKMARK);
-    if (cRows < 0)
-        ++position;
-    return FetchRows(*chapter, position, lRowsOffset, cRows, pcRowsObtained, prghRows);
+    return ReportError(RowsAt(*chapter, ToRow(), cbBookmark, pBookmark, lRowsOffset, cRows, pcRowsObtained, prghRows));
 }
 
 HRESULT CDPRowset::GetRowsByBookmark(HCHAPTER, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[],
                                      const BYTE* rgpBookmarks[], HROW rghRows[], DBROWSTATUS rgRowStatus[])
 {
-    if (cRows == 0)
-        return S_OK;
-    if (!rgcbBookmarks || !rgpBookmarks || !rghRows)
-        return ReportError(E_INVALIDARG);
-    DBCOUNTITEM good = 0;
-    for (DBCOUNTITEM i = 0; i < cRows; ++i) {
-        ULONG row = 0;
-        if (rgcbBookmarks[i] == 4 && rgpBookmarks[i]) {
-            ULONG bookmark = 0;
-            std::memcpy(&bookmark, rgpBookmarks[i], 4);
-            row = default_->FindBookmark(bookmark);
-        }
-        rghRows[i] = row;
-        good += row != 0;
-        if (rgRowStatus)
-            rgRowStatus[i] = row ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
-    }
-    if (good == cRows)
-        return S_OK;
-    return good ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+    return ReportError(RowsByBookmark(ToRow(), cRows, rgcbBookmarks, rgpBookmarks, rghRows, rgRowStatus));
 }
 
-HRESULT CDPRowset::Hash(HCHAPTER hChapter, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[],
-                        const BYTE* rgpBookmarks[], DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[])
+HRESULT CDPRowset::Hash(HCHAPTER, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
+                        DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[])
 {
-    if (cBookmarks == 0)
-        return S_OK;
-    if (!rgHashedValues)
-        return ReportError(E_INVALIDARG);
-    std::vector<HROW> rows(cBookmarks);
-    HRESULT hr = GetRowsByBookmark(hChapter, cBookmarks, rgcbBookmarks, rgpBookmarks, rows.data(), rgBookmarkStatus);
-    for (DBBKMARK i = 0; i < cBookmarks; ++i)
-        rgHashedValues[i] = static_cast<DBHASHVALUE>(rows[i]);
-    return hr;
+    return ReportError(
+        HashBookmarks(ToRow(), cBookmarks, rgcbBookmarks, rgpBookmarks, rgHashedValues, rgBookmarkStatus));
 }
 
 HRESULT CDPRowset::GetApproximatePosition(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
@@ -267,29 +225,7 @@ HRESULT CDPRowset::GetApproximatePosition(HCHAPTER hChapter, DBBKMARK cbBookmark
     CChapter* chapter = FindChapter(hChapter);
     if (!chapter)
         return ReportError(DB_E_BADCHAPTER);
-    const DBCOUNTITEM count = chapter->GetRowCount();
-    if (cbBookmark == 0) {
-        if (pcRows)
-            *pcRows = count;
-        return S_OK;
-    }
-    if (!pBookmark)
-        return ReportError(E_INVALIDARG);
-    if (count == 0) {
-        if (pulPosition)
-            *pulPosition = 0;
-        if (pcRows)
-            *pcRows = 0;
-        return S_OK;
-    }
-    long position = -1;
-    if (FAILED(Position(*chapter, cbBookmark, pBookmark, position)))
-        return ReportError(DB_E_BADBOOKMARK);
-    if (pcRows)
-        *pcRows = count;
-    if (pulPosition)
-        *pulPosition = static_cast<DBCOUNTITEM>(position + 1);
-    return S_OK;
+    return ReportError(ApproximatePosition(*chapter, ToRow(), cbBookmark, pBookmark, pulPosition, pcRows));
 }
 
 HRESULT CDPRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER hChapter, DBCOUNTITEM ulNumerator,
@@ -298,16 +234,10 @@ HRESULT CDPRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER hChapter, DBCOUNTITEM u
 {
     if (pcRowsObtained)
         *pcRowsObtained = 0;
-    if (cRows == 0)
-        return S_OK;
-    if (ulDenominator == 0 || ulNumerator > ulDenominator)
-        return ReportError(DB_E_BADRATIO);
     CChapter* chapter = FindChapter(hChapter);
     if (!chapter)
         return ReportError(DB_E_BADCHAPTER);
-    long position = MulDivRounded(static_cast<long>(chapter->GetRowCount()), static_cast<long>(ulNumerator),
-                                  static_cast<long>(ulDenominator));
-    return FetchRows(*chapter, position, 0, cRows, pcRowsObtained, prghRows);
+    return ReportError(RowsAtRatio(*chapter, ulNumerator, ulDenominator, cRows, pcRowsObtained, prghRows));
 }
 
 HRESULT CDPRowset::GetExactPosition(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
@@ -377,7 +307,7 @@ HRESULT CDPRowset::FindNextRow(HCHAPTER hChapter, HACCESSOR hAccessor, void* pFi
         return ReportError(DB_E_BADCHAPTER);
     const long count = static_cast<long>(chapter->GetRowCount());
     long base = chapter->FetchPosition();
-    if (cbBookmark != 0 && FAILED(Position(*chapter, cbBookmark, pBookmark, base)))
+    if (cbBookmark != 0 && !BookmarkPosition(*chapter, cbBookmark, pBookmark, ToRow(), base))
         return ReportError(DB_E_BADBOOKMARK);
     long start = base != -1 ? base + static_cast<long>(lRowsOffset)
                             : (lRowsOffset >= 0 ? static_cast<long>(lRowsOffset) : count + static_cast<long>(lRowsOffset));

@@ -6,6 +6,7 @@
 
 #include "accessor.h"
 #include "chapters.h"
+#include "rowsetfetch.h"
 
 #include <com/atl/connection.h>
 
@@ -123,7 +124,7 @@ protected:
     IUnknown* Identity() override { return GetUnknown(); }
 
 private:
-    HRESULT Position(CChapter& chapter, DBBKMARK cb, const BYTE* bookmark, long& position) const;
+    BookmarkToRow ToRow() const;
     HRESULT MakeView(CChapter* from, REFIID riid, IUnknown** ppView);
 
     struct ViewChapter {

@@ -9,6 +9,7 @@
 #include <oledb/oledb.h>
 
 #include <cstring>
+#include <functional>
 
 namespace vogprovider {
 
@@ -42,6 +43,24 @@ bool BookmarkPosition(const CRowSource& source, DBBKMARK cb, const BYTE* bookmar
     position = row ? source.GetPosition(row) : -1;
     return position >= 0;
 }
+
+// What a 4-byte bookmark names: a row index of the source, 0 for none.
+using BookmarkToRow = std::function<ULONG(ULONG)>;
+
+// The locate and scroll operations over a source, shared by every rowset.
+HRESULT CompareBookmarks(const CRowSource& source, const BookmarkToRow& toRow, DBBKMARK cb1, const BYTE* b1,
+                         DBBKMARK cb2, const BYTE* b2, DBCOMPARE* comparison);
+HRESULT RowsAt(const CRowSource& source, const BookmarkToRow& toRow, DBBKMARK cb, const BYTE* bookmark,
+               DBROWOFFSET offset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows);
+HRESULT RowsByBookmark(const BookmarkToRow& toRow, DBCOUNTITEM cRows, const DBBKMARK rgcb[], const BYTE* rgp[],
+                       HROW rghRows[], DBROWSTATUS rgRowStatus[]);
+// The hash of a bookmark is the row handle it names.
+HRESULT HashBookmarks(const BookmarkToRow& toRow, DBBKMARK cBookmarks, const DBBKMARK rgcb[], const BYTE* rgp[],
+                      DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[]);
+HRESULT ApproximatePosition(const CRowSource& source, const BookmarkToRow& toRow, DBBKMARK cb, const BYTE* bookmark,
+                            DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows);
+HRESULT RowsAtRatio(const CRowSource& source, DBCOUNTITEM numerator, DBCOUNTITEM denominator, DBROWCOUNT cRows,
+                    DBCOUNTITEM* pcRowsObtained, HROW** prghRows);
 
 // Per-handle results of AddRefRows and ReleaseRows: nothing is counted.
 HRESULT CountNothing(DBCOUNTITEM cRows, const HROW rghRows[], DBREFCOUNT rgRefCounts[], DBROWSTATUS rgRowStatus[]);

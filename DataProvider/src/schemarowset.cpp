@@ -38,11 +38,9 @@ HRESULT NewSchemaRowset(IUnknown* owner, CObjectLink* ownerLink, ULONG cProperty
     return FAILED(hr) ? hr : S_OK;
 }
 
-HRESULT CSchemaRowset::Position(DBBKMARK cb, const BYTE* bookmark, long& position) const
+BookmarkToRow CSchemaRowset::ToRow() const
 {
-    return BookmarkPosition(*this, cb, bookmark, [this](ULONG b) { return FindBookmark(b); }, position)
-               ? S_OK
-               : DB_E_BADBOOKMARK;
+    return [this](ULONG bookmark) { return FindBookmark(bookmark); };
 }
 
 HRESULT CSchemaRowset::AddRefRows(DBCOUNTITEM cRows, const HROW rghRows[], DBREFCOUNT rgRefCounts[],
@@ -74,104 +72,38 @@ HRESULT CSchemaRowset::RestartPosition(HCHAPTER)
 HRESULT CSchemaRowset::Compare(HCHAPTER, DBBKMARK cb1, const BYTE* b1, DBBKMARK cb2, const BYTE* b2,
                                DBCOMPARE* pComparison)
 {
-    if (!cb1 || !cb2 || !b1 || !b2 || !pComparison)
-        return E_INVALIDARG;
-    if (cb1 == 1 || cb2 == 1) {
-        *pComparison = cb1 == 1 && cb2 == 1 && *b1 == *b2 ? DBCOMPARE_EQ : DBCOMPARE_NE;
-        return S_OK;
-    }
-    long a = -1, b = -1;
-    if (FAILED(Position(cb1, b1, a)) || FAILED(Position(cb2, b2, b)))
-        return DB_E_BADBOOKMARK;
-    *pComparison = a < b ? DBCOMPARE_LT : a == b ? DBCOMPARE_EQ : DBCOMPARE_GT;
-    return S_OK;
+    return CompareBookmarks(*this, ToRow(), cb1, b1, cb2, b2, pComparison);
 }
 
 HRESULT CSchemaRowset::GetRowsAt(HWATCHREGION, HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark,
                                  DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
                                  HROW** prghRows)
 {
-    if (pcRowsObtained)
-        *pcRowsObtained = 0;
-    if (cRows == 0)
-        return S_OK;
-    long position = -1;
-    if (FAILED(Position(cbBookmark, pBookmark, position)))
-        return DB_E_BADBOOKMARK;
-    if (cRows < 0)
-        ++position;
-    return FetchRows(*this, position, lRowsOffset, cRows, pcRowsObtained, prghRows);
+    return RowsAt(*this, ToRow(), cbBookmark, pBookmark, lRowsOffset, cRows, pcRowsObtained, prghRows);
 }
 
 HRESULT CSchemaRowset::GetRowsByBookmark(HCHAPTER, DBCOUNTITEM cRows, const DBBKMARK rgcb[], const BYTE* rgp[],
                                          HROW rghRows[], DBROWSTATUS rgRowStatus[])
 {
-    if (cRows == 0)
-        return S_OK;
-    if (!rgcb || !rgp || !rghRows)
-        return E_INVALIDARG;
-    DBCOUNTITEM good = 0;
-    for (DBCOUNTITEM i = 0; i < cRows; ++i) {
-        ULONG row = 0;
-        if (rgcb[i] == 4 && rgp[i]) {
-            std::memcpy(&row, rgp[i], 4);
-            row = FindBookmark(row);
-        }
-        rghRows[i] = row;
-        good += row != 0;
-        if (rgRowStatus)
-            rgRowStatus[i] = row ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
-    }
-    if (good == cRows)
-        return S_OK;
-    return good ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+    return RowsByBookmark(ToRow(), cRows, rgcb, rgp, rghRows, rgRowStatus);
 }
 
-HRESULT CSchemaRowset::Hash(HCHAPTER hChapter, DBBKMARK cBookmarks, const DBBKMARK rgcb[], const BYTE* rgp[],
+HRESULT CSchemaRowset::Hash(HCHAPTER, DBBKMARK cBookmarks, const DBBKMARK rgcb[], const BYTE* rgp[],
                             DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[])
 {
-    if (cBookmarks == 0)
-        return S_OK;
-    if (!rgHashedValues)
-        return E_INVALIDARG;
-    std::vector<HROW> rows(cBookmarks);
-    HRESULT hr = GetRowsByBookmark(hChapter, cBookmarks, rgcb, rgp, rows.data(), rgBookmarkStatus);
-    for (DBBKMARK i = 0; i < cBookmarks; ++i)
-        rgHashedValues[i] = static_cast<DBHASHVALUE>(rows[i]);
-    return hr;
+    return HashBookmarks(ToRow(), cBookmarks, rgcb, rgp, rgHashedValues, rgBookmarkStatus);
 }
 
 HRESULT CSchemaRowset::GetApproximatePosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark,
                                               DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows)
 {
-    if (cbBookmark == 0) {
-        if (pcRows)
-            *pcRows = rows_.size();
-        return S_OK;
-    }
-    if (!pBookmark)
-        return E_INVALIDARG;
-    long position = -1;
-    if (!rows_.empty() && FAILED(Position(cbBookmark, pBookmark, position)))
-        return DB_E_BADBOOKMARK;
-    if (pcRows)
-        *pcRows = rows_.size();
-    if (pulPosition)
-        *pulPosition = rows_.empty() ? 0 : static_cast<DBCOUNTITEM>(position + 1);
-    return S_OK;
+    return ApproximatePosition(*this, ToRow(), cbBookmark, pBookmark, pulPosition, pcRows);
 }
 
 HRESULT CSchemaRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER, DBCOUNTITEM num, DBCOUNTITEM den, DBROWCOUNT cRows,
                                       DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
 {
-    if (pcRowsObtained)
-        *pcRowsObtained = 0;
-    if (cRows == 0)
-        return S_OK;
-    if (den == 0 || num > den)
-        return DB_E_BADRATIO;
-    long position = MulDivRounded(static_cast<long>(rows_.size()), static_cast<long>(num), static_cast<long>(den));
-    return FetchRows(*this, position, 0, cRows, pcRowsObtained, prghRows);
+    return RowsAtRatio(*this, num, den, cRows, pcRowsObtained, prghRows);
 }
 
 HRESULT CSchemaRowset::GetExactPosition(HCHAPTER hChapter, DBBKMARK cb, const BYTE* bookmark, DBCOUNTITEM* position,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rowsetbase.h"
+#include "rowsetfetch.h"
 #include "rowsetprops.h"
 #include "tables.h"
 
@@ -136,7 +137,7 @@ private:
         DBREFCOUNT refs;
     };
     Accessor* FindAccessor(HACCESSOR handle);
-    HRESULT Position(DBBKMARK cb, const BYTE* bookmark, long& position) const;
+    BookmarkToRow ToRow() const;
 
     CComPtr<IDataConvert> convert_;
     std::shared_ptr<CPropertyObject> props_;
