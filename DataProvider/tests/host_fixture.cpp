@@ -55,7 +55,8 @@ void HostFixture::TearDown()
 {
     CoFreeUnusedLibraries();
     CoUninitialize();
-    host_->Stop();
+    if (host_)
+        host_->Stop();
     win32::RegistryFlushAll();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
