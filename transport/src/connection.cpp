@@ -552,7 +552,9 @@ int WRELRecv(WRELHandle handle, int timeout)
             if (c.recvHeld >= h.totalLength) {
                 c.sendAttempts = 0;
                 c.cursorIndex = -1;
-                if (!MessagesFit(at, h))
+                // A body that a plug-in rewrites is checked once rewritten:
+                // before that its message lengths may be masked.
+                if (!PluginsHaveRecvFromNet(c.plugins) && !MessagesFit(at, h))
                     return WREL_BAD_PACKET;
                 if (h.sequence != WREL_PLUGIN_SEQUENCE) {
                     WindowSlot* slot = FindOutstanding(c, h.sequence);
@@ -595,6 +597,8 @@ int WRELRecv(WRELHandle handle, int timeout)
                         LoadBalanceCheck(c);
                     return 0;
                 }
+                if (!MessagesFit(at, h))
+                    return WREL_BAD_PACKET;
                 PluginPktRecvInfo plug{3, 0, 0, at, h.messageCount, h.totalLength, PacketContext(c)};
                 if (PluginsOnRecvPluginPkt(c.plugins, &plug) != 0)
                     return WREL_PLUGIN_ERROR;

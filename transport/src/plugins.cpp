@@ -1,5 +1,6 @@
 // Loading plug-ins, dispatching to them, and the plug-in packets they
 // exchange with their counterparts on the host.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -67,6 +68,9 @@ WRELPktHdr PacketHeader(const PluginPktContext* c)
     return h;
 }
 
+// Messages are read only inside the packet's stated length, which itself
+// stays within the largest packet a buffer holds; a message that would lie
+// beyond it is out of range like a bad index.
 int32_t ReadMessage(const uint8_t* packet, int32_t index, PluginMsgInfo* out)
 {
     WRELPktHdr h;
@@ -77,10 +81,15 @@ int32_t ReadMessage(const uint8_t* packet, int32_t index, PluginMsgInfo* out)
         return 3;
     if (out == nullptr)
         return 0;
+    const int total = std::min<int>(h.totalLength, WREL_MAX_SETUP_PACKET);
     int offset = WREL_PKTHDR_SIZE;
     WRELMsg m;
     for (int i = 0;; ++i) {
+        if (offset + WREL_MSGHDR_SIZE > total)
+            return 3;
         WRELMsgIn(packet + offset, &m);
+        if (offset + WREL_MSGHDR_SIZE + m.length > total)
+            return 3;
         if (i == index)
             break;
         offset += WREL_MSGHDR_SIZE + m.length;
@@ -104,15 +113,22 @@ int32_t GetMsgFromBroadcastPkt(PluginPktContext*, const void* packet, int32_t in
     if (second == WREL_PLUGIN_SEQUENCE)
         return ReadMessage(p + 16, index, out);
     uint16_t count;
+    uint16_t length;
     std::memcpy(&count, p + 12, 2);
+    std::memcpy(&length, p + 14, 2);
     if (index < 0 || index >= count)
         return 3;
     if (out == nullptr)
         return 0;
+    const int total = std::min<int>(length, WREL_MAX_PLUGIN_PACKET);
     int offset = 16;
     WRELBCMsg m;
     for (int i = 0;; ++i) {
+        if (offset + 4 > total)
+            return 3;
         WRELBCMsgIn(p + offset, &m);
+        if (offset + 4 + m.length > total)
+            return 3;
         if (i == index)
             break;
         offset += 4 + m.length;
