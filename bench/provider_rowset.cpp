@@ -1,0 +1,147 @@
+// A table of trading accounts read through the provider's rowset as a grid
+// reads it (fetches of 100 handles, then GetData with one accessor over the
+// key, two texts, an enumerated number and the bookmark), and the row
+// notifications that reach an advised sink while reply rows update the
+// table, both phases each.
+#include "datatable.h"
+#include "rowset.h"
+#include "tablemgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <com/classes.h>
+
+#include <string>
+
+namespace {
+
+using namespace vogprovider;
+
+std::unique_ptr<Vog::VogQueryRep> Account(int key, const char* group)
+{
+    auto row = std::make_unique<Vog::VogQueryRep>();
+    AsnType* body = row->_getref("trdAccRep", true);
+    static_cast<AsnOcts&>(*body->_getref("trdAccId", true)).ReSet(("ACC" + std::to_string(key)).c_str());
+    static_cast<AsnOcts&>(*body->_getref("firmId", true)).ReSet("FIRM1");
+    static_cast<AsnOcts&>(*body->_getref("trdAccGrpId", true)).ReSet(group);
+    return row;
+}
+
+class CountingSink : public CComObjectRootEx<CComMultiThreadModel>, public IRowsetNotify {
+public:
+    BEGIN_COM_MAP(CountingSink)
+    COM_INTERFACE_ENTRY(IRowsetNotify)
+    END_COM_MAP()
+    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON, DBEVENTPHASE, BOOL) override
+    {
+        return S_OK;
+    }
+    HRESULT OnRowChange(IRowset*, DBCOUNTITEM, const HROW[], DBREASON, DBEVENTPHASE, BOOL) override
+    {
+        ++count;
+        return S_OK;
+    }
+    HRESULT OnRowsetChange(IRowset*, DBREASON, DBEVENTPHASE, BOOL) override { return S_OK; }
+    int64_t count = 0;
+};
+
+struct Fixture {
+    explicit Fixture(int rows)
+    {
+        CoInitialize(nullptr);
+        mgr.BuildCatalogue();
+        meta = static_cast<CDataTableMeta*>(mgr.FindTable("VogTrdAccRep"));
+        table = new CDataTable(*meta, false, nullptr);
+        for (int i = 0; i < rows; ++i)
+            table->Apply(Account((i * 7919) % rows, "GROUP"));
+        CDPRowset::Create(nullptr, rowset);
+        rowset->SetTableMgr(&mgr);
+        rowset->SetTable(table);
+        rowset->CreateDefaultChapter(nullptr, CFilter{});
+    }
+    ~Fixture()
+    {
+        rowset.Release();
+        table->Release();
+    }
+    HACCESSOR TypicalAccessor()
+    {
+        struct Cell {
+            DBSTATUS status;
+            DBLENGTH length;
+            char text[32];
+        };
+        const DBORDINAL columns[] = {0, 1, 2, 3, 5};
+        const DBTYPE types[] = {DBTYPE_I4, DBTYPE_STR, DBTYPE_STR, DBTYPE_I4, DBTYPE_STR};
+        DBBINDING bindings[5] = {};
+        for (int i = 0; i < 5; ++i) {
+            bindings[i].iOrdinal = columns[i];
+            bindings[i].obStatus = i * sizeof(Cell) + offsetof(Cell, status);
+            bindings[i].obLength = i * sizeof(Cell) + offsetof(Cell, length);
+            bindings[i].obValue = i * sizeof(Cell) + offsetof(Cell, text);
+            bindings[i].dwPart = DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS;
+            bindings[i].cbMaxLen = sizeof(Cell::text);
+            bindings[i].wType = types[i];
+        }
+        HACCESSOR accessor = 0;
+        rowset->CreateAccessor(DBACCESSOR_ROWDATA, 5, bindings, sizeof(Cell) * 5, &accessor, nullptr);
+        return accessor;
+    }
+
+    CTableMgr mgr;
+    CDataTableMeta* meta = nullptr;
+    CDataTable* table = nullptr;
+    CComPtr<CComObject<CDPRowset>> rowset;
+};
+
+void RowsetFetchAndGetData(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    const HACCESSOR accessor = f.TypicalAccessor();
+    char buffer[5 * 48];
+    int64_t rows = 0;
+    for (auto _ : state) {
+        f.rowset->RestartPosition(DB_NULL_HCHAPTER);
+        for (;;) {
+            HROW handles[100];
+            HROW* p = handles;
+            DBCOUNTITEM got = 0;
+            const HRESULT hr = f.rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 100, &got, &p);
+            for (DBCOUNTITEM i = 0; i < got; ++i)
+                f.rowset->GetData(handles[i], accessor, buffer);
+            rows += static_cast<int64_t>(got);
+            if (hr != S_OK)
+                break;
+        }
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(RowsetFetchAndGetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void RowsetNotificationsWhileRowsUpdate(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    Fixture f(size);
+    CComObject<CountingSink>* sink = nullptr;
+    CComObject<CountingSink>::CreateInstance(&sink);
+    CComPtr<IUnknown> hold(sink->GetUnknown());
+    DWORD cookie = 0;
+    AtlAdvise(f.rowset->GetUnknown(), hold, IID_IRowsetNotify, &cookie);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto row = Account((i * 31) % size, i % 2 ? "ODD" : "EVEN");
+        ++i;
+        state.ResumeTiming();
+        f.table->Apply(std::move(row));
+    }
+    state.counters["notifications/s"] =
+        benchmark::Counter(static_cast<double>(sink->count), benchmark::Counter::kIsRate);
+    AtlUnadvise(f.rowset->GetUnknown(), IID_IRowsetNotify, cookie);
+}
+BENCHMARK(RowsetNotificationsWhileRowsUpdate)->Arg(10000);
+
+} // namespace
+
+BENCHMARK_MAIN();
