@@ -5,11 +5,14 @@
 #include <mfc/frame.h>
 #include <win32/profile.h>
 #include <win32/registry.h>
+#include <mfc/shell.h>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -264,7 +267,39 @@ BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE data, UINT
     return WriteValue(*this, section, entry, REG_BINARY, data ? data : reinterpret_cast<const BYTE*>(""), bytes);
 }
 
-void CWinApp::LoadStdProfileSettings(UINT) {}
+void CWinApp::LoadStdProfileSettings(UINT maxMru)
+{
+    m_maxRecent = maxMru;
+    m_recent.clear();
+    for (UINT i = 1; i <= maxMru; ++i) {
+        CString entry;
+        entry.Format("File%u", i);
+        CString path = GetProfileString("Recent File List", entry);
+        if (!path.IsEmpty())
+            m_recent.push_back(path);
+    }
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR path)
+{
+    if (m_maxRecent == 0 || path == nullptr || *path == '\0')
+        return;
+    std::erase_if(m_recent, [path](const CString& known) { return known.CompareNoCase(path) == 0; });
+    m_recent.insert(m_recent.begin(), CString(path));
+    if (m_recent.size() > m_maxRecent)
+        m_recent.resize(m_maxRecent);
+    for (UINT i = 0; i < m_maxRecent; ++i) {
+        CString entry;
+        entry.Format("File%u", i + 1);
+        WriteProfileString("Recent File List", entry, i < m_recent.size() ? m_recent[i].GetString() : nullptr);
+    }
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
 
 CWinApp* AfxGetApp() { return CurrentApp(); }
 

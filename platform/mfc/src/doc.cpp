@@ -9,6 +9,7 @@
 #include <mfc/file.h>
 #include <mfc/gdi.h>
 #include <mfc/services.h>
+#include <mfc/shell.h>
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -447,6 +448,8 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
             return nullptr;
         }
         doc->SetPathName(path);
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(path);
     }
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
@@ -535,6 +538,38 @@ void CWinApp::OnFileNew()
     if (m_templates.empty())
         return;
     m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openFileDialog, CDocTemplate* tmpl)
+{
+    CString filter, ext;
+    for (const auto& each : m_templates) {
+        if (tmpl && each.get() != tmpl)
+            continue;
+        CString name, one;
+        if (each->GetDocString(name, CDocTemplate::filterName) && each->GetDocString(one, CDocTemplate::filterExt)) {
+            filter += name + "|*" + one + "|";
+            if (ext.IsEmpty())
+                ext = one.Mid(1);
+        }
+    }
+    filter += "All Files (*.*)|*.*||";
+    CString title;
+    title.LoadString(titleId);
+    CFileDialog dialog(openFileDialog, ext.IsEmpty() ? nullptr : ext.GetString(), fileName, flags | OFN_HIDEREADONLY,
+                       filter, m_pMainWnd);
+    dialog.m_request.title = title;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    fileName = dialog.GetPathName();
+    return TRUE;
+}
+
+void CWinApp::OnFileOpen()
+{
+    CString path;
+    if (DoPromptFileName(path, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr))
+        OpenDocumentFile(path);
 }
 
 void CWinApp::CloseAllDocuments(BOOL endSession)

@@ -326,6 +326,37 @@ TEST_F(Mdi, TemplatesOpenDocumentsByTypeInChildFrames)
     EXPECT_EQ(main->MDIGetActive()->GetActiveDocument(), orders);
 }
 
+TEST_F(Mdi, FileOpenAsksForAFileAndRemembersIt)
+{
+    app.LoadStdProfileSettings(2);
+    QDir dir(QDir::tempPath());
+    std::vector<std::string> paths;
+    for (const char* name : {"a", "b", "c"}) {
+        paths.push_back(dir.filePath(QString("mfc_mru_%1_%2.ord").arg(QCoreApplication::applicationPid()).arg(name)).toStdString());
+        std::FILE* file = std::fopen(paths.back().c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    for (const std::string& path : paths)
+        script.fileAnswers.push_back(CString(path));
+    script.fileAnswers.push_back(std::nullopt);
+    for (int i = 0; i < 4; ++i)
+        main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 0), 0);
+    for (const std::string& path : paths)
+        std::remove(path.c_str());
+    EXPECT_EQ(Docs(0), 3u);
+    ASSERT_EQ(app.GetRecentFiles().size(), 2u);
+    EXPECT_STREQ(app.GetRecentFiles()[0], paths[2].c_str());
+    EXPECT_STREQ(app.GetRecentFiles()[1], paths[1].c_str());
+    ASSERT_EQ(script.calls.size(), 4u);
+    EXPECT_EQ(script.calls[0].kind, "FileOpen");
+    // The list is kept in the profile, and read back from it.
+    EXPECT_STREQ(app.GetProfileString("Recent File List", "File1"), paths[2].c_str());
+    app.LoadStdProfileSettings(2);
+    ASSERT_EQ(app.GetRecentFiles().size(), 2u);
+    EXPECT_STREQ(app.GetRecentFiles()[1], paths[1].c_str());
+}
+
 TEST_F(Mdi, CommandsRouteViewDocumentFrameApplication)
 {
     ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);

@@ -76,6 +76,16 @@ public:
     // The document of the file, opened by the template that matches it best.
     virtual CDocument* OpenDocumentFile(LPCSTR fileName);
     virtual void OnFileNew();
+    // Asks for a file with the templates' filters, then opens it.
+    virtual void OnFileOpen();
+    // Closes the main window, which ends the program.
+    void OnAppExit();
+    // The file dialog of the document templates; FALSE when cancelled.
+    BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openFileDialog, CDocTemplate* tmpl);
+    // The most recent first, at most the count LoadStdProfileSettings set,
+    // kept in the profile's "Recent File List".
+    virtual void AddToRecentFileList(LPCSTR path);
+    const std::vector<CString>& GetRecentFiles() const { return m_recent; }
     void CloseAllDocuments(BOOL endSession);
     BOOL SaveAllModified();
 
@@ -86,6 +96,8 @@ private:
     std::string m_registryKey;
     std::string m_profileName;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::vector<CString> m_recent;
+    UINT m_maxRecent = 0;
 };
 
 MFC_API CWinApp* AfxGetApp();

@@ -153,3 +153,5 @@ public:
 };
 
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
+constexpr UINT AFX_IDS_OPENFILE = 0xF000;
+constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
