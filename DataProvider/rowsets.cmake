@@ -17,4 +17,5 @@ list(APPEND VOGPROVIDER_TESTS
   tests/rowset_consumer_test.cpp
   tests/view_consumer_test.cpp
   tests/command_consumer_test.cpp
-  tests/schema_rowsets_test.cpp)
+  tests/schema_rowsets_test.cpp
+  tests/session_consumer_test.cpp)
