@@ -7,6 +7,7 @@
 #include "host_fixture.h"
 #include "tablemgr.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -151,6 +152,31 @@ TEST_F(LiveTest, DiskCacheWrittenAtLogOffAndReadAtTheNextLogOn)
     LogOn();
     EXPECT_EQ(mgr->progress, (Ids{"Downloading: Trading Accounts"}));
     EXPECT_EQ(Rows(Accounts()), (Ids{"A", "B"}));
+}
+
+TEST_F(LiveTest, NoCacheFilesWhenTheCacheIsOff)
+{
+    SetSetting("Data Cache", 0);
+    PutAccount("A", "F1");
+    LogOn();
+    const std::string directory = mgr->CacheDirectory();
+    mgr->Disconnect();
+    EXPECT_FALSE(std::filesystem::exists(directory + "VogTrdAccRep"));
+}
+
+TEST_F(LiveTest, HungarianTextsOnAHungarianDesktop)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved ? saved : "";
+    setenv("LC_ALL", "hu_HU", 1);
+    PutAccount("A", "F1");
+    LogOn();
+    if (saved)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(mgr->progress, (Ids{"Let\xF6lt\xE9s: Keresked\xE9si sz\xE1ml\xE1k"}));
+    EXPECT_EQ(mgr->FindTable("VogFirmRep")->GetDisplayText(), "C\xE9gek");
 }
 
 TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
