@@ -145,7 +145,8 @@ public:
         const HRESULT hr = mgr_.Logon(userId, digest, location_);
         if (SUCCEEDED(hr))
             return true;
-        failure = TakeErrorText("Unknown error");
+        failure = TakeErrorText(UiLanguageIsHungarian() ? "Ismeretlen hiba" : "Unknown error");
+        Prompts().ShowError(failure, UiLanguageIsHungarian() ? "Meghi\xFAsult bel\xE9p\xE9s!" : "Login failed!");
         return false;
     }
     std::string digest;
@@ -290,7 +291,8 @@ HRESULT CDPSource::Initialize()
     } else {
         DialogLogon attempt(mgr_, where);
         if (!Prompts().RunLoginDialog(state, attempt))
-            return com::ReportError(DB_E_CANCELED, IID_IDBInitialize, kSource, "Login canceled by user.");
+            return com::ReportError(DB_E_CANCELED, IID_IDBInitialize, kSource,
+                                    UiLanguageIsHungarian() ? "Bel\xE9p\xE9s visszavonva." : "Login canceled by user.");
         init_[DBPROP_AUTH_USERID] = Text(mgr_.UserId());
         init_[DBPROP_AUTH_PASSWORD] = Text(attempt.digest);
     }

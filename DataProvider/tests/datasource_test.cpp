@@ -76,7 +76,6 @@ public:
             std::string failure;
             if (attempt.Try(state.userId, password, failure))
                 return true;
-            errors.push_back("Login failed!: " + failure);
         }
         return false;
     }
@@ -260,6 +259,13 @@ TEST_F(DataSourceTest, RefusalsAndCancel)
     EXPECT_EQ(phase, DBASYNCHPHASE_COMPLETE);
     // No password typed: the dialog is cancelled.
     EXPECT_EQ(source->Initialize(), DB_E_CANCELED);
+    CComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    CComBSTR description, from;
+    info->GetDescription(&description);
+    info->GetSource(&from);
+    EXPECT_EQ(description.ToAnsi(), "Login canceled by user.");
+    EXPECT_EQ(from.ToAnsi(), "Vog Data Provider");
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].userEditable);
     EXPECT_EQ(create->CreateSession(nullptr, IID_IGetDataSource, &session), E_UNEXPECTED);

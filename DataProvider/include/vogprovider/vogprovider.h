@@ -40,8 +40,10 @@ struct LoginDialogState {
     bool focusOnPassword = false;
 };
 
-// The dialog's own logic: try is called with what the user typed and
-// answers whether the log-on succeeded (with the failure's text when not).
+// The dialog's own logic: Try is called with what the user typed, logs on
+// with the password's digest and answers whether that succeeded; a failure
+// has been shown in a "Login failed!" message box (ShowError) when it
+// returns, and its text is in failure.
 class LoginAttempt {
 public:
     virtual bool Try(const std::string& userId, const std::string& password, std::string& failure) = 0;
@@ -56,8 +58,7 @@ public:
     // A modal message box with the error icon.
     virtual void ShowError(const std::string& text, const std::string& caption) = 0;
     // Runs the log-in dialog until the user gives up (false) or a log-on
-    // succeeds (true). The dialog shows every failure in a message box of
-    // its own and stays open.
+    // succeeds (true); after a failed try the dialog stays open.
     virtual bool RunLoginDialog(LoginDialogState& state, LoginAttempt& attempt) = 0;
 };
 
