@@ -151,11 +151,16 @@ DECIMAL MakeDecimal(long double absolute, int scale, bool negative)
     return d;
 }
 
-class CAsnFixedRealType : public CDataType {
+// The two fixed-point types: a DECIMAL to consumers.
+class CDecimalType : public CDataType {
 public:
     DBTYPE GetDBType() const override { return DBTYPE_DECIMAL; }
     DBLENGTH GetColumnSize() const override { return 16; }
     BYTE GetPrecision() const override { return 15; }
+};
+
+class CAsnFixedRealType : public CDecimalType {
+public:
     bool IsNull(const AsnType* v) const override
     {
         if (!v)
@@ -188,11 +193,8 @@ public:
     }
 };
 
-class CAsnFixedIntType : public CDataType {
+class CAsnFixedIntType : public CDecimalType {
 public:
-    DBTYPE GetDBType() const override { return DBTYPE_DECIMAL; }
-    DBLENGTH GetColumnSize() const override { return 16; }
-    BYTE GetPrecision() const override { return 15; }
     bool IsNull(const AsnType* v) const override
     {
         if (!v)
