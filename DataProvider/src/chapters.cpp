@@ -69,12 +69,10 @@ void CChapter::RemoveListener(CFilterChapter* listener)
         listeners_.erase(it);
 }
 
-bool CChapter::PassOn(long oldPosition, long newPosition)
+void CChapter::PassOn(long oldPosition, long newPosition)
 {
-    bool seen = false;
     for (CFilterChapter* l : std::vector<CFilterChapter*>(listeners_))
-        seen |= l->OnSourceChange(oldPosition, newPosition);
-    return seen;
+        l->OnSourceChange(oldPosition, newPosition);
 }
 
 void CChapter::PassResetting()
@@ -234,24 +232,24 @@ void CNullChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues
 void CNullChapter::OnRowChanged(ULONG bookmark, RowChange kind)
 {
     const long now = GetPosition(bookmark);
-    bool seen = false;
     switch (kind) {
     case RowChange::Insert:
         if (now >= 0 && now < fetch_)
             ++fetch_;
-        seen = PassOn(-1, now);
+        PassOn(-1, now);
         break;
     case RowChange::Delete:
         if (remembered_ >= 0 && remembered_ < fetch_)
             --fetch_;
-        seen = PassOn(remembered_, -1);
+        PassOn(remembered_, -1);
         break;
     case RowChange::Update:
-        seen = PassOn(now, now);
+        PassOn(now, now);
         break;
     }
-    if (listeners_.empty() || seen)
-        owner_.OnRowNotify(bookmark, kind, kDidEvent);
+    // The whole table always shows the row, whatever its view chapters saw:
+    // the change announced before it happened is completed here.
+    owner_.OnRowNotify(bookmark, kind, kDidEvent);
 }
 
 void CNullChapter::OnResetting()

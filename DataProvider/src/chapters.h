@@ -20,6 +20,9 @@ public:
     virtual ~CChapterOwner() = default;
     virtual void OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase) = 0;
     virtual void OnRowsetNotify(DWORD phase) = 0;
+    // Keeps the owner alive while the table tells a change.
+    virtual void Hold() {}
+    virtual void Unhold() {}
 };
 
 struct CFilterCondition {
@@ -77,8 +80,8 @@ public:
     void RemoveListener(CFilterChapter* listener);
 
 protected:
-    // Hands a change one level up; true when any listener saw it.
-    bool PassOn(long oldPosition, long newPosition);
+    // Hands a change one level up.
+    void PassOn(long oldPosition, long newPosition);
     void PassResetting();
     void PassReset();
 
@@ -143,6 +146,8 @@ public:
     void OnRowChanged(ULONG bookmark, RowChange kind) override;
     void OnResetting() override;
     void OnReset() override;
+    void Hold() override { owner_.Hold(); }
+    void Unhold() override { owner_.Unhold(); }
 
 private:
     CChapterOwner& owner_;
@@ -160,6 +165,8 @@ public:
     void OnRowChanged(ULONG bookmark, RowChange kind) override;
     void OnResetting() override;
     void OnReset() override;
+    void Hold() override { owner_.Hold(); }
+    void Unhold() override { owner_.Unhold(); }
 
 private:
     CChapterOwner& owner_;

@@ -254,42 +254,42 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
     MakeRoom(slots_, growth_);
     MakeRoom(order_, growth_);
     MakeRoom(positions_, growth_);
-    const std::vector<CTableListener*> listeners(listeners_);
+    const CListenerRound round(listeners_);
     const ULONG slot = static_cast<ULONG>(slots_.size());
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &values);
     slots_.push_back(Slot{std::move(row), std::move(values)});
     positions_.push_back(static_cast<long>(position));
     order_.insert(order_.begin() + static_cast<long>(position), slot);
     Renumber(position);
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Insert);
 }
 
 void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values)
 {
-    const std::vector<CTableListener*> listeners(listeners_);
+    const CListenerRound round(listeners_);
     const ULONG slot = order_[position];
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Update, &values);
     slots_[slot].record = std::move(merged);
     slots_[slot].values = std::move(values);
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }
 
 void CDataTable::Delete(size_t position)
 {
-    const std::vector<CTableListener*> listeners(listeners_);
+    const CListenerRound round(listeners_);
     const ULONG slot = order_[position];
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
     slots_[slot].values.clear();
     slots_[slot].record.reset();
     positions_[slot] = -1;
     order_.erase(order_.begin() + static_cast<long>(position));
     Renumber(position);
-    for (CTableListener* l : listeners)
+    for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Delete);
 }
 
@@ -305,14 +305,14 @@ void CDataTable::Reset()
 {
     if (order_.empty() && slots_.empty())
         return;
-    const std::vector<CTableListener*> listeners(listeners_);
+    const CListenerRound round(listeners_);
     const bool hadRows = !order_.empty();
     if (hadRows)
-        for (CTableListener* l : listeners)
+        for (CTableListener* l : round.listeners)
             l->OnResetting();
     ClearRows();
     if (hadRows)
-        for (CTableListener* l : listeners)
+        for (CTableListener* l : round.listeners)
             l->OnReset();
 }
 

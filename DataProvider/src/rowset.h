@@ -119,6 +119,8 @@ public:
     // The default chapter's notifications, sent to every sink.
     void OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase) override;
     void OnRowsetNotify(DWORD phase) override;
+    void Hold() override { GetUnknown()->AddRef(); }
+    void Unhold() override { GetUnknown()->Release(); }
 
 protected:
     IUnknown* Identity() override { return GetUnknown(); }

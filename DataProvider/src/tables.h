@@ -36,6 +36,23 @@ public:
     virtual void OnRowChanged(ULONG bookmark, RowChange kind) = 0;
     virtual void OnResetting() = 0;
     virtual void OnReset() = 0;
+    // Kept alive from the first phase of a change to the last, even when
+    // its owner lets it go inside a notification.
+    virtual void Hold() {}
+    virtual void Unhold() {}
+};
+
+// The listeners attached when a change starts, each held until every phase
+// of the change was told: one that goes inside a notification still gets
+// the later phases and is destroyed only once the round is over.
+class CListenerRound {
+public:
+    explicit CListenerRound(const std::vector<CTableListener*>& attached);
+    ~CListenerRound();
+    CListenerRound(const CListenerRound&) = delete;
+    CListenerRound& operator=(const CListenerRound&) = delete;
+
+    const std::vector<CTableListener*> listeners;
 };
 
 class CTableBase : public CRowSource {

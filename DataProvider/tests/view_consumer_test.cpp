@@ -331,5 +331,48 @@ TEST_F(NotifyTest, SinksMayUnadviseAndRestartInsideANotification)
     EXPECT_EQ(Rows(rowset, {id}).front(), "ACC0");
 }
 
+TEST_F(NotifyTest, TheWholeTableCompletesChangesOutsideItsViewChapters)
+{
+    CComPtr<IViewRowset> view = CreateView();
+    ASSERT_EQ(Filter(view, {firm}, {{{DBCOMPAREOPS_EQ, "FIRMA"}}}), S_OK);
+    HCHAPTER chapter = 0;
+    ASSERT_EQ(CComQIPtr<IViewChapter>(view)->OpenViewChapter(DB_NULL_HCHAPTER, &chapter), S_OK);
+    DWORD cookie = 0;
+    CComObject<RecordingSink>* sink = Advise(rowset, cookie);
+
+    // An insert, an update and a delete of rows the chapter never holds.
+    PutAccount("ACC8", "FIRMB");
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() >= 2; }));
+    PutAccount("ACC2", "FIRMC");
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() >= 4; }));
+    RemoveAccount("ACC4");
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() >= 6; }));
+    EXPECT_EQ(sink->events, (Names{"8/1", "8/4", "13/1", "13/4", "6/1", "6/4"}));
+    EXPECT_EQ(Rows(rowset, {id}, chapter), (Names{"ACC1", "ACC3", "ACC5"}));
+    EXPECT_EQ(AtlUnadvise(rowset, IID_IRowsetNotify, cookie), S_OK);
+    EXPECT_EQ(CComQIPtr<IChapteredRowset>(rowset)->ReleaseChapter(chapter, nullptr), S_OK);
+}
+
+TEST_F(NotifyTest, ASinkMayLetItsRowsetGoInsideANotification)
+{
+    CComPtr<IRowset> doomed = Open("VogTrdAccRep");
+    ASSERT_TRUE(doomed);
+    DWORD cookie = 0, otherCookie = 0;
+    CComObject<RecordingSink>* sink = Advise(doomed, cookie);
+    CComObject<RecordingSink>* other = Advise(rowset, otherCookie);
+    sink->onRow = [&](IRowset*, HROW, DBREASON, DBEVENTPHASE phase) {
+        if (phase == DBEVENTPHASE_ABOUTTODO)
+            doomed.Release();
+    };
+    PutAccount("ACC0", "FIRMA");
+    ASSERT_TRUE(PumpUntil([&] { return other->events.size() >= 2; }));
+    EXPECT_FALSE(doomed);
+    // The rowset lived until the change was told in full.
+    EXPECT_EQ(sink->events, (Names{"8/1", "8/4"}));
+    EXPECT_EQ(other->events, (Names{"8/1", "8/4"}));
+    EXPECT_EQ(Rows(rowset, {id}).front(), "ACC0");
+    EXPECT_EQ(AtlUnadvise(rowset, IID_IRowsetNotify, otherCookie), S_OK);
+}
+
 } // namespace
 } // namespace vogprovider::test
