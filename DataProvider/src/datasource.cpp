@@ -3,6 +3,7 @@
 #include "datatable.h"
 #include "digest.h"
 #include "prompt.h"
+#include "rowsetprops.h"
 #include "session.h"
 
 #include <oledb/errors.h>
@@ -52,6 +53,38 @@ const std::pair<DBPROPID, bool> kView[] = {
     {DBPROP_IViewRowset, true},  {DBPROP_IViewChapter, true}, {DBPROP_IViewSort, true},
     {DBPROP_IViewFilter, true},
 };
+
+// What the property information lists: the initialisation set, then the
+// rowset and view sets of the provider's rowsets.
+struct InfoEntry {
+    DBPROPID id;
+    DBPROPFLAGS flags;
+    VARTYPE vt;
+    const char16_t* name;
+};
+
+struct InfoSet {
+    GUID id;
+    std::vector<InfoEntry> entries;
+};
+
+std::vector<InfoSet> PropertyInfoSets()
+{
+    std::vector<InfoSet> sets(1, InfoSet{DBPROPSET_DBINIT, {}});
+    for (const PropDef& p : kInit)
+        sets[0].entries.push_back(
+            {p.id, DBPROPFLAGS_DBINIT | DBPROPFLAGS_WRITE | (p.id == DBPROP_AUTH_PASSWORD ? 0 : DBPROPFLAGS_READ),
+             p.vt, p.name});
+    for (const PropertySetDef& def : RowsetPropertySets()) {
+        InfoSet set{*def.set, {}};
+        for (size_t i = 0; i < def.count; ++i) {
+            const PropertyDef& p = def.properties[i];
+            set.entries.push_back({p.id, p.flags, p.type, RowsetPropertyDescription(p.id)});
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
 
 const PropDef* FindInit(DBPROPID id)
 {
@@ -476,40 +509,55 @@ HRESULT CDPSource::GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgPr
     *prgPropertyInfoSets = nullptr;
     if (ppDescBuffer)
         *ppDescBuffer = nullptr;
-    bool wanted = cPropertyIDSets == 0;
-    for (ULONG s = 0; s < cPropertyIDSets; ++s)
-        wanted = wanted || rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINIT ||
-                 rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL;
-    if (!wanted)
+    std::vector<InfoSet> sets;
+    for (InfoSet& set : PropertyInfoSets()) {
+        bool wanted = cPropertyIDSets == 0;
+        for (ULONG s = 0; s < cPropertyIDSets; ++s)
+            wanted = wanted || rgPropertyIDSets[s].guidPropertySet == set.id ||
+                     (set.id == DBPROPSET_DBINIT && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL) ||
+                     (set.id == DBPROPSET_ROWSET && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_ROWSETALL);
+        if (wanted)
+            sets.push_back(std::move(set));
+    }
+    if (sets.empty())
         return DB_E_ERRORSOCCURRED;
     size_t chars = 0;
-    for (const PropDef& p : kInit)
-        chars += std::char_traits<char16_t>::length(p.name) + 1;
+    for (const InfoSet& set : sets)
+        for (const InfoEntry& e : set.entries)
+            chars += std::char_traits<char16_t>::length(e.name) + 1;
     auto* buffer = static_cast<OLECHAR*>(CoTaskMemAlloc(chars * sizeof(OLECHAR)));
-    auto* infos = static_cast<DBPROPINFO*>(CoTaskMemAlloc(std::size(kInit) * sizeof(DBPROPINFO)));
-    auto* set = static_cast<DBPROPINFOSET*>(CoTaskMemAlloc(sizeof(DBPROPINFOSET)));
-    if (!buffer || !infos || !set) {
+    auto* out = static_cast<DBPROPINFOSET*>(CoTaskMemAlloc(sets.size() * sizeof(DBPROPINFOSET)));
+    bool failed = !buffer || !out;
+    for (size_t s = 0; out && s < sets.size(); ++s) {
+        out[s] = DBPROPINFOSET{nullptr, 0, sets[s].id};
+        out[s].rgPropertyInfos =
+            static_cast<DBPROPINFO*>(CoTaskMemAlloc(sets[s].entries.size() * sizeof(DBPROPINFO)));
+        failed = failed || !out[s].rgPropertyInfos;
+    }
+    if (failed) {
+        for (size_t s = 0; out && s < sets.size(); ++s)
+            CoTaskMemFree(out[s].rgPropertyInfos);
+        CoTaskMemFree(out);
         CoTaskMemFree(buffer);
-        CoTaskMemFree(infos);
-        CoTaskMemFree(set);
         return E_OUTOFMEMORY;
     }
     OLECHAR* next = buffer;
-    for (size_t i = 0; i < std::size(kInit); ++i) {
-        const size_t n = std::char_traits<char16_t>::length(kInit[i].name) + 1;
-        std::memcpy(next, kInit[i].name, n * sizeof(OLECHAR));
-        infos[i] = DBPROPINFO{};
-        infos[i].pwszDescription = ppDescBuffer ? next : nullptr;
-        infos[i].dwPropertyID = kInit[i].id;
-        infos[i].dwFlags = DBPROPFLAGS_DBINIT | DBPROPFLAGS_WRITE |
-                           (kInit[i].id == DBPROP_AUTH_PASSWORD ? 0 : DBPROPFLAGS_READ);
-        infos[i].vtType = kInit[i].vt;
-        VariantInit(&infos[i].vValues);
-        next += n;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        for (const InfoEntry& e : sets[s].entries) {
+            const size_t n = std::char_traits<char16_t>::length(e.name) + 1;
+            std::memcpy(next, e.name, n * sizeof(OLECHAR));
+            DBPROPINFO& info = out[s].rgPropertyInfos[out[s].cPropertyInfos++];
+            info = DBPROPINFO{};
+            info.pwszDescription = ppDescBuffer ? next : nullptr;
+            info.dwPropertyID = e.id;
+            info.dwFlags = e.flags;
+            info.vtType = e.vt;
+            VariantInit(&info.vValues);
+            next += n;
+        }
     }
-    *set = DBPROPINFOSET{infos, static_cast<ULONG>(std::size(kInit)), DBPROPSET_DBINIT};
-    *pcPropertyInfoSets = 1;
-    *prgPropertyInfoSets = set;
+    *pcPropertyInfoSets = static_cast<ULONG>(sets.size());
+    *prgPropertyInfoSets = out;
     if (ppDescBuffer)
         *ppDescBuffer = buffer;
     else

@@ -333,10 +333,68 @@ HRESULT CPropertyObject::SetProperties(ULONG cSets, DBPROPSET sets[], const std:
     return failed < total ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
 }
 
+std::vector<PropertySetDef> RowsetPropertySets()
+{
+    return {SetOf(DBPROPSET_ROWSET, kRowset), SetOf(DBPROPSET_VIEW, kView)};
+}
+
 std::shared_ptr<CPropertyObject> MakeRowsetProperties()
 {
-    return std::make_shared<CPropertyObject>(
-        std::vector<PropertySetDef>{SetOf(DBPROPSET_ROWSET, kRowset), SetOf(DBPROPSET_VIEW, kView)});
+    return std::make_shared<CPropertyObject>(RowsetPropertySets());
+}
+
+const char16_t* RowsetPropertyDescription(DBPROPID id)
+{
+    static const std::pair<DBPROPID, const char16_t*> kNames[] = {
+        {DBPROP_IAccessor, u"IAccessor"},
+        {DBPROP_IChapteredRowset, u"IChapteredRowset"},
+        {DBPROP_IColumnsInfo, u"IColumnsInfo"},
+        {DBPROP_IColumnsRowset, u"IColumnsRowset"},
+        {DBPROP_IConnectionPointContainer, u"IConnectionPointContainer"},
+        {DBPROP_IConvertType, u"IConvertType"},
+        {DBPROP_IDBAsynchStatus, u"IDBAsynchStatus"},
+        {DBPROP_IMultipleResults, u"IMultipleResults"},
+        {DBPROP_IRowset, u"IRowset"},
+        {DBPROP_IRowsetChange, u"IRowsetChange"},
+        {DBPROP_IRowsetExactScroll, u"IRowsetExactScroll"},
+        {DBPROP_IRowsetFind, u"IRowsetFind"},
+        {DBPROP_IRowsetIdentity, u"IRowsetIdentity"},
+        {DBPROP_IRowsetIndex, u"IRowsetIndex"},
+        {DBPROP_IRowsetInfo, u"IRowsetInfo"},
+        {DBPROP_IRowsetLocate, u"IRowsetLocate"},
+        {DBPROP_IRowsetRefresh, u"IRowsetRefresh"},
+        {DBPROP_IRowsetResynch, u"IRowsetResynch"},
+        {DBPROP_IRowsetScroll, u"IRowsetScroll"},
+        {DBPROP_IRowsetUpdate, u"IRowsetUpdate"},
+        {DBPROP_IRowsetView, u"IRowsetView"},
+        {DBPROP_ISequentialStream, u"ISequentialStream"},
+        {DBPROP_ISupportErrorInfo, u"ISupportErrorInfo"},
+        {DBPROP_IViewRowset, u"IViewRowset"},
+        {DBPROP_IViewChapter, u"IViewChapter"},
+        {DBPROP_IViewSort, u"IViewSort"},
+        {DBPROP_IViewFilter, u"IViewFilter"},
+        {DBPROP_ACCESSORDER, u"Access Order"},
+        {DBPROP_BOOKMARKS, u"Use Bookmarks"},
+        {DBPROP_BOOKMARKSKIPPED, u"Skip Deleted Bookmarks"},
+        {DBPROP_BOOKMARKTYPE, u"Bookmark Type"},
+        {DBPROP_CANFETCHBACKWARDS, u"Fetch Backwards"},
+        {DBPROP_CANHOLDROWS, u"Hold Rows"},
+        {DBPROP_CANSCROLLBACKWARDS, u"Scroll Backwards"},
+        {DBPROP_COMMANDTIMEOUT, u"Command Time Out"},
+        {DBPROP_LITERALBOOKMARKS, u"Literal Bookmarks"},
+        {DBPROP_LITERALIDENTITY, u"Literal Row Identity"},
+        {DBPROP_MAXOPENROWS, u"Maximum Open Rows"},
+        {DBPROP_OWNUPDATEDELETE, u"Own Changes Visible"},
+        {DBPROP_OTHERINSERT, u"Others' Inserts Visible"},
+        {DBPROP_OTHERUPDATEDELETE, u"Others' Changes Visible"},
+        {DBPROP_ROWTHREADMODEL, u"Row Threading Model"},
+        {DBPROP_UNIQUEROWS, u"Unique Rows"},
+        {DBPROP_UPDATABILITY, u"Updatability"},
+    };
+    for (const auto& [known, name] : kNames)
+        if (known == id)
+            return name;
+    return u"";
 }
 
 std::unique_ptr<CPropertyObject> MakeSessionProperties()

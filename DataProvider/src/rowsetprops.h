@@ -58,6 +58,12 @@ private:
 
 // The rowset and view sets of the provider's rowsets, commands and views.
 std::shared_ptr<CPropertyObject> MakeRowsetProperties();
+// Their definitions, as the data source lists them in its property
+// information.
+std::vector<PropertySetDef> RowsetPropertySets();
+// The English description of a rowset or view property; empty when the
+// provider has none for it.
+const char16_t* RowsetPropertyDescription(DBPROPID id);
 // The one read-only session property.
 std::unique_ptr<CPropertyObject> MakeSessionProperties();
 // The rowset set of the schema and columns rowsets.

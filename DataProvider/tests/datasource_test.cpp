@@ -16,6 +16,7 @@
 #include <oledb/services.h>
 #include <testhost/password_digest.h>
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <functional>
 
@@ -203,6 +204,67 @@ TEST_F(DataSourceTest, ViewsAreAnnouncedAndInitialisationPropertiesKept)
     VariantClear(&prop.vValue);
     DBPROPIDSET inError{nullptr, 0, DBPROPSET_PROPERTIESINERROR};
     EXPECT_EQ(props->GetProperties(1, &inError, &count, &sets), E_INVALIDARG);
+}
+
+TEST_F(DataSourceTest, PropertyInformationListsTheRowsetAndViewSets)
+{
+    ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
+    CComQIPtr<IDBProperties> props(source);
+    // What each set holds and how some of its properties read.
+    struct Expected {
+        GUID set;
+        ULONG count;
+        DBPROPID id;
+        DBPROPFLAGS flags;
+        VARTYPE vt;
+        const char* description;
+    };
+    const Expected cases[] = {
+        {DBPROPSET_DBINIT, 14, DBPROP_INIT_LOCATION, DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE,
+         VT_BSTR, "Location"},
+        {DBPROPSET_ROWSET, 40, DBPROP_BOOKMARKS, DBPROPFLAGS_DATASOURCEINFO | DBPROPFLAGS_READ, VT_BOOL,
+         "Use Bookmarks"},
+        {DBPROPSET_ROWSET, 40, DBPROP_CANFETCHBACKWARDS,
+         DBPROPFLAGS_DATASOURCEINFO | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE, VT_BOOL, "Fetch Backwards"},
+        {DBPROPSET_ROWSET, 40, DBPROP_UPDATABILITY, DBPROPFLAGS_ROWSET | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE, VT_I4,
+         "Updatability"},
+        {DBPROPSET_VIEW, 7, DBPROP_IViewFilter, DBPROPFLAGS_ROWSET | DBPROPFLAGS_READ, VT_BOOL, "IViewFilter"},
+    };
+    ULONG count = 0;
+    DBPROPINFOSET* sets = nullptr;
+    OLECHAR* descriptions = nullptr;
+    ASSERT_EQ(props->GetPropertyInfo(0, nullptr, &count, &sets, &descriptions), S_OK);
+    ASSERT_EQ(count, 3u);
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.description);
+        const DBPROPINFOSET* set = std::find_if(sets, sets + count, [&](const DBPROPINFOSET& s) {
+            return s.guidPropertySet == c.set;
+        });
+        ASSERT_NE(set, sets + count);
+        EXPECT_EQ(set->cPropertyInfos, c.count);
+        const DBPROPINFO* info = std::find_if(set->rgPropertyInfos, set->rgPropertyInfos + set->cPropertyInfos,
+                                              [&](const DBPROPINFO& i) { return i.dwPropertyID == c.id; });
+        ASSERT_NE(info, set->rgPropertyInfos + set->cPropertyInfos);
+        EXPECT_EQ(info->dwFlags, c.flags);
+        EXPECT_EQ(info->vtType, c.vt);
+        EXPECT_EQ(oledb::AnsiFromOle(info->pwszDescription), c.description);
+    }
+    for (ULONG s = 0; s < count; ++s)
+        CoTaskMemFree(sets[s].rgPropertyInfos);
+    CoTaskMemFree(sets);
+    CoTaskMemFree(descriptions);
+
+    // One set asked for alone; a set the data source does not know fails.
+    DBPROPIDSET view{nullptr, 0, DBPROPSET_VIEW};
+    ASSERT_EQ(props->GetPropertyInfo(1, &view, &count, &sets, nullptr), S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(sets[0].guidPropertySet, DBPROPSET_VIEW);
+    EXPECT_EQ(sets[0].rgPropertyInfos[0].pwszDescription, nullptr);
+    CoTaskMemFree(sets[0].rgPropertyInfos);
+    CoTaskMemFree(sets);
+    DBPROPIDSET unknown{nullptr, 0, DBPROPSET_SESSION};
+    EXPECT_EQ(props->GetPropertyInfo(1, &unknown, &count, &sets, nullptr), DB_E_ERRORSOCCURRED);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(DataSourceTest, AbortFromAProgressListener)
