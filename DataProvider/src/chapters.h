@@ -38,7 +38,7 @@ struct CSortKey {
     bool descending = false;
 };
 
-// The view specification: OR-groups of AND-conditions, and the sort keys.
+// What a view asks for: OR-groups of AND-conditions, and the sort keys.
 class CFilter {
 public:
     CFilter() = default;

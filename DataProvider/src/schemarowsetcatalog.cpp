@@ -15,16 +15,16 @@ namespace {
 
 enum Kind { Text, Guid, Ui2, Ui4, Ui8, Bool, Null };
 
-struct ColumnSpec {
+struct ColumnDef {
     const char16_t* name;
     Kind kind;
 };
 
-SchemaColumn MakeColumn(const ColumnSpec& spec)
+SchemaColumn MakeColumn(const ColumnDef& def)
 {
-    SchemaColumn c{spec.name, DBID{}, DBTYPE_WSTR, 255, 255, spec.kind == Null};
+    SchemaColumn c{def.name, DBID{}, DBTYPE_WSTR, 255, 255, def.kind == Null};
     c.id.eKind = DBKIND_NAME;
-    switch (spec.kind) {
+    switch (def.kind) {
     case Guid: c.type = DBTYPE_GUID, c.size = 16; break;
     case Ui2: c.type = DBTYPE_UI2, c.size = 2, c.precision = 5; break;
     case Ui4: c.type = DBTYPE_UI4, c.size = 4, c.precision = 10; break;
@@ -35,10 +35,10 @@ SchemaColumn MakeColumn(const ColumnSpec& spec)
     return c;
 }
 
-std::vector<SchemaColumn> Columns(std::initializer_list<ColumnSpec> specs)
+std::vector<SchemaColumn> Columns(std::initializer_list<ColumnDef> defs)
 {
     std::vector<SchemaColumn> out;
-    for (const ColumnSpec& s : specs)
+    for (const ColumnDef& s : defs)
         out.push_back(MakeColumn(s));
     return out;
 }

@@ -1,6 +1,6 @@
 // The view object: a filter and a sort order collected for a table and then
 // opened as a new rowset or as a chapter of the rowset it was made from.
-// What is opened takes a copy of the specification at that moment.
+// What is opened takes a copy of the view's sort and filter at that moment.
 #pragma once
 
 #include "accessor.h"

@@ -81,9 +81,9 @@ TEST_F(SessionTest, RowsetPropertiesAsCreatedAndAsReported)
             EXPECT_EQ(got, c.value) << c.id;
         }
     }
-    CComPtr<IUnknown> specification;
-    ASSERT_EQ(info->GetSpecification(IID_IOpenRowset, &specification), S_OK);
-    EXPECT_TRUE(CComPtr<IUnknown>(specification).IsEqualObject(session));
+    CComPtr<IUnknown> owner;
+    ASSERT_EQ(info->GetSpecification(IID_IOpenRowset, &owner), S_OK);
+    EXPECT_TRUE(CComPtr<IUnknown>(owner).IsEqualObject(session));
 
     // Read-only properties asked for as they are succeed; asked otherwise,
     // a required one fails the open and an optional one does not.

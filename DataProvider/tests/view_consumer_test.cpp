@@ -130,7 +130,7 @@ TEST_F(ViewTest, SortedAndFilteredRowsetsOfAView)
     }
 }
 
-TEST_F(ViewTest, ViewSpecificationRules)
+TEST_F(ViewTest, ViewSortAndFilterRules)
 {
     CComPtr<IViewRowset> view = CreateView();
     CComQIPtr<IViewSort> sort(view);
@@ -161,7 +161,7 @@ TEST_F(ViewTest, ViewSpecificationRules)
     EXPECT_EQ(CComQIPtr<IViewFilter>(view)->SetFilter(rowsetAccessor, 1, &eq, &cell), DB_E_BADACCESSORHANDLE);
     EXPECT_EQ(CComQIPtr<IViewFilter>(view)->GetFilter(0, nullptr, nullptr, nullptr), E_NOTIMPL);
 
-    // What was opened keeps the specification it was opened with.
+    // What was opened keeps the sort and filter it was opened with.
     const DBSORT descending[] = {DBSORT_DESCENDING};
     const DBORDINAL byId[] = {id};
     ASSERT_EQ(sort->SetSortOrder(1, byId, descending), S_OK);

@@ -38,17 +38,17 @@ int OptionGet(int argc, char* const* argv, const char* options)
         NextArgument();
         return -1;
     }
-    const char* spec = c != ':' ? std::strchr(options, c) : nullptr;
-    if (!spec) {
+    const char* entry = c != ':' ? std::strchr(options, c) : nullptr;
+    if (!entry) {
         lastArg = nullptr;
         return '?';
     }
-    if (spec[1] == ':' && spec[2] == ':') {
+    if (entry[1] == ':' && entry[2] == ':') {
         lastArg = *scan ? scan : nullptr;
         NextArgument();
         return c;
     }
-    if (spec[1] == ':') {
+    if (entry[1] == ':') {
         const char* rest = scan;
         NextArgument();
         if (*rest) {

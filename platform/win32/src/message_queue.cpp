@@ -376,10 +376,10 @@ void SyncReadiness(Queue& q)
     }
     std::optional<Clock::time_point> due = EarliestTimer(q);
     if (due != q.armedDue) {
-        itimerspec spec{};
+        itimerspec timer{};
         if (due)
-            spec.it_value = ToTimespec(*due);
-        if (timerfd_settime(q.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+            timer.it_value = ToTimespec(*due);
+        if (timerfd_settime(q.timerFd, TFD_TIMER_ABSTIME, &timer, nullptr) == 0)
             q.armedDue = due;
     }
 }

@@ -25,7 +25,7 @@ template <class T>
 class CColumnsHelper : public IAccessor, public IColumnsInfo, public IConvertType {
 public:
     // The type a column's values are given in (ordinal 0: the bookmark).
-    DBTYPE ColumnType(DBORDINAL ordinal) { return ordinal == 0 ? DBTYPE_I4 : Self().table_->columns[ordinal - 1].spec.type; }
+    DBTYPE ColumnType(DBORDINAL ordinal) { return ordinal == 0 ? DBTYPE_I4 : Self().table_->columns[ordinal - 1].column.type; }
     DBORDINAL ColumnCount() { return Self().table_->columns.size(); }
 
     const Accessor* FindAccessor(HACCESSOR h)
@@ -128,7 +128,7 @@ public:
         if (bookmarks)
             names.push_back(u"bookmark");
         for (const ColumnDef& c : table.columns) {
-            CComBSTR wide(std::string_view{c.spec.name});
+            CComBSTR wide(std::string_view{c.column.name});
             names.emplace_back(wide.View());
         }
         size_t chars = 0;
@@ -162,7 +162,7 @@ public:
             ci.iOrdinal = bookmarks ? i : i + 1;
             ci.dwFlags = c.flags;
             ci.ulColumnSize = c.size;
-            ci.wType = c.spec.type;
+            ci.wType = c.column.type;
             ci.bPrecision = c.precision;
             ci.bScale = 255;
             ci.columnid.eKind = DBKIND_NAME;
@@ -191,7 +191,7 @@ public:
                        id.uName.pwszName) {
                 std::string name = AnsiFromOle(id.uName.pwszName);
                 for (size_t c = 0; c < table.columns.size(); ++c)
-                    if (table.columns[c].spec.name == name)
+                    if (table.columns[c].column.name == name)
                         rgColumns[i] = c + 1;
             }
             if (rgColumns[i] != DB_INVALIDCOLUMN)

@@ -78,11 +78,11 @@ public:
         }
         if (riid == IID_NULL || !ppRowset)
             return S_OK;
-        Specification spec;
+        ViewShape shape;
         if (!conditions.empty())
-            spec.groups.push_back(std::move(conditions));
+            shape.groups.push_back(std::move(conditions));
         DBPROPSET set{properties_.data(), static_cast<ULONG>(properties_.size()), DBPROPSET_ROWSET};
-        return CreateRowset(GetUnknown(), table, spec, properties_.empty() ? 0 : 1, &set, riid, ppRowset);
+        return CreateRowset(GetUnknown(), table, shape, properties_.empty() ? 0 : 1, &set, riid, ppRowset);
     }
 
     HRESULT GetDBSession(REFIID riid, IUnknown** ppSession) override
@@ -178,7 +178,7 @@ public:
             return S_OK;
         std::u16string names;
         for (size_t p : parameters) {
-            CComBSTR wide(std::string_view{table->columns[p].spec.name});
+            CComBSTR wide(std::string_view{table->columns[p].column.name});
             names += wide.View();
             names += u'\0';
         }
@@ -198,7 +198,7 @@ public:
             info[i].iOrdinal = i + 1;
             info[i].pwszName = ppNamesBuffer ? next : nullptr;
             info[i].ulParamSize = c.size;
-            info[i].wType = c.spec.type;
+            info[i].wType = c.column.type;
             info[i].bPrecision = c.precision;
             info[i].bScale = 255;
             next += std::char_traits<char16_t>::length(next) + 1;
@@ -229,7 +229,7 @@ public:
             rgParamOrdinals[i] = 0;
             std::string name = AnsiFromOle(rgParamNames[i]);
             for (size_t p = 0; p < parameters.size(); ++p)
-                if (table->columns[parameters[p]].spec.name == name)
+                if (table->columns[parameters[p]].column.name == name)
                     rgParamOrdinals[i] = static_cast<DB_LPARAMS>(p + 1);
             found += rgParamOrdinals[i] != 0;
         }
@@ -332,7 +332,7 @@ private:
     {
         std::vector<size_t> indexes;
         for (size_t i = 0; i < table.columns.size(); ++i)
-            if (table.columns[i].spec.parameter)
+            if (table.columns[i].column.parameter)
                 indexes.push_back(i);
         return indexes;
     }

@@ -320,7 +320,7 @@ public:
         TablePtr table = SchemaTable(rguidSchema, cRestrictions, rgRestrictions);
         if (!table)
             return Report(E_INVALIDARG, IID_IDBSchemaRowset, "This schema rowset is not offered.");
-        return CreateRowset(GetUnknown(), table, Specification{}, cPropertySets, rgPropertySets, riid, ppRowset);
+        return CreateRowset(GetUnknown(), table, ViewShape{}, cPropertySets, rgPropertySets, riid, ppRowset);
     }
 
     HRESULT GetSchemas(ULONG* pcSchemas, GUID** prgSchemas, ULONG** prgRestrictionSupport) override
@@ -390,7 +390,7 @@ public:
             return S_OK;
         if (riid == IID_IViewRowset)
             return CreateView(nullptr, table, riid, ppRowset);
-        return CreateRowset(GetUnknown(), table, Specification{}, cPropertySets, rgPropertySets, riid, ppRowset);
+        return CreateRowset(GetUnknown(), table, ViewShape{}, cPropertySets, rgPropertySets, riid, ppRowset);
     }
 
     HRESULT GetDataSource(REFIID riid, IUnknown** ppDataSource) override

@@ -12,7 +12,7 @@
 namespace oledb::testing::detail {
 
 struct ColumnDef {
-    Column spec;
+    Column column;
     VARTYPE vt = VT_I4; // how its values are kept
     DBLENGTH size = 4;
     BYTE precision = 255;
@@ -40,7 +40,7 @@ struct SortKey {
 };
 
 // What a view hands to the rowsets opened from it.
-struct Specification {
+struct ViewShape {
     std::vector<Group> groups; // ORed; none: every row
     std::vector<SortKey> sort; // none: the table's order
 };
@@ -86,7 +86,7 @@ int CompareValues(const VARIANT& a, const VARIANT& b);
 // Whether a row's value passes one criterion (text operators with their
 // case flag; nulls as null before every value).
 bool Matches(const VARIANT& value, const Criterion& c);
-bool Passes(const Row& row, const Specification& spec);
+bool Passes(const Row& row, const ViewShape& shape);
 // Whether a sorts before b under the keys (ties: the table's order).
 bool SortsBefore(const Row& a, const Row& b, const std::vector<SortKey>& sort);
 
@@ -97,7 +97,7 @@ HRESULT ReadValue(IDataConvert* convert, const DBBINDING& binding, const BYTE* d
 
 HRESULT CreateDataSource(IUnknown** out);
 HRESULT CreateSession(IUnknown* dataSource, REFIID riid, IUnknown** out);
-HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification& spec, ULONG cPropertySets,
+HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const ViewShape& shape, ULONG cPropertySets,
                      DBPROPSET* sets, REFIID riid, IUnknown** out);
 HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknown** out);
 HRESULT CreateCommand(IUnknown* session, REFIID riid, IUnknown** out);

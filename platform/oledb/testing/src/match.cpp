@@ -96,11 +96,11 @@ bool Matches(const VARIANT& value, const Criterion& c)
     }
 }
 
-bool Passes(const Row& row, const Specification& spec)
+bool Passes(const Row& row, const ViewShape& shape)
 {
-    if (spec.groups.empty())
+    if (shape.groups.empty())
         return true;
-    for (const Group& g : spec.groups) {
+    for (const Group& g : shape.groups) {
         bool all = true;
         for (const Criterion& c : g)
             if (!Matches(row.values[c.ordinal - 1], c)) {

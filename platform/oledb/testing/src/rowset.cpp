@@ -118,14 +118,14 @@ public:
         return S_OK;
     }
 
-    HRESULT Open(IUnknown* owner, const TablePtr& table, const Specification& spec)
+    HRESULT Open(IUnknown* owner, const TablePtr& table, const ViewShape& shape)
     {
         HRESULT hr = CreateDataConvert(&convert_);
         if (FAILED(hr))
             return hr;
         owner_ = owner;
         table_ = table;
-        spec_ = spec;
+        shape_ = shape;
         bookmarks_ = Store::Instance().Options().bookmarks;
         views_ = Store::Instance().Options().views;
         Rebuild();
@@ -455,11 +455,11 @@ public:
             return DB_E_BADORDINAL;
         if (iOrdinal == 0)
             return GetUnknown()->QueryInterface(riid, reinterpret_cast<void**>(ppReferencedRowset));
-        const std::string& referenced = table_->columns[iOrdinal - 1].spec.references;
+        const std::string& referenced = table_->columns[iOrdinal - 1].column.references;
         TablePtr table = referenced.empty() ? nullptr : FindTable(referenced);
         if (!table)
             return DB_E_NOTAREFERENCECOLUMN;
-        return CreateRowset(owner_, table, Specification{}, 0, nullptr, riid, ppReferencedRowset);
+        return CreateRowset(owner_, table, ViewShape{}, 0, nullptr, riid, ppReferencedRowset);
     }
 
     HRESULT GetSpecification(REFIID riid, IUnknown** ppSpecification) override
@@ -584,7 +584,7 @@ public:
         for (DBORDINAL i = 0; i < cOptColumns; ++i)
             if (!DBIDEquals(rgOptColumns[i], NameId(description)))
                 return DB_E_BADCOLUMNID;
-        return CreateRowset(GetUnknown(), ColumnsTable(*table_, bookmarks_), Specification{}, cPropertySets,
+        return CreateRowset(GetUnknown(), ColumnsTable(*table_, bookmarks_), ViewShape{}, cPropertySets,
                             rgPropertySets, riid, ppColRowset);
     }
 
@@ -592,7 +592,7 @@ public:
     void TableChanged(Change change, const RowPtr& row) override
     {
         long before = IndexOf(row);
-        bool passes = change != Change::Delete && Passes(*row, spec_);
+        bool passes = change != Change::Delete && Passes(*row, shape_);
         if (before < 0 && !passes)
             return;
         DBREASON reason = before < 0 ? DBREASON_ROW_INSERT : passes ? DBREASON_ROW_UPDATE : DBREASON_ROW_DELETE;
@@ -638,11 +638,11 @@ private:
     {
         list_.clear();
         for (const RowPtr& r : table_->rows)
-            if (Passes(*r, spec_))
+            if (Passes(*r, shape_))
                 list_.push_back(r);
-        if (!spec_.sort.empty())
+        if (!shape_.sort.empty())
             std::stable_sort(list_.begin(), list_.end(),
-                             [this](const RowPtr& a, const RowPtr& b) { return SortsBefore(*a, *b, spec_.sort); });
+                             [this](const RowPtr& a, const RowPtr& b) { return SortsBefore(*a, *b, shape_.sort); });
     }
 
     long IndexOf(const RowPtr& row) const
@@ -704,7 +704,7 @@ private:
     }
 
     CComPtr<IUnknown> owner_;
-    Specification spec_;
+    ViewShape shape_;
     std::vector<RowPtr> list_;
     size_t position_ = 0;
     bool atStart_ = true;
@@ -741,7 +741,7 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
     return result;
 }
 
-HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification& spec, ULONG cPropertySets,
+HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const ViewShape& shape, ULONG cPropertySets,
                      DBPROPSET* sets, REFIID riid, IUnknown** out)
 {
     HRESULT props = CheckProperties(cPropertySets, sets);
@@ -752,7 +752,7 @@ HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const Specification
     if (FAILED(hr))
         return hr;
     CComPtr<IUnknown> keep(rowset->GetUnknown());
-    hr = rowset->Open(owner, table, spec);
+    hr = rowset->Open(owner, table, shape);
     if (FAILED(hr))
         return hr;
     hr = rowset->QueryInterface(riid, reinterpret_cast<void**>(out));

@@ -49,7 +49,7 @@ bool Allows(ULONG cRestrictions, const VARIANT rgRestrictions[], ULONG i, const 
 bool HasParameters(const Table& t)
 {
     for (const ColumnDef& c : t.columns)
-        if (c.spec.parameter)
+        if (c.column.parameter)
             return true;
     return false;
 }
@@ -105,26 +105,26 @@ TablePtr ColumnsSchema(ULONG n, const VARIANT* r)
             continue;
         for (size_t i = 0; i < t->columns.size(); ++i) {
             const ColumnDef& c = t->columns[i];
-            if (!Allows(n, r, 3, c.spec.name))
+            if (!Allows(n, r, 3, c.column.name))
                 continue;
-            bool text = c.spec.type == DBTYPE_STR || c.spec.type == DBTYPE_WSTR;
+            bool text = c.column.type == DBTYPE_STR || c.column.type == DBTYPE_WSTR;
             Values row(columns.size());
             for (CComVariant& v : row)
                 v.vt = VT_NULL;
             row[2] = Of(t->name);
-            row[3] = Of(c.spec.name);
+            row[3] = Of(c.column.name);
             row[6] = CComVariant(static_cast<LONG>(i + 1));
             row[7] = CComVariant(false);
             row[9] = CComVariant(static_cast<LONG>(c.flags));
-            row[10] = CComVariant(c.spec.nullable);
-            row[11] = CComVariant(static_cast<SHORT>(c.spec.type));
+            row[10] = CComVariant(c.column.nullable);
+            row[11] = CComVariant(static_cast<SHORT>(c.column.type));
             if (text) {
                 row[13] = CComVariant(static_cast<LONG>(c.size));
                 row[14] = CComVariant(static_cast<LONG>(c.size));
             } else if (c.precision != 255) {
                 row[15] = CComVariant(static_cast<SHORT>(c.precision));
             }
-            row[27] = Of(c.spec.description);
+            row[27] = Of(c.column.description);
             AppendRow(*schema, row);
         }
     }
@@ -170,22 +170,22 @@ TablePtr ParametersSchema(ULONG n, const VARIANT* r)
             continue;
         SHORT ordinal = 0;
         for (const ColumnDef& c : t->columns) {
-            if (!c.spec.parameter)
+            if (!c.column.parameter)
                 continue;
             ++ordinal;
-            if (!Allows(n, r, 3, c.spec.name))
+            if (!Allows(n, r, 3, c.column.name))
                 continue;
             Values row(columns.size());
             for (CComVariant& v : row)
                 v.vt = VT_NULL;
             row[2] = Of(t->name);
-            row[3] = Of(c.spec.name);
+            row[3] = Of(c.column.name);
             row[4] = CComVariant(ordinal);
             row[5] = CComVariant(static_cast<SHORT>(1));
             row[6] = CComVariant(false);
             row[8] = CComVariant(true);
-            row[9] = CComVariant(static_cast<SHORT>(c.spec.type));
-            row[14] = Of(c.spec.description);
+            row[9] = CComVariant(static_cast<SHORT>(c.column.type));
+            row[14] = Of(c.column.description);
             AppendRow(*schema, row);
         }
     }
@@ -229,9 +229,9 @@ TablePtr ColumnsTable(const Table& table, bool bookmarks)
                              CComVariant(static_cast<LONG>(0x111)), Of("<<Bookmark>>")});
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns[i];
-        std::string text = c.spec.description.empty() ? c.spec.name : c.spec.description;
-        AppendRow(*columns, {Of(c.spec.name), Null(), Null(), Of(text), CComVariant(static_cast<LONG>(i + 1)),
-                             CComVariant(static_cast<SHORT>(c.spec.type)), Null(),
+        std::string text = c.column.description.empty() ? c.column.name : c.column.description;
+        AppendRow(*columns, {Of(c.column.name), Null(), Null(), Of(text), CComVariant(static_cast<LONG>(i + 1)),
+                             CComVariant(static_cast<SHORT>(c.column.type)), Null(),
                              CComVariant(static_cast<LONG>(c.size)), CComVariant(static_cast<SHORT>(c.precision)),
                              CComVariant(static_cast<SHORT>(255)), CComVariant(static_cast<LONG>(c.flags)), Of(text)});
     }

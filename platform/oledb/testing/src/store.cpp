@@ -83,7 +83,7 @@ bool Normalise(const detail::Table& table, const Values& in, Values& out)
 size_t KeyColumn(const detail::Table& table)
 {
     for (size_t i = 0; i < table.columns.size(); ++i)
-        if (table.columns[i].spec.key)
+        if (table.columns[i].column.key)
             return i;
     return table.columns.size();
 }
@@ -257,7 +257,7 @@ TablePtr NewTable(const std::string& name, const std::vector<Column>& columns)
     table->name = name;
     for (const Column& c : columns) {
         ColumnDef def;
-        def.spec = c;
+        def.column = c;
         def.vt = KeptAs(c.type);
         def.size = c.size ? c.size : SizeOf(c.type);
         def.precision = PrecisionOf(c.type);

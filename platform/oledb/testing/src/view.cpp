@@ -53,7 +53,7 @@ public:
         *ppRowset = nullptr;
         if (pUnkOuter)
             return DB_E_NOAGGREGATION;
-        return CreateRowset(GetUnknown(), table_, spec_, 0, nullptr, riid, ppRowset);
+        return CreateRowset(GetUnknown(), table_, shape_, 0, nullptr, riid, ppRowset);
     }
 
     HRESULT OpenViewChapter(HCHAPTER, HCHAPTER* phViewChapter) override
@@ -71,10 +71,10 @@ public:
         *pcValues = 0;
         *prgColumns = nullptr;
         *prgOrders = nullptr;
-        if (spec_.sort.empty())
+        if (shape_.sort.empty())
             return S_OK;
-        *prgColumns = static_cast<DBORDINAL*>(CoTaskMemAlloc(spec_.sort.size() * sizeof(DBORDINAL)));
-        *prgOrders = static_cast<DBSORT*>(CoTaskMemAlloc(spec_.sort.size() * sizeof(DBSORT)));
+        *prgColumns = static_cast<DBORDINAL*>(CoTaskMemAlloc(shape_.sort.size() * sizeof(DBORDINAL)));
+        *prgOrders = static_cast<DBSORT*>(CoTaskMemAlloc(shape_.sort.size() * sizeof(DBSORT)));
         if (!*prgColumns || !*prgOrders) {
             CoTaskMemFree(*prgColumns);
             CoTaskMemFree(*prgOrders);
@@ -82,11 +82,11 @@ public:
             *prgOrders = nullptr;
             return E_OUTOFMEMORY;
         }
-        for (size_t i = 0; i < spec_.sort.size(); ++i) {
-            (*prgColumns)[i] = spec_.sort[i].ordinal;
-            (*prgOrders)[i] = spec_.sort[i].descending ? DBSORT_DESCENDING : DBSORT_ASCENDING;
+        for (size_t i = 0; i < shape_.sort.size(); ++i) {
+            (*prgColumns)[i] = shape_.sort[i].ordinal;
+            (*prgOrders)[i] = shape_.sort[i].descending ? DBSORT_DESCENDING : DBSORT_ASCENDING;
         }
-        *pcValues = spec_.sort.size();
+        *pcValues = shape_.sort.size();
         return S_OK;
     }
 
@@ -104,7 +104,7 @@ public:
                 return E_INVALIDARG;
             sort.push_back({rgColumns[i], rgOrders[i] == DBSORT_DESCENDING});
         }
-        spec_.sort = std::move(sort);
+        shape_.sort = std::move(sort);
         return S_OK;
     }
 
@@ -134,7 +134,7 @@ public:
         if (!a)
             return Report(DB_E_BADACCESSORHANDLE, IID_IViewFilter, "The accessor is not one of this view's.");
         if (cRows == 0) {
-            spec_.groups.clear();
+            shape_.groups.clear();
             return S_OK;
         }
         if (!CompareOps || !pCriteriaData)
@@ -160,14 +160,14 @@ public:
                 else
                     hr = ReadValue(convert_, binding, row, table_->columns[binding.iOrdinal - 1], c.value);
                 if (FAILED(hr)) {
-                    spec_.groups.clear();
+                    shape_.groups.clear();
                     return Report(hr, IID_IViewFilter, "A filter criterion is not valid.");
                 }
                 group.push_back(std::move(c));
             }
             added.push_back(std::move(group));
         }
-        spec_.groups.insert(spec_.groups.end(), added.begin(), added.end());
+        shape_.groups.insert(shape_.groups.end(), added.begin(), added.end());
         return S_OK;
     }
 
@@ -177,7 +177,7 @@ public:
 
 private:
     CComPtr<IUnknown> rowset_;
-    Specification spec_;
+    ViewShape shape_;
 };
 
 } // namespace
