@@ -128,6 +128,15 @@ void FreeSlot(WRELClient& c, WindowSlot* slot);
 // Waits on a socket for at most the given seconds and reads what is there:
 // bytes read, 0 on timeout, -1 on error or a closed connection.
 int RecvWait(SOCKET s, void* buffer, int length, int seconds);
+// Writes all length bytes, however the system splits the writes; false
+// when the connection fails first.
+bool SendAll(SOCKET s, const void* data, int length);
+// Reads exactly one packet of a connection's set-up into buffer (room for
+// 60 000 bytes): each wait firstWait before the first byte and laterWait
+// after it, cut to what is left of totalSeconds. 0, WREL_SETUP_TIMEOUT,
+// WREL_RECV_ERROR, or WREL_BAD_PACKET for a length outside 16 to 60 000;
+// totalOut is the packet's length, -1 while its header is not in.
+int RecvSetupPacket(SOCKET s, uint8_t* buffer, int firstWait, int laterWait, int totalSeconds, int* totalOut);
 // Waits for one datagram: 1 when one arrived (its size in received), 0 on
 // timeout, -1 on error.
 int RecvFromWait(SOCKET s, void* buffer, int length, sockaddr_in* from, int seconds, int* received);

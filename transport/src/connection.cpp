@@ -11,19 +11,6 @@ namespace {
 constexpr int kLogonRoom = 29964;
 constexpr int kTransformRoom = 29984;
 
-bool SendAll(SOCKET s, const void* data, int length)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (length > 0) {
-        const ssize_t n = send(s, p, static_cast<size_t>(length), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<int>(n);
-    }
-    return true;
-}
-
 // The wait before the next read of a set-up exchange: ReceiveTimeout before
 // the first byte, CharacterTimeout after it, never past the packet time-out
 // counted from the start and never below 0.
@@ -193,27 +180,14 @@ int LogonExchange(WRELClient& c)
         return sent;
 
     std::vector<uint8_t> reply(kRecvBufferSize);
-    const int64_t start = NowSeconds();
-    int got = 0;
     int total = -1;
-    while (total < 0 || got < total) {
-        const int want = total < 0 ? WREL_PKTHDR_SIZE : total;
-        const int n = RecvWait(c.tcp, reply.data() + got, want - got, SetupWait(c, got > 0, start));
-        if (n == 0) {
-            PluginTimeoutInfo timeout = TimeoutInfo(c, total, -1, sentTick, 0);
-            return PluginsOnRecvTimeout(c.plugins, &timeout) != 0 ? WREL_PLUGIN_ERROR : WREL_SETUP_TIMEOUT;
-        }
-        if (n < 0)
-            return WREL_RECV_ERROR;
-        got += n;
-        if (total < 0 && got >= WREL_PKTHDR_SIZE) {
-            WRELPktHdr h;
-            WRELPktHdrIn(reply.data(), &h);
-            if (h.totalLength < WREL_PKTHDR_SIZE || h.totalLength > WREL_MAX_SETUP_PACKET)
-                return WREL_BAD_PACKET;
-            total = h.totalLength;
-        }
+    const int got = RecvSetupPacket(c.tcp, reply.data(), c.receiveTimeout, c.characterTimeout, c.packetTimeout, &total);
+    if (got == WREL_SETUP_TIMEOUT) {
+        PluginTimeoutInfo timeout = TimeoutInfo(c, total, -1, sentTick, 0);
+        return PluginsOnRecvTimeout(c.plugins, &timeout) != 0 ? WREL_PLUGIN_ERROR : WREL_SETUP_TIMEOUT;
     }
+    if (got != 0)
+        return got;
     WRELPktHdr h;
     WRELPktHdrIn(reply.data(), &h);
     const uint8_t* body = reply.data();

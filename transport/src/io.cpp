@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 
@@ -60,4 +61,44 @@ int RecvFromWait(SOCKET s, void* buffer, int length, sockaddr_in* from, int seco
     // as such rather than as a clipped record.
     *received = static_cast<int>(n);
     return 1;
+}
+
+bool SendAll(SOCKET s, const void* data, int length)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (length > 0) {
+        const ssize_t n = send(s, p, static_cast<size_t>(length), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        p += n;
+        length -= static_cast<int>(n);
+    }
+    return true;
+}
+
+int RecvSetupPacket(SOCKET s, uint8_t* buffer, int firstWait, int laterWait, int totalSeconds, int* totalOut)
+{
+    const int64_t start = NowSeconds();
+    int got = 0;
+    *totalOut = -1;
+    while (*totalOut < 0 || got < *totalOut) {
+        const int64_t left = start + totalSeconds - NowSeconds();
+        const int wait =
+            static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(got > 0 ? laterWait : firstWait, left)));
+        const int want = *totalOut < 0 ? WREL_PKTHDR_SIZE : *totalOut;
+        const int n = RecvWait(s, buffer + got, want - got, wait);
+        if (n == 0)
+            return WREL_SETUP_TIMEOUT;
+        if (n < 0)
+            return WREL_RECV_ERROR;
+        got += n;
+        if (*totalOut < 0 && got >= WREL_PKTHDR_SIZE) {
+            WRELPktHdr h;
+            WRELPktHdrIn(buffer, &h);
+            if (h.totalLength < WREL_PKTHDR_SIZE || h.totalLength > WREL_MAX_SETUP_PACKET)
+                return WREL_BAD_PACKET;
+            *totalOut = h.totalLength;
+        }
+    }
+    return 0;
 }

@@ -204,18 +204,6 @@ int32_t Transform(PluginsContext* context, Transformer which, Slot slot, Info* i
     return e.lastAnswer;
 }
 
-bool SendBytes(SOCKET s, const uint8_t* data, int length)
-{
-    while (length > 0) {
-        const ssize_t n = send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<int>(n);
-    }
-    return true;
-}
-
 // The exported name, or failing that the name with a leading underscore, as
 // some compilers decorate it.
 PluginInitFunction FindInit(void* library, const std::string& name)
@@ -445,7 +433,7 @@ int32_t PluginsSendPacket(PluginsContext* c, SOCKET socket, int32_t server1, int
     }
     if (PluginsOnSendToNet(c, &info) != 0)
         return WREL_PLUGIN_ERROR;
-    return SendBytes(socket, out, h.totalLength) ? 0 : WREL_SEND_ERROR;
+    return SendAll(socket, out, h.totalLength) ? 0 : WREL_SEND_ERROR;
 }
 
 PluginPktContext* PluginsDefaultContext(PluginsContext* c) { return c != nullptr ? &c->packet : nullptr; }
@@ -466,7 +454,7 @@ int32_t PluginsContextSendPluginPkt(PluginPktContext* c, SOCKET socket)
     WRELPktHdr h = PacketHeader(c);
     if (h.flags == 0)
         return WREL_NO_OPEN_PACKET;
-    if (!SendBytes(socket, c->buffer, h.totalLength))
+    if (!SendAll(socket, c->buffer, h.totalLength))
         return WREL_SEND_ERROR;
     h.flags = 0;
     WRELPktHdrOut(c->buffer, &h);
@@ -479,27 +467,10 @@ int32_t PluginsContextRecvPluginPkt(PluginPktContext* c, SOCKET socket, int32_t 
     const bool broadcast = c->owner != nullptr && c->owner->broadcast;
     const int prefix = broadcast ? 16 : 0;
     std::vector<uint8_t> packet(static_cast<size_t>(prefix + WREL_MAX_SETUP_PACKET));
-    const int64_t start = NowSeconds();
-    int got = 0;
     int total = -1;
-    while (total < 0 || got < total) {
-        const int64_t left = start + totalSeconds - NowSeconds();
-        const int wait = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(got > 0 ? laterWait : firstWait, left)));
-        const int want = total < 0 ? WREL_PKTHDR_SIZE : total;
-        const int n = RecvWait(socket, packet.data() + prefix + got, want - got, wait);
-        if (n == 0)
-            return WREL_SETUP_TIMEOUT;
-        if (n < 0)
-            return WREL_RECV_ERROR;
-        got += n;
-        if (total < 0 && got >= WREL_PKTHDR_SIZE) {
-            WRELPktHdr h;
-            WRELPktHdrIn(packet.data() + prefix, &h);
-            if (h.totalLength < WREL_PKTHDR_SIZE || h.totalLength > WREL_MAX_SETUP_PACKET)
-                return WREL_BAD_PACKET;
-            total = h.totalLength;
-        }
-    }
+    if (int error = RecvSetupPacket(socket, packet.data() + prefix, firstWait, laterWait, totalSeconds, &total);
+        error != 0)
+        return error;
     if (broadcast) {
         const uint32_t words[4] = {0, WREL_PLUGIN_SEQUENCE, 0, 0};
         std::memcpy(packet.data(), words, sizeof words);
