@@ -1,0 +1,89 @@
+// The user's formats in English and Hungarian, how a settings change reaches
+// them, and dates and times written with the pictures they give.
+#include "user_locale.h"
+
+#include <string>
+
+namespace {
+
+using utilities_test::LocaleTest;
+using utilities_test::SetInternational;
+using utilities_test::UseLocale;
+
+std::string Date(const SYSTEMTIME& st, const CString& picture)
+{
+    char text[64] = {};
+    return GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, picture, text, sizeof text) ? text : "(failed)";
+}
+
+std::string Time(const SYSTEMTIME& st, const CString& picture)
+{
+    char text[64] = {};
+    return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, picture, text, sizeof text) ? text : "(failed)";
+}
+
+struct LocaleCase {
+    LCID lcid;
+    char decimal;
+    char thousands;
+    const char* date;
+    const char* time;
+    const char* dateText;
+    const char* timeText;
+    BOOL inch;
+};
+
+class Formats : public LocaleTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(Formats, OfTheUsersLocale)
+{
+    const LocaleCase& c = GetParam();
+    UseLocale(c.lcid);
+    EXPECT_EQ(c.decimal, GetDecimalSeparator());
+    EXPECT_EQ(c.thousands, GetThousandsSeparator());
+    EXPECT_STREQ(c.date, GetDateFormatString());
+    EXPECT_STREQ(c.time, GetTimeFormatString());
+    EXPECT_EQ(std::string(c.date) + " " + c.time, std::string(GetDateTimeFormatString()));
+    EXPECT_EQ(c.inch, UseInch());
+
+    const NUMBERFMT& number = GetLocaleNumberFormat();
+    EXPECT_EQ(c.decimal, number.lpDecimalSep[0]);
+    EXPECT_EQ(3u, number.Grouping);
+    char text[64] = {};
+    ASSERT_GT(GetNumberFormatA(LOCALE_USER_DEFAULT, 0, "-1234567.891", &number, text, sizeof text), 0);
+    EXPECT_EQ(std::string("-1") + c.thousands + "234" + c.thousands + "567" + c.decimal + "89", text);
+
+    SYSTEMTIME st{2026, 12, 4, 17, 15, 4, 9, 0};
+    EXPECT_EQ(c.dateText, Date(st, GetDateFormatString()));
+    EXPECT_EQ(c.timeText, Time(st, GetTimeFormatString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnglishAndHungarian, Formats,
+    ::testing::Values(LocaleCase{LOCALE_ENGLISH_US, '.', ',', "M/d/yyyy", "h:mm:ss tt", "12/17/2026", "3:04:09 PM", TRUE},
+                      LocaleCase{LOCALE_HUNGARIAN, ',', '\xA0', "yyyy. MM. dd.", "H:mm:ss", "2026. 12. 17.",
+                                 "15:04:09", FALSE}));
+
+TEST_F(LocaleTest, ASettingsChangeIsSeenOnlyAfterTheFormatsAreReadAgain)
+{
+    const NUMBERFMT& held = GetLocaleNumberFormat();
+    SetInternational("sDecimal", ";");
+    SetInternational("sShortDate", "dd/MM/yy");
+    EXPECT_EQ('.', GetDecimalSeparator());
+
+    InitLocaleFormats();
+    EXPECT_EQ(';', GetDecimalSeparator());
+    EXPECT_STREQ("dd/MM/yy", GetDateFormatString());
+    // A record taken before the change points at the new separator.
+    EXPECT_STREQ(";", held.lpDecimalSep);
+}
+
+TEST_F(LocaleTest, ASeparatorLikeTheDecimalOneGroupsNothing)
+{
+    SetInternational("sThousand", ".");
+    InitLocaleFormats();
+    EXPECT_EQ('.', GetDecimalSeparator());
+    EXPECT_EQ('\0', GetThousandsSeparator());
+}
+
+} // namespace
