@@ -6,9 +6,14 @@
 
 #include <vogmsg/asnbuffer.h>
 
+#include <win32/paths.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vogprovider {
@@ -126,6 +131,11 @@ bool CDataTable::ReadCache()
                 return reject();
             RowValues values;
             dataMeta_.FlattenReply(*row->value, values);
+            // Host rows are later placed by binary search over the key order, so
+            // a file whose rows are out of order or repeat a key would corrupt
+            // the table; it is refused and the table loads from the host.
+            if (!slots_.empty() && CompareKeys(values, slots_.back().values) <= 0)
+                return reject();
             slots_.push_back(Slot{std::move(row), std::move(values)});
             order_.push_back(i);
             positions_.push_back(static_cast<long>(i));
@@ -153,8 +163,17 @@ bool CDataTable::WriteCache()
     for (size_t p = 0; ok && p < order_.size(); ++p)
         ok = AppendEncoded(out, *slots_[order_[p]].record);
     if (ok) {
-        std::ofstream f(file, std::ios::binary | std::ios::trunc);
-        ok = f && f.write(out.data(), static_cast<std::streamsize>(out.size())) && (f.close(), !f.fail());
+        // Cached rows are the user's own (orders, accounts): no other account reads them.
+        const int fd = win32::OpenPrivateFile(file, O_WRONLY | O_TRUNC);
+        ok = fd >= 0;
+        for (size_t done = 0; ok && done < out.size();) {
+            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+        ok = (fd < 0 || ::close(fd) == 0) && ok;
     }
     if (!ok)
         std::remove(file.c_str());

@@ -292,8 +292,7 @@ void CTableMgr::Disconnect()
     if (connected_) {
         ReadSettings();
         if (settings_.cacheEnabled && !userId_.empty())
-            if (win32::EnsureDirectory(CacheDirectory()))
-                ::chmod(CacheDirectory().c_str(), 0700);
+            win32::EnsurePrivateDirectory(CacheDirectory());
     }
     ClearCatalogue();
     connected_ = false;

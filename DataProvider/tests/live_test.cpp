@@ -8,6 +8,7 @@
 #include "tablemgr.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -208,6 +209,47 @@ TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
         mgr.reset();
         LogOn();
         EXPECT_EQ(Rows(Accounts()), (Ids{"A"})) << c.what;
+        mgr->Disconnect();
+    }
+}
+
+// Rows are placed by binary search over the key order, so a cache whose rows
+// are out of order or repeat a key is never trusted: the table loads from the host.
+TEST_F(LiveTest, CachedRowsOutOfKeyOrderAreRefused)
+{
+    PutAccount("A", "F1");
+    PutAccount("B", "F1");
+    LogOn();
+    const std::string file = mgr->CacheDirectory() + "VogTrdAccRep";
+    mgr->Disconnect();
+    EXPECT_EQ(std::filesystem::status(file).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Header, the request, then one length-prefixed record per row.
+    auto recordAt = [&](size_t at) {
+        uint32_t n = 0;
+        std::memcpy(&n, bytes.data() + at, 4);
+        return bytes.substr(at, 4 + n);
+    };
+    const size_t headerSize = 76;
+    const std::string request = recordAt(headerSize);
+    const std::string first = recordAt(headerSize + request.size());
+    const std::string second = recordAt(headerSize + request.size() + first.size());
+    ASSERT_EQ(headerSize + request.size() + first.size() + second.size(), bytes.size());
+    const std::string head = bytes.substr(0, headerSize) + request;
+    const std::pair<const char*, std::string> cases[] = {
+        {"reordered", head + second + first},
+        {"a key repeated", head + first + first},
+    };
+    for (const auto& [what, damaged] : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        mgr.reset();
+        LogOn();
+        EXPECT_EQ(Rows(Accounts()), (Ids{"A", "B"})) << what;
         mgr->Disconnect();
     }
 }

@@ -3,6 +3,7 @@
 #include <halmek/config.h>
 
 #include "threadblock.h"
+#include <win32/paths.h>
 #include "vformat.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -137,7 +139,11 @@ int TraceInit(const char* path)
         s.defaultMask = TraceGetMask(config, "DefaultMask");
         if (s.file)
             std::fclose(s.file);
-        s.file = std::fopen(file, "a");
+        // A trace can hold what the user typed and what the host sent: the user's alone.
+        const int fd = win32::OpenPrivateFile(file, O_WRONLY | O_APPEND);
+        s.file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+        if (fd >= 0 && !s.file)
+            ::close(fd);
 
         std::vector<char> names(moduleNamesRoom);
         ConfigReadString(modules, nullptr, names.data(), moduleNamesRoom, "");

@@ -127,6 +127,11 @@ int ClientGetProtocol(WRELClient& c)
     std::memcpy(&info, answer, sizeof info);
     ConnectInfo_hton(&info);
     if (c.windowSize == 0) {
+        if (info.windowSize > WREL_MAX_ADOPTED_WINDOW) {
+            TraceDetail("ClientGetProtocol", "Server's window size of %u is beyond %u", info.windowSize,
+                        WREL_MAX_ADOPTED_WINDOW);
+            return WREL_BAD_PACKET;
+        }
         TraceDetail("ClientGetProtocol", "Using server's window size of %d", static_cast<int>(info.windowSize));
         return WRELSetOption(&c, WREL_OPT_WINDOW_SIZE, static_cast<int32_t>(info.windowSize));
     }

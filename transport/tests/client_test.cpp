@@ -309,4 +309,25 @@ TEST_F(WrelClient, ServerWindowSizeAdoptedWhenOwnIsZero)
     EXPECT_EQ(3u, h->slots.size());
 }
 
+TEST_F(WrelClient, AnAbsurdServerWindowIsRefusedWithoutAllocating)
+{
+    for (const uint32_t announced : {WREL_MAX_ADOPTED_WINDOW + 1, 0x7FFFFFFFu}) {
+        host->Stop();
+        HostOptions options;
+        options.log = [](testhost::LogLevel, const std::string&) {};
+        options.windowSize = announced;
+        host = std::make_unique<Host>(options);
+        host->SetMessageHandler(Echo);
+        host->Start();
+        if (h != nullptr)
+            WRELDisconnect(h);
+        h = nullptr;
+        ASSERT_EQ(0, Create({{"WindowSize", "0"}, {"ConnectTries", "1"}}));
+        EXPECT_EQ(WREL_BAD_PACKET, WRELConnect(h)) << announced;
+        EXPECT_EQ(0, h->windowSize);
+        EXPECT_TRUE(h->slots.empty());
+        EXPECT_EQ(INVALID_SOCKET, h->tcp) << "a failed set-up closes the connection";
+    }
+}
+
 } // namespace

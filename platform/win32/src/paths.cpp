@@ -1,7 +1,10 @@
 #include <win32/paths.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace win32 {
@@ -49,6 +52,32 @@ bool EnsureDirectory(const std::string& path)
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
+}
+
+bool EnsurePrivateDirectory(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    // One component at a time, so that each directory made here is made 0700
+    // from the start rather than chmod-ed after a window in which it was open.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (end == std::string::npos)
+            break;
+    }
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+int OpenPrivateFile(const std::string& path, int flags)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 } // namespace win32

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -92,9 +94,9 @@ bool WriteWholeFile(int fd, const std::string& text)
 // is replaced by rename, so it cannot carry the lock).
 class FileLock {
 public:
-    explicit FileLock(const std::string& lockFile)
+    FileLock(const std::string& lockFile, mode_t mode)
     {
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -141,9 +143,40 @@ uint64_t ReadGeneration(const std::string& lockFile, int& fd)
 
 std::atomic<unsigned long> g_rewrites{0};
 
+// A rewrite leaves "<hive>.tmp.<pid>" behind when its process is killed
+// between writing and renaming; nobody else would ever remove it.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& file)
+{
+    const std::string prefix = std::filesystem::path(file).filename().string() + ".tmp.";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+// A rename is durable only once the directory entry is on disk as well.
+void SyncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 struct Hive {
     std::string dir;
     std::string file;
+    // The user's hive is the user's alone; the machine hive is read by every account.
+    bool personal = false;
     Node root;
     std::vector<Change> pending;
     FileIdentity loadedFrom;
@@ -195,9 +228,10 @@ struct Hive {
     {
         if (pending.empty())
             return ERROR_SUCCESS;
-        if (!EnsureDirectory(dir))
+        if (!(personal ? EnsurePrivateDirectory(dir) : EnsureDirectory(dir)))
             return ERROR_CANTWRITE;
-        FileLock lock(file + ".lock");
+        const mode_t mode = personal ? 0600 : 0644;
+        FileLock lock(file + ".lock", mode);
         if (!lock.Held())
             return ERROR_CANTWRITE;
         // Another process may have rewritten the file since we read it, so
@@ -213,15 +247,18 @@ struct Hive {
         for (const Change& c : pending)
             reg::Apply(merged, c);
         std::string temp = file + ".tmp." + std::to_string(::getpid());
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
         if (fd < 0)
             return ERROR_CANTWRITE;
-        bool ok = WriteWholeFile(fd, reg::Serialize(merged));
+        // Synced before the rename, so that a power loss leaves the old hive or
+        // the new one, never an empty file under the hive's name.
+        bool ok = WriteWholeFile(fd, reg::Serialize(merged)) && ::fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
         if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
             ::unlink(temp.c_str());
             return ERROR_CANTWRITE;
         }
+        SyncDirectory(dir);
         ++g_rewrites;
         root = std::move(merged);
         pending.clear();
@@ -263,6 +300,8 @@ public:
             slot = std::make_unique<Hive>();
             slot->dir = dir;
             slot->file = file;
+            slot->personal = !machine;
+            RemoveStaleTemporaries(dir, file);
         }
         return *slot;
     }

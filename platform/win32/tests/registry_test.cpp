@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -338,6 +340,69 @@ TEST_F(Registry, ADamagedLineLosesNothingElse)
     ASSERT_EQ(RegQueryValueEx(key, "Also", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size), ERROR_SUCCESS);
     EXPECT_EQ(v, 7u);
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+// A process killed between writing its new hive and renaming it leaves the
+// temporary file; the next process to open the hive removes it, but never one
+// whose writer is still alive.
+TEST_F(Registry, ATemporaryHiveOfAKilledWriterIsRemovedOnOpen)
+{
+    const fs::path dir = root_ / "user" / "registry";
+    InChild([](int) {
+        HKEY key = nullptr;
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr) != ERROR_SUCCESS)
+            std::exit(2);
+        DWORD one = 1;
+        RegSetValueEx(key, "Kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        RegCloseKey(key);
+        win32::RegistryFlushAll();
+    });
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string temp = (dir / ("HKEY_CURRENT_USER.reg.tmp." + std::to_string(::getpid()))).string();
+        std::ofstream(temp) << "[Software\\Half";
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path stale = dir / ("HKEY_CURRENT_USER.reg.tmp." + std::to_string(pid));
+    const fs::path live = dir / "HKEY_CURRENT_USER.reg.tmp.1";
+    ASSERT_TRUE(fs::exists(stale));
+    std::ofstream(live) << "";
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD v = 0, size = sizeof v;
+    EXPECT_EQ(RegQueryValueEx(key, "Kept", nullptr, nullptr, reinterpret_cast<LPBYTE>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 1u);
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "the writer with that number is alive";
+}
+
+TEST_F(Registry, TheUsersHiveIsTheUsersAlone)
+{
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(root, "Software\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        SetString(key, "Name", "value");
+        ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+    win32::RegistryFlushAll();
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(root_ / "user"), 0700);
+    EXPECT_EQ(mode(root_ / "user" / "registry"), 0700);
+    EXPECT_EQ(mode(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg"), 0600);
+    EXPECT_EQ(mode(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg.lock"), 0600);
+    EXPECT_EQ(mode(root_ / "machine" / "registry" / "HKEY_LOCAL_MACHINE.reg") & 0044, 0044)
+        << "every account reads the machine's hive";
 }
 
 } // namespace

@@ -101,5 +101,9 @@ constexpr int WREL_CONNECTINFO_SIZE = 52;
 // Largest plug-in packet, and largest packet read while a connection is set up.
 constexpr int WREL_MAX_PLUGIN_PACKET = 30000;
 constexpr int WREL_MAX_SETUP_PACKET = 60000;
+// The most packet slots a client takes from the host's connect information when its own
+// WindowSize is 0: each slot holds a send buffer, so an absurd announcement must not become
+// an allocation the size of the machine.
+constexpr uint32_t WREL_MAX_ADOPTED_WINDOW = 256;
 
 } // extern "C"

@@ -24,4 +24,14 @@ WIN32_API std::string WindowsDirectory();
 // Creates the directory and its parents; true when it exists afterwards.
 WIN32_API bool EnsureDirectory(const std::string& path);
 
+// As EnsureDirectory, but every directory it creates is the owner's alone
+// (0700): per-user state (the user hive, traces, cached host rows) holds what
+// other accounts on the machine must not read. Directories that already exist
+// keep their mode.
+WIN32_API bool EnsurePrivateDirectory(const std::string& path);
+
+// Creates (or truncates, or appends to) a file readable and writable by its
+// owner only; an existing file keeps its mode. Returns the descriptor or -1.
+WIN32_API int OpenPrivateFile(const std::string& path, int flags);
+
 } // namespace win32
