@@ -181,8 +181,10 @@ std::optional<double> ValueOf(const NumberParts& parts)
 std::string WriteFixed(double value, int decimals, std::string_view decimal)
 {
     std::array<char, 400> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                      decimals);
+    char* first = buffer.data();
+    char* last = first + buffer.size();
+    auto [end, error] = decimals < 0 ? std::to_chars(first, last, value, std::chars_format::fixed)
+                                     : std::to_chars(first, last, value, std::chars_format::fixed, decimals);
     if (error != std::errc())
         return std::string();
     std::string text(buffer.data(), end);

@@ -30,7 +30,8 @@ std::optional<NumberParts> ReadNumber(std::string_view text, const Notation& not
 // The value of the parts; nothing beyond the range of a double.
 std::optional<double> ValueOf(const NumberParts& parts);
 
-// The value written with the decimals and separator, no grouping.
+// The value written with the decimals and separator, no grouping; with
+// negative decimals the shortest text that reads back as the same double.
 std::string WriteFixed(double value, int decimals, std::string_view decimal);
 
 } // namespace utilities
