@@ -11,10 +11,14 @@
 
 #include <testhost/host.h>
 #include <testhost/protocol_host.h>
+#include <vogtesting/oledb.h>
+#include <vogtesting/temp_roots.h>
+#include <vogtesting/wait.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vogprovider::test {
@@ -26,19 +30,23 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string File(const std::string& name) const { return root_ + "/" + name; }
+    std::string File(const std::string& name) const { return roots_->File(name); }
     // Provider settings under the machine's settings key.
     void SetSetting(const std::string& name, DWORD value);
     void SetPermanent(const std::string& table, const std::string& data);
 
     // Dispatches the thread's messages until done() holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s);
+    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    {
+        return vogtesting::PumpUntil(done, limit);
+    }
 
     void PutAccount(const std::string& id, const std::string& firm);
     void PutStats(int statsVersion, const std::string& role);
     int AccountChoice() const;
 
-    std::string root_;
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::OleDbScope> com_;
     std::string config_;
     testhost::HostProtocol protocol_;
     std::unique_ptr<testhost::Host> host_;

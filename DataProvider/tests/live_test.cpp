@@ -7,6 +7,9 @@
 #include "host_fixture.h"
 #include "tablemgr.h"
 
+#include <vogtesting/environment.h>
+
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -167,15 +170,12 @@ TEST_F(LiveTest, NoCacheFilesWhenTheCacheIsOff)
 
 TEST_F(LiveTest, HungarianTextsOnAHungarianDesktop)
 {
-    const char* saved = std::getenv("LC_ALL");
-    const std::string keep = saved ? saved : "";
-    setenv("LC_ALL", "hu_HU", 1);
-    PutAccount("A", "F1");
-    LogOn();
-    if (saved)
-        setenv("LC_ALL", keep.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    {
+        vogtesting::ScopedEnvironment environment;
+        environment.Set("LC_ALL", "hu_HU");
+        PutAccount("A", "F1");
+        LogOn();
+    }
     EXPECT_EQ(mgr->progress, (Ids{"Let\xF6lt\xE9s: Keresked\xE9si sz\xE1ml\xE1k"}));
     EXPECT_EQ(mgr->FindTable("VogFirmRep")->GetDisplayText(), "C\xE9gek");
 }

@@ -1,13 +1,6 @@
 #include "support.h"
 
-#include <com/classes.h>
-#include <win32/registry.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <poll.h>
-#include <unistd.h>
+#include <vogtesting/host.h>
 
 namespace comwreltest {
 
@@ -45,44 +38,26 @@ HRESULT ConnectionSink::OnCriticalError(LONG nCode, BSTR strDescription)
 
 void ComWrelTest::SetUp()
 {
-    char pattern[] = "/tmp/comwrel-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    setenv("VOG_MACHINE_ROOT", File("machine").c_str(), 1);
-    setenv("VOG_USER_ROOT", File("user").c_str(), 1);
-    setenv("VOG_WINDOWS_DIR", File("windows").c_str(), 1);
-    setenv("WRELEVENTLOG", File("wrel.eventlog").c_str(), 1);
-    unsetenv("WRELCONFIG");
-    unsetenv("WRELMSGFILE");
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    ASSERT_EQ(com::RegisterServerModule(COMWREL_MODULE), S_OK);
+    roots_.emplace("comwrel");
+    com_.emplace(std::vector<std::string>{COMWREL_MODULE});
+    ASSERT_TRUE(com_->Ok());
 
-    testhost::HostOptions options;
-    options.log = [](testhost::LogLevel, const std::string&) {};
-    host_ = std::make_unique<testhost::Host>(options);
+    host_ = vogtesting::StartHost();
     host_->SetMessageHandler([](const testhost::SessionInfo&, const testhost::IncomingMessage& m) {
         return testhost::Replies{testhost::Reply::Bytes(m.type, m.data), testhost::Reply::Text(0, "")};
     });
-    host_->Start();
-
-    config_ = File("client.ini");
-    std::ofstream ini(config_);
-    ini << "[WRELClient]\n"
-        << "Service=" << host_->TcpPort() << "\n"
-        << "PossibleHosts=127.0.0.1\nConnectTime=1\nPacketTimeout=2\nReceiveTimeout=1\nCharacterTimeout=1\n";
+    config_ = vogtesting::WriteClientConfig(File("client.ini"), host_->TcpPort());
 }
 
 void ComWrelTest::TearDown()
 {
-    CoFreeUnusedLibraries();
-    CoUninitialize();
-    host_->Stop();
-    win32::RegistryFlushAll();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    com_.reset();
+    if (host_)
+        host_->Stop();
+    roots_.reset();
 }
 
-std::string ComWrelTest::File(const std::string& name) const { return root_ + "/" + name; }
+std::string ComWrelTest::File(const std::string& name) const { return roots_->File(name); }
 
 CComPtr<IWrel> ComWrelTest::Connect()
 {
@@ -131,24 +106,6 @@ CComPtr<CComObject<ConnectionSink>> ComWrelTest::AdviseConnection(IWrel* wrel)
     DWORD cookie = 0;
     EXPECT_EQ(AtlAdvise(wrel, sink->GetUnknown(), IID_IWrelEvents, &cookie), S_OK);
     return held;
-}
-
-bool ComWrelTest::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const int ready = win32::MessageQueueReadyFd();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        if (done())
-            return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd wait{ready, POLLIN, 0};
-        ::poll(&wait, 1, static_cast<int>(left.count()));
-    }
 }
 
 void ComWrelTest::PollTick()

@@ -11,11 +11,15 @@
 #include <wrel/wrel.h>
 
 #include <com/atl.h>
+#include <vogtesting/com.h>
+#include <vogtesting/temp_roots.h>
+#include <vogtesting/wait.h>
 #include <win32/message.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,13 +85,17 @@ protected:
     CComPtr<CComObject<ConnectionSink>> AdviseConnection(IWrel* wrel);
 
     // Dispatches the thread's messages until done() holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
+    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
+    {
+        return vogtesting::PumpUntil(done, limit);
+    }
     // One tick of the poll timer, as the timer would give it.
     void PollTick();
 
     std::string File(const std::string& name) const;
 
-    std::string root_;
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::ComScope> com_;
     std::string config_;
     // Until a test sets its own handler, each message is answered with its
     // own type and data, then the end of reply (type 0).

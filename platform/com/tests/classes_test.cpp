@@ -154,7 +154,7 @@ TEST_F(ClassRegistry, AMissingModuleIsReported)
     CLSID ghost = com::MakeGuid("{0D1E2F30-0000-4000-8000-000000000001}");
     com::ClassRegistration registration;
     registration.progId = "VogTest.Ghost.1";
-    ASSERT_EQ(com::RegisterClassEntry(ghost, registration, (root_ / "no-such-module.so").string()), S_OK);
+    ASSERT_EQ(com::RegisterClassEntry(ghost, registration, (roots_->Path() / "no-such-module.so").string()), S_OK);
     CComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(ghost, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
               HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
@@ -163,7 +163,7 @@ TEST_F(ClassRegistry, AMissingModuleIsReported)
     CComBSTR description;
     info->GetDescription(&description);
     EXPECT_NE(description.ToAnsi().find("no-such-module"), std::string::npos) << description.ToAnsi();
-    EXPECT_EQ(com::RegisterServerModule((root_ / "no-such-module.so").string()), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(com::RegisterServerModule((roots_->Path() / "no-such-module.so").string()), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
 }
 
 TEST_F(ClassRegistry, ClassObjectsRegisteredInTheProcessComeFirst)

@@ -3,32 +3,26 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <com/com.h>
+#include <vogtesting/com.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/registry.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <optional>
 
 class ComTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vog-com-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        roots_.emplace("vog-com");
+        com_.emplace();
+        ASSERT_TRUE(com_->Ok());
     }
     void TearDown() override
     {
-        CoUninitialize();
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        com_.reset();
+        roots_.reset();
     }
 
-    std::filesystem::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::ComScope> com_;
 };

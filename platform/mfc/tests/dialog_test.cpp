@@ -1,4 +1,4 @@
-#include "pump.h"
+#include <vogtesting/gui.h>
 
 #include <QComboBox>
 #include <QDialog>

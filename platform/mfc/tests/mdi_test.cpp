@@ -1,6 +1,8 @@
 // An MDI application made in the test: two document templates, a main
 // frame with a menu, toolbar, status bar and accelerators.
-#include "pump.h"
+#include <vogtesting/gui.h>
+
+#include <QCoreApplication>
 
 #include <QAction>
 #include <QDir>
@@ -425,7 +427,7 @@ TEST_F(Mdi, UpdateHandlersEnableCheckAndRetextMenusAndToolbar)
     // A triggered menu item posts its command, which the loop delivers.
     g_log.clear();
     Action(orders, ID_ORDER_SEND)->trigger();
-    ASSERT_TRUE(PumpUntil([] { return !g_log.empty(); }));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([] { return !g_log.empty(); }));
     EXPECT_EQ(g_log, std::vector<std::string>{"view:send"});
 
     // The accelerator reaches the view through the frame's PreTranslateMessage.
@@ -546,7 +548,7 @@ TEST_F(Mdi, Screenshot)
         painter.setPen(QColor(0x2f, 0x6f, 0xb7));
         painter.drawRect(body.adjusted(0, -24, -1, -1));
     }
-    QString out = QString(MFC_TEST_OUTPUT_DIR) + "/mfc_main_frame.png";
+    const QString out = QString::fromStdString(vogtesting::gui::ScreenshotPath("mfc_main_frame").string());
     ASSERT_TRUE(shot.save(out, "PNG")) << out.toStdString();
     filter.DestroyWindow();
 }

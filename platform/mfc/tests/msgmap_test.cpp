@@ -1,4 +1,6 @@
-#include "pump.h"
+#include <vogtesting/gui.h>
+
+#include <QCoreApplication>
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -111,12 +113,12 @@ TEST_F(ProbeFixture, PostedMessagesAndTimersArriveThroughTheQtLoop)
 {
     wnd.log.clear();
     ASSERT_TRUE(wnd.PostMessage(WM_TEST_PING, 1, 2));
-    ASSERT_TRUE(PumpUntil([&] { return !wnd.log.empty(); }));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return !wnd.log.empty(); }));
     EXPECT_EQ(wnd.log.front(), "ping:1,2");
 
     wnd.killOnTick = true;
     ASSERT_EQ(wnd.SetTimer(5, 10), 5u);
-    ASSERT_TRUE(PumpUntil([&] { return wnd.log.size() == 2; }));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return wnd.log.size() == 2; }));
     EXPECT_EQ(wnd.log.back(), "timer:5");
 }
 

@@ -3,35 +3,29 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <oledb/components.h>
+#include <vogtesting/oledb.h>
+#include <vogtesting/temp_roots.h>
 
 #include <com/com.h>
+#include <oledb/components.h>
 #include <win32/registry.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <optional>
 
 class OleDbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vog-oledb-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        ASSERT_EQ(oledb::RegisterServiceComponents(), S_OK);
+        roots_.emplace("vog-oledb");
+        com_.emplace();
+        ASSERT_TRUE(com_->Ok());
     }
     void TearDown() override
     {
-        SetErrorInfo(0, nullptr);
-        CoUninitialize();
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        com_.reset();
+        roots_.reset();
     }
 
-    std::filesystem::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::OleDbScope> com_;
 };

@@ -71,7 +71,7 @@ TEST_F(OleDbProvider, DataLinkFilesKeepTheString)
 {
     CComPtr<IDataInitialize> init;
     ASSERT_EQ(oledb::CreateDataInitialize(&init), S_OK);
-    CComBSTR path((root_ / "exchange.udl").string().c_str());
+    CComBSTR path((roots_->Path() / "exchange.udl").string().c_str());
     CComBSTR text(kOpenString);
     ASSERT_EQ(init->WriteStringToStorage(path, text, 2), S_OK);
     EXPECT_NE(init->WriteStringToStorage(path, text, 1), S_OK);
@@ -79,7 +79,7 @@ TEST_F(OleDbProvider, DataLinkFilesKeepTheString)
     ASSERT_EQ(init->LoadStringFromStorage(path, &loaded), S_OK);
     EXPECT_EQ(oledb::AnsiFromOle(loaded), kOpenString);
     CoTaskMemFree(loaded);
-    CComBSTR missing((root_ / "none.udl").string().c_str());
+    CComBSTR missing((roots_->Path() / "none.udl").string().c_str());
     EXPECT_FALSE(SUCCEEDED(init->LoadStringFromStorage(missing, &loaded)));
 }
 

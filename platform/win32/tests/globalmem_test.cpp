@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/error.h>
 #include <win32/globalmem.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,20 +67,9 @@ TEST(GlobalMemory, DeadAndMadeUpHandlesAreRefused)
 
 class ClipboardFormats : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vog-formats-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        setenv("VOG_USER_ROOT", root_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("VOG_USER_ROOT");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    void SetUp() override { roots_.emplace("vog-formats"); }
+    void TearDown() override { roots_.reset(); }
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 TEST_F(ClipboardFormats, SameNumberForTheSameNameInAnotherProcess)

@@ -7,10 +7,12 @@
 #include <win32/registry.h>
 
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,22 +23,13 @@ class Locale : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vog-locale-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        setenv("LANG", "C", 1);
+        roots_.emplace("vog-locale");
+        roots_->Environment().Unset("LC_ALL");
+        roots_->Environment().Unset("LC_MESSAGES");
+        roots_->Environment().Set("LANG", "C");
         win32::SetActiveCodePage(1250);
     }
-    void TearDown() override
-    {
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { roots_.reset(); }
 
     static void SetUserValue(const char* name, const char* value)
     {
@@ -50,7 +43,7 @@ protected:
         RegCloseKey(key);
     }
 
-    fs::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 std::string Info(LCID lcid, LCTYPE type)
@@ -150,7 +143,7 @@ TEST_F(Locale, DefaultsFollowTheEnvironmentAndTheRegistry)
 {
     EXPECT_EQ(GetSystemDefaultLCID(), LOCALE_ENGLISH_US);
     EXPECT_EQ(GetUserDefaultLCID(), LOCALE_ENGLISH_US);
-    setenv("LANG", "hu_HU.UTF-8", 1);
+    roots_->Environment().Set("LANG", "hu_HU.UTF-8");
     EXPECT_EQ(GetSystemDefaultLCID(), LOCALE_HUNGARIAN);
     EXPECT_EQ(GetUserDefaultLangID(), MAKELANGID(LANG_HUNGARIAN, SUBLANG_DEFAULT));
     EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ",");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <vogtesting/wait.h>
 #include <win32/message.h>
 
 #include <poll.h>
@@ -110,16 +111,7 @@ inline bool Readable(int fd, std::chrono::milliseconds wait = 0ms)
 inline bool NextMessage(MSG& m, HWND hwnd = nullptr, UINT min = 0, UINT max = 0,
                         std::chrono::milliseconds limit = bound)
 {
-    int fd = win32::MessageQueueReadyFd();
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (PeekMessageA(&m, hwnd, min, max, PM_REMOVE))
-            return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        Readable(fd, left + 1ms);
-    }
+    return vogtesting::WaitForMessage(m, hwnd, min, max, limit);
 }
 
 // Empties the calling thread's queue, quit request included.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/error.h>
 #include <win32/profile.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -89,17 +91,12 @@ class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/win32-profile-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        setenv("VOG_WINDOWS_DIR", (dir_ + "/windows").c_str(), 1);
-        std::filesystem::create_directories(dir_ + "/windows");
+        roots_.emplace("win32-profile");
+        dir_ = roots_->Path().string();
     }
-    void TearDown() override
-    {
-        unsetenv("VOG_WINDOWS_DIR");
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { roots_.reset(); }
     void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    std::optional<vogtesting::TempRoots> roots_;
     std::string dir_;
 };
 

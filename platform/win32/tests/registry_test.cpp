@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/registry.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,20 +20,8 @@ namespace fs = std::filesystem;
 // Each test gets machine and user roots of its own.
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vog-registry-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void SetUp() override { roots_.emplace("vog-registry"); }
+    void TearDown() override { roots_.reset(); }
 
     // Runs body in a child process that ends with exit(0), as a program does.
     static void InChild(void (*body)(int), int arg = 0)
@@ -64,7 +54,7 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    fs::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 struct StoredValue {
@@ -322,8 +312,8 @@ TEST_F(Registry, ErrorsAreTheWindowsCodes)
 
 TEST_F(Registry, ADamagedLineLosesNothingElse)
 {
-    fs::create_directories(root_ / "user" / "registry");
-    std::ofstream(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg")
+    fs::create_directories(roots_->Path() / "user" / "registry");
+    std::ofstream(roots_->Path() / "user" / "registry" / "HKEY_CURRENT_USER.reg")
         << "; hive\n[Software\\App]\n\"Good\"=sz:\"yes\"\n\"Bad\"=dword:xyz\ngarbage line\n"
            "[Software\\App\n\"Lost\"=sz:\"no\"\n[Software\\Split%5cName]\n\"Gone\"=dword:00000001\n"
            "[Software\\Other]\n\"Also\"=dword:00000007\n";
@@ -347,7 +337,7 @@ TEST_F(Registry, ADamagedLineLosesNothingElse)
 // whose writer is still alive.
 TEST_F(Registry, ATemporaryHiveOfAKilledWriterIsRemovedOnOpen)
 {
-    const fs::path dir = root_ / "user" / "registry";
+    const fs::path dir = roots_->Path() / "user" / "registry";
     InChild([](int) {
         HKEY key = nullptr;
         if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -397,11 +387,11 @@ TEST_F(Registry, TheUsersHiveIsTheUsersAlone)
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
     };
-    EXPECT_EQ(mode(root_ / "user"), 0700);
-    EXPECT_EQ(mode(root_ / "user" / "registry"), 0700);
-    EXPECT_EQ(mode(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg"), 0600);
-    EXPECT_EQ(mode(root_ / "user" / "registry" / "HKEY_CURRENT_USER.reg.lock"), 0600);
-    EXPECT_EQ(mode(root_ / "machine" / "registry" / "HKEY_LOCAL_MACHINE.reg") & 0044, 0044)
+    EXPECT_EQ(mode(roots_->Path() / "user"), 0700);
+    EXPECT_EQ(mode(roots_->Path() / "user" / "registry"), 0700);
+    EXPECT_EQ(mode(roots_->Path() / "user" / "registry" / "HKEY_CURRENT_USER.reg"), 0600);
+    EXPECT_EQ(mode(roots_->Path() / "user" / "registry" / "HKEY_CURRENT_USER.reg.lock"), 0600);
+    EXPECT_EQ(mode(roots_->Path() / "machine" / "registry" / "HKEY_LOCAL_MACHINE.reg") & 0044, 0044)
         << "every account reads the machine's hive";
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/error.h>
 #include <win32/sync.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,17 +18,8 @@ constexpr DWORD bound = 10000;
 // Each test gets a kernel namespace of its own through its machine root.
 class KernelObjects : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/win32-sync-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        setenv("VOG_MACHINE_ROOT", root_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("VOG_MACHINE_ROOT");
-        std::filesystem::remove_all(root_);
-    }
+    void SetUp() override { roots_.emplace("win32-sync"); }
+    void TearDown() override { roots_.reset(); }
     // Runs body in a child process; answers the child's exit code.
     template <typename F>
     static pid_t Fork(F body)
@@ -42,7 +35,7 @@ protected:
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
     }
-    std::string root_;
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 TEST_F(KernelObjects, NamedEventSignalsAnotherProcess)

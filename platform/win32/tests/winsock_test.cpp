@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/winsock.h>
 
 #include <cstdlib>
@@ -40,14 +41,12 @@ TEST(Win32Winsock, LastErrorFollowsTheFailingCall)
 
 TEST(Win32Winsock, ServicePortsFromFileNumberOrSystem)
 {
-    char tmpl[] = "/tmp/win32-services-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string file = dir + "/services";
-    std::ofstream(file) << "# installation services\n"
-                           "wrelsvc 7001/tcp wrel # the transport\n"
-                           "wrelsvc 7002/udp\n"
-                           "broken notaport/tcp\n";
-    setenv("VOG_SERVICES", file.c_str(), 1);
+    vogtesting::TempRoots roots("win32-services");
+    const std::string file = roots.Write("services", "# installation services\n"
+                                                     "wrelsvc 7001/tcp wrel # the transport\n"
+                                                     "wrelsvc 7002/udp\n"
+                                                     "broken notaport/tcp\n");
+    roots.Environment().Set("VOG_SERVICES", file);
     EXPECT_EQ(win32::ServicePort("wrelsvc", "tcp"), 7001);
     EXPECT_EQ(win32::ServicePort("wrel", "tcp"), 7001);
     EXPECT_EQ(win32::ServicePort("wrelsvc", "udp"), 7002);
@@ -55,7 +54,6 @@ TEST(Win32Winsock, ServicePortsFromFileNumberOrSystem)
     EXPECT_EQ(WSAGetLastError(), WSANO_DATA);
     EXPECT_EQ(win32::ServicePort("8123", "udp"), 8123);
     EXPECT_EQ(win32::ServicePort("70000", "udp"), -1);
-    unsetenv("VOG_SERVICES");
+    roots.Environment().Unset("VOG_SERVICES");
     EXPECT_EQ(win32::ServicePort("wrelsvc", "tcp"), -1);
-    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,183 @@
+#include <vogtesting/gui.h>
+
+#include <vogtesting/temp_roots.h>
+
+#include <mfc/frame.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vogtesting::gui {
+namespace {
+
+// The widget that takes the keys a user types at the control.
+QWidget* KeyTarget(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr)
+        return combo->lineEdit();
+    while (widget->focusProxy() != nullptr)
+        widget = widget->focusProxy();
+    return widget;
+}
+
+QAction* FindAction(QMenu& menu, UINT commandId)
+{
+    // The menu's owner updates its items when it is about to show.
+    emit menu.aboutToShow();
+    for (QAction* action : menu.actions()) {
+        if (action->menu() != nullptr) {
+            if (QAction* found = FindAction(*action->menu(), commandId))
+                return found;
+        } else if (!action->isSeparator() && action->data().toUInt() == commandId) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+struct DialogSearch {
+    UINT templateId;
+    CDialog* found = nullptr;
+};
+
+BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM lParam)
+{
+    auto& search = *reinterpret_cast<DialogSearch*>(lParam);
+    auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
+    if (dialog != nullptr && dialog->m_nIDTemplate == search.templateId && !dialog->IsEnded()) {
+        search.found = dialog;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int RunTests(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TempRoots roots("vog-gui");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QDeadlineTimer deadline(limit.count());
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+CDialog* FindDialog(UINT templateId)
+{
+    DialogSearch search{templateId};
+    EnumChildWindows(nullptr, MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+CWnd* Control(CWnd& parent, int id)
+{
+    CWnd* control = parent.GetDlgItem(id);
+    if (control == nullptr)
+        ADD_FAILURE() << "no control " << id << " in window " << parent.GetSafeHwnd();
+    return control;
+}
+
+void Type(CWnd& control, const QString& text)
+{
+    QWidget* widget = control.GetWidget();
+    if (widget == nullptr) {
+        ADD_FAILURE() << "the control has no widget to type into";
+        return;
+    }
+    QTest::keyClicks(KeyTarget(widget), text);
+}
+
+void Click(CWnd& control)
+{
+    QWidget* widget = control.GetWidget();
+    if (widget == nullptr) {
+        ADD_FAILURE() << "the control has no widget to click";
+        return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+bool PickMenuItem(CWnd& frame, UINT commandId)
+{
+    auto* window = qobject_cast<QMainWindow*>(frame.GetWidget());
+    if (window == nullptr || window->menuBar() == nullptr)
+        return false;
+    for (QAction* top : window->menuBar()->actions()) {
+        if (top->menu() == nullptr)
+            continue;
+        if (QAction* action = FindAction(*top->menu(), commandId)) {
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::filesystem::path ScreenshotPath(const std::string& name)
+{
+    const char* configured = std::getenv("VOG_SCREENSHOT_DIR");
+    const std::filesystem::path dir =
+        configured != nullptr && *configured != '\0' ? std::filesystem::path(configured) : std::filesystem::current_path();
+    std::filesystem::create_directories(dir);
+    return dir / (name + ".png");
+}
+
+std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name)
+{
+    const std::filesystem::path path = ScreenshotPath(name);
+    QWidget* widget = window.GetWidget();
+    if (widget == nullptr || !widget->grab().save(QString::fromStdString(path.string()), "PNG"))
+        ADD_FAILURE() << "cannot write the screenshot " << path;
+    return path;
+}
+
+ScriptedPrompts::ScriptedPrompts() : scope_(services_)
+{
+    services_.onModal = [this](CWnd& dialog) { return Answer(dialog); };
+}
+
+ScriptedPrompts::~ScriptedPrompts() = default;
+
+void ScriptedPrompts::AnswerDialog(UINT templateId, std::function<int(CDialog&)> act)
+{
+    dialogs_[templateId] = std::move(act);
+}
+
+std::optional<int> ScriptedPrompts::Answer(CWnd& window)
+{
+    auto* dialog = dynamic_cast<CDialog*>(&window);
+    const UINT templateId = dialog != nullptr ? dialog->m_nIDTemplate : 0;
+    const auto it = dialogs_.find(templateId);
+    if (dialog == nullptr || it == dialogs_.end()) {
+        ADD_FAILURE() << "a modal dialog (template " << templateId << ") that no test answers";
+        return IDCANCEL;
+    }
+    return it->second(*dialog);
+}
+
+} // namespace vogtesting::gui
