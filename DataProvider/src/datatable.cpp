@@ -122,6 +122,7 @@ void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
         return;
     }
     ++received_;
+    const CTableHold hold(*this);
     HRESULT hr = S_OK;
     try {
         auto row = std::make_unique<Vog::VogQueryRep>();
@@ -154,6 +155,7 @@ void CDataTable::OnPoll()
 
 HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
 {
+    const CTableHold hold(*this);
     try {
         AsnType* record = row ? row->value : nullptr;
         if (!record)

@@ -77,6 +77,20 @@ private:
     long refs_ = 1;
 };
 
+// A reference on a table for the length of a change: a consumer that lets
+// the table's last rowset go inside a notification must not free the table
+// while the change is still being written into it.
+class CTableHold {
+public:
+    explicit CTableHold(CTableBase& table) : table_(table) { table_.Retain(); }
+    ~CTableHold() { table_.Release(); }
+    CTableHold(const CTableHold&) = delete;
+    CTableHold& operator=(const CTableHold&) = delete;
+
+private:
+    CTableBase& table_;
+};
+
 class CEnumTable : public CTableBase {
 public:
     CEnumTable(CTableMeta& meta, const AsnTypeDesc* desc);

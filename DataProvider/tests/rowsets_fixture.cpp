@@ -7,13 +7,18 @@ namespace vogprovider::test {
 void ConsumerFixture::SetUp()
 {
     HostFixture::SetUp();
-    SetPermanent("VogTrdAccRep", "");
+    if (accountsPermanent)
+        SetPermanent("VogTrdAccRep", "");
     for (const char* id : {"ACC3", "ACC1", "ACC5", "ACC2", "ACC4"})
         PutAccount(id, id[3] % 2 ? "FIRMA" : "FIRMB");
+    Connect("User ID=trader");
+}
 
+void ConsumerFixture::Connect(const std::string& logon)
+{
     CComPtr<IDataInitialize> init;
     ASSERT_EQ(init.CoCreateInstance(CLSID_MSDAINITIALIZE), S_OK);
-    CComBSTR text("Provider=Vog Data Provider;Prompt=NoPrompt;User ID=trader;Location=" + config_);
+    CComBSTR text("Provider=Vog Data Provider;Prompt=NoPrompt;" + logon + ";Location=" + config_);
     CComPtr<IUnknown> unknown;
     ASSERT_EQ(init->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, text.m_str, IID_IDBInitialize,
                                   reinterpret_cast<IUnknown**>(&unknown)),

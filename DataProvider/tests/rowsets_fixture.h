@@ -12,6 +12,7 @@
 #include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class ConsumerFixture : public HostFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The data source initialised with the log-on given ("User ID=...")
+    // and its session.
+    void Connect(const std::string& logon);
 
     // The rowset of a table opened by name with the six properties the
     // data-bound controls require.
@@ -39,6 +43,8 @@ protected:
 
     CComPtr<IDBInitialize> source;
     CComPtr<IOpenRowset> session;
+    // The accounts table is permanent: the log-on holds it besides its rowsets.
+    bool accountsPermanent = true;
 };
 
 // What a text binding of TextAccessor reads for one column.
@@ -46,6 +52,37 @@ struct TextCell {
     DBSTATUS status;
     DBLENGTH length;
     char text[64];
+};
+
+// A sink that writes down each notification and may act inside it.
+class RecordingSink : public CComObjectRootEx<CComMultiThreadModel>, public IRowsetNotify {
+public:
+    BEGIN_COM_MAP(RecordingSink)
+    COM_INTERFACE_ENTRY(IRowsetNotify)
+    END_COM_MAP()
+
+    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON, DBEVENTPHASE, BOOL) override
+    {
+        return S_OK;
+    }
+    HRESULT OnRowChange(IRowset* rowset, DBCOUNTITEM cRows, const HROW rows[], DBREASON reason, DBEVENTPHASE phase,
+                        BOOL cantDeny) override
+    {
+        events.push_back(std::to_string(reason) + "/" + std::to_string(phase) + (cantDeny ? "" : " deniable"));
+        if (cRows == 1 && onRow)
+            onRow(rowset, rows[0], reason, phase);
+        return S_OK;
+    }
+    HRESULT OnRowsetChange(IRowset*, DBREASON reason, DBEVENTPHASE phase, BOOL) override
+    {
+        events.push_back("rowset " + std::to_string(reason) + "/" + std::to_string(phase));
+        if (onRowset)
+            onRowset(reason, phase);
+        return S_OK;
+    }
+    std::vector<std::string> events;
+    std::function<void(IRowset*, HROW, DBREASON, DBEVENTPHASE)> onRow;
+    std::function<void(DBREASON, DBEVENTPHASE)> onRowset;
 };
 
 } // namespace vogprovider::test

@@ -236,34 +236,6 @@ TEST_F(ViewTest, ViewChaptersOfTheRowset)
     EXPECT_EQ(refs, 1u);
 }
 
-// A sink that writes down each notification and may act inside it.
-class RecordingSink : public CComObjectRootEx<CComMultiThreadModel>, public IRowsetNotify {
-public:
-    BEGIN_COM_MAP(RecordingSink)
-    COM_INTERFACE_ENTRY(IRowsetNotify)
-    END_COM_MAP()
-
-    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON, DBEVENTPHASE, BOOL) override
-    {
-        return S_OK;
-    }
-    HRESULT OnRowChange(IRowset* rowset, DBCOUNTITEM cRows, const HROW rows[], DBREASON reason, DBEVENTPHASE phase,
-                        BOOL cantDeny) override
-    {
-        events.push_back(std::to_string(reason) + "/" + std::to_string(phase) + (cantDeny ? "" : " deniable"));
-        if (cRows == 1 && onRow)
-            onRow(rowset, rows[0], reason, phase);
-        return S_OK;
-    }
-    HRESULT OnRowsetChange(IRowset*, DBREASON reason, DBEVENTPHASE phase, BOOL) override
-    {
-        events.push_back("rowset " + std::to_string(reason) + "/" + std::to_string(phase));
-        return S_OK;
-    }
-    std::vector<std::string> events;
-    std::function<void(IRowset*, HROW, DBREASON, DBEVENTPHASE)> onRow;
-};
-
 class NotifyTest : public ViewTest {
 protected:
     CComObject<RecordingSink>* Advise(IRowset* target, DWORD& cookie)
@@ -372,6 +344,59 @@ TEST_F(NotifyTest, ASinkMayLetItsRowsetGoInsideANotification)
     EXPECT_EQ(other->events, (Names{"8/1", "8/4"}));
     EXPECT_EQ(Rows(rowset, {id}).front(), "ACC0");
     EXPECT_EQ(AtlUnadvise(rowset, IID_IRowsetNotify, otherCookie), S_OK);
+}
+
+// The fixture's rowset is the only holder of its table: letting it go frees
+// the table while the host's change is still being applied.
+class LastRowsetTest : public NotifyTest {
+protected:
+    LastRowsetTest() { accountsPermanent = false; }
+};
+
+TEST_F(LastRowsetTest, ASinkMayLetTheTablesLastRowsetGoInsideANotification)
+{
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        Names rows;
+    };
+    const Case cases[] = {
+        {"insert", [&] { PutAccount("ACC0", "FIRMA"); },
+         {"ACC0|FIRMA", "ACC1|FIRMA", "ACC2|FIRMB", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
+        {"update", [&] { PutAccount("ACC2", "FIRMC"); },
+         {"ACC0|FIRMA", "ACC1|FIRMA", "ACC2|FIRMC", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
+        {"delete", [&] { RemoveAccount("ACC1"); },
+         {"ACC0|FIRMA", "ACC2|FIRMC", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
+        {"reset",
+         [&] {
+             protocol_.Reset(AccountChoice());
+             PutAccount("ACC9", "FIRMB");
+         },
+         {"ACC9|FIRMB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (!rowset)
+            rowset = Open("VogTrdAccRep");
+        ASSERT_TRUE(rowset);
+        DWORD cookie = 0;
+        CComObject<RecordingSink>* sink = Advise(rowset, cookie);
+        sink->onRow = [&](IRowset*, HROW, DBREASON, DBEVENTPHASE phase) {
+            if (phase == DBEVENTPHASE_DIDEVENT)
+                rowset.Release();
+        };
+        sink->onRowset = [&](DBREASON, DBEVENTPHASE phase) {
+            if (phase == DBEVENTPHASE_DIDEVENT)
+                rowset.Release();
+        };
+        c.make();
+        ASSERT_TRUE(PumpUntil([&] { return !rowset; }));
+        // A table opened afresh holds what the host holds.
+        rowset = Open("VogTrdAccRep");
+        ASSERT_TRUE(rowset);
+        EXPECT_EQ(Rows(rowset, {id, firm}), c.rows);
+        rowset.Release();
+    }
 }
 
 } // namespace
