@@ -34,10 +34,18 @@ function(vog_shared_library name)
   vog_warnings(${name})
 endfunction()
 
-# vog_test(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable per component, each test registered with ctest.
+# vog_test(<name> SOURCES ... LIBS ... [PREFIX <prefix>] [LABELS ...] [NO_MAIN]
+#          [PROPERTIES ...])
+# One GoogleTest executable per component (or per area of a large one). Each
+# test is registered as <prefix>.<Suite>.<Test>, the prefix being the name
+# without "_tests", so no two executables share a test name; each is labelled
+# with the prefix and LABELS (gui: opens windows, host: talks to the test
+# host, slow), so "ctest -L <label>" selects an area.
 function(vog_test name)
-  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "PREFIX" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  if(NOT ARG_PREFIX)
+    string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest ${ARG_LIBS})
@@ -46,9 +54,18 @@ function(vog_test name)
   endif()
   vog_warnings(${name})
   gtest_discover_tests(${name}
+    TEST_PREFIX ${ARG_PREFIX}.
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+  # The discovery passes its properties on as one flat list, which would
+  # split a list of labels; they are set once the tests are known instead.
+  set(labels ${ARG_PREFIX} ${ARG_LABELS})
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(GENERATE OUTPUT ${labels_file} CONTENT
+    "foreach(test IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 # vog_fuzzer(<name> SOURCES ... LIBS ...): only with VOG_FUZZ.
