@@ -1,7 +1,9 @@
 // From Qt to messages: input and focus events of a window's widget become
-// WM_* sent to its CWnd, after PreTranslateMessage had its look; a message
-// its map handled stops the Qt event.
-#include "text.h"
+// WM_* sent to its CWnd, after PreTranslateMessage had its look. As on
+// Windows, a message that a handler handles stops there; the Qt event goes
+// on to the widget only as far as its messages reached the default
+// procedure (no handler, or one that called Default).
+#include "keys.h"
 #include "window_table.h"
 
 #include <QCloseEvent>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <map>
 #include <mfc/app.h>
 
@@ -17,57 +20,6 @@ std::map<HWND, QPainter*>& PaintingPainters();
 }
 
 namespace {
-
-UINT VirtualKey(const QKeyEvent& event)
-{
-    int key = event.key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<UINT>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
-    case Qt::Key_Alt:
-        return VK_MENU;
-    default:
-        return 0;
-    }
-}
 
 UINT MouseFlags(const QMouseEvent& event)
 {
@@ -101,19 +53,91 @@ UINT MouseMessage(const QMouseEvent& event)
     }
 }
 
-// Sends the input message as the pump would have dispatched it; true when
-// it was consumed (by PreTranslateMessage or by a handler of the map).
-bool Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+enum class Outcome {
+    Eaten,    // PreTranslateMessage took it
+    Handled,  // a handler took it without calling Default
+    PassedOn, // the default procedure had it
+    Gone,     // the window was destroyed meanwhile
+};
+
+thread_local afx::InputInFlight* t_flight = nullptr;
+
+// A Qt event the bridge itself hands a widget, and to whom: the widget's own
+// filter lets it through, and other windows' widgets do not take it over
+// when the widget ignores it (on Windows input has one window).
+struct Passing {
+    const QEvent* event = nullptr;
+    const QObject* target = nullptr;
+};
+thread_local Passing t_passing;
+
+void PassOn(QWidget* widget, QEvent& event)
+{
+    Passing outer = t_passing;
+    t_passing = Passing{&event, widget};
+    QCoreApplication::sendEvent(widget, &event);
+    t_passing = outer;
+}
+
+// Sends the input message as the pump would have dispatched it.
+Outcome Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
     afx::RequestIdle();
     if (AfxPreTranslateMessage(&msg))
-        return true;
+        return IsWindow(hwnd) ? Outcome::Eaten : Outcome::Gone;
     if (!IsWindow(hwnd))
-        return true;
+        return Outcome::Gone;
+    afx::InputInFlight flight{msg.hwnd, msg.message, msg.wParam, false};
+    afx::InputInFlight* outer = t_flight;
+    t_flight = &flight;
     SendMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-    afx::WindowRecord* record = afx::Record(hwnd);
-    return record == nullptr || record->handled;
+    t_flight = outer;
+    if (!IsWindow(hwnd))
+        return Outcome::Gone;
+    return flight.passedOn ? Outcome::PassedOn : Outcome::Handled;
+}
+
+// A key press is WM_KEYDOWN and, unless PreTranslateMessage took that,
+// WM_CHAR; the widget applies the parts that reached the default procedure.
+// A control character (Backspace, Enter, Ctrl+C) acts through WM_CHAR, as a
+// Windows edit control does it; a printable one is the key's text.
+void TranslateKey(HWND hwnd, QWidget* widget, QKeyEvent& event)
+{
+    QPointer<QWidget> alive(widget);
+    bool press = event.type() == QEvent::KeyPress;
+    UINT vk = afx::VirtualKey(event);
+    afx::NoteKey(vk, press, event.modifiers());
+    bool system = afx::IsSystemKey(event, vk);
+    LPARAM flags = afx::KeyFlags(event, vk);
+    Outcome key = Outcome::PassedOn;
+    if (vk != 0) {
+        UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+        key = Deliver(hwnd, message, vk, flags);
+    }
+    int ch = press && (key == Outcome::Handled || key == Outcome::PassedOn) ? afx::CharOfKey(event, vk) : -1;
+    Outcome character = Outcome::Eaten;
+    if (ch >= 0)
+        character = Deliver(hwnd, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), flags);
+    if (key == Outcome::Gone || character == Outcome::Gone || !alive)
+        return;
+    bool keyOn = key == Outcome::PassedOn;
+    bool charOn = character == Outcome::PassedOn;
+    if (ch < 0) {
+        if (keyOn)
+            PassOn(widget, event);
+    } else if (ch < 0x20 || ch == 0x7F) {
+        if (charOn)
+            PassOn(widget, event);
+    } else if (keyOn && charOn) {
+        PassOn(widget, event);
+    } else if (keyOn) {
+        QKeyEvent withoutText(event.type(), event.key(), event.modifiers(), QString(), event.isAutoRepeat());
+        PassOn(widget, withoutText);
+    } else if (charOn) {
+        QKeyEvent textOnly(event.type(), Qt::Key_unknown, event.modifiers() & Qt::ShiftModifier, event.text());
+        PassOn(widget, textOnly);
+    }
 }
 
 class InputBridge : public QObject {
@@ -123,6 +147,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event == t_passing.event) {
+            if (watched == t_passing.target)
+                return false;
+            event->accept();
+            return true;
+        }
         HWND hwnd = afx::HwndOfWidget(watched);
         if (hwnd == nullptr || !IsWindow(hwnd))
             return false;
@@ -131,25 +161,10 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            UINT vk = VirtualKey(*key);
-            bool alt = key->modifiers() & Qt::AltModifier;
-            bool press = event->type() == QEvent::KeyPress;
-            LPARAM flags = static_cast<LPARAM>(1 | (press ? 0 : (3u << 30)) | (alt ? (1u << 29) : 0));
-            if (vk != 0) {
-                UINT message = alt ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
-                if (Deliver(hwnd, message, vk, flags))
-                    return true;
-            }
-            if (press && !key->text().isEmpty() && key->text()[0].isPrint()) {
-                CString ch = afx::FromQt(key->text().left(1));
-                if (ch.GetLength() == 1 &&
-                    Deliver(hwnd, alt ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(ch[0]), flags))
-                    return true;
-            }
-            return false;
-        }
+        case QEvent::KeyRelease:
+            TranslateKey(hwnd, static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+            event->accept();
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -158,8 +173,9 @@ protected:
             UINT message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(*mouse);
             if (message == 0)
                 return false;
+            afx::NoteMouseButtons(mouse->buttons(), mouse->modifiers());
             QPoint p = mouse->position().toPoint();
-            return Deliver(hwnd, message, MouseFlags(*mouse), MAKELPARAM(p.x(), p.y()));
+            return Deliver(hwnd, message, MouseFlags(*mouse), MAKELPARAM(p.x(), p.y())) != Outcome::PassedOn;
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -203,6 +219,18 @@ void BridgeWidget(HWND, QWidget* widget)
 {
     static InputBridge* bridge = new InputBridge(QCoreApplication::instance());
     widget->installEventFilter(bridge);
+}
+
+void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam)
+{
+    if (t_flight != nullptr && t_flight->hwnd == hwnd && t_flight->message == message && t_flight->wParam == wParam) {
+        t_flight->passedOn = true;
+        return;
+    }
+    // A key message the program made (or changed) is applied by the widget.
+    if (widget != nullptr)
+        if (std::unique_ptr<QKeyEvent> key = KeyEventFor(message, wParam))
+            PassOn(widget, *key);
 }
 
 } // namespace afx

@@ -40,9 +40,26 @@ struct WindowRecord {
     bool autoDelete = false;
     QPointer<QWidget> widget;
     const WindowKind* kind = nullptr;
-    // Whether the last message sent to the window ran a handler of its map.
-    bool handled = false;
 };
+
+// The input message the bridge is delivering from a Qt event; the default
+// procedure marks it passed on, and the event then goes on to the widget.
+struct InputInFlight {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    bool passedOn;
+};
+
+constexpr bool IsInputMessage(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+// What the default procedure does with an input message: the Qt event it
+// came from continues to the widget; a key message the program sent (or a
+// handler changed) is applied to the widget as the Qt key event it stands for.
+void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam);
 
 // Registers the kind's window class with AfxWndProc as its procedure.
 void RegisterKind(const WindowKind& kind);

@@ -717,7 +717,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     afx::WindowRecord* record = afx::Record(hwnd);
     if (record == nullptr || record->wnd != this)
         return result;
-    record->handled = handled;
     if (!handled)
         result = DefWindowProc(message, wParam, lParam);
     return result;
@@ -762,6 +761,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     afx::WindowRecord* record = afx::Record(m_hWnd);
     QWidget* widget = record ? record->widget.data() : nullptr;
+    if (afx::IsInputMessage(message))
+        afx::DefaultInput(m_hWnd, widget, message, wParam);
     if (record && record->kind && record->kind->defProc) {
         bool handled = false;
         LRESULT result = record->kind->defProc(m_hWnd, widget, message, wParam, lParam, handled);
