@@ -437,6 +437,36 @@ BOOL CArchive::ReadString(CString& line)
 
 void CArchive::WriteString(LPCSTR text) { Write(text, static_cast<UINT>(std::strlen(text))); }
 
+void CArchive::WriteCount(DWORD_PTR count)
+{
+    if (count < 0xFFFF) {
+        Put(static_cast<WORD>(count));
+        return;
+    }
+    Put(static_cast<WORD>(0xFFFF));
+    if (count < 0xFFFFFFFFu) {
+        Put(static_cast<DWORD>(count));
+        return;
+    }
+    Put(static_cast<DWORD>(0xFFFFFFFFu));
+    Put(static_cast<ULONGLONG>(count));
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    WORD word = 0;
+    Get(word);
+    if (word != 0xFFFF)
+        return word;
+    DWORD dword = 0;
+    Get(dword);
+    if (dword != 0xFFFFFFFFu)
+        return dword;
+    ULONGLONG quad = 0;
+    Get(quad);
+    return static_cast<DWORD_PTR>(quad);
+}
+
 CArchive& CArchive::operator<<(float v)
 {
     uint32_t bits;

@@ -1,3 +1,5 @@
+#include "throws.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,23 +29,10 @@ public:
 };
 IMPLEMENT_SERIAL(CQuote, CObject, 1)
 
-// MFC throws exceptions as pointers the catcher deletes.
-template <typename E, typename F>
-bool Throws(F&& body)
-{
-    try {
-        body();
-    } catch (E* e) {
-        e->Delete();
-        return true;
-    }
-    return false;
-}
-
 } // namespace values_test
 
 using values_test::CQuote;
-using values_test::Throws;
+using mfc_test::Throws;
 
 TEST(OleDateTime, KeepsTheOleDateAndItsStatus)
 {

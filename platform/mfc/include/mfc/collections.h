@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <list>
+#include <type_traits>
 #include <mfc/cstring.h>
 #include <mfc/exceptions.h>
+#include <mfc/file.h>
 #include <mfc/object.h>
 #include <mfc/winconst.h>
 #include <unordered_map>
@@ -16,9 +18,49 @@ using POSITION = struct __POSITION*;
 #define BEFORE_START_POSITION (reinterpret_cast<POSITION>(static_cast<intptr_t>(-1)))
 #endif
 
+// Elements go to an archive bit by bit when they are plain bytes, else
+// through the archive's operators; a type of its own may specialise this.
+template <typename TYPE>
+void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
+{
+    if constexpr (std::is_trivially_copyable_v<TYPE>) {
+        auto bytes = static_cast<UINT>(static_cast<size_t>(count) * sizeof(TYPE));
+        if (ar.IsStoring())
+            ar.Write(elements, bytes);
+        else if (ar.Read(elements, bytes) != bytes)
+            throw new CArchiveException(CArchiveException::endOfFile);
+    } else {
+        for (INT_PTR i = 0; i < count; ++i) {
+            if (ar.IsStoring())
+                ar << elements[i];
+            else
+                ar >> elements[i];
+        }
+    }
+}
+
 template <typename TYPE, typename ARG_TYPE = const TYPE&>
 class CArray : public CObject {
 public:
+    // The count, then the elements.
+    void Serialize(CArchive& ar) override
+    {
+        CObject::Serialize(ar);
+        if (ar.IsStoring()) {
+            ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
+        } else {
+            DWORD_PTR count = ar.ReadCount();
+            // A count the rest of the archive cannot hold is a damaged
+            // archive, never an allocation of that size.
+            CFile* file = ar.GetFile();
+            ULONGLONG left = file->GetLength() - std::min(file->GetLength(), file->GetPosition());
+            constexpr ULONGLONG least = std::is_trivially_copyable_v<TYPE> ? sizeof(TYPE) : 1;
+            if (count > left / least)
+                throw new CArchiveException(CArchiveException::endOfFile, file->GetFilePath());
+            SetSize(static_cast<INT_PTR>(count));
+        }
+        SerializeElements<TYPE>(ar, GetData(), GetSize());
+    }
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_data.size()); }
     INT_PTR GetCount() const { return GetSize(); }
     INT_PTR GetUpperBound() const { return GetSize() - 1; }
@@ -198,27 +240,43 @@ private:
     std::unordered_map<Entry*, Node> m_nodes;
 };
 
-// Hash keys as MFC hashes them.
-inline UINT AfxHashKey(LPCSTR key)
+// Hash keys as MFC hashes them. A key type of its own specialises HashKey
+// (and CompareElements, where == is not its equality) for its ARG_KEY.
+template <typename ARG_KEY>
+UINT HashKey(ARG_KEY key)
+{
+    if constexpr (std::is_pointer_v<std::remove_cvref_t<ARG_KEY>>)
+        return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4);
+    else
+        return static_cast<UINT>(static_cast<uintptr_t>(key) >> 4);
+}
+template <>
+inline UINT HashKey<LPCSTR>(LPCSTR key)
 {
     UINT hash = 0;
     for (; key && *key; ++key)
         hash = (hash << 5) + hash + static_cast<unsigned char>(*key);
     return hash;
 }
-inline UINT AfxHashKey(const CString& key) { return AfxHashKey(key.GetString()); }
-template <typename KEY>
-UINT AfxHashKey(KEY key)
+template <>
+inline UINT HashKey<const CString&>(const CString& key)
 {
-    return static_cast<UINT>(static_cast<uintptr_t>(key) >> 4);
+    return HashKey<LPCSTR>(key.GetString());
 }
-inline UINT AfxHashKey(void* key) { return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4); }
+
+template <typename TYPE, typename ARG_TYPE>
+BOOL CompareElements(const TYPE* element1, const ARG_TYPE* element2)
+{
+    return *element1 == *element2;
+}
 
 // A hash map of 17 buckets unless InitHashTable says otherwise; iteration
 // goes bucket by bucket, as MFC's does.
 template <typename KEY, typename ARG_KEY, typename VALUE, typename ARG_VALUE>
 class CMap : public CObject {
 public:
+    using BaseKey = KEY;
+    using BaseValue = VALUE;
     explicit CMap(INT_PTR = 10) { InitHashTable(17); }
     INT_PTR GetCount() const { return m_count; }
     INT_PTR GetSize() const { return m_count; }
@@ -232,7 +290,7 @@ public:
     BOOL Lookup(ARG_KEY key, VALUE& value) const
     {
         for (const auto& entry : Bucket(key))
-            if (entry.first == key) {
+            if (Same(entry.first, key)) {
                 value = entry.second;
                 return TRUE;
             }
@@ -242,7 +300,7 @@ public:
     {
         auto& bucket = Bucket(key);
         for (auto& entry : bucket)
-            if (entry.first == key)
+            if (Same(entry.first, key))
                 return entry.second;
         ++m_count;
         bucket.emplace_back(KEY(key), VALUE());
@@ -253,7 +311,7 @@ public:
     {
         auto& bucket = Bucket(key);
         for (auto it = bucket.begin(); it != bucket.end(); ++it)
-            if (it->first == key) {
+            if (Same(it->first, key)) {
                 bucket.erase(it);
                 --m_count;
                 return TRUE;
@@ -299,10 +357,18 @@ private:
             index = 0;
         }
     }
-    std::vector<std::pair<KEY, VALUE>>& Bucket(ARG_KEY key) { return m_buckets[AfxHashKey(key) % m_buckets.size()]; }
+    static BOOL Same(const KEY& stored, ARG_KEY key)
+    {
+        const std::remove_reference_t<ARG_KEY>& asked = key;
+        return CompareElements(&stored, &asked);
+    }
+    std::vector<std::pair<KEY, VALUE>>& Bucket(ARG_KEY key)
+    {
+        return m_buckets[HashKey<ARG_KEY>(key) % m_buckets.size()];
+    }
     const std::vector<std::pair<KEY, VALUE>>& Bucket(ARG_KEY key) const
     {
-        return m_buckets[AfxHashKey(key) % m_buckets.size()];
+        return m_buckets[HashKey<ARG_KEY>(key) % m_buckets.size()];
     }
     std::vector<std::vector<std::pair<KEY, VALUE>>> m_buckets;
     INT_PTR m_count = 0;
@@ -323,3 +389,65 @@ class CMapStringToString : public CMap<CString, LPCSTR, CString, LPCSTR> {};
 class CMapStringToOb : public CMap<CString, LPCSTR, CObject*, CObject*> {};
 class CMapWordToPtr : public CMap<WORD, WORD, void*, void*> {};
 class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {};
+
+// Typed views of the pointer collections: the base stores the pointers, the
+// typed class hands them out as the type the caller keeps in it.
+template <typename BASE_CLASS, typename TYPE>
+class CTypedPtrArray : public BASE_CLASS {
+    using Base = BASE_CLASS;
+
+public:
+    TYPE GetAt(INT_PTR index) const { return static_cast<TYPE>(Base::GetAt(index)); }
+    TYPE& ElementAt(INT_PTR index) { return reinterpret_cast<TYPE&>(Base::ElementAt(index)); }
+    void SetAt(INT_PTR index, TYPE element) { Base::SetAt(index, element); }
+    void SetAtGrow(INT_PTR index, TYPE element) { Base::SetAtGrow(index, element); }
+    INT_PTR Add(TYPE element) { return Base::Add(element); }
+    void InsertAt(INT_PTR index, TYPE element, INT_PTR count = 1) { Base::InsertAt(index, element, count); }
+    TYPE operator[](INT_PTR index) const { return GetAt(index); }
+    TYPE& operator[](INT_PTR index) { return ElementAt(index); }
+};
+
+template <typename BASE_CLASS, typename TYPE>
+class CTypedPtrList : public BASE_CLASS {
+    using Base = BASE_CLASS;
+
+public:
+    TYPE& GetHead() { return reinterpret_cast<TYPE&>(Base::GetHead()); }
+    TYPE& GetTail() { return reinterpret_cast<TYPE&>(Base::GetTail()); }
+    TYPE RemoveHead() { return static_cast<TYPE>(Base::RemoveHead()); }
+    TYPE RemoveTail() { return static_cast<TYPE>(Base::RemoveTail()); }
+    TYPE& GetNext(POSITION& position) { return reinterpret_cast<TYPE&>(Base::GetNext(position)); }
+    TYPE& GetPrev(POSITION& position) { return reinterpret_cast<TYPE&>(Base::GetPrev(position)); }
+    TYPE& GetAt(POSITION position) { return reinterpret_cast<TYPE&>(Base::GetAt(position)); }
+    void SetAt(POSITION position, TYPE element) { Base::SetAt(position, element); }
+    POSITION AddHead(TYPE element) { return Base::AddHead(element); }
+    POSITION AddTail(TYPE element) { return Base::AddTail(element); }
+    POSITION InsertBefore(POSITION position, TYPE element) { return Base::InsertBefore(position, element); }
+    POSITION InsertAfter(POSITION position, TYPE element) { return Base::InsertAfter(position, element); }
+};
+
+template <typename BASE_CLASS, typename KEY, typename VALUE>
+class CTypedPtrMap : public BASE_CLASS {
+    using Base = BASE_CLASS;
+
+public:
+    BOOL Lookup(KEY key, VALUE& value) const
+    {
+        typename Base::BaseValue stored = nullptr;
+        if (!Base::Lookup(key, stored))
+            return FALSE;
+        value = static_cast<VALUE>(stored);
+        return TRUE;
+    }
+    VALUE& operator[](KEY key) { return reinterpret_cast<VALUE&>(Base::operator[](key)); }
+    void SetAt(KEY key, VALUE value) { Base::SetAt(key, value); }
+    BOOL RemoveKey(KEY key) { return Base::RemoveKey(key); }
+    void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const
+    {
+        typename Base::BaseKey storedKey{};
+        typename Base::BaseValue stored = nullptr;
+        Base::GetNextAssoc(position, storedKey, stored);
+        key = static_cast<KEY>(storedKey);
+        value = static_cast<VALUE>(stored);
+    }
+};

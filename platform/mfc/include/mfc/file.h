@@ -173,6 +173,9 @@ public:
     void Close();
     BOOL ReadString(CString& line);
     void WriteString(LPCSTR text);
+    // A count as a word, or 0xFFFF and a dword, or 0xFFFFFFFF and a quad word.
+    void WriteCount(DWORD_PTR count);
+    DWORD_PTR ReadCount();
 
     // Objects with class tags, each written once and referred to after.
     void WriteObject(const CObject* object);
