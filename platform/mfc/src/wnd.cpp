@@ -184,7 +184,15 @@ HWND CWnd::Detach()
     return hwnd;
 }
 
-BOOL CWnd::SubclassWindow(HWND hwnd) { return Attach(hwnd); }
+BOOL CWnd::SubclassWindow(HWND hwnd)
+{
+    if (!Attach(hwnd))
+        return FALSE;
+    PreSubclassWindow();
+    return TRUE;
+}
+
+void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {

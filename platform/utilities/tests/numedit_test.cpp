@@ -5,15 +5,12 @@
 
 #include <utilities/numedit.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWidget>
-#include <cfloat>
-#include <functional>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
-#include <mfc/services.h>
-#include <string>
+#include <vogtesting/gui.h>
+
+#include <cfloat>
+#include <functional>
 
 namespace {
 
@@ -67,38 +64,6 @@ BEGIN_MESSAGE_MAP(CNumbersDlg, CDialog)
 ON_EN_CHANGE(IDC_NUMBER, OnNumberChange)
 END_MESSAGE_MAP()
 
-int QtKey(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return Qt::Key_0 + (ch - '0');
-    if (ch >= 'a' && ch <= 'z')
-        return Qt::Key_A + (ch - 'a');
-    switch (ch) {
-    case '\b':
-        return Qt::Key_Backspace;
-    case '-':
-        return Qt::Key_Minus;
-    case ',':
-        return Qt::Key_Comma;
-    case '.':
-        return Qt::Key_Period;
-    default:
-        return Qt::Key_unknown;
-    }
-}
-
-// Key presses and releases on the edit's widget, as the keyboard makes them.
-void Type(CWnd& edit, const std::string& keys)
-{
-    for (char ch : keys) {
-        QString text = ch == '\b' ? QString() : QString(QChar(ch));
-        QKeyEvent press(QEvent::KeyPress, QtKey(ch), Qt::NoModifier, text);
-        QCoreApplication::sendEvent(edit.GetWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, QtKey(ch), Qt::NoModifier, text);
-        QCoreApplication::sendEvent(edit.GetWidget(), &release);
-    }
-}
-
 CString Text(CWnd& edit)
 {
     CString text;
@@ -106,18 +71,18 @@ CString Text(CWnd& edit)
     return text;
 }
 
-// Runs the dialog with its edit set up and hands it to the test while it is
-// open.
-void WithDialog(CNumbersDlg& dlg, const std::function<void(CNumbersDlg&)>& test, int answer = IDOK)
+// Runs the dialog and hands it to the test while it is open.
+void WithDialog(CNumbersDlg& dlg, const std::function<void(CNumbersDlg&)>& test)
 {
-    CScriptedServices script;
-    CScopedServices scope(script);
-    script.onModal = [&](CWnd& d) -> std::optional<int> {
+    vogtesting::gui::ScriptedPrompts prompts;
+    prompts.AnswerDialog(IDD_NUMBERS, [&](CDialog& d) {
         test(static_cast<CNumbersDlg&>(d));
-        return answer;
-    };
-    ASSERT_EQ(answer, dlg.DoModal());
+        return IDOK;
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
 }
+
+void Type(CWnd& edit, const char* keys) { vogtesting::gui::Type(edit, QString::fromLatin1(keys)); }
 
 struct Typing {
     LCID locale;

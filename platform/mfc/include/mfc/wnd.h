@@ -59,6 +59,9 @@ public:
     BOOL Attach(HWND hwnd);
     HWND Detach();
     BOOL SubclassWindow(HWND hwnd);
+    // Called once a subclassed window is this object's, so a control class
+    // sets up a window made from a template as it would one it creates.
+    virtual void PreSubclassWindow();
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
 
