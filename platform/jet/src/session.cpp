@@ -1,0 +1,106 @@
+#include "session.h"
+
+#include "datasource.h"
+#include "report.h"
+#include "rowset.h"
+#include "values.h"
+
+#include <com/atl.h>
+
+namespace jet {
+
+namespace {
+
+class CJetSession : public CComObjectRootEx<CComSingleThreadModel>,
+                    public IOpenRowset,
+                    public IGetDataSource,
+                    public ISupportErrorInfo {
+public:
+    BEGIN_COM_MAP(CJetSession)
+    COM_INTERFACE_ENTRY(IOpenRowset)
+    COM_INTERFACE_ENTRY(IGetDataSource)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
+    END_COM_MAP()
+
+    void Open(IUnknown* dataSource, CJetSource* owner, const SourceState& state)
+    {
+        dataSource_ = dataSource;
+        owner_ = owner;
+        state_ = state;
+        owner_->SessionOpened();
+    }
+    void FinalRelease()
+    {
+        if (owner_)
+            owner_->SessionClosed();
+    }
+
+    HRESULT OpenRowset(IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndexID, REFIID riid, ULONG cPropertySets,
+                       DBPROPSET rgPropertySets[], IUnknown** ppRowset) override
+    {
+        if (ppRowset)
+            *ppRowset = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        if (!pTableID)
+            return pIndexID ? Report(DB_E_NOINDEX, IID_IOpenRowset, "Tables are not opened by index.") : E_INVALIDARG;
+        if (pIndexID)
+            return Report(DB_E_NOINDEX, IID_IOpenRowset, "Tables are not opened by index.");
+        bool named = (pTableID->eKind == DBKIND_NAME || pTableID->eKind == DBKIND_GUID_NAME ||
+                      pTableID->eKind == DBKIND_PGUID_NAME) &&
+                     pTableID->uName.pwszName;
+        if (!named)
+            return Report(DB_E_NOTABLE, IID_IOpenRowset, "Tables are opened by name.");
+        std::string name = Utf8(pTableID->uName.pwszName);
+        if (!ppRowset)
+            return S_OK;
+        return OpenTable(state_, name, GetUnknown(), cPropertySets, rgPropertySets, riid, ppRowset);
+    }
+
+    HRESULT GetDataSource(REFIID riid, IUnknown** ppDataSource) override
+    {
+        if (!ppDataSource)
+            return E_INVALIDARG;
+        return dataSource_->QueryInterface(riid, reinterpret_cast<void**>(ppDataSource));
+    }
+
+    HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_OK; }
+
+private:
+    CComPtr<IUnknown> dataSource_; // keeps owner_ alive
+    CJetSource* owner_ = nullptr;
+    SourceState state_;
+};
+
+} // namespace
+
+HRESULT OpenTable(const SourceState& state, const std::string& table, IUnknown* owner, ULONG cPropertySets,
+                  DBPROPSET* sets, REFIID riid, IUnknown** out)
+{
+    RowsetSpec spec;
+    spec.owner = owner;
+    spec.connection = state.connection;
+    TableQuery query;
+    query.table = table;
+    std::string why;
+    Database& db = state.connection->Db();
+    if (!DescribeTable(db, table, spec.columns, query.columns, why))
+        return Report(DB_E_NOTABLE, IID_IOpenRowset, why);
+    if (!LoadRows(db, query, spec.columns, spec.rows, why))
+        return Report(E_FAIL, IID_IOpenRowset, "The table \"" + table + "\" cannot be read: " + why);
+    spec.query = std::move(query);
+    return CreateRowset(std::move(spec), cPropertySets, sets, riid, out);
+}
+
+HRESULT CreateSession(IUnknown* dataSource, CJetSource* owner, const SourceState& state, REFIID riid, IUnknown** out)
+{
+    CComObject<CJetSession>* session = nullptr;
+    HRESULT hr = CComObject<CJetSession>::CreateInstance(&session);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IUnknown> keep(session->GetUnknown());
+    session->Open(dataSource, owner, state);
+    return session->QueryInterface(riid, reinterpret_cast<void**>(out));
+}
+
+} // namespace jet

@@ -1,0 +1,104 @@
+// A per-test machine and user root with the provider's module registered,
+// an initialised COM thread and the service components, a scratch folder
+// for database and text files, and the steps consumers take: a data source
+// from an initialisation string, a session, a table's rowset, a statement.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <jet/jet.h>
+#include <oledb/components.h>
+#include <oledb/errorrecords.h>
+#include <oledb/helpers.h>
+#include <oledb/oledb.h>
+
+#include <com/atl.h>
+#include <com/classes.h>
+#include <com/com.h>
+#include <win32/registry.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+class JetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vog-jet-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
+        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(oledb::RegisterServiceComponents(), S_OK);
+        ASSERT_EQ(com::RegisterServerModule(JET_MODULE), S_OK);
+        files_ = root_ / "files";
+        std::filesystem::create_directories(files_);
+    }
+    void TearDown() override
+    {
+        SetErrorInfo(0, nullptr);
+        CoUninitialize();
+        win32::RegistryFlushAll();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    std::string Path(const std::string& name) const { return (files_ / name).string(); }
+
+    // A data source from an initialisation string, not yet initialised.
+    CComPtr<IDBInitialize> Source(const std::string& init)
+    {
+        CComPtr<IDataInitialize> service;
+        EXPECT_EQ(service.CoCreateInstance(CLSID_MSDAINITIALIZE), S_OK);
+        CComBSTR text(init);
+        CComPtr<IUnknown> unknown;
+        HRESULT hr = service->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, text.m_str, IID_IDBInitialize, &unknown);
+        EXPECT_EQ(hr, S_OK);
+        return CComQIPtr<IDBInitialize>(unknown);
+    }
+    static std::string DatabaseString(const std::string& path)
+    {
+        return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";";
+    }
+
+    // Creates the database file as the local database's consumers do.
+    CComPtr<IOpenRowset> CreateDatabase(const std::string& path)
+    {
+        CComPtr<IDBDataSourceAdmin> admin;
+        EXPECT_EQ(admin.CoCreateInstance(u"Microsoft.Jet.OLEDB.4.0"), S_OK);
+        CComVariant value(path.c_str());
+        DBPROP prop{};
+        prop.dwPropertyID = DBPROP_INIT_DATASOURCE;
+        prop.dwOptions = DBPROPOPTIONS_REQUIRED;
+        VariantCopy(&prop.vValue, &value);
+        DBPROPSET set{&prop, 1, DBPROPSET_DBINIT};
+        CComPtr<IUnknown> session;
+        EXPECT_EQ(admin->CreateDataSource(1, &set, nullptr, IID_IOpenRowset, &session), S_OK);
+        VariantClear(&prop.vValue);
+        return CComQIPtr<IOpenRowset>(session);
+    }
+
+    CComPtr<IOpenRowset> Session(IDBInitialize* source)
+    {
+        CComQIPtr<IDBCreateSession> create(source);
+        CComPtr<IUnknown> session;
+        EXPECT_EQ(create->CreateSession(nullptr, IID_IOpenRowset, &session), S_OK);
+        return CComQIPtr<IOpenRowset>(session);
+    }
+
+    // The thread's error record text, taken.
+    static std::string LastError()
+    {
+        CComPtr<IErrorInfo> info;
+        if (GetErrorInfo(0, &info) != S_OK)
+            return {};
+        CComBSTR description;
+        info->GetDescription(&description);
+        return description.ToAnsi();
+    }
+
+    std::filesystem::path root_;
+    std::filesystem::path files_;
+};
