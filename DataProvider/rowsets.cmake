@@ -18,4 +18,5 @@ list(APPEND VOGPROVIDER_TESTS
   tests/view_consumer_test.cpp
   tests/command_consumer_test.cpp
   tests/schema_rowsets_test.cpp
-  tests/session_consumer_test.cpp)
+  tests/session_consumer_test.cpp
+  tests/demo_exchange_test.cpp)

@@ -93,23 +93,11 @@ TEST_F(CommandTest, ParameterisedTableOpenedWithParametersBoundByName)
     EXPECT_EQ(ordinals[0], 2);
     EXPECT_EQ(ordinals[1], 0);
 
-    // The framework's parameter accessor: texts by reference with status.
-    struct Param {
-        DBSTATUS status;
-        const char* text;
-    };
-    DBBINDING bindings[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        bindings[i].iOrdinal = i == 0 ? 1 : 2;
-        bindings[i].obStatus = i * sizeof(Param) + offsetof(Param, status);
-        bindings[i].obValue = i * sizeof(Param) + offsetof(Param, text);
-        bindings[i].dwPart = DBPART_VALUE | DBPART_STATUS;
-        bindings[i].eParamIO = DBPARAMIO_INPUT;
-        bindings[i].wType = DBTYPE_STR | DBTYPE_BYREF;
-    }
+    const std::vector<DBBINDING> bindings = TextParamBindings({1, 2});
     CComQIPtr<IAccessor> accessors(command);
     HACCESSOR accessor = 0;
-    ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_PARAMETERDATA, 2, bindings, sizeof(Param) * 2, &accessor, nullptr),
+    ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_PARAMETERDATA, 2, bindings.data(), sizeof(TextParam) * 2, &accessor,
+                                        nullptr),
               S_OK);
     DBBINDING twice[2] = {bindings[0], bindings[0]};
     DBBINDSTATUS status[2] = {};
@@ -119,7 +107,7 @@ TEST_F(CommandTest, ParameterisedTableOpenedWithParametersBoundByName)
     // A row accessor made before Execute works on the rowset it gives.
     HACCESSOR row = TextAccessor(command, {1});
 
-    Param values[2] = {{DBSTATUS_S_OK, "A1"}, {DBSTATUS_S_ISNULL, nullptr}};
+    TextParam values[2] = {{DBSTATUS_S_OK, "A1"}, {DBSTATUS_S_ISNULL, nullptr}};
     DBPARAMS params{values, 1, accessor};
     CComPtr<IRowset> first, again;
     ASSERT_EQ(command->Execute(nullptr, IID_IRowset, &params, nullptr, reinterpret_cast<IUnknown**>(&first)), S_OK);

@@ -90,6 +90,20 @@ HACCESSOR ConsumerFixture::TextAccessor(IUnknown* object, const std::vector<DBOR
     return handle;
 }
 
+std::vector<DBBINDING> ConsumerFixture::TextParamBindings(const std::vector<DBORDINAL>& ordinals)
+{
+    std::vector<DBBINDING> bindings(ordinals.size());
+    for (size_t i = 0; i < ordinals.size(); ++i) {
+        bindings[i].iOrdinal = ordinals[i];
+        bindings[i].obStatus = i * sizeof(TextParam) + offsetof(TextParam, status);
+        bindings[i].obValue = i * sizeof(TextParam) + offsetof(TextParam, text);
+        bindings[i].dwPart = DBPART_VALUE | DBPART_STATUS;
+        bindings[i].eParamIO = DBPARAMIO_INPUT;
+        bindings[i].wType = DBTYPE_STR | DBTYPE_BYREF;
+    }
+    return bindings;
+}
+
 std::string ConsumerFixture::RowText(IRowset* rowset, HACCESSOR accessor, HROW row, size_t columns)
 {
     std::vector<TextCell> cells(columns);

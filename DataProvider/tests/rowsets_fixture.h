@@ -38,6 +38,9 @@ protected:
     static std::vector<std::string> Rows(IRowset* rowset, const std::vector<DBORDINAL>& ordinals,
                                          HCHAPTER chapter = DB_NULL_HCHAPTER);
     static std::string RowText(IRowset* rowset, HACCESSOR accessor, HROW row, size_t columns);
+    // The framework's parameter bindings: input texts by reference with
+    // status, one TextParam each, for the parameters of ordinals.
+    static std::vector<DBBINDING> TextParamBindings(const std::vector<DBORDINAL>& ordinals);
 
     void RemoveAccount(const std::string& id);
 
@@ -52,6 +55,12 @@ struct TextCell {
     DBSTATUS status;
     DBLENGTH length;
     char text[64];
+};
+
+// What one binding of TextParamBindings reads.
+struct TextParam {
+    DBSTATUS status;
+    const char* text;
 };
 
 // A sink that writes down each notification and may act inside it.

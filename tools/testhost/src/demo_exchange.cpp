@@ -76,8 +76,18 @@ void SetStamp(AsnType& row, const std::string& path, const Stamp& s, bool ms) {
   if (ms) proto::SetInt(row, path + ".millisec", s.ms);
 }
 
+// A host numbers every identifier it makes: the number goes out as the
+// identifier's text and again as its speed index, which belongs to the key
+// of the rows that carry the identifier.
+void SetIdentifier(AsnType& row, const std::string& path, const char* leaf, const std::string& text,
+                   std::int32_t number) {
+  proto::SetText(row, path + "." + leaf, text);
+  proto::SetInt(row, path + ".speedIndex", number);
+}
+
 struct Order {
   std::string orderNo;
+  std::int32_t number = 0;
   std::string secCode, boardId, instrId;
   std::string userId, firmId, trdAccId;
   std::int32_t buySell = kBuy;
@@ -134,7 +144,7 @@ struct DemoExchange::State {
 
   void PublishOrder(const Order& o, bool full) {
     auto row = p.NewRow(kOrders);
-    proto::SetText(*row, "orderId.orderNo", o.orderNo);
+    SetIdentifier(*row, "orderId", "orderNo", o.orderNo, o.number);
     if (full) {
       proto::SetText(*row, "statics.secBoardId.secCode", o.secCode);
       proto::SetText(*row, "statics.secBoardId.boardId", o.boardId);
@@ -158,7 +168,7 @@ struct DemoExchange::State {
     auto row = p.NewRow(kOrderbook);
     proto::SetInt(*row, "orderBookId", o.bookId);
     proto::SetInt(*row, "sortKey", static_cast<std::int32_t>(o.arrival));
-    proto::SetText(*row, "order.orderId.orderNo", o.orderNo);
+    SetIdentifier(*row, "order.orderId", "orderNo", o.orderNo, o.number);
     proto::SetInt(*row, "order.buySell", o.buySell);
     proto::SetNumber(*row, "order.price", o.price, o.decimals);
     proto::SetInt(*row, "order.quantity", o.balance);
@@ -201,7 +211,8 @@ struct DemoExchange::State {
     const double price = resting.price;
     const int decimals = resting.decimals;
     const Stamp now = Now();
-    const std::string tradeNo = std::to_string(++lastTradeNo);
+    const std::int32_t tradeNumber = ++lastTradeNo;
+    const std::string tradeNo = std::to_string(tradeNumber);
     Order& buy = incoming.buySell == kBuy ? incoming : resting;
     Order& sell = incoming.buySell == kBuy ? resting : incoming;
 
@@ -211,9 +222,9 @@ struct DemoExchange::State {
     const std::optional<double> ref = boardRow ? proto::Number(*boardRow, "dynamics.refPrice") : std::nullopt;
 
     auto trade = p.NewRow(kTrades);
-    proto::SetText(*trade, "tradeId.tradeNo", tradeNo);
-    proto::SetText(*trade, "statics.buyOrderId.orderNo", buy.orderNo);
-    proto::SetText(*trade, "statics.sellOrderId.orderNo", sell.orderNo);
+    SetIdentifier(*trade, "tradeId", "tradeNo", tradeNo, tradeNumber);
+    SetIdentifier(*trade, "statics.buyOrderId", "orderNo", buy.orderNo, buy.number);
+    SetIdentifier(*trade, "statics.sellOrderId", "orderNo", sell.orderNo, sell.number);
     SetStamp(*trade, "statics.time", now, true);
     proto::SetText(*trade, "statics.buyTraderId", buy.userId);
     proto::SetText(*trade, "statics.sellTraderId", sell.userId);
@@ -231,7 +242,7 @@ struct DemoExchange::State {
     p.Put(kTrades, *trade);
 
     auto tick = p.NewRow(kTradeLastN);
-    proto::SetText(*tick, "tradeId.tradeNo", tradeNo);
+    SetIdentifier(*tick, "tradeId", "tradeNo", tradeNo, tradeNumber);
     proto::SetText(*tick, "statics.secBoard.secCode", resting.secCode);
     proto::SetText(*tick, "statics.secBoard.boardId", resting.boardId);
     proto::SetText(*tick, "statics.instrId", resting.instrId);
@@ -347,7 +358,8 @@ struct DemoExchange::State {
         return TransactionOutcome::Bad("Unknown trading account", kHintAccount);
       o.trdAccId = *acc;
     }
-    o.orderNo = std::to_string(++lastOrderNo);
+    o.number = ++lastOrderNo;
+    o.orderNo = std::to_string(o.number);
     o.balance = o.quantity;
     o.arrival = ++arrivals;
     auto owned = std::make_unique<Order>(o);
@@ -427,7 +439,8 @@ struct DemoExchange::State {
       if (const auto v = proto::Int(t.record, m)) proto::SetInt(*row, m, *v);
     for (const char* m : {"buyPrice", "sellPrice"})
       if (const auto v = proto::Number(t.record, m)) proto::SetNumber(*row, m, *v, 2);
-    proto::SetText(*row, "quoteId.quoteNo", std::to_string(++lastQuoteNo));
+    ++lastQuoteNo;
+    SetIdentifier(*row, "quoteId", "quoteNo", std::to_string(lastQuoteNo), lastQuoteNo);
     proto::SetInt(*row, "status", 1);
     proto::SetText(*row, "fromUserId", t.userId);
     proto::SetText(*row, "fromFirmId", FirmOf(t.userId));
@@ -442,7 +455,8 @@ struct DemoExchange::State {
     if (!p.Find(kSecBoards, *BoardKeyRow(p, sec, boardId))) return TransactionOutcome::Bad("Unknown security or board", kHintSecurity);
     if (proto::Int(t.record, "quantity").value_or(0) <= 0) return TransactionOutcome::Bad("The quantity must be positive", kHintQuantity);
     auto row = p.NewRow(kNegDeals);
-    proto::SetText(*row, "orderId.orderNo", "N" + std::to_string(++lastDealNo));
+    ++lastDealNo;
+    SetIdentifier(*row, "orderId", "orderNo", "N" + std::to_string(lastDealNo), lastDealNo);
     proto::SetText(*row, "statics.secBoardId.secCode", sec);
     proto::SetText(*row, "statics.secBoardId.boardId", boardId);
     proto::SetInt(*row, "statics.buySell", proto::Int(t.record, "buySell").value_or(kBuy));

@@ -169,6 +169,7 @@ TEST_F(Demo, AmendAndWithdraw) {
   ASSERT_EQ(s->Transact(amend).at(0).type, 18);
   auto key = protocol.NewRow(kOrders);
   SetValue(*key, "orderId.orderNo", "1");
+  SetValue(*key, "orderId.speedIndex", "1");
   EXPECT_EQ(Int(*protocol.Find(kOrders, *key), "statics.quantity"), 80);
   EXPECT_EQ(Number(*protocol.Find(kOrders, *key), "statics.price"), 24.1);
 
