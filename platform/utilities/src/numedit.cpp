@@ -41,6 +41,13 @@ void CNumEdit::Show(const CString& text)
         SetWindowText(text);
 }
 
+void CNumEdit::PreSubclassWindow()
+{
+    CString text;
+    GetWindowText(text);
+    Show(Accepts(text) ? text : CString());
+}
+
 void CNumEdit::Refit()
 {
     if (m_hWnd == nullptr)

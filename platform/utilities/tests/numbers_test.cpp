@@ -4,10 +4,12 @@
 #include "user_locale.h"
 
 #include <utilities/numbers.h>
+#include <vogtesting/environment.h>
 
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -125,24 +127,56 @@ TEST_F(LocaleTest, TheUsersOwnSeparatorsAreRead)
     EXPECT_EQ(-1234.5, value);
 }
 
-// Another library switching the C locale to one with a decimal comma must
-// not change what a text means; skipped where no such locale is installed.
+// The C library's locale as another thread or library sets it, given back
+// when the test ends.
+class CLocale {
+public:
+    CLocale() : m_before(std::setlocale(LC_ALL, nullptr)) {}
+    ~CLocale() { std::setlocale(LC_ALL, m_before.c_str()); }
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
+
+    // Switches to a locale with a decimal comma from another thread; false
+    // when the system has none.
+    bool SwitchToDecimalComma()
+    {
+#ifdef UTILITIES_TEST_LOCALES
+        m_environment.Set("LOCPATH", UTILITIES_TEST_LOCALES);
+#endif
+        bool switched = false;
+        std::thread([&] {
+            for (const char* name : {"hu_HU.UTF-8", "hu_HU.utf8", "de_DE.UTF-8", "de_DE.utf8"})
+                if (std::setlocale(LC_ALL, name) != nullptr) {
+                    switched = std::string(std::localeconv()->decimal_point) == ",";
+                    break;
+                }
+        }).join();
+        return switched;
+    }
+
+private:
+    std::string m_before;
+    vogtesting::ScopedEnvironment m_environment;
+};
+
 TEST_F(LocaleTest, TheCLibrarysLocaleChangesNothing)
 {
-    std::string before = std::setlocale(LC_ALL, nullptr);
-    const char* comma = nullptr;
-    for (const char* name : {"hu_HU.UTF-8", "hu_HU.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_ALL, name)) {
-            comma = name;
-            break;
-        }
-    if (comma == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    CLocale c;
+    if (!c.SwitchToDecimalComma())
+        GTEST_SKIP() << "no C library locale with a decimal comma can be had here";
+    ASSERT_EQ(1234.0, std::strtod("1234.5", nullptr)) << "the C library reads with the comma now";
     double value = 0;
     EXPECT_EQ(1, nfatof("1234.5", value));
     EXPECT_EQ(1234.5, value);
     EXPECT_EQ(0, nfatof("1234,5", value));
-    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_STREQ("1234.5", ConvStrEngl2Intl("1,234.5"));
+    EXPECT_STREQ("1,5", ConvStrIntl2Engl("1,5"));
+
+    UseLocale(LOCALE_HUNGARIAN);
+    EXPECT_EQ(1, nfatof("-1 234,5", value));
+    EXPECT_EQ(-1234.5, value);
+    EXPECT_STREQ("1234,5", ConvStrEngl2Intl("1234.5"));
+    EXPECT_STREQ("1234.5", ConvStrIntl2Engl("1234,5"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -262,6 +263,26 @@ TEST_F(NumEdit, TheProgramSetsValuesTheEditCanHoldAndEmptiesItForOthers)
         edit.SetMax(80);
         EXPECT_FALSE(edit.IsValid());
     });
+}
+
+TEST_F(NumEdit, AnEditTakenOverKeepsOnlyATextItCanHold)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    for (const char* before : {"12.5", "abc", "-3", ""}) {
+        SCOPED_TRACE(before);
+        CWnd made;
+        ASSERT_TRUE(made.Create("Edit", before, WS_CHILD, CRect(0, 0, 100, 20), &parent, IDC_NUMBER));
+        CNumEdit edit;
+        ASSERT_TRUE(edit.SubclassWindow(made.Detach()));
+        bool kept = std::string(before) == "12.5";
+        EXPECT_STREQ(kept ? before : "", Text(edit));
+        EXPECT_EQ(kept, edit.IsValid());
+        // A refused change goes back to what the edit kept.
+        edit.SetWindowText("x");
+        EXPECT_STREQ(kept ? before : "", Text(edit));
+        edit.DestroyWindow();
+    }
 }
 
 TEST_F(NumEdit, DataExchangeShowsTheMemberAndReadsBackWhatWasTyped)

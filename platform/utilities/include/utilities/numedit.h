@@ -45,6 +45,10 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // A template's text the edit cannot hold is emptied.
+    void PreSubclassWindow() override;
+
 private:
     // Whether the edit may hold the text, and the number in it if any.
     BOOL Accepts(LPCSTR text, BOOL* holdsNumber = nullptr, double* value = nullptr) const;
