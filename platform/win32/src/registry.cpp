@@ -172,6 +172,12 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
+// Depth of the process-wide batch (under the registry's mutex), and whether
+// an inner scope of it ended without committing.
+int g_batchDepth = 0;
+bool g_batchAbandoned = false;
+constexpr size_t kNoMark = static_cast<size_t>(-1);
+
 struct Hive {
     std::string dir;
     std::string file;
@@ -184,6 +190,8 @@ struct Hive {
     int generationFd = -1;
     bool loaded = false;
     int openKeys = 0;
+    // Where the open batch's changes start in pending.
+    size_t batchMark = kNoMark;
 
     Hive() = default;
     Hive(const Hive&) = delete;
@@ -268,8 +276,48 @@ struct Hive {
         return ERROR_SUCCESS;
     }
 
+    // Whether this process could rewrite the hive: its folder (or the nearest
+    // one that exists, where the folder is still to be made) and its lock file
+    // take writes. Opening a key for writing is refused where they do not, as
+    // Windows refuses it to a user without the right.
+    bool Writable() const
+    {
+        if (::access((file + ".lock").c_str(), F_OK) == 0 && ::access((file + ".lock").c_str(), W_OK) != 0)
+            return false;
+        std::string folder = dir;
+        while (!folder.empty() && ::access(folder.c_str(), F_OK) != 0) {
+            size_t slash = folder.find_last_of('/');
+            folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+        }
+        return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    }
+
+    // Writes out now, or at the end of the open batch.
+    LONG WriteOut() { return g_batchDepth > 0 ? ERROR_SUCCESS : Flush(); }
+
+    // Forgets the open batch's changes and shows the file's content again
+    // with the changes made before the batch.
+    void DropBatch()
+    {
+        if (batchMark == kNoMark)
+            return;
+        pending.resize(batchMark);
+        batchMark = kNoMark;
+        std::string text;
+        root = Node();
+        int bad = 0;
+        if (ReadWholeFile(file, text))
+            reg::Parse(text, root, bad);
+        for (const Change& c : pending)
+            reg::Apply(root, c);
+        loadedFrom = IdentityOf(file);
+        loaded = true;
+    }
+
     void Record(Change change)
     {
+        if (g_batchDepth > 0 && batchMark == kNoMark)
+            batchMark = pending.size();
         reg::Apply(root, change);
         pending.push_back(std::move(change));
     }
@@ -287,7 +335,15 @@ class Registry {
 public:
     // Runs at a normal exit. (An atexit handler registered while the
     // registry is being built would run after this destructor.)
-    ~Registry() { FlushAll(); }
+    ~Registry()
+    {
+        // A batch still open at exit is half a burst: it is not written.
+        if (g_batchDepth > 0)
+            for (auto& [file, hive] : hives_)
+                hive->DropBatch();
+        g_batchDepth = 0;
+        FlushAll();
+    }
 
     std::recursive_mutex mutex;
 
@@ -374,19 +430,53 @@ public:
         slot.path.clear();
         Hive* hive = slot.hive;
         if (--hive->openKeys == 0)
-            return hive->Flush();
+            return hive->WriteOut();
         return ERROR_SUCCESS;
     }
 
     LONG FlushAll()
     {
         std::lock_guard lock(mutex);
+        if (g_batchDepth > 0)
+            return ERROR_SUCCESS;
         LONG first = ERROR_SUCCESS;
         for (auto& [file, hive] : hives_) {
             LONG rc = hive->Flush();
             if (rc != ERROR_SUCCESS && first == ERROR_SUCCESS)
                 first = rc;
         }
+        return first;
+    }
+
+    void BeginBatch()
+    {
+        std::lock_guard lock(mutex);
+        if (g_batchDepth++ == 0)
+            g_batchAbandoned = false;
+    }
+
+    // Ends one level of the batch; the outermost end writes every hive the
+    // batch changed, or drops the whole batch when a level was abandoned.
+    LONG EndBatch(bool commit)
+    {
+        std::lock_guard lock(mutex);
+        if (!commit)
+            g_batchAbandoned = true;
+        if (--g_batchDepth > 0)
+            return ERROR_SUCCESS;
+        LONG first = g_batchAbandoned ? ERROR_CANCELLED : ERROR_SUCCESS;
+        for (auto& [file, hive] : hives_) {
+            if (hive->batchMark == kNoMark)
+                continue;
+            LONG rc = g_batchAbandoned ? ERROR_CANCELLED : hive->Flush();
+            if (rc != ERROR_SUCCESS) {
+                hive->DropBatch();
+                if (first == ERROR_SUCCESS)
+                    first = rc;
+            }
+            hive->batchMark = kNoMark;
+        }
+        g_batchAbandoned = false;
         return first;
     }
 
@@ -432,7 +522,7 @@ LONG Open(HKEY key, Target& t)
 // have no close to wait for, so they are written out at once.
 LONG AfterWrite(const Target& t)
 {
-    return t.hive->openKeys == 0 ? t.hive->Flush() : ERROR_SUCCESS;
+    return t.hive->openKeys == 0 ? t.hive->WriteOut() : ERROR_SUCCESS;
 }
 
 Path Join(const Path& base, const char* subKey)
@@ -499,9 +589,11 @@ LONG OpenOrCreate(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD 
         return rc;
     Path full = Join(t.path, subKey);
     bool existed = reg::Find(t.hive->root, full) != nullptr;
+    if (!existed && !create)
+        return ERROR_FILE_NOT_FOUND;
+    if ((!existed || (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY))) && !t.hive->Writable())
+        return ERROR_ACCESS_DENIED;
     if (!existed) {
-        if (!create)
-            return ERROR_FILE_NOT_FOUND;
         if (!t.predefined && !(t.access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
         t.hive->Record(Change{Change::CreateKey, full, {}, 0, {}});
@@ -545,6 +637,22 @@ unsigned long RegistryFileRewrites() { return g_rewrites.load(); }
 
 LONG RegistryFlushAll() { return TheRegistry().FlushAll(); }
 
+RegistryBatch::RegistryBatch() { TheRegistry().BeginBatch(); }
+
+RegistryBatch::~RegistryBatch()
+{
+    if (open_)
+        TheRegistry().EndBatch(false);
+}
+
+LONG RegistryBatch::Commit()
+{
+    if (!open_)
+        return ERROR_INVALID_PARAMETER;
+    open_ = false;
+    return TheRegistry().EndBatch(true);
+}
+
 } // namespace win32
 
 using namespace win32;
@@ -586,7 +694,7 @@ LONG RegFlushKey(HKEY key)
     Target t;
     if (!registry.Resolve(key, t.hive, t.path, t.access, t.predefined))
         return ERROR_INVALID_HANDLE;
-    return t.hive->Flush();
+    return t.hive->WriteOut();
 }
 
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)

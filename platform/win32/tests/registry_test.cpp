@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <signal.h>
 #include <string>
@@ -190,6 +191,69 @@ TEST_F(Registry, ABurstOfWritesUnderAnOpenKeyIsOneRewrite)
     // With nothing open there is no close to wait for: each write goes out at once.
     SetString(HKEY_CURRENT_USER, "Alone", "x");
     EXPECT_EQ(win32::RegistryFileRewrites(), before + 2);
+}
+
+TEST_F(Registry, ABatchIsOneRewriteAtItsOutermostEnd)
+{
+    unsigned long before = win32::RegistryFileRewrites();
+    {
+        win32::RegistryBatch outer;
+        for (int i = 0; i < 500; ++i)
+            SetString(HKEY_CURRENT_USER, ("Value" + std::to_string(i)).c_str(), std::to_string(i));
+        {
+            win32::RegistryBatch inner;
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Inner", &key), ERROR_SUCCESS);
+            SetString(key, "Deep", "yes");
+            ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+            EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+            EXPECT_EQ(win32::RegistryFlushAll(), ERROR_SUCCESS);
+            EXPECT_EQ(inner.Commit(), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(win32::RegistryFileRewrites(), before);
+        EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Value7"), std::string("7\0", 2));
+        EXPECT_EQ(outer.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(win32::RegistryFileRewrites(), before + 1);
+    std::ifstream file(roots_->Path() / "user" / "registry" / "HKEY_CURRENT_USER.reg");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Value499"), std::string::npos);
+    EXPECT_NE(text.find("Deep"), std::string::npos);
+}
+
+// A batch that cannot be finished, or whose write-out fails, leaves the keys
+// as they were before it, in memory and on disk.
+TEST_F(Registry, AnAbandonedOrUnwritableBatchChangesNothing)
+{
+    SetString(HKEY_CURRENT_USER, "Kept", "old");
+    {
+        win32::RegistryBatch outer;
+        SetString(HKEY_CURRENT_USER, "Kept", "new");
+        {
+            win32::RegistryBatch inner;
+            SetString(HKEY_CURRENT_USER, "Half", "x");
+        }
+        EXPECT_EQ(outer.Commit(), ERROR_CANCELLED);
+    }
+    EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Kept"), std::string("old\0", 4));
+    EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Half"), "<missing>");
+
+    // The rewrite's temporary file cannot be made where a directory stands.
+    fs::path temp = roots_->Path() / "user" / "registry" / ("HKEY_CURRENT_USER.reg.tmp." + std::to_string(::getpid()));
+    fs::create_directories(temp);
+    {
+        win32::RegistryBatch batch;
+        SetString(HKEY_CURRENT_USER, "Kept", "unwritten");
+        EXPECT_EQ(batch.Commit(), ERROR_CANTWRITE);
+    }
+    EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Kept"), std::string("old\0", 4));
+    fs::remove(temp);
+    {
+        win32::RegistryBatch batch;
+        SetString(HKEY_CURRENT_USER, "Kept", "written");
+        EXPECT_EQ(batch.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(QueryString(HKEY_CURRENT_USER, "Kept"), std::string("written\0", 8));
 }
 
 void WriteShare(int writer)

@@ -8,7 +8,8 @@
 // of the hive is closed, at RegFlushKey, and when the process ends normally.
 // A write made through a predefined key while no key of its hive is open is
 // written out at once. Keep one key open across a burst of writes so that the
-// burst costs one rewrite.
+// burst costs one rewrite, or make the burst inside a RegistryBatch, which
+// also makes it reach the file whole or not at all.
 //
 // Key and value names compare case-insensitively (ASCII letters) and keep the
 // case they were created with. Subkeys enumerate in name order, values in the
@@ -57,6 +58,8 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 extern "C" {
 
+// Opening for writing, or creating, is refused (ERROR_ACCESS_DENIED) where the
+// process cannot rewrite the hive (a machine root without write permission).
 WIN32_API LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 WIN32_API LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
 WIN32_API LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
@@ -98,6 +101,31 @@ namespace win32 {
 WIN32_API unsigned long RegistryFileRewrites();
 
 // Writes out every hive's pending changes; ERROR_SUCCESS or the first failure.
+// Inside a batch it writes nothing (the batch's end does).
 WIN32_API LONG RegistryFlushAll();
+
+// A scope that holds every write-out of the process back until its outermost
+// end, where each hive it changed is rewritten once (a temporary file renamed
+// into place), so that the burst is on disk whole or not at all. Scopes nest.
+// The scope is process-wide: writes of other threads made meanwhile join it,
+// since a write-out in between would put half the burst on disk.
+class WIN32_API RegistryBatch {
+public:
+    RegistryBatch();
+    // A scope left without Commit (an error or an exception in the middle of
+    // the burst) abandons the whole batch: at the outermost end its changes
+    // are dropped and the keys show what they held before.
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    // Ends this level. At the outermost end: ERROR_SUCCESS when every changed
+    // hive was written; otherwise the first failure (ERROR_CANCELLED when an
+    // inner level was abandoned), and the batch's changes are dropped.
+    LONG Commit();
+
+private:
+    bool open_ = true;
+};
 
 } // namespace win32

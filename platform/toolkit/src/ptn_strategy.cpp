@@ -1,0 +1,3 @@
+#include <toolkit/ptn_strategy.h>
+
+SECPTNStrategy::~SECPTNStrategy() = default;
