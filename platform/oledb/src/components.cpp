@@ -1,4 +1,5 @@
-// The class objects of the service components, registered in the process.
+// The class objects of the service components, registered in the process
+// or handed out by the service module, and their class registry entries.
 #include <oledb/classfactory.h>
 #include <oledb/components.h>
 #include <oledb/guids.h>
@@ -6,6 +7,7 @@
 #include <com/classes.h>
 
 #include <mutex>
+#include <string>
 
 namespace oledb {
 
@@ -23,15 +25,28 @@ HRESULT CreateAs(IUnknown** out)
 struct Component {
     const CLSID* clsid;
     StaticClassFactory factory;
+    const char* description;
 };
 
 Component kComponents[] = {
-    {&CLSID_OLEDB_CONVERSIONLIBRARY, StaticClassFactory(&CreateAs<IDataConvert, CreateDataConvert>)},
-    {&CLSID_EXTENDEDERRORINFO, StaticClassFactory(&CreateAs<IErrorRecords, CreateErrorObject>)},
-    {&CLSID_MSDAINITIALIZE, StaticClassFactory(&CreateAs<IDataInitialize, CreateDataInitialize>)},
-    {&CLSID_OLEDB_ROWPOSITIONLIBRARY, StaticClassFactory(&CreateAs<IRowPosition, CreateRowPosition>)},
-    {&CLSID_DataLinks, StaticClassFactory(&CreateAs<IDBPromptInitialize, CreateDataLinks>)},
+    {&CLSID_OLEDB_CONVERSIONLIBRARY, StaticClassFactory(&CreateAs<IDataConvert, CreateDataConvert>),
+     "Data conversion service"},
+    {&CLSID_EXTENDEDERRORINFO, StaticClassFactory(&CreateAs<IErrorRecords, CreateErrorObject>),
+     "Extended error records"},
+    {&CLSID_MSDAINITIALIZE, StaticClassFactory(&CreateAs<IDataInitialize, CreateDataInitialize>),
+     "Data initialisation service"},
+    {&CLSID_OLEDB_ROWPOSITIONLIBRARY, StaticClassFactory(&CreateAs<IRowPosition, CreateRowPosition>),
+     "Row position service"},
+    {&CLSID_DataLinks, StaticClassFactory(&CreateAs<IDBPromptInitialize, CreateDataLinks>), "Data links"},
 };
+
+com::ClassRegistration RegistrationOf(const Component& c)
+{
+    com::ClassRegistration registration;
+    registration.description = c.description;
+    registration.threadingModel = "Both";
+    return registration;
+}
 
 } // namespace
 
@@ -47,6 +62,29 @@ HRESULT RegisterServiceComponents()
                 result = hr;
         }
     });
+    return result;
+}
+
+HRESULT GetServiceClassObject(REFCLSID clsid, REFIID iid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    for (Component& c : kComponents)
+        if (*c.clsid == clsid)
+            return c.factory.QueryInterface(iid, out);
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT UpdateServiceRegistry(const std::string& modulePath, bool doRegister)
+{
+    HRESULT result = S_OK;
+    for (const Component& c : kComponents) {
+        const HRESULT hr = doRegister ? com::RegisterClassEntry(*c.clsid, RegistrationOf(c), modulePath)
+                                      : com::UnregisterClassEntry(*c.clsid, RegistrationOf(c));
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
     return result;
 }
 

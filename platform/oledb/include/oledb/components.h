@@ -5,7 +5,10 @@
 // class ids in this process (CLSID_OLEDB_CONVERSIONLIBRARY,
 // CLSID_EXTENDEDERRORINFO, CLSID_MSDAINITIALIZE, CLSID_DataLinks,
 // CLSID_OLEDB_ROWPOSITIONLIBRARY), as the system's own registration would;
-// calling it again does nothing.
+// calling it again does nothing. The service module (vogoledbsvc) hands out
+// the same class objects to a process that finds the components in the
+// class registry, where registering the module puts them, as the system's
+// setup does; its consumers call nothing of ours.
 #pragma once
 
 #include <oledb/oledb_export.h>
@@ -17,6 +20,10 @@
 namespace oledb {
 
 OLEDB_API HRESULT RegisterServiceComponents();
+// The service module's class objects and its registry entries, each class
+// registered as served by modulePath (or removed).
+OLEDB_API HRESULT GetServiceClassObject(REFCLSID clsid, REFIID iid, void** out);
+OLEDB_API HRESULT UpdateServiceRegistry(const std::string& modulePath, bool doRegister);
 
 OLEDB_API HRESULT CreateDataConvert(IDataConvert** out);
 // An empty error object: IErrorRecords to collect records, IErrorInfo for
