@@ -6,8 +6,9 @@
 #include "keys.h"
 #include "window_table.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,7 +76,7 @@ void PassOn(QWidget* widget, QEvent& event)
 {
     Passing outer = t_passing;
     t_passing = Passing{&event, widget};
-    QCoreApplication::sendEvent(widget, &event);
+    QApplication::sendEvent(widget, &event);
     t_passing = outer;
 }
 
@@ -96,6 +97,15 @@ Outcome Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!IsWindow(hwnd))
         return Outcome::Gone;
     return flight.passedOn ? Outcome::PassedOn : Outcome::Handled;
+}
+
+// Tab moves the focus only through the dialog's navigation (which saw
+// WM_KEYDOWN first); Qt's own focus chain never runs. Text editors insert it.
+bool WidgetTakes(const QWidget& widget, const QKeyEvent& event)
+{
+    bool tab = (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
+               !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return !tab || widget.inherits("QPlainTextEdit") || widget.inherits("QTextEdit");
 }
 
 // A key press is WM_KEYDOWN and, unless PreTranslateMessage took that,
@@ -119,7 +129,7 @@ void TranslateKey(HWND hwnd, QWidget* widget, QKeyEvent& event)
     Outcome character = Outcome::Eaten;
     if (ch >= 0)
         character = Deliver(hwnd, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), flags);
-    if (key == Outcome::Gone || character == Outcome::Gone || !alive)
+    if (key == Outcome::Gone || character == Outcome::Gone || !alive || !WidgetTakes(*widget, event))
         return;
     bool keyOn = key == Outcome::PassedOn;
     bool charOn = character == Outcome::PassedOn;
@@ -178,9 +188,17 @@ protected:
             return Deliver(hwnd, message, MouseFlags(*mouse), MAKELPARAM(p.x(), p.y())) != Outcome::PassedOn;
         }
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            SendMessageA(hwnd, event->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+            afx::MoveFocus(hwnd);
             return false;
+        case QEvent::FocusOut: {
+            // Focus going to another window is told by that window's FocusIn;
+            // a pop-up menu takes none.
+            auto* focus = static_cast<QFocusEvent*>(event);
+            if (focus->reason() != Qt::PopupFocusReason && afx::FocusWindow() == hwnd &&
+                afx::HwndOfWidget(QApplication::focusWidget()) == nullptr)
+                afx::MoveFocus(nullptr);
+            return false;
+        }
         case QEvent::Resize: {
             QSize size = static_cast<QResizeEvent*>(event)->size();
             SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
@@ -217,7 +235,7 @@ namespace afx {
 
 void BridgeWidget(HWND, QWidget* widget)
 {
-    static InputBridge* bridge = new InputBridge(QCoreApplication::instance());
+    static InputBridge* bridge = new InputBridge(QApplication::instance());
     widget->installEventFilter(bridge);
 }
 
@@ -230,7 +248,8 @@ void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam)
     // A key message the program made (or changed) is applied by the widget.
     if (widget != nullptr)
         if (std::unique_ptr<QKeyEvent> key = KeyEventFor(message, wParam))
-            PassOn(widget, *key);
+            if (WidgetTakes(*widget, *key))
+                PassOn(widget, *key);
 }
 
 } // namespace afx

@@ -63,6 +63,8 @@ QWidget* CreateStatic(HWND, const CREATESTRUCT& cs, QWidget* parent)
 
 LRESULT StaticProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
+    if (message == WM_GETDLGCODE)
+        return DLGC_STATIC;
     if (message == WM_SETTEXT) {
         if (auto* label = qobject_cast<QLabel*>(widget))
             label->setText(afx::ToQt(TextArg(lParam)));
@@ -153,6 +155,16 @@ LRESULT ButtonProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPAR
 {
     auto* button = qobject_cast<QAbstractButton*>(widget);
     switch (message) {
+    case WM_GETDLGCODE: {
+        DWORD type = ButtonType(StyleOf(hwnd));
+        if (type == BS_GROUPBOX)
+            return DLGC_STATIC;
+        if (IsRadio(StyleOf(hwnd)))
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (type == BS_DEFPUSHBUTTON)
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        return DLGC_BUTTON | (type == BS_PUSHBUTTON ? DLGC_UNDEFPUSHBUTTON : 0);
+    }
     case WM_SETTEXT:
         if (button)
             button->setText(afx::ToQt(TextArg(lParam)));
@@ -253,6 +265,16 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         return CString();
     };
     switch (message) {
+    case WM_GETDLGCODE: {
+        // A multi-line edit that wants Enter keeps it from the default button.
+        UINT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        auto* msg = reinterpret_cast<const MSG*>(lParam);
+        DWORD style = StyleOf(hwnd);
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (style & ES_MULTILINE) &&
+            (style & ES_WANTRETURN))
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
     case WM_SETTEXT: {
         QString value = afx::ToQt(TextArg(lParam));
         if (line) {
@@ -444,6 +466,8 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         return CB_ERR;
     };
     switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (combo->isEditable() ? DLGC_HASSETSEL : 0);
     case CB_ADDSTRING:
         return insert(StyleOf(hwnd) & CBS_SORT ? SortedIndex(count, TextArg(lParam), itemText) : count, TextArg(lParam));
     case CB_INSERTSTRING:
@@ -585,6 +609,8 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     };
     QSignalBlocker block(list);
     switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
         int at = StyleOf(hwnd) & LBS_SORT ? SortedIndex(count, TextArg(lParam), itemText) : count;
         list->insertItem(at, afx::ToQt(TextArg(lParam)));

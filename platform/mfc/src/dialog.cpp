@@ -3,9 +3,9 @@
 #include "window_table.h"
 
 #include <QDialog>
-#include <cstring>
 #include <mfc/app.h>
 #include <mfc/dialog.h>
+#include <mfc/keyboard.h>
 #include <mfc/services.h>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -188,25 +188,55 @@ DWORD CDialog::GetDefID() const { return MAKELONG(m_nDefId, 0x534B); }
 
 BOOL CDialog::IsDialogMessage(MSG* msg)
 {
-    if (msg->message != WM_KEYDOWN)
+    if (msg->message != WM_KEYDOWN || msg->hwnd == nullptr)
         return FALSE;
-    if (msg->wParam == VK_ESCAPE) {
+    // The control says which keys it keeps from the dialog's navigation.
+    auto code = static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    if (code & DLGC_WANTALLKEYS)
+        return FALSE;
+    // Navigation starts at the dialog's control that holds the window (the
+    // edit of a combo box belongs to the combo box).
+    HWND control = msg->hwnd;
+    while (control != nullptr && ::GetParent(control) != m_hWnd)
+        control = ::GetParent(control);
+    CWnd* current = control ? FromHandle(control) : nullptr;
+    switch (msg->wParam) {
+    case VK_ESCAPE:
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
         return TRUE;
-    }
-    if (msg->wParam == VK_RETURN) {
-        DWORD style = static_cast<DWORD>(::GetWindowLongA(msg->hwnd, GWL_STYLE));
-        char className[32] = {};
-        ::GetClassNameA(msg->hwnd, className, sizeof className);
-        // A multi-line edit that wants Enter keeps it.
-        if (std::strcmp(className, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_WANTRETURN))
-            return FALSE;
-        HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(m_nDefId));
+    case VK_RETURN: {
+        // Enter presses the push button that has the focus, else the default one.
+        bool focusedButton = control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        UINT id = focusedButton ? static_cast<UINT>(::GetDlgCtrlID(control)) : m_nDefId;
+        HWND button = focusedButton ? control : ::GetDlgItem(m_hWnd, static_cast<int>(id));
         if (button && !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
-            SendMessage(WM_COMMAND, MAKEWPARAM(m_nDefId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return TRUE;
     }
-    return FALSE;
+    case VK_TAB:
+        if (code & DLGC_WANTTAB)
+            return FALSE;
+        if (CWnd* next = GetNextDlgTabItem(current, GetKeyState(VK_SHIFT) < 0))
+            GotoDlgCtrl(next);
+        return TRUE;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if ((code & DLGC_WANTARROWS) || current == nullptr)
+            return FALSE;
+        CWnd* next = GetNextDlgGroupItem(current, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        if (next != nullptr && next != current) {
+            GotoDlgCtrl(next);
+            // Moving in a group of automatic radio buttons selects.
+            if (next->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON)
+                next->SendMessage(BM_CLICK);
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)

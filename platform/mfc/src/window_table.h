@@ -84,6 +84,16 @@ LRESULT NotifyParent(HWND control, NMHDR& header);
 // The generic default procedure: styles, text, enabling and showing.
 LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The focus window; MoveFocus sends WM_KILLFOCUS to the one before and
+// WM_SETFOCUS to the new one, each naming the other (nothing when unchanged).
+HWND FocusWindow();
+void MoveFocus(HWND to);
+// The window that holds the mouse; SetCaptureWindow answers the one before.
+HWND CaptureWindow();
+HWND SetCaptureWindow(HWND hwnd);
+// A window being destroyed holds neither any more.
+void ForgetInputWindow(HWND hwnd);
+
 // Wakes the idle processing after input that did not go through the queue.
 void RequestIdle();
 

@@ -22,7 +22,6 @@ END_MESSAGE_MAP()
 namespace {
 
 thread_local CWnd* t_creating = nullptr;
-thread_local HWND t_capture = nullptr;
 
 // CWnds made for windows of classes the layer does not know, dropped when
 // the thread is idle, as MFC drops its temporary objects.
@@ -105,8 +104,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 outer->deleteLater();
             }
             afx::RemoveRecord(hwnd);
-            if (t_capture == hwnd)
-                t_capture = nullptr;
+            afx::ForgetInputWindow(hwnd);
             owner->m_hWnd = nullptr;
             owner->PostNcDestroy();
             if (autoDelete)
@@ -659,26 +657,29 @@ void CWnd::UpdateWindow()
 
 CWnd* CWnd::SetFocus()
 {
-    CWnd* old = GetFocus();
-    if (QWidget* widget = GetWidget())
+    HWND old = afx::FocusWindow();
+    if (QWidget* widget = GetWidget()) {
+        // Windows activates the window that takes the focus.
+        QWidget* top = widget->window();
+        if (top->isVisible() && !top->isActiveWindow())
+            QApplication::setActiveWindow(top);
         widget->setFocus(Qt::OtherFocusReason);
-    return old;
+    }
+    // A window not shown yet has the focus from now; Qt gives it the
+    // widget's focus once shown, and nothing is told twice.
+    afx::MoveFocus(m_hWnd);
+    return FromHandle(old);
 }
 
-CWnd* CWnd::GetFocus() { return FromHandle(afx::HwndOfWidget(QApplication::focusWidget())); }
+CWnd* CWnd::GetFocus() { return FromHandle(afx::FocusWindow()); }
 
-CWnd* CWnd::SetCapture()
-{
-    CWnd* old = FromHandle(t_capture);
-    t_capture = m_hWnd;
-    return old;
-}
+CWnd* CWnd::SetCapture() { return FromHandle(afx::SetCaptureWindow(m_hWnd)); }
 
-CWnd* CWnd::GetCapture() { return FromHandle(t_capture); }
+CWnd* CWnd::GetCapture() { return FromHandle(afx::CaptureWindow()); }
 
 BOOL CWnd::ReleaseCapture()
 {
-    t_capture = nullptr;
+    afx::SetCaptureWindow(nullptr);
     return TRUE;
 }
 
