@@ -53,12 +53,19 @@ function(vog_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
   endif()
   vog_warnings(${name})
+  set(sanitizer_env)
+  if(VOG_SANITIZE)
+    # The address sanitizer's interception of __tls_get_addr misreads the
+    # thread-local storage of modules loaded at run time (COM servers), so a
+    # test can fail under ctest's environment that passes when run alone.
+    set(sanitizer_env ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  endif()
   gtest_discover_tests(${name}
     TEST_PREFIX ${ARG_PREFIX}.
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_TESTS
-    PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+    PROPERTIES TIMEOUT 300 ${sanitizer_env} ${ARG_PROPERTIES})
   # The discovery passes its properties on as one flat list, which would
   # split a list of labels; they are set once the tests are known instead.
   set(labels ${ARG_PREFIX} ${ARG_LABELS})

@@ -37,14 +37,20 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // The item at offset, or null when it does not lie wholly in the file.
+    // Copies the index-th item of an array at offset, when it lies wholly in
+    // the file. Offsets come from the file and need not be aligned, so the
+    // bytes are copied into an aligned value instead of being cast in place.
     template <typename T>
-    const T* At(uint64_t offset, uint64_t count = 1) const
+    bool Read(uint64_t offset, uint64_t index, T& out) const
     {
-        if (!data_ || count == 0 || offset > size_ || count > (size_ - offset) / sizeof(T))
-            return nullptr;
-        return reinterpret_cast<const T*>(data_ + offset);
+        if (!data_ || offset > size_ || index >= (size_ - offset) / sizeof(T))
+            return false;
+        std::memcpy(&out, data_ + offset + index * sizeof(T), sizeof(T));
+        return true;
     }
+    // True when count bytes at offset lie wholly in the file.
+    bool Holds(uint64_t offset, uint64_t count) const { return data_ && offset <= size_ && count <= size_ - offset; }
+    const char* Bytes(uint64_t offset) const { return reinterpret_cast<const char*>(data_ + offset); }
     size_t Size() const { return size_; }
 
 private:
@@ -57,25 +63,23 @@ private:
 std::string ExportNameList(const std::string& path)
 {
     MappedFile file(path);
-    const auto* eh = file.At<Elf64_Ehdr>(0);
-    if (!eh || std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh->e_shentsize != sizeof(Elf64_Shdr))
-        return {};
-    const auto* sections = file.At<Elf64_Shdr>(eh->e_shoff, eh->e_shnum);
-    if (!sections)
+    Elf64_Ehdr eh;
+    if (!file.Read(0, 0, eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_shentsize != sizeof(Elf64_Shdr) || !file.Holds(eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr)))
         return {};
     std::vector<std::string> names;
-    for (unsigned i = 0; i < eh->e_shnum; ++i) {
-        const Elf64_Shdr& sh = sections[i];
-        if (sh.sh_type != SHT_DYNSYM || sh.sh_entsize != sizeof(Elf64_Sym) || sh.sh_link >= eh->e_shnum)
+    for (unsigned i = 0; i < eh.e_shnum; ++i) {
+        Elf64_Shdr sh, strtab;
+        if (!file.Read(eh.e_shoff, i, sh) || sh.sh_type != SHT_DYNSYM || sh.sh_entsize != sizeof(Elf64_Sym) ||
+            sh.sh_link >= eh.e_shnum || !file.Read(eh.e_shoff, sh.sh_link, strtab))
             continue;
-        const Elf64_Shdr& strtab = sections[sh.sh_link];
-        const auto* syms = file.At<Elf64_Sym>(sh.sh_offset, sh.sh_size / sizeof(Elf64_Sym));
-        const auto* strings = file.At<char>(strtab.sh_offset, strtab.sh_size);
-        if (!syms || !strings)
+        const uint64_t count = sh.sh_size / sizeof(Elf64_Sym);
+        if (!file.Holds(sh.sh_offset, count * sizeof(Elf64_Sym)) || !file.Holds(strtab.sh_offset, strtab.sh_size))
             continue;
-        for (uint64_t k = 0; k < sh.sh_size / sizeof(Elf64_Sym); ++k) {
-            const Elf64_Sym& s = syms[k];
+        const char* strings = file.Bytes(strtab.sh_offset);
+        for (uint64_t k = 0; k < count; ++k) {
+            Elf64_Sym s;
+            file.Read(sh.sh_offset, k, s);
             unsigned bind = ELF64_ST_BIND(s.st_info);
             unsigned type = ELF64_ST_TYPE(s.st_info);
             unsigned visibility = ELF64_ST_VISIBILITY(s.st_other);

@@ -8,9 +8,12 @@
 #include <win32/error.h>
 #include <win32/sync.h>
 
+#include "elfnames.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <elf.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +99,54 @@ TEST(HalmekShlib, ProcsUnderscoreRetryAndNames)
     EXPECT_EQ(ShlibGetNames(lib), names);
     EXPECT_EQ(ShlibUnload(lib), 1);
     EXPECT_EQ(ShlibLoad("no-such-library-here"), nullptr);
+}
+
+// Library files are outside input: offsets in them may point anywhere and
+// need not be aligned. Each damaged file gives no names and reads nothing
+// outside itself (the sanitizer build stops on any misaligned read).
+TEST(HalmekShlib, DamagedLibraryFilesGiveNoNames)
+{
+    auto elf = [](size_t size, uint64_t shoff, uint16_t shnum) {
+        std::string b(size, '\0');
+        Elf64_Ehdr eh{};
+        std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+        eh.e_ident[EI_CLASS] = ELFCLASS64;
+        eh.e_shentsize = sizeof(Elf64_Shdr);
+        eh.e_shoff = shoff;
+        eh.e_shnum = shnum;
+        std::memcpy(b.data(), &eh, std::min(size, sizeof eh));
+        return b;
+    };
+    auto withSymbols = [&](uint64_t symOffset, uint64_t symSize) {
+        std::string b = elf(64 + 2 * sizeof(Elf64_Shdr) + 1, 65, 2);
+        Elf64_Shdr sh[2]{};
+        sh[0].sh_type = SHT_DYNSYM;
+        sh[0].sh_entsize = sizeof(Elf64_Sym);
+        sh[0].sh_link = 1;
+        sh[0].sh_offset = symOffset;
+        sh[0].sh_size = symSize;
+        sh[1].sh_offset = 0;
+        sh[1].sh_size = 8;
+        std::memcpy(b.data() + 65, sh, sizeof sh);
+        return b;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"a header cut short", elf(40, 0, 0)},
+        {"a misaligned section table in 65 bytes", elf(65, 1, 1)},
+        {"more sections than the file holds", elf(65, 1, 200)},
+        {"a section table past the end", elf(64, ~uint64_t{0} - 8, 1)},
+        {"symbols past the end", withSymbols(1u << 20, 10 * sizeof(Elf64_Sym))},
+        {"misaligned symbols that fit", withSymbols(3, sizeof(Elf64_Sym))},
+    };
+    for (const auto& [what, bytes] : cases) {
+        char path[] = "/tmp/elf-names-XXXXXX";
+        int fd = ::mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        EXPECT_EQ(halmek::ExportNameList(path), "") << what;
+        ::unlink(path);
+    }
 }
 
 class SocketPair : public ::testing::Test {

@@ -1,6 +1,8 @@
 // The client against the test host on loopback: connection, log-on, the
 // packet window, replies routed by user value, bad packets and recovery.
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <string>
 #include <testhost/host.h>
 #include <wrel/wrel.h>
@@ -263,6 +265,47 @@ TEST_F(WrelClient, DroppedConnectionIsRebuiltAndThePacketSentAgain)
     const auto stats = host->Stats();
     EXPECT_EQ(2u, stats.connectionsAccepted);
     EXPECT_EQ(2u, stats.logonsAccepted) << "the log-on follows every connection";
+}
+
+// A reply later than the packet timeout makes the client resend the packet
+// on a new connection; the host answers it from what it answered then, so an
+// order entered once rests in the book once. A fresh log-on is a new session
+// whose packets are executed again whatever their numbers.
+TEST_F(WrelClient, AResentPacketIsExecutedOnceAtTheHost)
+{
+    std::atomic<int> ordersEntered{0};
+    host->SetMessageHandler([&](const SessionInfo&, const IncomingMessage& m) {
+        ++ordersEntered;
+        return Replies{Reply::Text(m.type, "order " + std::to_string(ordersEntered.load()) + " rests")};
+    });
+    const std::string logon = LogonData("trader1", "digest");
+    auto logOn = [&] {
+        ASSERT_EQ(0, Create({{"PacketTimeout", "1"}}));
+        ASSERT_EQ(0, WRELSetLogonMessage(h, 129, logon.data(), static_cast<int>(logon.size()), 5, AcceptAnyReply));
+        ASSERT_EQ(0, WRELConnect(h));
+        // As the automation object does: later connections of this client log on again with the mark.
+        const std::string again = logon + "R";
+        ASSERT_EQ(0, WRELSetLogonMessage(h, 129, again.data(), static_cast<int>(again.size()), 5, AcceptAnyReply));
+    };
+    logOn();
+    host->SetReplyDelay(3s);
+    ASSERT_EQ(0, WRELSend(h, 300, "buy 10", 6, 0, 4));
+    ASSERT_TRUE(host->WaitFor([](const testhost::HostSnapshot& s) { return s.stats.packetsReceived == 1; }, 5s));
+    host->SetReplyDelay(0ms);
+    ASSERT_EQ(0, WRELRecv(h, 10));
+    EXPECT_EQ("order 1 rests", Message(0));
+    EXPECT_EQ(1, ordersEntered.load());
+    const auto stats = host->Stats();
+    EXPECT_EQ(2u, stats.connectionsAccepted) << "the packet went again on a new connection";
+    EXPECT_EQ(1u, stats.resendsAnsweredAgain);
+
+    WRELDisconnect(h);
+    h = nullptr;
+    logOn();
+    ASSERT_EQ(0, WRELSend(h, 300, "buy 10", 6, 0, 4));
+    ASSERT_EQ(0, Receive());
+    EXPECT_EQ("order 2 rests", Message(0)) << "a new session's packet 1 is a new order";
+    EXPECT_EQ(2, ordersEntered.load());
 }
 
 TEST_F(WrelClient, NoResendWithSendTriesZero)

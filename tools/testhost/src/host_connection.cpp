@@ -237,6 +237,7 @@ void Host::Impl::HandleLogon(Connection& c, const PacketView& packet, std::uniqu
                                                 : LogonDecision::Refuse("Malformed log-on message");
   if (c.closing) return;
   c.info.stage = Stage::Ready;
+  if (decision.accept && !request.relogon) keptReplies.erase(request.user);
   c.info.loggedOn = decision.accept;
   c.info.logonRefused = !decision.accept;
   ++(decision.accept ? stats.logonsAccepted : stats.logonsRefused);
@@ -285,6 +286,22 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
   }
   if (StageFault(c, Stage::Ready, "packet " + std::to_string(sequence))) return;
 
+  std::vector<std::uint8_t> request;
+  for (const MessageView& m : packet.messages) {
+    request.push_back(static_cast<std::uint8_t>(m.header.type >> 8));
+    request.push_back(static_cast<std::uint8_t>(m.header.type));
+    request.insert(request.end(), m.data.begin(), m.data.end());
+  }
+  for (const KeptReply& k : keptReplies[c.info.user]) {
+    if (k.sequence == sequence && k.request == request) {
+      ++stats.resendsAnsweredAgain;
+      Log(LogLevel::Info, Who(c) + ": packet " + std::to_string(sequence) +
+                              " was executed before; answered again without executing it");
+      SendReply(c, sequence, k.messages, true);
+      return;
+    }
+  }
+
   std::vector<std::pair<std::uint32_t, Replies>> answers;
   for (std::size_t i = 0; i < packet.messages.size(); ++i) {
     const MessageView& m = packet.messages[i];
@@ -314,6 +331,10 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
   for (auto& r : std::exchange(c.posted, {})) add(r, 0);
   for (auto& [value, replies] : answers)
     for (auto& r : replies) add(r, value);
+  // Looked up again: the handlers ran without the lock.
+  std::deque<KeptReply>& kept = keptReplies[c.info.user];
+  kept.push_back(KeptReply{sequence, std::move(request), out});
+  while (kept.size() > std::max<std::uint32_t>(window, 1)) kept.pop_front();
   SendReply(c, sequence, std::move(out), true);
 }
 

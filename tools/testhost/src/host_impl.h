@@ -64,6 +64,15 @@ struct ProbeAnswer {
   sockaddr_in to{};
 };
 
+// What a user's session was answered, packet by packet, so that a packet the
+// client sends again after a reconnection is answered without being executed
+// twice. A fresh log-on starts a new session; a re-log-on continues it.
+struct KeptReply {
+  std::uint32_t sequence = 0;
+  std::vector<std::uint8_t> request;  // the packet's messages, to tell a resend from a new packet
+  std::vector<wire::OutMessage> messages;
+};
+
 struct Host::Impl {
   explicit Impl(HostOptions o) : options(std::move(o)) {}
 
@@ -135,6 +144,7 @@ struct Host::Impl {
   std::map<SessionId, std::unique_ptr<Connection>> connections;
   std::deque<SessionInfo> closed;
   std::deque<LogEntry> problems;
+  std::map<std::string, std::deque<KeptReply>> keptReplies;  // by user, the last window's replies
   SessionId nextId = 1;
 };
 

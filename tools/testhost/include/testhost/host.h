@@ -92,6 +92,7 @@ struct HostStats {
   std::uint64_t badInput = 0;  // malformed records from clients
   std::uint64_t windowViolations = 0;
   std::uint64_t replyOverflows = 0;
+  std::uint64_t resendsAnsweredAgain = 0;  // resent packets answered from the session's kept replies
 };
 
 struct HostSnapshot {
