@@ -96,5 +96,3 @@ void CrossThreadSendRoundTrips(benchmark::State& state)
 BENCHMARK(CrossThreadSendRoundTrips)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

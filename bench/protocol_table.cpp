@@ -1,14 +1,17 @@
 // Rows per second on the data provider's main road: a page of 100
-// security-board reply rows arrives as 100 encoded VogQueryRep values; each is
-// decoded and merged into the stored row of its key with operator|=. Measured
-// for the first page of a table (rows with both halves) and for a page of live
-// updates (rows that carry a few changed dynamic members only).
+// security-board reply rows arrives as 100 encoded VogQueryRep values. On the
+// first load of a table each is decoded into a new row that is kept as it is;
+// later each is decoded and merged into the stored row of its key with
+// operator|=. Measured for the first load (rows with both halves, no stored
+// rows), for a refresh of stored rows by such whole rows, and for a page of
+// live updates (rows that carry a few changed dynamic members only).
 #include <vogmsg/VOG.h>
 #include <vogmsg/VOGSECBOARD.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,23 +90,61 @@ std::vector<std::string> Page(bool full, int tick)
         VogQueryRep rep = Row(row, full, tick);
         unsigned length = 0;
         const char* p = AsnBuffer::Encode(block, sizeof block, rep, length);
+        if (!p)
+            return {};
         page.emplace_back(p, length);
     }
     return page;
 }
 
+bool DecodeRow(const std::string& bytes, VogQueryRep& rep)
+{
+    return AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), rep) &&
+           rep.choiceId == VogQueryRep::secBoardRepCid;
+}
+
+// The rows of a first load are kept as decoded; freeing the page's rows
+// between iterations is not part of the load.
+void FirstLoad(benchmark::State& state)
+{
+    const std::vector<std::string> page = Page(true, 0);
+    if (page.empty()) {
+        state.SkipWithError("a row did not encode");
+        return;
+    }
+    std::vector<std::unique_ptr<VogQueryRep>> stored;
+    stored.reserve(kRows);
+    for (auto _ : state) {
+        for (const std::string& bytes : page) {
+            auto rep = std::make_unique<VogQueryRep>();
+            if (!DecodeRow(bytes, *rep)) {
+                state.SkipWithError("a row did not decode");
+                return;
+            }
+            stored.push_back(std::move(rep));
+        }
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        stored.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
+}
+
 void MergePage(benchmark::State& state, bool full)
 {
     const std::vector<std::string> page = Page(full, 1);
+    if (page.empty()) {
+        state.SkipWithError("a row did not encode");
+        return;
+    }
     std::vector<VogSecBoardRep> stored(kRows);
     for (int row = 0; row < kRows; ++row)
         stored[row] = *Row(row, true, 0).secBoardRep;
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row) {
             VogQueryRep rep;
-            const std::string& bytes = page[row];
-            if (!AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), rep) ||
-                rep.choiceId != VogQueryRep::secBoardRepCid) {
+            if (!DecodeRow(page[row], rep)) {
                 state.SkipWithError("a row did not decode");
                 return;
             }
@@ -114,12 +155,11 @@ void MergePage(benchmark::State& state, bool full)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }
 
-void FirstPage(benchmark::State& state) { MergePage(state, true); }
+void RefreshPage(benchmark::State& state) { MergePage(state, true); }
 void LiveUpdates(benchmark::State& state) { MergePage(state, false); }
 
 }  // namespace
 
-BENCHMARK(FirstPage);
+BENCHMARK(FirstLoad);
+BENCHMARK(RefreshPage);
 BENCHMARK(LiveUpdates);
-
-BENCHMARK_MAIN();

@@ -42,6 +42,10 @@ void Encode(benchmark::State& state, T value)
     unsigned length = 0;
     for (auto _ : state) {
         char* p = AsnBuffer::Encode(block, sizeof block, value, length);
+        if (!p) {
+            state.SkipWithError("the value did not encode");
+            break;
+        }
         benchmark::DoNotOptimize(p);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -53,11 +57,18 @@ void Decode(benchmark::State& state, T value)
     char block[256];
     unsigned length = 0;
     const char* p = AsnBuffer::Encode(block, sizeof block, value, length);
+    if (!p) {
+        state.SkipWithError("the value did not encode");
+        return;
+    }
     const std::string bytes(p, length);
     for (auto _ : state) {
         T back;
-        const int ok = AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), back);
-        benchmark::DoNotOptimize(ok);
+        if (!AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), back)) {
+            state.SkipWithError("the value did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(back);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
@@ -77,5 +88,3 @@ BENCHMARK(BM_EncodePrice);
 BENCHMARK(BM_DecodePrice);
 BENCHMARK(BM_EncodeSecBoardId);
 BENCHMARK(BM_DecodeSecBoardId);
-
-BENCHMARK_MAIN();

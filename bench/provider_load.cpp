@@ -1,8 +1,10 @@
 // A permanent table loaded by the data provider from the test host on
 // loopback: request pages, decode every reply row and place it in the
 // key-sorted table (merging rows whose key is already there), at log-on.
-// Beside it, in the same run, the host serving the same pages in-process
-// with no client at all: the rate the provider's load is measured against.
+// One rate: rows per second from the start of the log-on to the last row
+// stored. Beside it, in the same iterations, the host serving the same pages
+// in-process with no client at all, timed the same way: the rate the
+// provider's load is measured against.
 #include "datatable.h"
 #include "tablemgr.h"
 
@@ -43,7 +45,8 @@ std::unique_ptr<Vog::VogQueryRep> Account(int i)
     return row;
 }
 
-// The host's pages for one full read of the table, answered in-process.
+// The host's pages for one full read of the table, answered in-process;
+// -1 when a reply row does not decode.
 int64_t ServeAll(testhost::HostProtocol& protocol)
 {
     testhost::SessionInfo session;
@@ -75,8 +78,10 @@ int64_t ServeAll(testhost::HostProtocol& protocol)
             return rows;
         rows += page;
         Vog::VogQueryRep row;
-        Vog::AsnBuffer::Decode(reinterpret_cast<const char*>(last->data.data()),
-                               static_cast<unsigned>(last->data.size()), row);
+        if (!Vog::AsnBuffer::Decode(reinterpret_cast<const char*>(last->data.data()),
+                                    static_cast<unsigned>(last->data.size()), row) ||
+            !row.value || !row.value->_getref("seqContext", false))
+            return -1;
         static_cast<Vog::AsnSequenceContext&>(*body->_getref("seqContext", true)) =
             static_cast<const Vog::AsnSequenceContext&>(*row.value->_getref("seqContext", false));
     }
@@ -122,35 +127,41 @@ void ProviderTableLoad(benchmark::State& state)
     const std::string ini = root + "/client.ini";
     std::ofstream(ini) << "[WRELClient]\nService=" << host.TcpPort() << "\nPossibleHosts=127.0.0.1\nConnectTime=1\n";
 
+    const int64_t size = static_cast<int64_t>(protocol.Size(AccountChoice()));
     double loadSeconds = 0;
+    double hostSeconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         vogprovider::CTableMgr mgr;
         if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", ini) != S_OK) {
             state.SkipWithError("cannot log on to the test host");
             break;
         }
-        const auto begin = std::chrono::steady_clock::now();
         const HRESULT hr = mgr.Connect();
-        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         auto* meta = static_cast<vogprovider::CDataTableMeta*>(mgr.FindTable("VogTrdAccRep"));
         if (FAILED(hr) || !meta || !meta->SharedTable() ||
-            meta->SharedTable()->GetRowCount() != protocol.Size(AccountChoice())) {
+            static_cast<int64_t>(meta->SharedTable()->GetRowCount()) != size) {
             state.SkipWithError("the table did not load whole");
             break;
         }
-    }
-    const int64_t loaded = state.iterations() * static_cast<int64_t>(protocol.Size(AccountChoice()));
-    state.SetItemsProcessed(loaded);
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(loaded) / loadSeconds);
+        state.SetIterationTime(load);
+        loadSeconds += load;
 
-    // The host alone, over as many full reads.
-    const auto begin = std::chrono::steady_clock::now();
-    int64_t served = 0;
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        served += ServeAll(protocol);
-    const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    state.counters["host_rows_per_s"] = benchmark::Counter(static_cast<double>(served) / hostSeconds);
-    state.counters["of_host_rate"] = hostSeconds / loadSeconds;
+        const auto hostBegin = std::chrono::steady_clock::now();
+        const int64_t served = ServeAll(protocol);
+        hostSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - hostBegin).count();
+        if (served != size) {
+            state.SkipWithError("the host did not serve the table whole");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * size);
+    if (loadSeconds > 0 && hostSeconds > 0) {
+        state.counters["host_rows_per_s"] =
+            benchmark::Counter(static_cast<double>(state.iterations() * size) / hostSeconds);
+        state.counters["of_host_rate"] = hostSeconds / loadSeconds;
+    }
     host.Stop();
     win32::RegistryFlushAll();
     CoUninitialize();
@@ -159,6 +170,6 @@ void ProviderTableLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ProviderTableLoad)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();
+// Each iteration's time is its provider load alone: items_per_second is the
+// provider's rate from log-on to the last row stored.
+BENCHMARK(ProviderTableLoad)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();

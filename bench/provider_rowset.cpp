@@ -11,7 +11,9 @@
 
 #include <com/classes.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,23 +121,42 @@ void RowsetFetchAndGetData(benchmark::State& state)
 }
 BENCHMARK(RowsetFetchAndGetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Reply rows are made outside the timer a batch at a time: pausing the timer
+// around every row would cost more than applying the row.
 void RowsetNotificationsWhileRowsUpdate(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
+    constexpr int kBatch = 1000;
     Fixture f(size);
     CComObject<CountingSink>* sink = nullptr;
     CComObject<CountingSink>::CreateInstance(&sink);
     CComPtr<IUnknown> hold(sink->GetUnknown());
     DWORD cookie = 0;
-    AtlAdvise(f.rowset->GetUnknown(), hold, IID_IRowsetNotify, &cookie);
+    if (FAILED(AtlAdvise(f.rowset->GetUnknown(), hold, IID_IRowsetNotify, &cookie))) {
+        state.SkipWithError("cannot advise the sink");
+        return;
+    }
+    std::vector<std::unique_ptr<Vog::VogQueryRep>> batch(kBatch);
     int i = 0;
+    int64_t changes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto row = Account((i * 31) % size, i % 2 ? "ODD" : "EVEN");
-        ++i;
+        for (auto& row : batch) {
+            row = Account((i * 31) % size, i % 2 ? "ODD" : "EVEN");
+            ++i;
+        }
         state.ResumeTiming();
-        f.table->Apply(std::move(row));
+        for (auto& row : batch)
+            if (FAILED(f.table->Apply(std::move(row)))) {
+                state.SkipWithError("a reply row was not applied");
+                break;
+            }
+        changes += kBatch;
     }
+    // Each change reaches the sink in two phases.
+    if (sink->count != 2 * changes)
+        state.SkipWithError("a change did not reach the sink in both phases");
+    state.counters["changes/s"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kIsRate);
     state.counters["notifications/s"] =
         benchmark::Counter(static_cast<double>(sink->count), benchmark::Counter::kIsRate);
     AtlUnadvise(f.rowset->GetUnknown(), IID_IRowsetNotify, cookie);
@@ -143,5 +164,3 @@ void RowsetNotificationsWhileRowsUpdate(benchmark::State& state)
 BENCHMARK(RowsetNotificationsWhileRowsUpdate)->Arg(10000);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -18,6 +18,10 @@ void EncodeLoop(benchmark::State& state, T& value)
     for (auto _ : state) {
         char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value,
                                          length);
+        if (!p) {
+            state.SkipWithError("the value did not encode");
+            break;
+        }
         benchmark::DoNotOptimize(p);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
@@ -30,11 +34,18 @@ void DecodeLoop(benchmark::State& state, T& value)
     unsigned length = 0;
     const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value,
                                            length);
+    if (!p) {
+        state.SkipWithError("the value did not encode");
+        return;
+    }
     const std::string encoded(p, length);
     for (auto _ : state) {
         T back;
-        const int ok = Vog::AsnBuffer::Decode(encoded.data(), length, back);
-        benchmark::DoNotOptimize(ok);
+        if (!Vog::AsnBuffer::Decode(encoded.data(), length, back)) {
+            state.SkipWithError("the value did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(back);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
@@ -81,9 +92,11 @@ void BM_DecodeConstructedOcts(benchmark::State& state)
     encoded += std::string(2, '\0');
     for (auto _ : state) {
         AsnOcts back;
-        const int ok = Vog::AsnBuffer::Decode(encoded.data(), static_cast<unsigned>(encoded.size()),
-                                              back);
-        benchmark::DoNotOptimize(ok);
+        if (!Vog::AsnBuffer::Decode(encoded.data(), static_cast<unsigned>(encoded.size()), back)) {
+            state.SkipWithError("the text did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(back);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(encoded.size()));
@@ -104,5 +117,3 @@ BENCHMARK(BM_EncodeReal)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeReal)->Arg(0)->Arg(1);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -79,9 +79,12 @@ void BM_TableLoad(benchmark::State& state) {
       int type = 0, size = 0;
       const void* data = nullptr;
       uint32_t value = 0;
-      WRELMessage(h, count - 2, &type, &data, &size, &value);
       Vog::VogQueryRep last;
-      Vog::AsnBuffer::Decode(static_cast<const char*>(data), static_cast<unsigned>(size), last);
+      if (WRELMessage(h, count - 2, &type, &data, &size, &value) != 0 ||
+          !Vog::AsnBuffer::Decode(static_cast<const char*>(data), static_cast<unsigned>(size), last) || !last.value) {
+        state.SkipWithError("a reply row did not decode");
+        break;
+      }
       const auto seq = testhost::proto::Int(*last.value, "seqContext.seqNum");
       testhost::proto::SetInt(*body, "seqContext.seqNum", seq.value_or(0));
     }
@@ -96,5 +99,3 @@ void BM_TableLoad(benchmark::State& state) {
 BENCHMARK(BM_TableLoad)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

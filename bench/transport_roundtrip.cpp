@@ -1,10 +1,13 @@
 // Request/reply round trips through the transport client against the test
 // host on loopback, beside a plain TCP ping-pong of the same sizes in the
 // same run: the second is the physical limit the first is measured against.
+// The two alternate in rounds, so that their ratio does not follow the
+// machine's load from one phase to the next, and every reply is checked.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <netinet/tcp.h>
@@ -41,7 +44,7 @@ public:
         socket_ = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~PlainTcp()
     {
@@ -52,10 +55,11 @@ public:
     PlainTcp(const PlainTcp&) = delete;
     PlainTcp& operator=(const PlainTcp&) = delete;
 
-    void RoundTrip()
+    bool Connected() const { return connected_; }
+    bool RoundTrip()
     {
-        send(socket_, buffer_.data(), size_, MSG_NOSIGNAL);
-        ReadAll(socket_, buffer_.data());
+        return send(socket_, buffer_.data(), size_, MSG_NOSIGNAL) == static_cast<ssize_t>(size_) &&
+               ReadAll(socket_, buffer_.data());
     }
 
 private:
@@ -75,6 +79,7 @@ private:
     std::vector<char> buffer_;
     int listener_ = -1;
     int socket_ = -1;
+    bool connected_ = false;
     std::thread echo_;
 };
 
@@ -98,25 +103,43 @@ void TransportRoundTrip(benchmark::State& state)
     }
     std::vector<char> request(size, 'r');
     std::vector<char> reply(30000);
-    const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        WRELSend(h, 300, request.data(), static_cast<int>(size), 0, 1);
-        WRELRecv(h, 5);
+    // One transport round trip; false unless the host echoed the request.
+    const auto transportTrip = [&] {
+        int type = 0;
         int length = 0;
-        WRELGetMessage(h, 0, nullptr, reply.data(), static_cast<int>(reply.size()), &length, nullptr);
-        benchmark::DoNotOptimize(length);
-    }
-    const std::chrono::duration<double> transport = std::chrono::steady_clock::now() - begin;
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size) * 2);
-
-    // The physical limit, measured in the same run over as many round trips.
+        return WRELSend(h, 300, request.data(), static_cast<int>(size), 0, 1) == 0 && WRELRecv(h, 5) == 0 &&
+               WRELGetMessage(h, 0, &type, reply.data(), static_cast<int>(reply.size()), &length, nullptr) == 0 &&
+               type == 300 && length == static_cast<int>(size) && std::memcmp(reply.data(), request.data(), size) == 0;
+    };
     PlainTcp tcp(size);
-    const auto tcpBegin = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        tcp.RoundTrip();
-    const std::chrono::duration<double> plain = std::chrono::steady_clock::now() - tcpBegin;
-    state.counters["of_plain_tcp"] = plain.count() / transport.count();
+    if (!tcp.Connected()) {
+        state.SkipWithError("cannot open the plain TCP connection");
+        return;
+    }
+    constexpr int kRound = 50;
+    std::chrono::duration<double> transport{0};
+    std::chrono::duration<double> plain{0};
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        bool ok = true;
+        for (int i = 0; ok && i < kRound; ++i)
+            ok = transportTrip();
+        const auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; ok && i < kRound; ++i)
+            ok = tcp.RoundTrip();
+        const auto end = std::chrono::steady_clock::now();
+        if (!ok) {
+            state.SkipWithError("a round trip failed or its reply differed");
+            break;
+        }
+        transport += middle - begin;
+        plain += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - begin).count());
+    }
+    state.SetItemsProcessed(state.iterations() * kRound);
+    state.SetBytesProcessed(state.iterations() * kRound * static_cast<int64_t>(size) * 2);
+    if (transport.count() > 0)
+        state.counters["of_plain_tcp"] = plain.count() / transport.count();
     WRELDisconnect(h);
     host.Stop();
     std::filesystem::remove_all(dir);
@@ -125,15 +148,21 @@ void TransportRoundTrip(benchmark::State& state)
 void PlainTcpPingPong(benchmark::State& state)
 {
     PlainTcp tcp(static_cast<size_t>(state.range(0)));
+    if (!tcp.Connected()) {
+        state.SkipWithError("cannot open the plain TCP connection");
+        return;
+    }
     for (auto _ : state)
-        tcp.RoundTrip();
+        if (!tcp.RoundTrip()) {
+            state.SkipWithError("a round trip failed");
+            break;
+        }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
 }
 
 } // namespace
 
-BENCHMARK(TransportRoundTrip)->Arg(16)->Arg(1000)->Arg(20000)->UseRealTime();
+// The time of each iteration is that of its transport round only.
+BENCHMARK(TransportRoundTrip)->Arg(16)->Arg(1000)->Arg(20000)->UseManualTime();
 BENCHMARK(PlainTcpPingPong)->Arg(16)->Arg(1000)->Arg(20000)->UseRealTime();
-
-BENCHMARK_MAIN();
