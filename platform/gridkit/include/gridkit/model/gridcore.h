@@ -1,0 +1,240 @@
+// The grid's state and operations without any window: counts, rows and
+// columns, sizes, frozen and hidden ones, zoom, the style of a cell, the
+// current cell and the selection, hit testing against a viewport that the
+// view (or a test) sets, and the repaint requests the view takes.
+#pragma once
+
+#include <gridkit/model/dirty.h>
+#include <gridkit/model/param.h>
+#include <functional>
+#include <memory>
+#include <mfc/collections.h>
+#include <mfc/geometry.h>
+
+using CRowColArray = CDWordArray;
+
+class GRIDKIT_API CGXGridCore {
+public:
+    CGXGridCore();
+    virtual ~CGXGridCore();
+    CGXGridCore(const CGXGridCore&) = delete;
+    CGXGridCore& operator=(const CGXGridCore&) = delete;
+
+    // The parameter object; with mustDelete the grid owns it. Until a grid
+    // has one, every operation answers "none" and changes nothing.
+    void SetParam(CGXGridParam* param, BOOL mustDelete = TRUE);
+    CGXGridParam* GetParam() const { return m_pParam; }
+    // Gives the grid a parameter object and a styles map with the standard
+    // styles when it has none yet.
+    virtual void OnGridInitialUpdate();
+
+    // Counts leave out row 0 and column 0.
+    virtual ROWCOL GetRowCount();
+    virtual ROWCOL GetColCount();
+    virtual BOOL SetRowCount(ROWCOL rows, UINT flags = GX_UPDATENOW);
+    virtual BOOL SetColCount(ROWCOL cols, UINT flags = GX_UPDATENOW);
+    // Rows 1 to GetHeaderRows() are header rows beside row 0; the same for
+    // columns. Frozen rows (headers included) stay in view when scrolling.
+    ROWCOL GetHeaderRows() const;
+    ROWCOL GetHeaderCols() const;
+    ROWCOL GetFrozenRows() const;
+    ROWCOL GetFrozenCols() const;
+    virtual BOOL SetFrozenRows(ROWCOL frozenRows, ROWCOL headerRows = 0, UINT flags = GX_UPDATENOW);
+    virtual BOOL SetFrozenCols(ROWCOL frozenCols, ROWCOL headerCols = 0, UINT flags = GX_UPDATENOW);
+
+    // Rows and columns: the Store* operations change what is stored; the
+    // others check their arguments, keep sizes, hidden flags, selection and
+    // current cell in step, and ask for the repaint.
+    virtual BOOL InsertRows(ROWCOL row, ROWCOL count, const int* heights = nullptr, UINT flags = GX_UPDATENOW);
+    virtual BOOL RemoveRows(ROWCOL fromRow, ROWCOL toRow, UINT flags = GX_UPDATENOW);
+    virtual BOOL MoveRows(ROWCOL fromRow, ROWCOL toRow, ROWCOL destRow, UINT flags = GX_UPDATENOW);
+    virtual BOOL InsertCols(ROWCOL col, ROWCOL count, const int* widths = nullptr, UINT flags = GX_UPDATENOW);
+    virtual BOOL RemoveCols(ROWCOL fromCol, ROWCOL toCol, UINT flags = GX_UPDATENOW);
+    virtual BOOL MoveCols(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol, UINT flags = GX_UPDATENOW);
+    virtual BOOL StoreInsertRows(ROWCOL row, ROWCOL count);
+    virtual BOOL StoreRemoveRows(ROWCOL fromRow, ROWCOL toRow);
+    virtual BOOL StoreMoveRows(ROWCOL fromRow, ROWCOL toRow, ROWCOL destRow);
+    virtual BOOL StoreInsertCols(ROWCOL col, ROWCOL count);
+    virtual BOOL StoreRemoveCols(ROWCOL fromCol, ROWCOL toCol);
+    virtual BOOL StoreMoveCols(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol);
+
+    // Sizes in pixels at zoom 100; a hidden row or column answers 0 and
+    // keeps its size for when it is shown again.
+    virtual int GetRowHeight(ROWCOL row);
+    virtual int GetColWidth(ROWCOL col);
+    virtual BOOL SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height, UINT flags = GX_UPDATENOW);
+    virtual BOOL SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags = GX_UPDATENOW);
+    int GetDefaultRowHeight() const;
+    int GetDefaultColWidth() const;
+    BOOL SetDefaultRowHeight(int height, UINT flags = GX_UPDATENOW);
+    BOOL SetDefaultColWidth(int width, UINT flags = GX_UPDATENOW);
+    // `hideArray`, when given, holds one flag per row or column of the range.
+    virtual BOOL HideRows(ROWCOL fromRow, ROWCOL toRow, BOOL hide = TRUE, const BOOL* hideArray = nullptr,
+                          UINT flags = GX_UPDATENOW);
+    virtual BOOL HideCols(ROWCOL fromCol, ROWCOL toCol, BOOL hide = TRUE, const BOOL* hideArray = nullptr,
+                          UINT flags = GX_UPDATENOW);
+    virtual BOOL IsRowHidden(ROWCOL row);
+    virtual BOOL IsColHidden(ROWCOL col);
+    // Sums of the shown sizes (hidden ones count 0), at zoom 100.
+    LONGLONG CalcSumOfRowHeights(ROWCOL fromRow, ROWCOL toRow);
+    LONGLONG CalcSumOfColWidths(ROWCOL fromCol, ROWCOL toCol);
+
+    // Zoom in percent, 10 to 400.
+    int GetZoom() const;
+    virtual BOOL SetZoom(int percent, UINT flags = GX_UPDATENOW);
+    // The average character width and the height of the standard font, in
+    // pixels; the view measures it, tests pin it.
+    CSize GetFontUnit() const { return m_fontUnit; }
+    // FALSE for a unit that is not positive.
+    BOOL SetFontUnit(CSize unit);
+
+    // The client area the grid paints into, in pixels.
+    CSize GetViewportSize() const { return m_viewport; }
+    void SetViewportSize(CSize size) { m_viewport = size; }
+    // The first scrolled row and column shown after the frozen ones.
+    ROWCOL GetTopRow() const { return m_nTopRow; }
+    ROWCOL GetLeftCol() const { return m_nLeftCol; }
+    virtual BOOL SetTopRow(ROWCOL row, UINT flags = GX_UPDATENOW);
+    virtual BOOL SetLeftCol(ROWCOL col, UINT flags = GX_UPDATENOW);
+    // The last row and column at least partly in the viewport.
+    ROWCOL GetLastVisibleRow();
+    ROWCOL GetLastVisibleCol();
+    BOOL IsRowVisible(ROWCOL row);
+    BOOL IsColVisible(ROWCOL col);
+    // The rectangle of a cell in the viewport; empty when it is not shown.
+    CRect CalcRectFromRowCol(ROWCOL row, ROWCOL col);
+    // GX_NOHIT, GX_VERTLINE, GX_HORZLINE, GX_CELLHIT or GX_HEADERHIT, with
+    // the cell (for a boundary: the row or column whose edge it is).
+    virtual int HitTest(CPoint point, ROWCOL* row = nullptr, ROWCOL* col = nullptr, CRect* cellRect = nullptr);
+    // Scrolls so that the cell is wholly in view; FALSE when it is not a
+    // shown cell of the grid.
+    virtual BOOL ScrollCellInView(ROWCOL row, ROWCOL col, UINT flags = GX_UPDATENOW);
+
+    // Styles. Type 0 asks for the cell's own style; type -1 with column 0
+    // for the row's style, with row 0 for the column's style.
+    virtual BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode = gxCopy, int type = 0);
+    // The whole style of a cell: its own, then its row's and column's, then
+    // its base-style chain and the standard style. The reference holds
+    // until the next lookup.
+    virtual const CGXStyle& LookupStyleRowCol(ROWCOL row, ROWCOL col);
+    // A range of whole rows sets row styles, of whole columns (or the
+    // table) column styles, of cells cell styles. A row style applies to
+    // every cell of its row; a column style to the column's cells below the
+    // header rows. FALSE for a range outside the grid.
+    virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle& style, GXModifyType mode = gxOverride,
+                               UINT flags = GX_UPDATENOW);
+    BOOL SetValueRange(const CGXRange& range, LPCSTR value, GXModifyType mode = gxOverride, UINT flags = GX_UPDATENOW);
+    CString GetValueRowCol(ROWCOL row, ROWCOL col);
+    // The style factory: a new empty style owned by the caller.
+    std::unique_ptr<CGXStyle> CreateStyle() const { return std::make_unique<CGXStyle>(); }
+    CGXStylesMap* GetStylesMap() const;
+    // The standard style and the header base styles of the grid's map (an
+    // empty style of the grid's own while it has no map).
+    CGXStyle& StandardStyle();
+    CGXStyle& RowHeaderStyle();
+    CGXStyle& ColHeaderStyle();
+
+    // The current cell; FALSE (and GX_INVALID) when there is none.
+    BOOL GetCurrentCell(ROWCOL& row, ROWCOL& col) const;
+    BOOL IsCurrentCell(ROWCOL row, ROWCOL col) const;
+    // FALSE for a cell outside the grid or hidden, and nothing changes.
+    virtual BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = GX_SCROLLINVIEW | GX_UPDATENOW);
+    // Moves by a direction (GX_UP ... GX_BOTTOM), `count` shown cells at a
+    // time for the four arrows; with `extendSelection` the selection grows
+    // from the cell the move started on. FALSE when the current cell cannot
+    // move, with nothing changed.
+    virtual BOOL MoveCurrentCell(int direction, UINT count = 1, BOOL extendSelection = FALSE);
+    // Sets (store TRUE) or clears the current cell without repaint or hook.
+    virtual BOOL StoreCurrentCell(BOOL store, ROWCOL row = 0, ROWCOL col = 0);
+    // Takes what the current cell's control holds into the cell; TRUE when
+    // nothing is being edited.
+    virtual BOOL TransferCurrentCell(BOOL saveAndValidate = TRUE, UINT flags = GX_UPDATENOW);
+    // The cell that was current before the last move (GX_INVALID after
+    // ResetPrevCurrentCell), and the flag set when the current cell's row
+    // came to show another row's content since.
+    void GetPrevCurrentCell(ROWCOL& row, ROWCOL& col) const;
+    void SetPrevCurrentCell(ROWCOL row, ROWCOL col);
+    BOOL IsCurrentRowReplaced() const { return m_bCurrentRowReplaced; }
+    virtual void OnMovedCurrentCell(ROWCOL row, ROWCOL col);
+
+    // Selection.
+    virtual BOOL SelectRange(const CGXRange& range, BOOL select = TRUE, UINT flags = GX_UPDATENOW);
+    void ClearSelection(UINT flags = GX_UPDATENOW);
+    const CGXRangeList& GetSelectedRanges() const;
+    BOOL IsCellSelected(ROWCOL row, ROWCOL col) const;
+    // Blocks of selected rows (or columns) as first and last of each, in
+    // order and merged: with `rangeRowsOnly` only ranges of whole rows
+    // count; with `canUseCurrentCell` the current cell's row counts when
+    // nothing is selected. Answers the number of blocks.
+    ROWCOL GetSelectedRows(CRowColArray& firstRows, CRowColArray& lastRows, BOOL rangeRowsOnly = FALSE,
+                           BOOL canUseCurrentCell = TRUE);
+    ROWCOL GetSelectedCols(CRowColArray& firstCols, CRowColArray& lastCols, BOOL rangeColsOnly = FALSE,
+                           BOOL canUseCurrentCell = TRUE);
+
+    // Repaint requests. Only visible rows are recorded; flags 0 asks for
+    // nothing. With `createHint` the other views of the document follow.
+    void RedrawRowCol(const CGXRange& range, UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
+    void RedrawRowCol(ROWCOL row, ROWCOL col, UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
+    void Redraw(UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
+    void Refresh() { Redraw(GX_REFRESHALL); }
+    // While locked, nothing is recorded for repaint; answers the old value.
+    BOOL LockUpdate(BOOL lock = TRUE);
+    BOOL IsLockUpdate() const;
+    const CGXDirtyRegion& GetDirtyRegion() const { return m_dirty; }
+    // The view takes the region when it paints.
+    CGXDirtyRegion TakeDirtyRegion();
+
+    // Called when a record of a row the grid has not seen may be needed;
+    // a browse grid learns its record count here.
+    virtual void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol);
+
+protected:
+    // Told once per repaint request that was recorded.
+    virtual void OnRedrawRequested(UINT flags);
+    // Keeps what the Store hooks change and answers how to put it back; a
+    // grid that stores more than the data object extends it.
+    virtual std::function<void()> SaveStoreState();
+    // The row and column counts as far as known now, without testing.
+    BOOL IsValidCell(ROWCOL row, ROWCOL col);
+    // The shown row (column) from `from` on in the direction `step` (+1 or
+    // -1), GX_INVALID when there is none between `low` and `high`.
+    ROWCOL NextShownRow(ROWCOL from, int step, ROWCOL low, ROWCOL high);
+    ROWCOL NextShownCol(ROWCOL from, int step, ROWCOL low, ROWCOL high);
+    int ZoomSize(int size) const;
+
+    CGXGridParam* m_pParam = nullptr;
+
+private:
+    enum class Change { insert, remove, move };
+    // Keeps sizes, hidden flags, selection, current cell and scroll position
+    // in step with rows (or columns) inserted, removed or moved.
+    void FollowAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest);
+    // Checks the arguments, runs the Store hook and what follows it.
+    BOOL ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest, const int* sizes, UINT flags);
+    CGXStyle& MapStyle(WORD (CGXStylesMap::*id)() const);
+    BOOL SetAxisSizes(CGXSparseArray<int>& sizes, ROWCOL count, ROWCOL from, ROWCOL to, int size, UINT flags);
+    BOOL HideAxis(CGXSparseArray<BOOL>& hidden, ROWCOL count, ROWCOL from, ROWCOL to, BOOL hide, const BOOL* hideArray,
+                  UINT flags);
+    ROWCOL SelectedSpans(BOOL rows, CRowColArray& firsts, CRowColArray& lasts, BOOL wholeOnly, BOOL canUseCurrentCell);
+    int ShownRowHeight(ROWCOL row);
+    int ShownColWidth(ROWCOL col);
+    // The last row in the viewport as far as the count is known, no test.
+    ROWCOL LastRowInView();
+    void ClampScrollPosition();
+
+    std::unique_ptr<CGXGridParam> m_ownParam;
+    CSize m_fontUnit{8, 16};
+    CSize m_viewport;
+    ROWCOL m_nTopRow = 1;
+    ROWCOL m_nLeftCol = 1;
+    ROWCOL m_nPrevRow = GX_INVALID;
+    ROWCOL m_nPrevCol = GX_INVALID;
+    BOOL m_bCurrentRowReplaced = FALSE;
+    // Where an extended selection started.
+    ROWCOL m_anchorRow = GX_INVALID;
+    ROWCOL m_anchorCol = GX_INVALID;
+    BOOL m_bLockUpdate = FALSE;
+    CGXDirtyRegion m_dirty;
+    CGXStyle m_lookupStyle;
+    CGXStyle m_noMapStyle;
+};
