@@ -1,11 +1,13 @@
 // The generator's reports on faulty schema files: each error names the file
 // and line, and the run ends with a nonzero status.
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -21,25 +23,14 @@ struct GenRun {
 
 class GeneratorErrors : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/asngen-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { roots_.emplace("asngen-test"); }
+    void TearDown() override { roots_.reset(); }
 
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const fs::path path = dir_ / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-        return path.string();
-    }
+    std::string Write(const std::string& name, const std::string& text) { return roots_->Write(name, text); }
 
     GenRun Generate(const std::vector<std::string>& args)
     {
-        std::string cmd = std::string(ASNGEN_PATH) + " -o " + (dir_ / "out").string();
+        std::string cmd = std::string(ASNGEN_PATH) + " -o " + (roots_->Path() / "out").string();
         for (const auto& a : args)
             cmd += " " + a;
         cmd += " 2>&1";
@@ -56,7 +47,7 @@ protected:
         return run;
     }
 
-    fs::path dir_;
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 const char* const kBase =
@@ -136,9 +127,9 @@ TEST_F(GeneratorErrors, StubsStandInUntilTheRealModuleKeepsTheirNames)
 
     run = Generate({"--stub", stub, base, user});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "include" / "vogmsg" / "LATER.h"));
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "src" / "USER.cpp"));
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "src" / "vogmodules.cpp"));
+    EXPECT_TRUE(fs::exists(roots_->Path() / "out" / "include" / "vogmsg" / "LATER.h"));
+    EXPECT_TRUE(fs::exists(roots_->Path() / "out" / "src" / "USER.cpp"));
+    EXPECT_TRUE(fs::exists(roots_->Path() / "out" / "src" / "vogmodules.cpp"));
 
     const std::string real =
         Write("LATER.asn", "LATER DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\nSooner ::= INTEGER\nEND\n");

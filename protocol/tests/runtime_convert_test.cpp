@@ -6,15 +6,15 @@
 #include <win32/registry.h>
 
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Vog::VogConvert;
 using Vog::VogFormat;
 
@@ -92,29 +92,20 @@ class RuntimeFormat : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vog-format-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
+        roots_.emplace("vog-format");
+        roots_->Environment().Unset("LC_ALL");
+        roots_->Environment().Unset("LC_MESSAGES");
         win32::SetActiveCodePage(1250);
         UseLocale("C");
     }
-    void TearDown() override
+    void TearDown() override { roots_.reset(); }
+    void UseLocale(const char* lang)
     {
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    static void UseLocale(const char* lang)
-    {
-        setenv("LANG", lang, 1);
+        roots_->Environment().Set("LANG", lang);
         VogFormat::GetNumberLocaleInfo();
     }
 
-    fs::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
 };
 
 Vog::VogFixedReal Fixed(double value, int decimals)

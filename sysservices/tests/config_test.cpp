@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <halmek/config.h>
 
-#include "tempdir.h"
+#include <vogtesting/temp_roots.h>
 
 #include <cstring>
 
 TEST(HalmekConfig, ReadsStringsIntsAndKeyLists)
 {
-    TempDir dir;
+    vogtesting::TempRoots dir;
     std::string ini = dir.Write("c.ini", "[WRELClient]\nNum=42abc\nEmpty=\nWord=abc\nName = value \n");
     void* config = ConfigOpen("wrelclient", ini.c_str());
     ASSERT_NE(config, nullptr);
@@ -34,7 +34,7 @@ TEST(HalmekConfig, ReadsStringsIntsAndKeyLists)
 
 TEST(HalmekConfig, BareFileNameIsInTheWindowsDirectory)
 {
-    TempDir dir;
+    vogtesting::TempRoots dir;
     dir.Write("windows/qd32.ini", "[WRELClient]\nService=wrelsvc\n");
     void* config = ConfigOpen("WRELClient", "qd32.ini");
     char buffer[32];

@@ -2,7 +2,7 @@
 #include <halmek/evlog.h>
 
 #include "cwd.h"
-#include "tempdir.h"
+#include <vogtesting/temp_roots.h>
 
 #include <win32/registry.h>
 
@@ -17,7 +17,7 @@ const std::regex stamp(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ \d]\d \d\d:\d\d:\d\d \d{
 
 TEST(Evlog, TextFileLinesWithLevelLetters)
 {
-    TempDir dir;
+    vogtesting::TempRoots dir;
     std::string path = dir.File("wrel.eventlog");
     void* log = EvlogOpen(path.c_str(), 1);
     ASSERT_NE(log, nullptr);
@@ -26,7 +26,7 @@ TEST(Evlog, TextFileLinesWithLevelLetters)
     EXPECT_EQ(EvlogWrite(log, EVLOG_WARNING, "w"), 0);
     EXPECT_EQ(EvlogWrite(log, 9, "odd"), 0);
     EXPECT_EQ(EvlogClose(log), 1);
-    std::string text = TempDir::Read(path);
+    std::string text = vogtesting::TempRoots::Read(path);
     std::regex lines(R"(I (.{25})- x\nE (.{25})- code 12\nW (.{25})- w\n  (.{25})- odd\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, lines)) << text;
@@ -36,22 +36,22 @@ TEST(Evlog, TextFileLinesWithLevelLetters)
     log = EvlogOpen(path.c_str(), 1);
     EvlogWrite(log, EVLOG_INFORMATION, "more");
     EvlogClose(log);
-    std::string appended = TempDir::Read(path);
+    std::string appended = vogtesting::TempRoots::Read(path);
     EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 5);
     log = EvlogOpen(path.c_str(), 0);
     EvlogWrite(log, EVLOG_INFORMATION, "only");
     EvlogClose(log);
-    EXPECT_EQ(TempDir::Read(path).substr(27), "- only\n");
+    EXPECT_EQ(vogtesting::TempRoots::Read(path).substr(27), "- only\n");
     EXPECT_EQ(EvlogOpen(dir.File("no/such/dir/x.log").c_str(), 1), nullptr);
 }
 
 TEST(Evlog, EventSourceWhereTheSystemLogIsAsked)
 {
-    TempDir dir;
+    vogtesting::TempRoots dir;
     InDirectory in(dir.Path());
-    setenv("VOG_EVENTLOG", "syslog", 1);
+    dir.Environment().Set("VOG_EVENTLOG", "syslog");
     void* log = EvlogOpen("wrel.eventlog", 1);
-    unsetenv("VOG_EVENTLOG");
+    dir.Environment().Unset("VOG_EVENTLOG");
     ASSERT_NE(log, nullptr);
     EXPECT_NE(EvlogWrite(log, EVLOG_INFORMATION, "to the system log"), 0);
     EXPECT_EQ(EvlogClose(log), 1);
@@ -81,14 +81,14 @@ TEST(Exception, HandlerAndDefaultLog)
     EXPECT_EQ(ExceptionInvokeHandler(10, "abc"), 13);
     EXPECT_EQ(ExceptionSetHandler(nullptr), &Handler);
 
-    TempDir dir;
+    vogtesting::TempRoots dir;
     InDirectory in(dir.Path());
     ASSERT_EQ(ExceptionGetLog(), nullptr);
     EXPECT_EQ(ExceptionDefaultHandler(1, "100% %s sure"), 0);
     void* opened = ExceptionGetLog();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(ExceptionDefaultHandler(0, "bad"), 0);
-    std::string text = TempDir::Read(dir.File("halmek_default"));
+    std::string text = vogtesting::TempRoots::Read(dir.File("halmek_default"));
     EXPECT_EQ(text.substr(0, 2), "W ");
     EXPECT_NE(text.find("- 100% %s sure\nE "), std::string::npos);
     EXPECT_EQ(ExceptionSetLog(nullptr), opened);

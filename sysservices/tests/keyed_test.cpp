@@ -4,7 +4,7 @@
 
 #include "cwd.h"
 #include "persist.h"
-#include "tempdir.h"
+#include <vogtesting/temp_roots.h>
 
 #include <win32/error.h>
 #include <win32/message.h>
@@ -65,7 +65,7 @@ protected:
         CloseHandle(running);
         return pid;
     }
-    TempDir dir_;
+    vogtesting::TempRoots dir_;
 };
 
 TEST_F(Keyed, EventsByKey)
@@ -243,7 +243,7 @@ TEST_F(Keyed, ServerLinesSecondServerAndQuery)
     MutexClose(mutex);
     StopServer();
     EXPECT_EQ(Join(server), 0);
-    std::string lines = TempDir::Read(err);
+    std::string lines = vogtesting::TempRoots::Read(err);
     EXPECT_NE(lines.find("Opening resource handle: type=0 keyId=5 name=mmfKVOBshm5\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("Opening resource handle: type=2 keyId=6 name=_KVOBctllk6\n"), std::string::npos);
     EXPECT_NE(lines.find("Closing resource handle: type=0 keyId=5\n"), std::string::npos);
@@ -271,10 +271,10 @@ TEST_F(Keyed, ServerIsNeverTakenFromTheCurrentDirectory)
 
 TEST_F(Keyed, CreateFailsWhenNoServerCanStart)
 {
-    setenv("VOG_PERSIST_SERVER", dir_.File("absent").c_str(), 1);
+    dir_.Environment().Set("VOG_PERSIST_SERVER", dir_.File("absent"));
     EXPECT_EQ(MutexCreate(9), nullptr);
     EXPECT_EQ(SysError(), static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
-    unsetenv("VOG_PERSIST_SERVER");
+    dir_.Environment().Unset("VOG_PERSIST_SERVER");
     // Nothing is left behind: the name is free.
     void* mutex = MutexCreate(0);
     EXPECT_NE(mutex, nullptr);

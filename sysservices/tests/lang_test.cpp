@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <halmek/lang.h>
 
-#include "tempdir.h"
+#include <vogtesting/temp_roots.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +26,7 @@ protected:
     }
     std::string Table() const { return dir_.File("table.msg"); }
     std::string Header() const { return dir_.File("table.h"); }
-    TempDir dir_;
+    vogtesting::TempRoots dir_;
 };
 
 TEST_F(LangTables, CompilesTheTableLayoutAndHeader)
@@ -36,8 +36,8 @@ TEST_F(LangTables, CompilesTheTableLayoutAndHeader)
     EXPECT_EQ(line, 2);
     std::string expected = U32(2) + U32(0) + U32(3) + U32(6) + std::string("en\0hu\0", 6) + U32(1) + U32(0) +
                            U32(6) + U32(11) + std::string("Hello\0Szia\0", 11);
-    EXPECT_EQ(TempDir::Read(Table()), expected);
-    EXPECT_EQ(TempDir::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n#define E1 0\n");
+    EXPECT_EQ(vogtesting::TempRoots::Read(Table()), expected);
+    EXPECT_EQ(vogtesting::TempRoots::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n#define E1 0\n");
 }
 
 TEST_F(LangTables, RoundTripThroughTheReaders)
@@ -65,14 +65,14 @@ TEST_F(LangTables, RoundTripThroughTheReaders)
     EXPECT_EQ(LangLoadString(t, 0, 4), nullptr);
     EXPECT_EQ(LangLoadStringFromName(t, "de", 0), nullptr);
     EXPECT_EQ(LangClose(t), 1);
-    EXPECT_EQ(TempDir::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n"
+    EXPECT_EQ(vogtesting::TempRoots::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n"
                                        "#define E1 0\n#define E2 1\n#define E3 2\n#define E4 3\n");
 }
 
 TEST_F(LangTables, EmptySourceGivesAnEmptyTable)
 {
     ASSERT_EQ(Compile("  # nothing\n"), LANG_COMPILED);
-    EXPECT_EQ(TempDir::Read(Table()), U32(0) + U32(0) + U32(0) + U32(0));
+    EXPECT_EQ(vogtesting::TempRoots::Read(Table()), U32(0) + U32(0) + U32(0) + U32(0));
     void* t = LangCreate(Table().c_str());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(LangLoadDefaultString(t, 0), nullptr);

@@ -3,7 +3,7 @@
 #include <halmek/trace.h>
 
 #include "cwd.h"
-#include "tempdir.h"
+#include <vogtesting/temp_roots.h>
 
 #include <filesystem>
 #include <regex>
@@ -16,8 +16,8 @@ namespace {
 class Trace : public ::testing::Test {
 protected:
     Trace() : in_(dir_.Path()) {}
-    std::string Lines() { return TempDir::Read(dir_.File("trace.txt")); }
-    TempDir dir_;
+    std::string Lines() { return vogtesting::TempRoots::Read(dir_.File("trace.txt")); }
+    vogtesting::TempRoots dir_;
     InDirectory in_;
 };
 
@@ -39,7 +39,7 @@ TEST_F(Trace, FunctionNamePrefixesFreeText)
     TraceWrite("host %s", "a");
     TraceSetFuncName(nullptr);
     TraceWrite("100%%");
-    EXPECT_EQ(TempDir::Read(dir_.File("other.txt")), "GetConnect: host a\n100%\n");
+    EXPECT_EQ(vogtesting::TempRoots::Read(dir_.File("other.txt")), "GetConnect: host a\n100%\n");
 }
 
 TEST_F(Trace, DateTimeAndThreadFields)

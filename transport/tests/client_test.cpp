@@ -69,7 +69,7 @@ protected:
 
     int Create(std::map<std::string, std::string> extra = {})
     {
-        auto keys = wreltest::LoopbackClient(host->TcpPort());
+        auto keys = vogtesting::LoopbackClientKeys(host->TcpPort());
         for (auto& [k, v] : extra)
             keys[k] = v;
         const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}});

@@ -82,7 +82,7 @@ TEST(WrelMasking, ClientAndHostAgreeOrNot)
         });
         host.Start();
         const std::string ini =
-            dir.WriteIni("client.ini", {{"WRELClient", wreltest::LoopbackClient(host.TcpPort())},
+            dir.WriteIni("client.ini", {{"WRELClient", vogtesting::LoopbackClientKeys(host.TcpPort())},
                                         {"WRELClient_plugins", {{"mask", std::string(WRELMASK_LIBRARY) + ",Initialise"}}}});
         WRELHandle h = nullptr;
         ASSERT_EQ(WRELCreate(&h, ini.c_str(), nullptr, nullptr), 0);

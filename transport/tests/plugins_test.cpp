@@ -151,7 +151,7 @@ TEST_F(WrelPlugins, FullPluginTakesPartInAnExchange)
         return testhost::Replies{testhost::Reply::Bytes(m.type, m.data)};
     });
     host.Start();
-    auto keys = wreltest::LoopbackClient(host.TcpPort());
+    auto keys = vogtesting::LoopbackClientKeys(host.TcpPort());
     const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}, {"WRELClient_plugins", {{"full", Entry()}}}});
     TestPluginStateRecord& s = PluginState();
     const TestPluginStateRecord before = s;

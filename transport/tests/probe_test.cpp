@@ -33,7 +33,7 @@ protected:
 
     void Connect(std::map<std::string, std::string> extra)
     {
-        auto keys = wreltest::LoopbackClient(group->TcpPort(), "127.0.0.1,127.0.0.2,127.0.0.3");
+        auto keys = vogtesting::LoopbackClientKeys(group->TcpPort(), {}, "127.0.0.1,127.0.0.2,127.0.0.3");
         for (auto& [k, v] : extra)
             keys[k] = v;
         const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}});
@@ -79,7 +79,7 @@ TEST_F(WrelProbe, DuplicateAnswersReplaceTheLoad)
 // not probed must not decide where the client logs on.
 TEST_F(WrelProbe, StrayAnswersAreIgnored)
 {
-    auto keys = wreltest::LoopbackClient(group->TcpPort(), "127.0.0.3");
+    auto keys = vogtesting::LoopbackClientKeys(group->TcpPort(), {}, "127.0.0.3");
     keys["MaxHosts"] = "0";
     const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}});
     ASSERT_EQ(0, WRELCreate(&h, ini.c_str(), nullptr, nullptr));

@@ -13,12 +13,13 @@
 #include <testhost/protocol_values.h>
 #include <vogmsg/VOGORDER.h>
 #include <vogmsg/envelope.h>
+#include <vogtesting/com.h>
+#include <vogtesting/host.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/message.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <optional>
 
 #include "wrel_session.h"
 
@@ -109,26 +110,19 @@ class Sink : public IWrelTargetEvents {
 class ComWrelDemo : public wrelsession::ProtocolHostTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "testhost-comwrel-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-    setenv("VOG_MACHINE_ROOT", (dir / "machine").c_str(), 1);
-    setenv("VOG_USER_ROOT", (dir / "user").c_str(), 1);
-    setenv("VOG_WINDOWS_DIR", (dir / "windows").c_str(), 1);
-    setenv("WRELEVENTLOG", (dir / "wrel.eventlog").c_str(), 1);
+    roots.emplace("testhost-comwrel");
     testhost::LoadExchangeFolder(protocol, TESTHOST_DATA_DIR);
     exchange = std::make_unique<testhost::DemoExchange>(protocol);
     ProtocolHostTest::SetUp();
-    ini = (dir / "client.ini").string();
-    std::ofstream(ini) << "[WRELClient]\nService=" << host->TcpPort()
-                       << "\nPossibleHosts=127.0.0.1\nConnectTime=2\nPacketTimeout=5\nReceiveTimeout=5\n";
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    ASSERT_EQ(com::RegisterServerModule(COMWREL_MODULE), S_OK);
+    ini = vogtesting::WriteClientConfig(roots->File("client.ini"), host->TcpPort(),
+                                        vogtesting::ClientTimeouts::Patient());
+    com.emplace(std::vector<std::string>{COMWREL_MODULE});
+    ASSERT_TRUE(com->Ok());
   }
   void TearDown() override {
-    CoUninitialize();
+    com.reset();
     ProtocolHostTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    roots.reset();
   }
 
   IWrel* LogOn(const std::string& user) {
@@ -157,7 +151,8 @@ class ComWrelDemo : public wrelsession::ProtocolHostTest {
     return done();
   }
 
-  std::filesystem::path dir;
+  std::optional<vogtesting::TempRoots> roots;
+  std::optional<vogtesting::ComScope> com;
   std::string ini;
   std::unique_ptr<testhost::DemoExchange> exchange;
 };

@@ -4,28 +4,18 @@
 
 #include <testhost/demo.h>
 #include <testhost/protocol_values.h>
+#include <vogtesting/temp_roots.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class DemoData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "testhost-data-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path Write(const std::string& text) { return roots.Write("data.txt", text); }
 
-  std::filesystem::path Write(const std::string& text) {
-    const auto file = dir / "data.txt";
-    std::ofstream(file) << text;
-    return file;
-  }
-
-  std::filesystem::path dir;
+  vogtesting::TempRoots roots{"testhost-data"};
   testhost::HostProtocol protocol;
 };
 
@@ -69,8 +59,8 @@ TEST_F(DemoData, BadLinesNameFileAndLine) {
       EXPECT_NE(text.find(why), std::string::npos) << text;
     }
   }
-  EXPECT_THROW(testhost::LoadExchangeData(protocol, dir / "missing.txt"), std::runtime_error);
-  EXPECT_THROW(testhost::LoadExchangeFolder(protocol, dir / "nothing"), std::exception);
+  EXPECT_THROW(testhost::LoadExchangeData(protocol, roots.Path() / "missing.txt"), std::runtime_error);
+  EXPECT_THROW(testhost::LoadExchangeFolder(protocol, roots.Path() / "nothing"), std::exception);
 }
 
 } // namespace

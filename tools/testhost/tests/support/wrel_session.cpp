@@ -6,10 +6,9 @@
 
 #include <algorithm>
 
-#include <cstdlib>
-#include <fstream>
+#include <vogtesting/host.h>
+
 #include <mutex>
-#include <unistd.h>
 
 namespace wrelsession {
 
@@ -40,19 +39,10 @@ std::string KeyOf(const AsnType& row, const std::string& key) {
 
 } // namespace
 
-Session::Session(std::uint16_t port, const std::string& user, const std::string& digest) : user_(user) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "testhost-wrel-XXXXXX").string();
-  dir_ = mkdtemp(pattern.data());
-  setenv("VOG_MACHINE_ROOT", (dir_ / "machine").c_str(), 1);
-  setenv("VOG_USER_ROOT", (dir_ / "user").c_str(), 1);
-  setenv("VOG_WINDOWS_DIR", (dir_ / "windows").c_str(), 1);
-  setenv("WRELEVENTLOG", (dir_ / "wrel.eventlog").c_str(), 1);
-  const std::string ini = (dir_ / "client.ini").string();
-  {
-    std::ofstream out(ini);
-    out << "[WRELClient]\nService=" << port << "\nPossibleHosts=127.0.0.1\nConnectTime=2\nPacketTimeout=5\n"
-        << "ReceiveTimeout=5\nCharacterTimeout=2\n";
-  }
+Session::Session(std::uint16_t port, const std::string& user, const std::string& digest)
+    : roots_("testhost-wrel"), user_(user) {
+  const std::string ini =
+      vogtesting::WriteClientConfig(roots_.File("client.ini"), port, vogtesting::ClientTimeouts::Patient());
   if (WRELCreate(&h_, ini.c_str(), nullptr, nullptr) != 0) return;
   const std::string logon = Padded(user, 12) + Padded(digest, 64);
   WRELSetLogonMessage(h_, 129, logon.data(), static_cast<int>(logon.size()), 1, JudgeLogon);
@@ -61,8 +51,6 @@ Session::Session(std::uint16_t port, const std::string& user, const std::string&
 
 Session::~Session() {
   if (h_ != nullptr) WRELDisconnect(h_);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 int Session::LogonReplyType() const {
@@ -211,13 +199,7 @@ bool Table::Poll() {
   return true;
 }
 
-void ProtocolHostTest::SetUp() {
-  testhost::HostOptions options;
-  options.log = [](testhost::LogLevel, const std::string&) {};
-  host = std::make_unique<testhost::Host>(options);
-  protocol.Attach(*host);
-  host->Start();
-}
+void ProtocolHostTest::SetUp() { host = vogtesting::StartHost(&protocol); }
 
 void ProtocolHostTest::TearDown() { host->Stop(); }
 

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <testhost/protocol_host.h>
+#include <vogtesting/temp_roots.h>
 #include <vogmsg/VOG.h>
 #include <wrel/wrel.h>
 
@@ -44,7 +44,7 @@ class Session {
   std::vector<Message> Transact(AsnType& record);
 
  private:
-  std::filesystem::path dir_;
+  vogtesting::TempRoots roots_;
   WRELHandle h_ = nullptr;
   std::string user_;
   int connectResult_ = -1;

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vogtesting/temp_roots.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,9 +58,8 @@ TEST(WrelMask, KeyStreamWrapsAndMaskingTwiceGivesTheBodyBack)
 // instance masks only once the answer is "USE".
 TEST(WrelMask, NegotiationSwitchesTheClientOn)
 {
-    char dir[] = "/tmp/wrelmask-XXXXXX";
-    const std::string ini = std::string(mkdtemp(dir)) + "/mask.ini";
-    std::ofstream(ini) << "[Plugins]\nmask=" << WRELMASK_LIBRARY << ",Initialise\n";
+    vogtesting::TempRoots roots("wrelmask");
+    const std::string ini = roots.Write("mask.ini", std::string("[Plugins]\nmask=") + WRELMASK_LIBRARY + ",Initialise\n");
     PluginInitInfo info{WREL_PLUGIN_INTERFACE_VERSION, ini.c_str(), "Plugins", 1, 1, PLUGIN_CLIENT};
     PluginsContext* context = PluginsInit(&info, nullptr, 0);
     ASSERT_NE(nullptr, context);
