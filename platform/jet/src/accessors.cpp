@@ -268,7 +268,7 @@ HRESULT ReadBinding(IDataConvert* convert, const DBBINDING& b, BYTE* data, const
         if (SUCCEEDED(hr)) {
             CComVariant holder;
             holder.Attach(&converted);
-            if (holder.vt == column.type.vt) {
+            if (holder.vt == column.type.vt || column.type.vt == VT_VARIANT) {
                 value = std::move(holder);
             } else if (column.type.vt == VT_DATE && holder.vt != VT_BSTR) {
                 hr = VariantChangeType(&value, &holder, 0, VT_R8);

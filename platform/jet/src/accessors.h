@@ -43,7 +43,8 @@ HRESULT WriteRow(IDataConvert* convert, const Accessor& accessor, const std::vec
 
 // Reads the consumer's value of one binding as a value of the column: set
 // is false for DBSTATUS_S_IGNORE (and for a default status), value VT_NULL
-// for DBSTATUS_S_ISNULL. A long text given as a stream is read whole and the
+// for DBSTATUS_S_ISNULL; a column of VT_VARIANT takes the value in the
+// type it comes in. A long text given as a stream is read whole and the
 // stream released. On failure the binding's status is set.
 HRESULT ReadBinding(IDataConvert* convert, const DBBINDING& binding, BYTE* data, const ResultColumn& column,
                     bool& set, CComVariant& value);

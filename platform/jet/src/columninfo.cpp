@@ -13,7 +13,11 @@ namespace {
 
 constexpr char16_t kBookmarkName[] = u"Bookmark";
 
-DBCOLUMNFLAGS FlagsOf(const ResultColumn& c, bool changeable)
+constexpr DBCOLUMNFLAGS kBookmarkFlags = DBCOLUMNFLAGS_ISBOOKMARK | DBCOLUMNFLAGS_ISFIXEDLENGTH;
+
+} // namespace
+
+DBCOLUMNFLAGS ColumnFlags(const ResultColumn& c, bool changeable)
 {
     DBCOLUMNFLAGS flags = 0;
     if (c.nullable)
@@ -30,10 +34,6 @@ DBCOLUMNFLAGS FlagsOf(const ResultColumn& c, bool changeable)
         flags |= DBCOLUMNFLAGS_ISROWID;
     return flags;
 }
-
-constexpr DBCOLUMNFLAGS kBookmarkFlags = DBCOLUMNFLAGS_ISBOOKMARK | DBCOLUMNFLAGS_ISFIXEDLENGTH;
-
-} // namespace
 
 ResultColumn MakeColumn(const char16_t* name, const char* declared, bool nullable)
 {
@@ -86,7 +86,7 @@ HRESULT DescribeColumns(const std::vector<ResultColumn>& columns, bool changeabl
         d = DBCOLUMNINFO{};
         d.pwszName = put(c.name);
         d.iOrdinal = i + 1;
-        d.dwFlags = FlagsOf(c, changeable);
+        d.dwFlags = ColumnFlags(c, changeable);
         d.ulColumnSize = c.type.size;
         d.wType = c.type.type;
         d.bPrecision = c.type.precision;
@@ -182,7 +182,7 @@ HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changea
     for (size_t i = 0; i < columns.size(); ++i) {
         const ResultColumn& c = columns[i];
         add(text(c.name), null, null, text(c.name), static_cast<LONG>(i + 1), c.type.type, c.type.size,
-            c.type.precision, c.type.scale, FlagsOf(c, changeable));
+            c.type.precision, c.type.scale, ColumnFlags(c, changeable));
     }
     return S_OK;
 }

@@ -9,6 +9,9 @@ namespace jet {
 // A result column of a type word of the type table ("LONG", "VARCHAR(128)").
 ResultColumn MakeColumn(const char16_t* name, const char* declared, bool nullable = true);
 
+// The flags a column is described with.
+DBCOLUMNFLAGS ColumnFlags(const ResultColumn& column, bool changeable);
+
 // IColumnsInfo::GetColumnInfo over the columns, with the bookmark column 0.
 HRESULT DescribeColumns(const std::vector<ResultColumn>& columns, bool changeable, DBORDINAL* pcColumns,
                         DBCOLUMNINFO** prgInfo, OLECHAR** ppStringsBuffer);

@@ -1,11 +1,16 @@
 #include "session.h"
 
+#include "command.h"
 #include "datasource.h"
 #include "report.h"
 #include "rowset.h"
+#include "schema.h"
 #include "values.h"
 
+#include <oledb/helpers.h>
+
 #include <com/atl.h>
+#include <com/memory.h>
 
 namespace jet {
 
@@ -14,11 +19,15 @@ namespace {
 class CJetSession : public CComObjectRootEx<CComSingleThreadModel>,
                     public IOpenRowset,
                     public IGetDataSource,
+                    public IDBCreateCommand,
+                    public IDBSchemaRowset,
                     public ISupportErrorInfo {
 public:
     BEGIN_COM_MAP(CJetSession)
     COM_INTERFACE_ENTRY(IOpenRowset)
     COM_INTERFACE_ENTRY(IGetDataSource)
+    COM_INTERFACE_ENTRY(IDBCreateCommand)
+    COM_INTERFACE_ENTRY(IDBSchemaRowset)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     END_COM_MAP()
 
@@ -55,6 +64,43 @@ public:
         if (!ppRowset)
             return S_OK;
         return OpenTable(state_, name, GetUnknown(), cPropertySets, rgPropertySets, riid, ppRowset);
+    }
+
+    HRESULT CreateCommand(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppCommand) override
+    {
+        if (!ppCommand)
+            return E_INVALIDARG;
+        *ppCommand = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        if (state_.Text())
+            return Report(DB_E_NOTSUPPORTED, IID_IDBCreateCommand, "Text files are read as tables, not by statements.");
+        return jet::CreateCommand(GetUnknown(), state_.connection, riid, ppCommand);
+    }
+
+    HRESULT GetRowset(IUnknown* pUnkOuter, REFGUID rguidSchema, ULONG cRestrictions, const VARIANT rgRestrictions[],
+                      REFIID riid, ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppRowset) override
+    {
+        if (!ppRowset || (cRestrictions && !rgRestrictions))
+            return E_INVALIDARG;
+        *ppRowset = nullptr;
+        if (pUnkOuter)
+            return DB_E_NOAGGREGATION;
+        if (state_.Text())
+            return Report(DB_E_NOTSUPPORTED, IID_IDBSchemaRowset, "A folder of text files has no schema rowsets.");
+        RowsetSpec spec;
+        HRESULT hr = SchemaRows(state_.connection->Db(), rguidSchema, cRestrictions, rgRestrictions, spec);
+        if (FAILED(hr))
+            return hr;
+        spec.owner = GetUnknown();
+        return CreateRowset(std::move(spec), cPropertySets, rgPropertySets, riid, ppRowset);
+    }
+
+    HRESULT GetSchemas(ULONG* pcSchemas, GUID** prgSchemas, ULONG** prgRestrictionSupport) override
+    {
+        if (!pcSchemas || !prgSchemas)
+            return E_INVALIDARG;
+        return oledb::HandOutSchemas(OfferedSchemas(), pcSchemas, prgSchemas, prgRestrictionSupport);
     }
 
     HRESULT GetDataSource(REFIID riid, IUnknown** ppDataSource) override

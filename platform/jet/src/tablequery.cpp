@@ -10,7 +10,7 @@ namespace jet {
 
 namespace {
 
-std::string SelectText(const TableQuery& query, bool one)
+std::string SelectOne(const TableQuery& query, bool one)
 {
     std::string sql = "SELECT rowid";
     for (const std::string& c : query.columns)
@@ -49,6 +49,8 @@ bool Run(Database& db, const std::string& sql, const std::vector<const VARIANT*>
 }
 
 } // namespace
+
+std::string SelectText(const TableQuery& query) { return SelectOne(query, false); }
 
 std::string QuoteName(const std::string& name)
 {
@@ -108,7 +110,7 @@ bool LoadRows(Database& db, const TableQuery& query, const std::vector<ResultCol
               std::vector<Row>& rows, std::string& why, std::optional<LONG> only)
 {
     rows.clear();
-    auto statement = Statement::Prepare(db, SelectText(query, only.has_value()), why);
+    auto statement = Statement::Prepare(db, SelectOne(query, only.has_value()), why);
     if (!statement)
         return false;
     if (!BindAll(statement->Handle(), query.whereValues, 1, why))

@@ -24,6 +24,9 @@ struct TableQuery {
 // A name quoted for SQLite, embedded quotes doubled.
 std::string QuoteName(const std::string& name);
 
+// The SQLite text of the selection: the row id, then the columns.
+std::string SelectText(const TableQuery& query);
+
 // The table's columns and stored names; false with why when it does not exist.
 bool DescribeTable(Database& db, const std::string& table, std::vector<ResultColumn>& columns,
                    std::vector<std::string>& names, std::string& why);

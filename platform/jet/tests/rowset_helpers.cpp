@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <win32/codepage.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,27 @@ struct Cell {
     char16_t text[kText / 2];
 };
 } // namespace
+
+void TextValue::Set(std::u16string_view value)
+{
+    std::fill(std::begin(text), std::end(text), u'\0');
+    std::copy(value.begin(), value.end(), text);
+    length = value.size() * sizeof(char16_t);
+    status = DBSTATUS_S_OK;
+}
+
+DBBINDING TextBinding(DBORDINAL ordinal)
+{
+    DBBINDING b{};
+    b.iOrdinal = ordinal;
+    b.wType = DBTYPE_WSTR;
+    b.obStatus = offsetof(TextValue, status);
+    b.obLength = offsetof(TextValue, length);
+    b.obValue = offsetof(TextValue, text);
+    b.cbMaxLen = sizeof TextValue::text;
+    b.dwPart = DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS;
+    return b;
+}
 
 RowReader::RowReader(IUnknown* object) : rowset(object), accessor(object)
 {

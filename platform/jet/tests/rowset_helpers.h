@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// One text value in a consumer's buffer, and a binding of a column to it.
+struct TextValue {
+    DBSTATUS status = DBSTATUS_S_OK;
+    DBLENGTH length = 0;
+    char16_t text[64] = {};
+    void Set(std::u16string_view value);
+};
+DBBINDING TextBinding(DBORDINAL ordinal);
+
 struct RowReader {
     explicit RowReader(IUnknown* rowset);
     ~RowReader();

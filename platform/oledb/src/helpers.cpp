@@ -166,6 +166,30 @@ std::string AnsiFromOle(LPCOLESTR text)
     return wide.ToAnsi();
 }
 
+HRESULT HandOutSchemas(const std::vector<std::pair<GUID, ULONG>>& schemas, ULONG* pcSchemas, GUID** prgSchemas,
+                       ULONG** prgRestrictionSupport)
+{
+    *pcSchemas = 0;
+    *prgSchemas = static_cast<GUID*>(CoTaskMemAlloc(schemas.size() * sizeof(GUID)));
+    ULONG* support = static_cast<ULONG*>(CoTaskMemAlloc(schemas.size() * sizeof(ULONG)));
+    if (!*prgSchemas || !support) {
+        CoTaskMemFree(*prgSchemas);
+        CoTaskMemFree(support);
+        *prgSchemas = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    for (size_t i = 0; i < schemas.size(); ++i) {
+        (*prgSchemas)[i] = schemas[i].first;
+        support[i] = schemas[i].second;
+    }
+    if (prgRestrictionSupport)
+        *prgRestrictionSupport = support;
+    else
+        CoTaskMemFree(support);
+    *pcSchemas = static_cast<ULONG>(schemas.size());
+    return S_OK;
+}
+
 namespace {
 void StartProperty(DBPROP& prop, DBPROPID id, DBPROPOPTIONS options)
 {

@@ -22,6 +22,7 @@
 
 #include <com/atl.h>
 #include <com/memory.h>
+#include <com/stream.h>
 
 #include <cstring>
 #include <string_view>
@@ -359,6 +360,13 @@ public:
             b.bScale = c.bScale;
             b.dwPart = DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS;
             b.cbMaxLen = ValueSize(c);
+            // A long column comes as a stream object, never as a buffer of
+            // its full size.
+            if (c.dwFlags & DBCOLUMNFLAGS_ISLONG) {
+                b.wType = DBTYPE_IUNKNOWN;
+                b.cbMaxLen = sizeof(IUnknown*);
+                b.pObject = &m_streamObject;
+            }
             offset = Align(offset);
             b.obValue = offset;
             b.obLength = Align(offset + b.cbMaxLen);
@@ -387,6 +395,8 @@ public:
                 continue;
             if (b.wType == DBTYPE_BSTR)
                 SysFreeString(*reinterpret_cast<BSTR*>(m_pBuffer + b.obValue));
+            else if (b.wType == DBTYPE_IUNKNOWN && *reinterpret_cast<IUnknown**>(m_pBuffer + b.obValue))
+                (*reinterpret_cast<IUnknown**>(m_pBuffer + b.obValue))->Release();
             else if (b.wType == DBTYPE_VARIANT)
                 VariantClear(reinterpret_cast<VARIANT*>(m_pBuffer + b.obValue));
             std::memset(m_pBuffer + b.obValue, 0, b.cbMaxLen);
@@ -518,6 +528,7 @@ private:
     OLECHAR* m_pStringsBuffer = nullptr;
     std::vector<DBBINDING> m_bindings;
     std::vector<BYTE> m_buffer;
+    DBOBJECT m_streamObject{STGM_READ, IID_ISequentialStream};
 };
 
 // Bindings the caller lays out over its own buffer, for rows and for

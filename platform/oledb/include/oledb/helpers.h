@@ -6,6 +6,8 @@
 #include <oledb/types.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace oledb {
 
@@ -38,6 +40,11 @@ OLEDB_API LPOLESTR TaskStringDup(LPCOLESTR text);
 OLEDB_API LPOLESTR TaskStringFromAnsi(const std::string& text);
 // A 16-bit text (null: "") in the active code page.
 OLEDB_API std::string AnsiFromOle(LPCOLESTR text);
+
+// IDBSchemaRowset::GetSchemas' answer: the schemas with their restriction
+// bits (one per restriction taken), both arrays in task memory.
+OLEDB_API HRESULT HandOutSchemas(const std::vector<std::pair<GUID, ULONG>>& schemas, ULONG* pcSchemas,
+                                 GUID** prgSchemas, ULONG** prgRestrictionSupport);
 
 // A DBPROP set to a VT_BOOL, VT_I4 or VT_BSTR value (the BSTR is allocated).
 OLEDB_API void SetBoolProperty(DBPROP& prop, DBPROPID id, bool value, DBPROPOPTIONS options = DBPROPOPTIONS_REQUIRED);

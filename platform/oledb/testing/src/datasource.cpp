@@ -327,26 +327,7 @@ public:
     {
         if (!pcSchemas || !prgSchemas)
             return E_INVALIDARG;
-        const auto& schemas = Schemas();
-        *pcSchemas = 0;
-        *prgSchemas = static_cast<GUID*>(CoTaskMemAlloc(schemas.size() * sizeof(GUID)));
-        ULONG* support = static_cast<ULONG*>(CoTaskMemAlloc(schemas.size() * sizeof(ULONG)));
-        if (!*prgSchemas || !support) {
-            CoTaskMemFree(*prgSchemas);
-            CoTaskMemFree(support);
-            *prgSchemas = nullptr;
-            return E_OUTOFMEMORY;
-        }
-        for (size_t i = 0; i < schemas.size(); ++i) {
-            (*prgSchemas)[i] = schemas[i].first;
-            support[i] = schemas[i].second;
-        }
-        if (prgRestrictionSupport)
-            *prgRestrictionSupport = support;
-        else
-            CoTaskMemFree(support);
-        *pcSchemas = static_cast<ULONG>(schemas.size());
-        return S_OK;
+        return oledb::HandOutSchemas(Schemas(), pcSchemas, prgSchemas, prgRestrictionSupport);
     }
 
     HRESULT CreateCommand(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppCommand) override
