@@ -16,33 +16,27 @@
 #include <com/com.h>
 #include <win32/registry.h>
 
-#include <cstdlib>
+#include <vogtesting/oledb.h>
+#include <vogtesting/temp_roots.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 class JetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vog-jet-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("VOG_MACHINE_ROOT", (root_ / "machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ / "user").c_str(), 1);
-        ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        ASSERT_EQ(oledb::RegisterServiceComponents(), S_OK);
-        ASSERT_EQ(com::RegisterServerModule(JET_MODULE), S_OK);
-        files_ = root_ / "files";
+        roots_.emplace("vog-jet");
+        com_.emplace(std::vector<std::string>{JET_MODULE});
+        ASSERT_TRUE(com_->Ok());
+        files_ = roots_->Path() / "files";
         std::filesystem::create_directories(files_);
     }
     void TearDown() override
     {
-        SetErrorInfo(0, nullptr);
-        CoUninitialize();
-        win32::RegistryFlushAll();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        com_.reset();
+        roots_.reset();
     }
 
     std::string Path(const std::string& name) const { return (files_ / name).string(); }
@@ -99,6 +93,7 @@ protected:
         return description.ToAnsi();
     }
 
-    std::filesystem::path root_;
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::OleDbScope> com_;
     std::filesystem::path files_;
 };
