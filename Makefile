@@ -1,6 +1,8 @@
 # make test   install what is missing, build, run every test
 # make run    install what is missing, build, start the test host and the workstation
 # make bench  build optimised and run the benchmarks
+# make format apply the house style to the C++ lines changed since main
+#             (make format-all: to every file)
 # SAN=1       build and test with AddressSanitizer and UndefinedBehaviorSanitizer
 
 JOBS     ?= $(shell nproc)
@@ -12,7 +14,7 @@ BUILD := $(BUILD)-san
 CMAKE_ARGS += -DVOG_SANITIZE=ON -DVOG_BENCH=OFF
 endif
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test check-format format format-all run bench clean
 
 all: build
 
@@ -29,6 +31,16 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/check-format
+
+check-format: deps
+	@scripts/check-format
+
+format: deps
+	@scripts/format
+
+format-all: deps
+	@scripts/format all
 
 run: build
 	@scripts/run $(BUILD)

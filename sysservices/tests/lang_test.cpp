@@ -37,7 +37,8 @@ TEST_F(LangTables, CompilesTheTableLayoutAndHeader)
     std::string expected = U32(2) + U32(0) + U32(3) + U32(6) + std::string("en\0hu\0", 6) + U32(1) + U32(0) +
                            U32(6) + U32(11) + std::string("Hello\0Szia\0", 11);
     EXPECT_EQ(vogtesting::TempRoots::Read(Table()), expected);
-    EXPECT_EQ(vogtesting::TempRoots::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n#define E1 0\n");
+    EXPECT_EQ(vogtesting::TempRoots::Read(Header()),
+              "/* This file was automatically generated - DO NOT EDIT */\n#define E1 0\n");
 }
 
 TEST_F(LangTables, RoundTripThroughTheReaders)
@@ -65,8 +66,9 @@ TEST_F(LangTables, RoundTripThroughTheReaders)
     EXPECT_EQ(LangLoadString(t, 0, 4), nullptr);
     EXPECT_EQ(LangLoadStringFromName(t, "de", 0), nullptr);
     EXPECT_EQ(LangClose(t), 1);
-    EXPECT_EQ(vogtesting::TempRoots::Read(Header()), "/* This file was automatically generated - DO NOT EDIT */\n"
-                                       "#define E1 0\n#define E2 1\n#define E3 2\n#define E4 3\n");
+    EXPECT_EQ(vogtesting::TempRoots::Read(Header()),
+              "/* This file was automatically generated - DO NOT EDIT */\n"
+              "#define E1 0\n#define E2 1\n#define E3 2\n#define E4 3\n");
 }
 
 TEST_F(LangTables, EmptySourceGivesAnEmptyTable)

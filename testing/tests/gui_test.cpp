@@ -33,8 +33,7 @@ const bool registered = [] {
                                 {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
                                 {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
     AfxRegisterDialogTemplate({IDD_UNASKED, "Unasked", 0, {{IDOK, "Button", "OK", WS_TABSTOP}}});
-    AfxRegisterMenu(IDR_NOTES,
-                    {{0, "&Note", 0, {{ID_NOTE_SEND, "&Send", 0, {}}, {ID_NOTE_LOCKED, "&Locked", 0, {}}}}});
+    AfxRegisterMenu(IDR_NOTES, {{0, "&Note", 0, {{ID_NOTE_SEND, "&Send", 0, {}}, {ID_NOTE_LOCKED, "&Locked", 0, {}}}}});
     return true;
 }();
 

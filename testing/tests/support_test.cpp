@@ -87,7 +87,12 @@ TEST(BoundedWaits, EndAtTheEventOrAtTheBound)
     int seen = 0;
     EXPECT_FALSE(vogtesting::PumpUntil([&] { return ++seen > 1000000; }, 30ms));
     ASSERT_TRUE(PostMessageA(window, WM_NULL, 0, 0));
-    EXPECT_TRUE(vogtesting::PumpUntil([&] { MSG left; return !PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE); }, 1s));
+    EXPECT_TRUE(vogtesting::PumpUntil(
+        [&] {
+            MSG left;
+            return !PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE);
+        },
+        1s));
     DestroyWindow(window);
 }
 

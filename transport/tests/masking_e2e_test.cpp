@@ -82,8 +82,9 @@ TEST(WrelMasking, ClientAndHostAgreeOrNot)
         });
         host.Start();
         const std::string ini =
-            dir.WriteIni("client.ini", {{"WRELClient", vogtesting::LoopbackClientKeys(host.TcpPort())},
-                                        {"WRELClient_plugins", {{"mask", std::string(WRELMASK_LIBRARY) + ",Initialise"}}}});
+            dir.WriteIni("client.ini",
+                         {{"WRELClient", vogtesting::LoopbackClientKeys(host.TcpPort())},
+                          {"WRELClient_plugins", {{"mask", std::string(WRELMASK_LIBRARY) + ",Initialise"}}}});
         WRELHandle h = nullptr;
         ASSERT_EQ(WRELCreate(&h, ini.c_str(), nullptr, nullptr), 0);
         ASSERT_EQ(WRELConnect(h), 0);

@@ -59,7 +59,8 @@ TEST(WrelMask, KeyStreamWrapsAndMaskingTwiceGivesTheBodyBack)
 TEST(WrelMask, NegotiationSwitchesTheClientOn)
 {
     vogtesting::TempRoots roots("wrelmask");
-    const std::string ini = roots.Write("mask.ini", std::string("[Plugins]\nmask=") + WRELMASK_LIBRARY + ",Initialise\n");
+    const std::string ini =
+        roots.Write("mask.ini", std::string("[Plugins]\nmask=") + WRELMASK_LIBRARY + ",Initialise\n");
     PluginInitInfo info{WREL_PLUGIN_INTERFACE_VERSION, ini.c_str(), "Plugins", 1, 1, PLUGIN_CLIENT};
     PluginsContext* context = PluginsInit(&info, nullptr, 0);
     ASSERT_NE(nullptr, context);
