@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 #include <vogtesting/temp_roots.h>
 #include <win32/error.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/globalmem.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(GlobalMemory, BlockKeepsItsSizeAndZeroedBytes)
 {

@@ -111,6 +111,8 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId) const;
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Opens the clipboard for this window (mfc/clipboard.h).
+    BOOL OpenClipboard();
 
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
