@@ -86,11 +86,11 @@ void CNumEdit::AllowNegative(BOOL allow)
 void CNumEdit::SetValue(double value, BOOL valid)
 {
     utilities::EntryRules rules{m_max, m_decimals, m_negative != FALSE};
-    if (!valid || !utilities::Fits(value, rules)) {
-        Show(CString());
-        return;
-    }
-    Show(CString(utilities::WriteFixed(value, m_decimals, utilities::CurrentFormats().decimal)));
+    CString text;
+    if (valid && utilities::Fits(value, rules))
+        text = utilities::WriteFixed(value, m_decimals, utilities::CurrentFormats().decimal);
+    // Rounded to the decimals shown, a value may pass the maximum.
+    Show(Accepts(text) ? text : CString());
 }
 
 void CNumEdit::SetValid(BOOL valid)

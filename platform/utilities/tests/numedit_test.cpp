@@ -9,6 +9,10 @@
 #include <mfc/resource.h>
 #include <vogtesting/gui.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest/QTest>
+
 #include <cfloat>
 #include <functional>
 #include <string>
@@ -211,8 +215,21 @@ TEST_F(NumEdit, TheParentHearsOfEveryChangeTheEditKeepsAndOfNoOther)
         d.m_number.Clear();
         EXPECT_STREQ("499.9", Text(d.m_number));
         EXPECT_EQ(3, d.m_changes);
+        // The clipboard's text pasted with the keyboard over the whole text.
+        auto paste = [&](const char* text) {
+            QGuiApplication::clipboard()->setText(text);
+            d.m_number.SetSel(0, -1);
+            QTest::keyClick(d.m_number.GetWidget(), Qt::Key_V, Qt::ControlModifier);
+        };
+        for (const char* refused : {"12abc", "99,5", "-1", "500.5", "1.25"})
+            paste(refused);
+        EXPECT_STREQ("499.9", Text(d.m_number));
+        EXPECT_EQ(3, d.m_changes);
+        paste("99.5");
+        EXPECT_STREQ("99.5", Text(d.m_number));
+        EXPECT_EQ(4, d.m_changes);
     });
-    EXPECT_DOUBLE_EQ(499.9, dlg.m_value);
+    EXPECT_DOUBLE_EQ(99.5, dlg.m_value);
 }
 
 TEST_F(NumEdit, TheProgramSetsValuesTheEditCanHoldAndEmptiesItForOthers)
@@ -250,6 +267,11 @@ TEST_F(NumEdit, TheProgramSetsValuesTheEditCanHoldAndEmptiesItForOthers)
             EXPECT_STREQ(s.text, Text(edit));
             EXPECT_EQ(*s.text != '\0', edit.IsValid());
         }
+
+        // Rounded to two decimals it would pass the maximum.
+        edit.SetMax(99.999);
+        edit.SetValue(99.998);
+        EXPECT_STREQ("", Text(edit));
 
         // A change of the rules shows the number again, or empties the edit.
         edit.SetValue(12.5);
