@@ -63,8 +63,8 @@ EntryText ReadEntry(std::string_view text, const EntryRules& rules, std::string_
     return EntryText{true, value};
 }
 
-std::optional<std::string> ScaleEntry(
-    std::string_view text, int power, const EntryRules& rules, std::string_view decimal)
+std::optional<std::string> ScaleEntry(std::string_view text, int power, const EntryRules& rules,
+                                      std::string_view decimal)
 {
     std::optional<NumberParts> parts = SplitEntry(text, rules, decimal);
     if (!parts || (parts->integer.empty() && parts->fraction.empty()) || power < 0)

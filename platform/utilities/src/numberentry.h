@@ -33,7 +33,7 @@ bool Fits(double value, const EntryRules& rules);
 // The number in the text times ten to the power, moved digit by digit so
 // that no rounding creeps in; nothing when the text holds no number or the
 // product does not fit.
-std::optional<std::string> ScaleEntry(
-    std::string_view text, int power, const EntryRules& rules, std::string_view decimal);
+std::optional<std::string> ScaleEntry(std::string_view text, int power, const EntryRules& rules,
+                                      std::string_view decimal);
 
 } // namespace utilities

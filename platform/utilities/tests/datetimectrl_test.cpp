@@ -24,12 +24,17 @@ constexpr int IDC_TIME = 1002;
 constexpr int IDC_DATEANDTIME = 1003;
 
 const bool registered = [] {
-    AfxRegisterDialogTemplate({IDD_PICKERS, "Pickers", 0,
-        {{IDC_STATIC, "Static", "&Date:"}, {IDC_DATE, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE},
-            {IDC_STATIC, "Static", "&Time:"},
-            {IDC_TIME, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE | DTS_TIMEFORMAT},
-            {IDC_STATIC, "Static", "&Stop at:"}, {IDC_DATEANDTIME, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE},
-            {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON}, {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
+    AfxRegisterDialogTemplate({IDD_PICKERS,
+                               "Pickers",
+                               0,
+                               {{IDC_STATIC, "Static", "&Date:"},
+                                {IDC_DATE, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE},
+                                {IDC_STATIC, "Static", "&Time:"},
+                                {IDC_TIME, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE | DTS_TIMEFORMAT},
+                                {IDC_STATIC, "Static", "&Stop at:"},
+                                {IDC_DATEANDTIME, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE},
+                                {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
+                                {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
     return true;
 }();
 
@@ -113,9 +118,10 @@ TEST_P(PickerFormats, AreTheUsersUntilTheProgramGivesOthers)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndHungarian, PickerFormats,
+INSTANTIATE_TEST_SUITE_P(
+    EnglishAndHungarian, PickerFormats,
     ::testing::Values(Pictures{LOCALE_ENGLISH_US, "12/17/2026", "3:04:09 PM", "12/17/2026 3:04:09 PM"},
-        Pictures{LOCALE_HUNGARIAN, "2026. 12. 17.", "15:04:09", "2026. 12. 17. 15:04:09"}));
+                      Pictures{LOCALE_HUNGARIAN, "2026. 12. 17.", "15:04:09", "2026. 12. 17. 15:04:09"}));
 
 TEST_F(LocaleTest, APickersCheckBoxTellsANullTimeFromAValidOne)
 {

@@ -26,9 +26,13 @@ constexpr UINT IDD_NUMBERS = 30100;
 constexpr int IDC_NUMBER = 1001;
 
 const bool registered = [] {
-    AfxRegisterDialogTemplate({IDD_NUMBERS, "Numbers", 0,
-        {{IDC_STATIC, "Static", "&Number:"}, {IDC_NUMBER, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL},
-            {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON}, {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
+    AfxRegisterDialogTemplate({IDD_NUMBERS,
+                               "Numbers",
+                               0,
+                               {{IDC_STATIC, "Static", "&Number:"},
+                                {IDC_NUMBER, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL},
+                                {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
+                                {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
     return true;
 }();
 
@@ -260,8 +264,8 @@ TEST_F(NumEdit, TheProgramSetsValuesTheEditCanHoldAndEmptiesItForOthers)
             const char* text;
         };
         for (const Shown& s : {Shown{7.126, TRUE, "7,13"}, Shown{5, FALSE, ""}, Shown{-1, TRUE, ""},
-                 Shown{2147483647, TRUE, "2147483647,00"}, Shown{3e9, TRUE, ""}, Shown{DBL_MAX * 2, TRUE, ""},
-                 Shown{0.004, TRUE, "0,00"}}) {
+                               Shown{2147483647, TRUE, "2147483647,00"}, Shown{3e9, TRUE, ""},
+                               Shown{DBL_MAX * 2, TRUE, ""}, Shown{0.004, TRUE, "0,00"}}) {
             SCOPED_TRACE(s.value);
             edit.SetValue(s.value, s.valid);
             EXPECT_STREQ(s.text, Text(edit));

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     setenv("VOG_USER_ROOT", root, 1);
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
         std::abort();
     const char hungarian[] = "0000040E";
     RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(hungarian), sizeof hungarian);
