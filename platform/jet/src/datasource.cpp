@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 namespace jet {
@@ -52,6 +53,15 @@ bool IsTextDriver(const std::string& extended)
         start = end + 1;
     }
     return false;
+}
+
+// The folder of the text driver, as its callers write it: with or without
+// the trailing separator.
+std::string FolderOf(std::string path)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    return path;
 }
 
 HRESULT DescribeInit(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
@@ -120,8 +130,13 @@ HRESULT CJetSource::Initialize()
     if (path.empty())
         return Report(E_FAIL, IID_IDBInitialize, "No data source was given.");
     if (IsTextDriver(Text(DBPROP_INIT_PROVIDERSTRING))) {
-        return Report(DB_E_NOTSUPPORTED, IID_IDBInitialize,
-                      "Folders of delimited text files cannot be opened by this provider yet.");
+        std::string folder = FolderOf(path);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec))
+            return Report(E_FAIL, IID_IDBInitialize, "The folder \"" + folder + "\" does not exist.");
+        state_ = SourceState{nullptr, folder};
+        initialized_ = true;
+        return S_OK;
     }
     std::string why;
     auto db = Database::Open(path, false, why);

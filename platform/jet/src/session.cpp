@@ -5,6 +5,7 @@
 #include "report.h"
 #include "rowset.h"
 #include "schema.h"
+#include "texttable.h"
 #include "values.h"
 
 #include <oledb/helpers.h>
@@ -125,6 +126,12 @@ HRESULT OpenTable(const SourceState& state, const std::string& table, IUnknown* 
 {
     RowsetSpec spec;
     spec.owner = owner;
+    if (state.Text()) {
+        HRESULT hr = TextTableRows(state.folder, table, spec);
+        if (FAILED(hr))
+            return hr;
+        return CreateRowset(std::move(spec), cPropertySets, sets, riid, out);
+    }
     spec.connection = state.connection;
     TableQuery query;
     query.table = table;

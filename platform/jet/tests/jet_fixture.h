@@ -1,7 +1,7 @@
-// A per-test machine and user root with the provider's module registered,
-// an initialised COM thread and the service components, a scratch folder
-// for database and text files, and the steps consumers take: a data source
-// from an initialisation string, a session, a table's rowset, a statement.
+// Per-test roots with the provider's module registered, COM with the
+// service components, a scratch folder for database and text files, and the
+// steps consumers take: a data source from an initialisation string, a
+// session, the database made by the provider's name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +11,10 @@
 #include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
-#include <com/atl.h>
-#include <com/classes.h>
-#include <com/com.h>
-#include <win32/registry.h>
-
 #include <vogtesting/oledb.h>
 #include <vogtesting/temp_roots.h>
+
+#include <com/atl.h>
 
 #include <filesystem>
 #include <optional>
