@@ -93,7 +93,6 @@ BOOL SECPTNStrategyRegistry::ValueText(DWORD type, const BYTE* data, DWORD size,
     case REG_BINARY:
         text = CString("hex:" + toolkit::ToHex(std::string_view(bytes ? bytes : "", bytes ? size : 0)));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

@@ -77,15 +77,9 @@ void WriteNode(const SECPersistentTreeNode& node, std::string& out)
     for (const SECPTNEntry& entry : node.GetEntries()) {
         std::string name = Escape(entry.name.str());
         switch (entry.type) {
-        case SECPTNEntry::Integer:
-            out += "I " + name + " " + std::to_string(entry.integer) + "\n";
-            break;
-        case SECPTNEntry::String:
-            out += "S " + name + " " + Escape(entry.bytes) + "\n";
-            break;
-        case SECPTNEntry::Raw:
-            out += "B " + name + " " + toolkit::ToHex(entry.bytes) + "\n";
-            break;
+        case SECPTNEntry::Integer: out += "I " + name + " " + std::to_string(entry.integer) + "\n"; break;
+        case SECPTNEntry::String: out += "S " + name + " " + Escape(entry.bytes) + "\n"; break;
+        case SECPTNEntry::Raw: out += "B " + name + " " + toolkit::ToHex(entry.bytes) + "\n"; break;
         }
     }
     for (int i = 0; i < node.GetChildCount(); ++i)
@@ -123,7 +117,7 @@ bool WriteDurably(const std::string& path, const std::string& text)
     if (!file)
         return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-              ::fsync(::fileno(file)) == 0;
+        ::fsync(::fileno(file)) == 0;
     return std::fclose(file) == 0 && ok;
 }
 
@@ -208,8 +202,7 @@ private:
                 return false;
             node.SetRawValue(name.c_str(), bytes.data(), static_cast<DWORD>(bytes.size()));
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 

@@ -107,7 +107,7 @@ BOOL SECRegistry::GetDWORDValue(LPCSTR name, DWORD& value) const
     if (rc != ERROR_SUCCESS)
         return Result(rc);
     value = static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 | static_cast<DWORD>(data[2]) << 16 |
-            static_cast<DWORD>(data[3]) << 24;
+        static_cast<DWORD>(data[3]) << 24;
     return TRUE;
 }
 

@@ -59,8 +59,8 @@ TEST(PersistentTree, AnEntryIsReadOnlyAsItsOwnType)
         bool asInt, asString, asRaw;
     };
     const Case cases[] = {
-        {"Count", true, false, false},   {"Link", true, false, false}, {"Text", false, true, false},
-        {"Bytes", false, false, true},   {"Missing", false, false, false},
+        {"Count", true, false, false}, {"Link", true, false, false},     {"Text", false, true, false},
+        {"Bytes", false, false, true}, {"Missing", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

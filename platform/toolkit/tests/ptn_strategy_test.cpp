@@ -56,9 +56,12 @@ struct Storage {
 std::vector<Storage> AllStorages()
 {
     return {
-        {"HKEY_CURRENT_USER", [] { return std::make_unique<SECPTNStrategyRegistry>(TestKey().c_str(), HKEY_CURRENT_USER); }},
-        {"HKEY_LOCAL_MACHINE", [] { return std::make_unique<SECPTNStrategyRegistry>(TestKey().c_str(), HKEY_LOCAL_MACHINE); }},
-        {"file", [] {
+        {"HKEY_CURRENT_USER",
+         [] { return std::make_unique<SECPTNStrategyRegistry>(TestKey().c_str(), HKEY_CURRENT_USER); }},
+        {"HKEY_LOCAL_MACHINE",
+         [] { return std::make_unique<SECPTNStrategyRegistry>(TestKey().c_str(), HKEY_LOCAL_MACHINE); }},
+        {"file",
+         [] {
              fs::create_directories(win32::UserRootDir());
              return std::make_unique<SECPTNStrategyFile>(TestFile().c_str());
          }},
@@ -74,20 +77,23 @@ struct RoundTrip {
 std::vector<RoundTrip> RoundTrips()
 {
     return {
-        {"integers", [](SECPTNFactory&, SECPersistentTreeNode* root) {
+        {"integers",
+         [](SECPTNFactory&, SECPersistentTreeNode* root) {
              root->SetIntValue("Zero", 0);
              root->SetIntValue("Negative", -123456);
              root->SetIntValue("Max", 2147483647);
              root->SetIntValue("Min", -2147483647 - 1);
              root->SetBoolValue("Flag", TRUE);
          }},
-        {"strings", [](SECPTNFactory&, SECPersistentTreeNode* root) {
+        {"strings",
+         [](SECPTNFactory&, SECPersistentTreeNode* root) {
              root->SetStringValue("Empty", "");
              root->SetStringValue("Blanks and % signs", "  50% off  \t\"quoted\" \\ back");
              root->SetStringValue("Lines", "one\ntwo\r\nthree");
              root->SetStringValue("Hungarian", "\xC1rfolyam \xE9s \xD5rz\xF5 \xFB");
          }},
-        {"raw bytes", [](SECPTNFactory&, SECPersistentTreeNode* root) {
+        {"raw bytes",
+         [](SECPTNFactory&, SECPersistentTreeNode* root) {
              root->SetRawValue("Empty", nullptr, 0);
              BYTE placement[44];
              for (int i = 0; i < 44; ++i)
@@ -96,7 +102,8 @@ std::vector<RoundTrip> RoundTrips()
              const BYTE zeros[3] = {0, 0, 0};
              root->SetRawValue("Zeros", zeros, 3);
          }},
-        {"nested children", [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
+        {"nested children",
+         [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
              SECPersistentTreeNode* node = root;
              for (int depth = 0; depth < 10; ++depth) {
                  node = factory.CreateNode(("Level" + std::to_string(depth)).c_str(), node);
@@ -104,20 +111,21 @@ std::vector<RoundTrip> RoundTrips()
              }
              factory.CreateNode("Empty child", root);
          }},
-        {"names with colons and Hungarian letters", [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
+        {"names with colons and Hungarian letters",
+         [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
              SECPersistentTreeNode* child = factory.CreateNode("Sz\xE1ml\xE1k: \xD6sszes", root);
              child->SetStringValue("\xC9rt\xE9k:1", "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB");
              child->SetIntValue("a:b:c", 7);
          }},
-        {"value names holding backslashes", [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
+        {"value names holding backslashes",
+         [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
              SECPersistentTreeNode* keys = factory.CreateNode("HotKeys", root);
              keys->SetStringValue("&File\\&Open...", "Ctrl+O");
              keys->SetStringValue("\\", "Backslash alone");
              keys->SetIntValue("&View\\Tool&bars\\&Standard", 1);
          }},
-        {"the grid library's shapes", [](SECPTNFactory& factory, SECPersistentTreeNode* root) {
-             toolkit_test::AddGridShapes(factory, root);
-         }},
+        {"the grid library's shapes",
+         [](SECPTNFactory& factory, SECPersistentTreeNode* root) { toolkit_test::AddGridShapes(factory, root); }},
     };
 }
 

@@ -49,12 +49,8 @@ void DumpInto(const SECPersistentTreeNode& node, int depth, std::string& out)
     for (const SECPTNEntry& e : node.GetEntries()) {
         out += indent + "  " + e.name.str() + " = ";
         switch (e.type) {
-        case SECPTNEntry::Integer:
-            out += "int " + std::to_string(e.integer);
-            break;
-        case SECPTNEntry::String:
-            out += "text '" + e.bytes + "'";
-            break;
+        case SECPTNEntry::Integer: out += "int " + std::to_string(e.integer); break;
+        case SECPTNEntry::String: out += "text '" + e.bytes + "'"; break;
         case SECPTNEntry::Raw:
             out += "raw " + std::to_string(e.bytes.size());
             for (unsigned char c : e.bytes)
@@ -74,9 +70,8 @@ void DumpInto(const SECPersistentTreeNode& node, int depth, std::string& out)
                 c = static_cast<char>(c - 'a' + 'A');
         return text;
     };
-    std::stable_sort(children.begin(), children.end(), [&](auto* a, auto* b) {
-        return folded(a->GetNodeName()) < folded(b->GetNodeName());
-    });
+    std::stable_sort(children.begin(), children.end(),
+                     [&](auto* a, auto* b) { return folded(a->GetNodeName()) < folded(b->GetNodeName()); });
     for (const SECPersistentTreeNode* child : children)
         DumpInto(*child, depth + 1, out);
 }
