@@ -144,8 +144,9 @@ BOOL CNumEdit::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 void CNumEdit::OnChar(UINT ch, UINT, UINT)
 {
     auto typed = static_cast<char>(ch);
-    // Backspace, the clipboard's keys and the like are the edit's own.
-    if (static_cast<unsigned char>(typed) < 0x20) {
+    // Backspace, the clipboard's keys and the like are the edit's own, and
+    // so is all typing into a read-only edit, which takes none.
+    if (static_cast<unsigned char>(typed) < 0x20 || (GetStyle() & ES_READONLY)) {
         Default();
         return;
     }

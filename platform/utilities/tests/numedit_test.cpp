@@ -219,6 +219,14 @@ TEST_F(NumEdit, TheParentHearsOfEveryChangeTheEditKeepsAndOfNoOther)
         d.m_number.Clear();
         EXPECT_STREQ("499.9", Text(d.m_number));
         EXPECT_EQ(3, d.m_changes);
+        // A read-only edit takes no typing, the letters included.
+        d.m_number.SetReadOnly(TRUE);
+        d.m_number.SetSel(0, -1);
+        Type(d.m_number, "2");
+        d.m_number.SetSel(0, 0);
+        Type(d.m_number, "h");
+        EXPECT_STREQ("499.9", Text(d.m_number));
+        d.m_number.SetReadOnly(FALSE);
         // The clipboard's text pasted with the keyboard over the whole text.
         auto paste = [&](const char* text) {
             QGuiApplication::clipboard()->setText(text);
