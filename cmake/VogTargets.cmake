@@ -75,15 +75,26 @@ function(vog_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
-# vog_fuzzer(<name> SOURCES ... LIBS ...): only with VOG_FUZZ.
+# vog_fuzzer(<name> SOURCES ... LIBS ... [SEEDS <folder>...])
+# With VOG_FUZZ (clang) a libFuzzer target. Otherwise, with BUILD_TESTING,
+# the same sources linked with a replay driver and a test fuzz.<name> that
+# runs the empty input and every file of the seed folders through it, each
+# in a process of its own. A crash reproducer is kept in the seed folder
+# (libFuzzer names it crash-<hash>), so a fixed crash stays fixed.
 function(vog_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT VOG_FUZZ)
-    return()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  if(VOG_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(BUILD_TESTING)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE vog_fuzz_replay ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    vog_warnings(${name})
+    add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_SEEDS})
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # vog_benchmark(<name> SOURCES ... LIBS ...)

@@ -42,4 +42,6 @@ list(APPEND VOGMSG_TESTS
 )
 
 # Arbitrary octets into every generated type (clang with VOG_FUZZ only).
-vog_fuzzer(generator_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_fuzz.cpp LIBS vogmsg)
+vog_fuzzer(generator_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/generator_fuzz.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzz/quiet.cpp
+  LIBS vogmsg)

@@ -2,10 +2,10 @@
 // sent them, then reads every message the reader accepted.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vogtesting/temp_roots.h>
 #include <wrel/wrel.h>
 
 #include "client.h"
@@ -15,9 +15,10 @@ namespace {
 WRELHandle Handle()
 {
     static WRELHandle handle = [] {
-        char dir[] = "/tmp/wrelfuzz-XXXXXX";
-        const std::string ini = std::string(mkdtemp(dir)) + "/fuzz.ini";
-        std::ofstream(ini) << "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nSendTries=0\n";
+        // The run's state tree, removed when the run ends.
+        static const vogtesting::TempRoots roots("wrelfuzz");
+        const std::string ini =
+            roots.Write("fuzz.ini", "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nSendTries=0\n");
         WRELHandle h = nullptr;
         WRELCreate(&h, ini.c_str(), nullptr, nullptr);
         return h;
@@ -26,6 +27,13 @@ WRELHandle Handle()
 }
 
 } // namespace
+
+// The handle is made once for the run, before the inputs.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Handle();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

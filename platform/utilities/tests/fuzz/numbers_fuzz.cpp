@@ -5,22 +5,18 @@
 #include <utilities/localeformats.h>
 #include <utilities/numbers.h>
 
+#include <vogtesting/temp_roots.h>
 #include <win32/registry.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The settings go into a tree of the run's own.
-    char pattern[] = "/tmp/utilities-fuzz.XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr)
-        std::abort();
-    setenv("VOG_USER_ROOT", root, 1);
+    // The settings go into a tree of the run's own, removed when it ends.
+    static const vogtesting::TempRoots roots("utilities-fuzz");
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                        nullptr) != ERROR_SUCCESS)

@@ -1,12 +1,13 @@
 // Arbitrary octets through Decode into every generated type: the first two
 // octets choose the type among all modules' types, the rest is decoded. What
 // decodes must print, clone and encode, and its encoding must decode to the
-// same encoding again. Built only as a libFuzzer target (clang, VOG_FUZZ).
+// same encoding again.
+#include "roundtrip.h"
+
 #include <vogmsg/vogmodules.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -25,24 +26,7 @@ const std::vector<const AsnTypeDesc*>& AllTypes()
     return types;
 }
 
-std::vector<char> EncodingOf(AsnType& value)
-{
-    static std::vector<char> block(1 << 20);
-    unsigned length = 0;
-    const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value, length);
-    if (!p)
-        std::abort();
-    return std::vector<char>(p, p + length);
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Every refused input writes its line; the lines are not what is tested.
-    std::cerr.rdbuf(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
