@@ -201,13 +201,13 @@ HRESULT WriteRow(IDataConvert* convert, const Accessor& accessor, const std::vec
                 }
             } else if (b.dwPart & DBPART_VALUE) {
                 hr = convert->DataConvert(DBTYPE_VARIANT, b.wType, sizeof(VARIANT), &length,
-                                          const_cast<CComVariant*>(&value), data + b.obValue, b.cbMaxLen,
-                                          DBSTATUS_S_OK, &status, b.bPrecision, b.bScale, DBDATACONVERT_DEFAULT);
+                                          const_cast<CComVariant*>(&value), data + b.obValue, b.cbMaxLen, DBSTATUS_S_OK,
+                                          &status, b.bPrecision, b.bScale, DBDATACONVERT_DEFAULT);
             } else {
                 CComVariant text;
                 if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)))
                     length = (b.wType & ~DBTYPE_BYREF) == DBTYPE_WSTR ? SysStringByteLen(text.bstrVal)
-                                                                       : SysStringLen(text.bstrVal);
+                                                                      : SysStringLen(text.bstrVal);
             }
         }
         if (DBLENGTH* l = LengthOf(b, data))

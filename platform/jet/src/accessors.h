@@ -46,7 +46,7 @@ HRESULT WriteRow(IDataConvert* convert, const Accessor& accessor, const std::vec
 // for DBSTATUS_S_ISNULL; a column of VT_VARIANT takes the value in the
 // type it comes in. A long text given as a stream is read whole and the
 // stream released. On failure the binding's status is set.
-HRESULT ReadBinding(IDataConvert* convert, const DBBINDING& binding, BYTE* data, const ResultColumn& column,
-                    bool& set, CComVariant& value);
+HRESULT ReadBinding(IDataConvert* convert, const DBBINDING& binding, BYTE* data, const ResultColumn& column, bool& set,
+                    CComVariant& value);
 
 } // namespace jet

@@ -128,8 +128,9 @@ HRESULT MapColumns(const std::vector<ResultColumn>& columns, DBORDINAL cColumnID
 
 HRESULT CanConvertColumns(IDataConvert* convert, DBTYPE from, DBTYPE to, DBCONVERTFLAGS flags)
 {
-    if (flags & ~(DBCONVERTFLAGS_COLUMN | DBCONVERTFLAGS_PARAMETER | DBCONVERTFLAGS_ISLONG |
-                  DBCONVERTFLAGS_ISFIXEDLENGTH | DBCONVERTFLAGS_FROMVARIANT))
+    if (flags &
+        ~(DBCONVERTFLAGS_COLUMN | DBCONVERTFLAGS_PARAMETER | DBCONVERTFLAGS_ISLONG | DBCONVERTFLAGS_ISFIXEDLENGTH |
+          DBCONVERTFLAGS_FROMVARIANT))
         return DB_E_BADCONVERTFLAG;
     // Long texts also go out and come in as streams.
     if ((flags & DBCONVERTFLAGS_ISLONG) && (from == DBTYPE_IUNKNOWN || to == DBTYPE_IUNKNOWN))
@@ -151,17 +152,17 @@ HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changea
 {
     if (cOptColumns)
         return DB_E_BADCOLUMNID;
-    spec.columns = {MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),    MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
-                    MakeColumn(u"DBCOLUMN_PROPID", "LONG"),            MakeColumn(u"DBCOLUMN_NAME", "VARCHAR(255)"),
-                    MakeColumn(u"DBCOLUMN_NUMBER", "LONG", false),     MakeColumn(u"DBCOLUMN_TYPE", "SMALLINT", false),
-                    MakeColumn(u"DBCOLUMN_TYPEINFO", "VARCHAR(255)"),  MakeColumn(u"DBCOLUMN_COLUMNSIZE", "LONG", false),
-                    MakeColumn(u"DBCOLUMN_PRECISION", "SMALLINT"),     MakeColumn(u"DBCOLUMN_SCALE", "SMALLINT"),
+    spec.columns = {MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),   MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
+                    MakeColumn(u"DBCOLUMN_PROPID", "LONG"),           MakeColumn(u"DBCOLUMN_NAME", "VARCHAR(255)"),
+                    MakeColumn(u"DBCOLUMN_NUMBER", "LONG", false),    MakeColumn(u"DBCOLUMN_TYPE", "SMALLINT", false),
+                    MakeColumn(u"DBCOLUMN_TYPEINFO", "VARCHAR(255)"), MakeColumn(u"DBCOLUMN_COLUMNSIZE", "LONG", false),
+                    MakeColumn(u"DBCOLUMN_PRECISION", "SMALLINT"),    MakeColumn(u"DBCOLUMN_SCALE", "SMALLINT"),
                     MakeColumn(u"DBCOLUMN_FLAGS", "LONG", false)};
     auto text = [](std::u16string_view s) { return CComVariant(CComBSTR(static_cast<UINT>(s.size()), s.data())); };
     CComVariant null;
     null.vt = VT_NULL;
-    auto add = [&](CComVariant idName, CComVariant guid, CComVariant propid, CComVariant name, LONG number,
-                   DBTYPE type, DBLENGTH size, BYTE precision, BYTE scale, DBCOLUMNFLAGS flags) {
+    auto add = [&](CComVariant idName, CComVariant guid, CComVariant propid, CComVariant name, LONG number, DBTYPE type,
+                   DBLENGTH size, BYTE precision, BYTE scale, DBCOLUMNFLAGS flags) {
         Row row;
         row.bookmark = static_cast<LONG>(spec.rows.size()) + 1;
         row.values = {idName,

@@ -103,8 +103,8 @@ public:
     HRESULT CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
                            DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) override
     {
-        return accessors_.Create(nullptr, kMaxParameters, dwAccessorFlags, cBindings, rgBindings, cbRowSize,
-                                 phAccessor, rgStatus);
+        return accessors_.Create(nullptr, kMaxParameters, dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor,
+                                 rgStatus);
     }
     HRESULT GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,
                         DBBINDING** prgBindings) override

@@ -76,7 +76,7 @@ HRESULT DescribeInit(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[]
     bool wanted = cPropertyIDSets == 0;
     for (ULONG s = 0; s < cPropertyIDSets; ++s)
         wanted = wanted || rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINIT ||
-                 rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL;
+            rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL;
     if (!wanted)
         return DB_E_ERRORSOCCURRED;
     size_t chars = 0;
@@ -164,16 +164,17 @@ HRESULT CJetSource::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPro
     std::vector<DBPROPID> known;
     for (const InitProperty& p : kInitProperties)
         known.push_back(p.id);
-    return HandOutSet(DBPROPSET_DBINIT, AskedIds(cPropertyIDSets, rgPropertyIDSets, DBPROPSET_DBINIT, known),
-                      [this](DBPROP& prop) {
-                          if (!FindInit(prop.dwPropertyID))
-                              return false;
-                          auto it = values_.find(prop.dwPropertyID);
-                          if (it != values_.end())
-                              VariantCopy(&prop.vValue, &it->second);
-                          return true;
-                      },
-                      pcPropertySets, prgPropertySets);
+    return HandOutSet(
+        DBPROPSET_DBINIT, AskedIds(cPropertyIDSets, rgPropertyIDSets, DBPROPSET_DBINIT, known),
+        [this](DBPROP& prop) {
+            if (!FindInit(prop.dwPropertyID))
+                return false;
+            auto it = values_.find(prop.dwPropertyID);
+            if (it != values_.end())
+                VariantCopy(&prop.vValue, &it->second);
+            return true;
+        },
+        pcPropertySets, prgPropertySets);
 }
 
 HRESULT CJetSource::GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[],
@@ -195,13 +196,12 @@ HRESULT CJetSource::SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[
         for (ULONG p = 0; p < set.cProperties; ++p) {
             DBPROP& prop = set.rgProperties[p];
             ++total;
-            const InitProperty* known =
-                set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
+            const InitProperty* known = set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
             CComVariant value;
             if (!known || (initialized_) || FAILED(VariantChangeType(&value, &prop.vValue, 0, known->vt))) {
-                prop.dwStatus = !known        ? DBPROPSTATUS_NOTSUPPORTED
-                                : initialized_ ? DBPROPSTATUS_NOTSETTABLE
-                                               : DBPROPSTATUS_BADVALUE;
+                prop.dwStatus = !known ? DBPROPSTATUS_NOTSUPPORTED
+                    : initialized_     ? DBPROPSTATUS_NOTSETTABLE
+                                       : DBPROPSTATUS_BADVALUE;
                 ++bad;
                 continue;
             }
@@ -224,8 +224,8 @@ HRESULT CJetSource::CreateSession(IUnknown* pUnkOuter, REFIID riid, IUnknown** p
     return jet::CreateSession(GetUnknown(), this, state_, riid, ppDBSession);
 }
 
-HRESULT CJetSource::CreateDataSource(ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown* pUnkOuter,
-                                     REFIID riid, IUnknown** ppDBSession)
+HRESULT CJetSource::CreateDataSource(ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown* pUnkOuter, REFIID riid,
+                                     IUnknown** ppDBSession)
 {
     if (ppDBSession)
         *ppDBSession = nullptr;

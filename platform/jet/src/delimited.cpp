@@ -21,8 +21,7 @@ bool Convert(std::string_view field, UINT codePage, std::u16string& out)
 
 } // namespace
 
-bool ReadDelimited(std::string_view bytes, const TextFormat& format, std::vector<TextRecord>& records,
-                   std::string& why)
+bool ReadDelimited(std::string_view bytes, const TextFormat& format, std::vector<TextRecord>& records, std::string& why)
 {
     records.clear();
     size_t i = 0, line = 1;
@@ -51,7 +50,7 @@ bool ReadDelimited(std::string_view bytes, const TextFormat& format, std::vector
         while (!endOfRecord) {
             if (i - start > kMaxRecordBytes) {
                 why = "The record at line " + std::to_string(record.line) + " is longer than " +
-                      std::to_string(kMaxRecordBytes) + " bytes.";
+                    std::to_string(kMaxRecordBytes) + " bytes.";
                 return false;
             }
             if (i == bytes.size()) {
@@ -72,7 +71,7 @@ bool ReadDelimited(std::string_view bytes, const TextFormat& format, std::vector
                     }
                     if (i - start > kMaxRecordBytes) {
                         why = "The record at line " + std::to_string(record.line) + " is longer than " +
-                              std::to_string(kMaxRecordBytes) + " bytes.";
+                            std::to_string(kMaxRecordBytes) + " bytes.";
                         return false;
                     }
                     if (bytes[i] == '"') {

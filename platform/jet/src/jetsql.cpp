@@ -14,10 +14,10 @@ namespace jet {
 
 namespace {
 
-const char* const kReserved[] = {"SELECT", "FROM",   "WHERE",      "AND",    "OR",    "NOT",   "LIKE",
-                                 "ESCAPE", "IS",     "NULL",       "ORDER",  "BY",    "ASC",   "DESC",
-                                 "INSERT", "INTO",   "VALUES",     "DELETE", "CREATE", "TABLE", "PRIMARY",
-                                 "KEY",    "UNIQUE", "REFERENCES", "IDENTITY", "TRUE", "FALSE"};
+const char* const kReserved[] = {"SELECT", "FROM",   "WHERE",      "AND",      "OR",     "NOT",   "LIKE",
+                                 "ESCAPE", "IS",     "NULL",       "ORDER",    "BY",     "ASC",   "DESC",
+                                 "INSERT", "INTO",   "VALUES",     "DELETE",   "CREATE", "TABLE", "PRIMARY",
+                                 "KEY",    "UNIQUE", "REFERENCES", "IDENTITY", "TRUE",   "FALSE"};
 
 bool SameWord(std::u16string_view word, const char* upper)
 {
@@ -105,7 +105,7 @@ private:
     {
         if (why_.empty())
             why_ = "Syntax error at " + Describe(Peek()) + " (position " + std::to_string(Peek().position) +
-                   "): expected " + expected + ".";
+                "): expected " + expected + ".";
         return false;
     }
     bool FailWith(const std::string& text)
@@ -169,9 +169,7 @@ private:
         }
         const Token& v = Peek();
         switch (v.kind) {
-        case Token::Kind::String:
-            value.literal = CComBSTR(static_cast<UINT>(v.text.size()), v.text.data());
-            break;
+        case Token::Kind::String: value.literal = CComBSTR(static_cast<UINT>(v.text.size()), v.text.data()); break;
         case Token::Kind::Number: {
             std::string digits = Utf8(v.text);
             bool integral = digits.find_first_of(".eE") == std::string::npos;
@@ -212,8 +210,7 @@ private:
                 break;
             }
             return Fail("a value");
-        default:
-            return Fail("a value");
+        default: return Fail("a value");
         }
         Next();
         out_.values.push_back(std::move(value));
@@ -259,7 +256,8 @@ private:
         if (negated)
             return Fail("\"LIKE\"");
         static const std::pair<std::u16string_view, const char*> kOperators[] = {
-            {u"=", " = "}, {u"<", " < "}, {u">", " > "}, {u"<=", " <= "}, {u">=", " >= "}, {u"<>", " <> "}, {u"!=", " <> "}};
+            {u"=", " = "},   {u"<", " < "},   {u">", " > "},  {u"<=", " <= "},
+            {u">=", " >= "}, {u"<>", " <> "}, {u"!=", " <> "}};
         for (const auto& [symbol, text] : kOperators)
             if (AcceptSymbol(symbol)) {
                 sql += text;
@@ -415,7 +413,7 @@ private:
         if (AcceptWord("WHERE") && !Expression(out_.query.where))
             return false;
         out_.sql = "DELETE FROM " + QuoteName(out_.table) +
-                   (out_.query.where.empty() ? std::string() : " WHERE " + out_.query.where);
+            (out_.query.where.empty() ? std::string() : " WHERE " + out_.query.where);
         return true;
     }
 

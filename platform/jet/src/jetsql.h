@@ -27,17 +27,17 @@ struct BoundValue {
 struct JetStatement {
     enum class Kind { Select, Insert, Delete, CreateTable };
     Kind kind = Kind::Select;
-    std::string table;              // the stored name
-    std::string sql;                // SQLite text with one "?" per value
+    std::string table; // the stored name
+    std::string sql; // SQLite text with one "?" per value
     std::vector<BoundValue> values; // in marker order
-    size_t parameters = 0;          // the "?" markers of the text
-    TableQuery query;               // a selection (its where values left to bind)
+    size_t parameters = 0; // the "?" markers of the text
+    TableQuery query; // a selection (its where values left to bind)
 };
 
 // The stored names of a table's columns; false with why when the table is
 // not there.
-using DescribeColumnsFn = std::function<bool(const std::string& table, std::vector<std::string>& columns,
-                                             std::string& why)>;
+using DescribeColumnsFn =
+    std::function<bool(const std::string& table, std::vector<std::string>& columns, std::string& why)>;
 
 // Reads the statement; false with why naming the offending token.
 bool TranslateJet(std::u16string_view text, const DescribeColumnsFn& describe, JetStatement& out, std::string& why);

@@ -18,16 +18,11 @@ std::string At(size_t position) { return " at position " + std::to_string(positi
 std::string Describe(const Token& token)
 {
     switch (token.kind) {
-    case Token::Kind::End:
-        return "the end of the statement";
-    case Token::Kind::Name:
-        return "[" + Utf8(token.text) + "]";
-    case Token::Kind::String:
-        return "'" + Utf8(token.text) + "'";
-    case Token::Kind::Date:
-        return "#" + Utf8(token.text) + "#";
-    default:
-        return "\"" + Utf8(token.text) + "\"";
+    case Token::Kind::End: return "the end of the statement";
+    case Token::Kind::Name: return "[" + Utf8(token.text) + "]";
+    case Token::Kind::String: return "'" + Utf8(token.text) + "'";
+    case Token::Kind::Date: return "#" + Utf8(token.text) + "#";
+    default: return "\"" + Utf8(token.text) + "\"";
     }
 }
 
@@ -138,7 +133,7 @@ bool Tokenize(std::u16string_view text, std::vector<Token>& tokens, std::string&
                 token.text = std::u16string(1, c);
             if (token.text.empty()) {
                 why = "the character \"" + Utf8(text.substr(i, 1)) + "\" is not part of the statement language" +
-                      At(token.position);
+                    At(token.position);
                 return false;
             }
             i += token.text.size();

@@ -4,6 +4,9 @@
 
 namespace jet {
 
-HRESULT Report(HRESULT hr, REFIID iid, const std::string& text) { return oledb::ReportErrorRecord(hr, iid, kJetProgId, text); }
+HRESULT Report(HRESULT hr, REFIID iid, const std::string& text)
+{
+    return oledb::ReportErrorRecord(hr, iid, kJetProgId, text);
+}
 
 } // namespace jet

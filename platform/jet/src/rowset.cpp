@@ -303,8 +303,7 @@ HRESULT CJetRowset::Compare(HCHAPTER, DBBKMARK cbBookmark1, const BYTE* pBookmar
 }
 
 HRESULT CJetRowset::GetRowsAt(HWATCHREGION, HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                              DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
-                              HROW** prghRows)
+                              DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
 {
     if (!pcRowsObtained || !prghRows || !cbBookmark || !pBookmark)
         return E_INVALIDARG;
@@ -442,9 +441,8 @@ HRESULT CJetRowset::AddRefAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount)
     return accessors_.AddRef(hAccessor, pcRefCount);
 }
 
-HRESULT CJetRowset::CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings,
-                                   const DBBINDING rgBindings[], DBLENGTH cbRowSize, HACCESSOR* phAccessor,
-                                   DBBINDSTATUS rgStatus[])
+HRESULT CJetRowset::CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
+                                   DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[])
 {
     return accessors_.Create(&spec_.columns, 0, dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor,
                              rgStatus);
@@ -483,9 +481,8 @@ HRESULT CJetRowset::GetAvailableColumns(DBORDINAL* pcOptColumns, DBID** prgOptCo
     return AvailableColumnsRowsetColumns(pcOptColumns, prgOptColumns);
 }
 
-HRESULT CJetRowset::GetColumnsRowset(IUnknown* pUnkOuter, DBORDINAL cOptColumns, const DBID rgOptColumns[],
-                                     REFIID riid, ULONG cPropertySets, DBPROPSET rgPropertySets[],
-                                     IUnknown** ppColRowset)
+HRESULT CJetRowset::GetColumnsRowset(IUnknown* pUnkOuter, DBORDINAL cOptColumns, const DBID rgOptColumns[], REFIID riid,
+                                     ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppColRowset)
 {
     if (!ppColRowset || (cOptColumns && !rgOptColumns))
         return E_INVALIDARG;

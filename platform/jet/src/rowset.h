@@ -17,9 +17,9 @@ namespace jet {
 struct RowsetSpec {
     std::vector<ResultColumn> columns;
     std::vector<Row> rows;
-    ConnectionPtr connection;        // null for rows that are not stored
+    ConnectionPtr connection; // null for rows that are not stored
     std::optional<TableQuery> query; // set: the rows of one stored table, changeable
-    CComPtr<IUnknown> owner;         // what GetSpecification answers (a command or a session)
+    CComPtr<IUnknown> owner; // what GetSpecification answers (a command or a session)
 };
 
 // Checks the creation properties against what the rowset offers (each

@@ -19,19 +19,14 @@ const std::initializer_list<DBEVENTPHASE> kBefore = {DBEVENTPHASE_OKTODO, DBEVEN
 DBPENDINGSTATUS StatusOf(const Row& row)
 {
     switch (row.pending) {
-    case Pending::Changed:
-        return DBPENDINGSTATUS_CHANGED;
-    case Pending::Inserted:
-        return DBPENDINGSTATUS_NEW;
-    case Pending::Deleted:
-        return DBPENDINGSTATUS_DELETED;
-    default:
-        return DBPENDINGSTATUS_UNCHANGED;
+    case Pending::Changed: return DBPENDINGSTATUS_CHANGED;
+    case Pending::Inserted: return DBPENDINGSTATUS_NEW;
+    case Pending::Deleted: return DBPENDINGSTATUS_DELETED;
+    default: return DBPENDINGSTATUS_UNCHANGED;
     }
 }
 
-template <class T>
-HRESULT HandOutArray(const std::vector<T>& values, T** out)
+template <class T> HRESULT HandOutArray(const std::vector<T>& values, T** out)
 {
     *out = nullptr;
     if (values.empty())
@@ -67,9 +62,8 @@ bool CJetRowset::Tell(const std::vector<HROW>& rows, DBREASON reason, std::initi
 void CJetRowset::TellField(HROW row, const std::vector<DBORDINAL>& columns, DBREASON reason, DBEVENTPHASE phase)
 {
     std::vector<DBORDINAL> copy = columns;
-    ForEachSink<IRowsetNotify>([&](IRowsetNotify* sink) {
-        sink->OnFieldChange(this, row, copy.size(), copy.data(), reason, phase, TRUE);
-    });
+    ForEachSink<IRowsetNotify>(
+        [&](IRowsetNotify* sink) { sink->OnFieldChange(this, row, copy.size(), copy.data(), reason, phase, TRUE); });
 }
 
 HRESULT CJetRowset::SetData(HROW hRow, HACCESSOR hAccessor, void* pData)
@@ -181,9 +175,9 @@ HRESULT CJetRowset::DeleteRows(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[]
     size_t bad = 0;
     for (DBCOUNTITEM i = 0; i < cRows; ++i) {
         RowPtr row = RowOf(rghRows[i]);
-        DBROWSTATUS status = !row ? DBROWSTATUS_E_INVALID
-                                  : (row->gone || row->pending == Pending::Deleted) ? DBROWSTATUS_E_DELETED
-                                                                                    : DBROWSTATUS_S_OK;
+        DBROWSTATUS status = !row                             ? DBROWSTATUS_E_INVALID
+            : (row->gone || row->pending == Pending::Deleted) ? DBROWSTATUS_E_DELETED
+                                                              : DBROWSTATUS_S_OK;
         if (rgRowStatus)
             rgRowStatus[i] = status;
         if (status == DBROWSTATUS_S_OK)
@@ -332,8 +326,7 @@ HRESULT CJetRowset::Undo(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DBCO
             row->pending = Pending::None;
             Tell(one, DBREASON_ROW_UNDODELETE, {DBEVENTPHASE_DIDEVENT}, TRUE);
             break;
-        case Pending::None:
-            break;
+        case Pending::None: break;
         }
         row->original.clear();
         if (row->refs == 0)
@@ -455,8 +448,8 @@ void CJetRowset::TableChanged(const std::string& table, const std::vector<TableC
         std::vector<Row> stored;
         std::string why;
         bool present = change.kind != TableChange::Kind::Delete &&
-                       LoadRows(spec_.connection->Db(), *spec_.query, spec_.columns, stored, why, change.bookmark) &&
-                       stored.size() == 1;
+            LoadRows(spec_.connection->Db(), *spec_.query, spec_.columns, stored, why, change.bookmark) &&
+            stored.size() == 1;
         if (!row && present) {
             RowPtr fresh = NewRow(std::move(stored[0]));
             std::vector<HROW> one{fresh->handle};

@@ -53,32 +53,22 @@ bool MatchesFind(const VARIANT& stored, const VARIANT& wanted, DBCOMPAREOP op)
         bool begins = a.compare(0, b.size(), b) == 0;
         bool contains = a.find(b) != std::u16string::npos;
         switch (base) {
-        case DBCOMPAREOPS_BEGINSWITH:
-            return begins;
-        case DBCOMPAREOPS_NOTBEGINSWITH:
-            return !begins;
-        case DBCOMPAREOPS_CONTAINS:
-            return contains;
-        default:
-            return !contains;
+        case DBCOMPAREOPS_BEGINSWITH: return begins;
+        case DBCOMPAREOPS_NOTBEGINSWITH: return !begins;
+        case DBCOMPAREOPS_CONTAINS: return contains;
+        default: return !contains;
         }
     }
     int c = CompareValues(stored, wanted, fold);
     if (c == 2)
         return base == DBCOMPAREOPS_NE;
     switch (base) {
-    case DBCOMPAREOPS_LT:
-        return c < 0;
-    case DBCOMPAREOPS_LE:
-        return c <= 0;
-    case DBCOMPAREOPS_EQ:
-        return c == 0;
-    case DBCOMPAREOPS_GE:
-        return c >= 0;
-    case DBCOMPAREOPS_GT:
-        return c > 0;
-    default:
-        return c != 0;
+    case DBCOMPAREOPS_LT: return c < 0;
+    case DBCOMPAREOPS_LE: return c <= 0;
+    case DBCOMPAREOPS_EQ: return c == 0;
+    case DBCOMPAREOPS_GE: return c >= 0;
+    case DBCOMPAREOPS_GT: return c > 0;
+    default: return c != 0;
     }
 }
 

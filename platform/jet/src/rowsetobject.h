@@ -43,15 +43,14 @@ public:
     HRESULT GetData(HROW hRow, HACCESSOR hAccessor, void* pData) override;
     HRESULT GetNextRows(HCHAPTER hChapter, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
                         HROW** prghRows) override;
-    HRESULT ReleaseRows(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS rgRowOptions[],
-                        DBREFCOUNT rgRefCounts[], DBROWSTATUS rgRowStatus[]) override;
+    HRESULT ReleaseRows(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS rgRowOptions[], DBREFCOUNT rgRefCounts[],
+                        DBROWSTATUS rgRowStatus[]) override;
     HRESULT RestartPosition(HCHAPTER hChapter) override;
     // IRowsetLocate
     HRESULT Compare(HCHAPTER hChapter, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
                     const BYTE* pBookmark2, DBCOMPARE* pComparison) override;
     HRESULT GetRowsAt(HWATCHREGION hReserved1, HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                      DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
-                      HROW** prghRows) override;
+                      DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) override;
     HRESULT GetRowsByBookmark(HCHAPTER hChapter, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[],
                               const BYTE* rgpBookmarks[], HROW rghRows[], DBROWSTATUS rgRowStatus[]) override;
     HRESULT Hash(HCHAPTER hChapter, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
@@ -131,8 +130,8 @@ private:
     RowsetSpec spec_;
     CComPtr<IDataConvert> convert_;
     AccessorTable accessors_;
-    std::vector<RowPtr> list_;              // the rows in rowset order
-    std::map<HROW, RowPtr> handles_;        // every row with a handle: listed, pending or held
+    std::vector<RowPtr> list_; // the rows in rowset order
+    std::map<HROW, RowPtr> handles_; // every row with a handle: listed, pending or held
     HROW nextHandle_ = 1;
     size_t position_ = 0;
     bool atStart_ = true;

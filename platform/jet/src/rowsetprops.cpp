@@ -11,13 +11,13 @@ namespace {
 struct RowsetProperty {
     DBPROPID id;
     VARTYPE vt;
-    LONG readOnly;   // the value of a rowset that cannot change
+    LONG readOnly; // the value of a rowset that cannot change
     LONG changeable; // the value of a rowset over a stored table
 };
 
 constexpr LONG kUpdatability = DBPROPVAL_UP_CHANGE | DBPROPVAL_UP_DELETE | DBPROPVAL_UP_INSERT;
 constexpr LONG kPhases = DBPROPVAL_NP_OKTODO | DBPROPVAL_NP_ABOUTTODO | DBPROPVAL_NP_SYNCHAFTER |
-                         DBPROPVAL_NP_FAILEDTODO | DBPROPVAL_NP_DIDEVENT;
+    DBPROPVAL_NP_FAILEDTODO | DBPROPVAL_NP_DIDEVENT;
 
 const RowsetProperty kProperties[] = {
     {DBPROP_BOOKMARKS, VT_BOOL, 1, 1},
@@ -101,13 +101,13 @@ HRESULT CheckRowsetProperties(ULONG cPropertySets, DBPROPSET* sets, bool changea
             return E_INVALIDARG;
         for (ULONG i = 0; i < sets[s].cProperties; ++i) {
             DBPROP& prop = sets[s].rgProperties[i];
-            const RowsetProperty* known = sets[s].guidPropertySet == DBPROPSET_ROWSET ? Find(prop.dwPropertyID) : nullptr;
+            const RowsetProperty* known =
+                sets[s].guidPropertySet == DBPROPSET_ROWSET ? Find(prop.dwPropertyID) : nullptr;
             bool ok = known && Honoured(*known, prop.vValue, changeable);
-            prop.dwStatus = ok ? DBPROPSTATUS_OK
-                               : !known ? DBPROPSTATUS_NOTSUPPORTED
-                                        : (prop.vValue.vt != known->vt && prop.vValue.vt != VT_EMPTY)
-                                              ? DBPROPSTATUS_BADVALUE
-                                              : DBPROPSTATUS_NOTSETTABLE;
+            prop.dwStatus = ok                                                ? DBPROPSTATUS_OK
+                : !known                                                      ? DBPROPSTATUS_NOTSUPPORTED
+                : (prop.vValue.vt != known->vt && prop.vValue.vt != VT_EMPTY) ? DBPROPSTATUS_BADVALUE
+                                                                              : DBPROPSTATUS_NOTSETTABLE;
             if (ok)
                 continue;
             if (prop.dwOptions == DBPROPOPTIONS_REQUIRED)
@@ -127,14 +127,15 @@ HRESULT GetRowsetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyI
     std::vector<DBPROPID> known;
     for (const RowsetProperty& p : kProperties)
         known.push_back(p.id);
-    return HandOutSet(DBPROPSET_ROWSET, AskedIds(cPropertyIDSets, rgPropertyIDSets, DBPROPSET_ROWSET, known),
-                      [changeable](DBPROP& prop) {
-                          const RowsetProperty* p = Find(prop.dwPropertyID);
-                          if (p)
-                              SetValue(prop, *p, changeable);
-                          return p != nullptr;
-                      },
-                      pcPropertySets, prgPropertySets);
+    return HandOutSet(
+        DBPROPSET_ROWSET, AskedIds(cPropertyIDSets, rgPropertyIDSets, DBPROPSET_ROWSET, known),
+        [changeable](DBPROP& prop) {
+            const RowsetProperty* p = Find(prop.dwPropertyID);
+            if (p)
+                SetValue(prop, *p, changeable);
+            return p != nullptr;
+        },
+        pcPropertySets, prgPropertySets);
 }
 
 } // namespace jet

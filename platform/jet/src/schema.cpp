@@ -10,8 +10,8 @@ namespace jet {
 
 namespace {
 
-constexpr ULONG kTablesRestrictions = 0x0C;      // 3 TABLE_NAME, 4 TABLE_TYPE
-constexpr ULONG kColumnsRestrictions = 0x0C;     // 3 TABLE_NAME, 4 COLUMN_NAME
+constexpr ULONG kTablesRestrictions = 0x0C; // 3 TABLE_NAME, 4 TABLE_TYPE
+constexpr ULONG kColumnsRestrictions = 0x0C; // 3 TABLE_NAME, 4 COLUMN_NAME
 constexpr ULONG kForeignKeysRestrictions = 0x24; // 3 PK_TABLE_NAME, 6 FK_TABLE_NAME
 
 CComVariant Null()
@@ -170,10 +170,10 @@ std::string KeyColumn(Database& db, const std::string& table, std::string& why)
 
 bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetSpec& spec, std::string& why)
 {
-    const char16_t* names[] = {u"PK_TABLE_CATALOG", u"PK_TABLE_SCHEMA", u"PK_TABLE_NAME",  u"PK_COLUMN_NAME",
+    const char16_t* names[] = {u"PK_TABLE_CATALOG", u"PK_TABLE_SCHEMA",  u"PK_TABLE_NAME",    u"PK_COLUMN_NAME",
                                u"PK_COLUMN_GUID",   u"PK_COLUMN_PROPID", u"FK_TABLE_CATALOG", u"FK_TABLE_SCHEMA",
-                               u"FK_TABLE_NAME",    u"FK_COLUMN_NAME",  u"FK_COLUMN_GUID",  u"FK_COLUMN_PROPID",
-                               u"ORDINAL",          u"UPDATE_RULE",     u"DELETE_RULE",     u"PK_NAME",
+                               u"FK_TABLE_NAME",    u"FK_COLUMN_NAME",   u"FK_COLUMN_GUID",   u"FK_COLUMN_PROPID",
+                               u"ORDINAL",          u"UPDATE_RULE",      u"DELETE_RULE",      u"PK_NAME",
                                u"FK_NAME",          u"DEFERRABILITY"};
     for (const char16_t* name : names)
         spec.columns.push_back(MakeColumn(name, "VARCHAR(128)"));
@@ -185,9 +185,10 @@ bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], Row
     for (const auto& table : tables) {
         if (!Passes(count, restrictions, 6, table.first))
             continue;
-        auto statement = Statement::Prepare(
-            db, "SELECT seq, \"table\", \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?) ORDER BY id, seq",
-            why);
+        auto statement = Statement::Prepare(db,
+                                            "SELECT seq, \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                                            "pragma_foreign_key_list(?) ORDER BY id, seq",
+                                            why);
         if (!statement)
             return false;
         sqlite3_bind_text(statement->Handle(), 1, table.first.c_str(), -1, SQLITE_TRANSIENT);
@@ -231,8 +232,7 @@ const std::vector<std::pair<GUID, ULONG>>& OfferedSchemas()
     return schemas;
 }
 
-HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[],
-                   RowsetSpec& spec)
+HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[], RowsetSpec& spec)
 {
     ULONG supported = 0;
     bool offered = false;
@@ -252,9 +252,9 @@ HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARI
                           "Restriction " + std::to_string(i + 1) + " is not taken by this schema rowset.");
     }
     std::string why;
-    bool ok = schema == DBSCHEMA_TABLES    ? TablesRows(db, cRestrictions, rgRestrictions, spec, why)
-              : schema == DBSCHEMA_COLUMNS ? ColumnsRows(db, cRestrictions, rgRestrictions, spec, why)
-                                           : ForeignKeyRows(db, cRestrictions, rgRestrictions, spec, why);
+    bool ok = schema == DBSCHEMA_TABLES ? TablesRows(db, cRestrictions, rgRestrictions, spec, why)
+        : schema == DBSCHEMA_COLUMNS    ? ColumnsRows(db, cRestrictions, rgRestrictions, spec, why)
+                                        : ForeignKeyRows(db, cRestrictions, rgRestrictions, spec, why);
     if (!ok)
         return Report(E_FAIL, IID_IDBSchemaRowset, "The schema cannot be read: " + why);
     return S_OK;

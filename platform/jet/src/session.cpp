@@ -58,7 +58,7 @@ public:
             return Report(DB_E_NOINDEX, IID_IOpenRowset, "Tables are not opened by index.");
         bool named = (pTableID->eKind == DBKIND_NAME || pTableID->eKind == DBKIND_GUID_NAME ||
                       pTableID->eKind == DBKIND_PGUID_NAME) &&
-                     pTableID->uName.pwszName;
+            pTableID->uName.pwszName;
         if (!named)
             return Report(DB_E_NOTABLE, IID_IOpenRowset, "Tables are opened by name.");
         std::string name = Utf8(pTableID->uName.pwszName);

@@ -10,7 +10,7 @@ namespace jet {
 
 struct SourceState {
     ConnectionPtr connection; // database mode
-    std::string folder;       // text mode: the folder that holds the files
+    std::string folder; // text mode: the folder that holds the files
     bool Text() const { return !connection; }
 };
 

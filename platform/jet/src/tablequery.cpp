@@ -106,8 +106,8 @@ bool DescribeTable(Database& db, const std::string& table, std::vector<ResultCol
     return true;
 }
 
-bool LoadRows(Database& db, const TableQuery& query, const std::vector<ResultColumn>& columns,
-              std::vector<Row>& rows, std::string& why, std::optional<LONG> only)
+bool LoadRows(Database& db, const TableQuery& query, const std::vector<ResultColumn>& columns, std::vector<Row>& rows,
+              std::string& why, std::optional<LONG> only)
 {
     rows.clear();
     auto statement = Statement::Prepare(db, SelectOne(query, only.has_value()), why);
@@ -166,7 +166,8 @@ bool StoreRows(Database& db, const TableQuery& query, const std::vector<ResultCo
                 markers += markers.empty() ? "?" : ", ?";
                 values.push_back(&row.values[i]);
             }
-            sql = "INSERT INTO " + table + (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + markers + ")");
+            sql = "INSERT INTO " + table +
+                (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + markers + ")");
         } else if (row.pending == Pending::Changed) {
             std::string sets;
             for (size_t i = 0; i < columns.size(); ++i) {

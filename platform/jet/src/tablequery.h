@@ -16,7 +16,7 @@ namespace jet {
 struct TableQuery {
     std::string table;
     std::vector<std::string> columns; // in the rowset's order
-    std::string where;                // SQLite text with "?" markers; empty: every row
+    std::string where; // SQLite text with "?" markers; empty: every row
     std::vector<CComVariant> whereValues;
     std::string order; // SQLite ORDER BY text; empty: the row id
 };
@@ -32,8 +32,8 @@ bool DescribeTable(Database& db, const std::string& table, std::vector<ResultCol
                    std::vector<std::string>& names, std::string& why);
 
 // The rows of the selection (only the row with that bookmark, when given).
-bool LoadRows(Database& db, const TableQuery& query, const std::vector<ResultColumn>& columns,
-              std::vector<Row>& rows, std::string& why, std::optional<LONG> only = std::nullopt);
+bool LoadRows(Database& db, const TableQuery& query, const std::vector<ResultColumn>& columns, std::vector<Row>& rows,
+              std::string& why, std::optional<LONG> only = std::nullopt);
 
 // Stores the pending rows in one transaction: inserts (whose bookmarks and
 // database-numbered values are filled in), changes and deletes. Nothing is

@@ -75,8 +75,9 @@ HRESULT TextTableRows(const std::string& folder, const std::string& table, Rowse
         while (used > 0 && record.fields[used - 1].empty() && !record.quoted[used - 1])
             --used;
         if (format.header && used > width)
-            return Refuse(E_FAIL, "\"" + name + "\": line " + std::to_string(record.line) + " has " +
-                                      std::to_string(used) + " fields for " + std::to_string(width) + " columns.");
+            return Refuse(E_FAIL,
+                          "\"" + name + "\": line " + std::to_string(record.line) + " has " + std::to_string(used) +
+                              " fields for " + std::to_string(width) + " columns.");
         width = std::max(width, used);
     }
     for (size_t c = 0; c < width; ++c) {

@@ -9,10 +9,10 @@ namespace jet {
 namespace {
 
 struct TypeWord {
-    const char* word;     // upper case
+    const char* word; // upper case
     DBTYPE type;
     DBLENGTH size;
-    bool sized;  // takes a size in characters
+    bool sized; // takes a size in characters
     bool isLong; // without a size
     VARTYPE vt;
 };

@@ -15,7 +15,7 @@ namespace jet {
 
 struct ColumnType {
     DBTYPE type = DBTYPE_WSTR;
-    DBLENGTH size = 0;  // characters for texts, bytes for the others
+    DBLENGTH size = 0; // characters for texts, bytes for the others
     bool isLong = false; // a long text, bound by consumers as a stream
     BYTE precision = 255;
     BYTE scale = 255;

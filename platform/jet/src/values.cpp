@@ -18,15 +18,9 @@ CComVariant ReadColumn(sqlite3_stmt* statement, int i, const ColumnType& type)
 {
     CComVariant stored;
     switch (sqlite3_column_type(statement, i)) {
-    case SQLITE_NULL:
-        stored.vt = VT_NULL;
-        return stored;
-    case SQLITE_INTEGER:
-        stored = static_cast<long long>(sqlite3_column_int64(statement, i));
-        break;
-    case SQLITE_FLOAT:
-        stored = sqlite3_column_double(statement, i);
-        break;
+    case SQLITE_NULL: stored.vt = VT_NULL; return stored;
+    case SQLITE_INTEGER: stored = static_cast<long long>(sqlite3_column_int64(statement, i)); break;
+    case SQLITE_FLOAT: stored = sqlite3_column_double(statement, i); break;
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
         stored = BstrFromUtf8(std::string_view(text ? text : "", sqlite3_column_bytes(statement, i)));
@@ -53,9 +47,7 @@ bool BindValue(sqlite3_stmt* statement, int i, const VARIANT& value, std::string
     int rc = SQLITE_OK;
     switch (value.vt) {
     case VT_EMPTY:
-    case VT_NULL:
-        rc = sqlite3_bind_null(statement, i);
-        break;
+    case VT_NULL: rc = sqlite3_bind_null(statement, i); break;
     case VT_I1:
     case VT_I2:
     case VT_I4:
@@ -73,9 +65,7 @@ bool BindValue(sqlite3_stmt* statement, int i, const VARIANT& value, std::string
         rc = sqlite3_bind_int64(statement, i, wide.llVal);
         break;
     }
-    case VT_BOOL:
-        rc = sqlite3_bind_int64(statement, i, value.boolVal ? 1 : 0);
-        break;
+    case VT_BOOL: rc = sqlite3_bind_int64(statement, i, value.boolVal ? 1 : 0); break;
     case VT_R4:
     case VT_R8:
     case VT_CY: {
@@ -87,9 +77,7 @@ bool BindValue(sqlite3_stmt* statement, int i, const VARIANT& value, std::string
         rc = sqlite3_bind_double(statement, i, real.dblVal);
         break;
     }
-    case VT_DATE:
-        rc = sqlite3_bind_double(statement, i, value.date);
-        break;
+    case VT_DATE: rc = sqlite3_bind_double(statement, i, value.date); break;
     case VT_BSTR: {
         std::string text = Utf8(std::u16string_view(value.bstrVal ? value.bstrVal : u"", SysStringLen(value.bstrVal)));
         rc = sqlite3_bind_text(statement, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

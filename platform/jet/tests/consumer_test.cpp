@@ -17,11 +17,13 @@ namespace {
 
 std::u16string U(const char* utf8) { return win32::MultiByteToWide(utf8, CP_UTF8); }
 
-const DBPROPID kQueryProperties[] = {
-    DBPROP_ISequentialStream, DBPROP_IConnectionPointContainer, DBPROP_IColumnsRowset, DBPROP_CANSCROLLBACKWARDS,
-    DBPROP_CANFETCHBACKWARDS, DBPROP_IRowsetChange, DBPROP_IRowsetUpdate, DBPROP_UPDATABILITY,
-    DBPROP_OWNUPDATEDELETE, DBPROP_OWNINSERT, DBPROP_OTHERUPDATEDELETE, DBPROP_OTHERINSERT,
-    DBPROP_REMOVEDELETED, DBPROP_CHANGEINSERTEDROWS};
+const DBPROPID kQueryProperties[] = {DBPROP_ISequentialStream, DBPROP_IConnectionPointContainer,
+                                     DBPROP_IColumnsRowset,    DBPROP_CANSCROLLBACKWARDS,
+                                     DBPROP_CANFETCHBACKWARDS, DBPROP_IRowsetChange,
+                                     DBPROP_IRowsetUpdate,     DBPROP_UPDATABILITY,
+                                     DBPROP_OWNUPDATEDELETE,   DBPROP_OWNINSERT,
+                                     DBPROP_OTHERUPDATEDELETE, DBPROP_OTHERINSERT,
+                                     DBPROP_REMOVEDELETED,     DBPROP_CHANGEINSERTEDROWS};
 
 class ConsumerTest : public JetTest {
 protected:
@@ -179,7 +181,7 @@ TEST_F(ConsumerTest, OrderBookRowsAreInsertedChangedStoredLocatedAndDeleted)
     DBCOLUMNFLAGS flags = 0;
     EXPECT_EQ(std::u16string(dynamic.GetColumnName(1)), u"ID");
     EXPECT_EQ(std::u16string(dynamic.GetColumnName(2)), u"WAI   ");
-    const std::pair<DBORDINAL, DBTYPE> types[] = {{0, DBTYPE_I4}, {1, DBTYPE_I4},   {2, DBTYPE_WSTR}, {3, DBTYPE_R8},
+    const std::pair<DBORDINAL, DBTYPE> types[] = {{0, DBTYPE_I4},   {1, DBTYPE_I4},   {2, DBTYPE_WSTR}, {3, DBTYPE_R8},
                                                   {4, DBTYPE_DATE}, {5, DBTYPE_WSTR}, {6, DBTYPE_WSTR}};
     for (const auto& [ordinal, expected] : types) {
         ASSERT_TRUE(dynamic.GetColumnType(ordinal, &type));
@@ -452,19 +454,22 @@ TEST_F(ConsumerTest, ChangesAreToldInTheirPhasesAndReachASecondRowset)
     using E = CNotifySink::Event;
     HROW inserted = 0;
     ASSERT_EQ(change->InsertRow(DB_NULL_HCHAPTER, handle, &value, &inserted), S_OK);
-    EXPECT_EQ(sink->events, (std::vector<E>{{DBREASON_ROW_INSERT, DBEVENTPHASE_OKTODO, 1},
-                                            {DBREASON_ROW_INSERT, DBEVENTPHASE_ABOUTTODO, 1},
-                                            {DBREASON_ROW_INSERT, DBEVENTPHASE_SYNCHAFTER, 1},
-                                            {DBREASON_ROW_INSERT, DBEVENTPHASE_DIDEVENT, 1}}));
+    EXPECT_EQ(sink->events,
+              (std::vector<E>{{DBREASON_ROW_INSERT, DBEVENTPHASE_OKTODO, 1},
+                              {DBREASON_ROW_INSERT, DBEVENTPHASE_ABOUTTODO, 1},
+                              {DBREASON_ROW_INSERT, DBEVENTPHASE_SYNCHAFTER, 1},
+                              {DBREASON_ROW_INSERT, DBEVENTPHASE_DIDEVENT, 1}}));
     EXPECT_TRUE(follower->events.empty()); // nothing is stored yet
     sink->events.clear();
     ASSERT_EQ(update->Update(DB_NULL_HCHAPTER, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
-    EXPECT_EQ(sink->events, (std::vector<E>{{DBREASON_ROW_UPDATE, DBEVENTPHASE_OKTODO, 1},
-                                            {DBREASON_ROW_UPDATE, DBEVENTPHASE_ABOUTTODO, 1},
-                                            {DBREASON_ROW_UPDATE, DBEVENTPHASE_SYNCHAFTER, 1},
-                                            {DBREASON_ROW_UPDATE, DBEVENTPHASE_DIDEVENT, 1}}));
-    EXPECT_EQ(follower->events, (std::vector<E>{{DBREASON_ROW_INSERT, DBEVENTPHASE_ABOUTTODO, 1},
-                                                {DBREASON_ROW_INSERT, DBEVENTPHASE_DIDEVENT, 1}}));
+    EXPECT_EQ(sink->events,
+              (std::vector<E>{{DBREASON_ROW_UPDATE, DBEVENTPHASE_OKTODO, 1},
+                              {DBREASON_ROW_UPDATE, DBEVENTPHASE_ABOUTTODO, 1},
+                              {DBREASON_ROW_UPDATE, DBEVENTPHASE_SYNCHAFTER, 1},
+                              {DBREASON_ROW_UPDATE, DBEVENTPHASE_DIDEVENT, 1}}));
+    EXPECT_EQ(follower->events,
+              (std::vector<E>{{DBREASON_ROW_INSERT, DBEVENTPHASE_ABOUTTODO, 1},
+                              {DBREASON_ROW_INSERT, DBEVENTPHASE_DIDEVENT, 1}}));
     RowReader otherReader(other);
     auto seen = otherReader.ReadAll();
     ASSERT_EQ(seen.size(), 2u);
@@ -475,8 +480,9 @@ TEST_F(ConsumerTest, ChangesAreToldInTheirPhasesAndReachASecondRowset)
     sink->veto = DBREASON_ROW_FIRSTCHANGE;
     value.Set(u"renamed");
     EXPECT_EQ(change->SetData(inserted, handle, &value), DB_E_CANCELED);
-    EXPECT_EQ(sink->events, (std::vector<E>{{DBREASON_ROW_FIRSTCHANGE, DBEVENTPHASE_OKTODO, 1},
-                                            {DBREASON_ROW_FIRSTCHANGE, DBEVENTPHASE_FAILEDTODO, 1}}));
+    EXPECT_EQ(sink->events,
+              (std::vector<E>{{DBREASON_ROW_FIRSTCHANGE, DBEVENTPHASE_OKTODO, 1},
+                              {DBREASON_ROW_FIRSTCHANGE, DBEVENTPHASE_FAILEDTODO, 1}}));
     EXPECT_EQ(reader.Read(inserted)[1], "new");
     sink->veto = ~DBREASON{0};
 
@@ -484,8 +490,9 @@ TEST_F(ConsumerTest, ChangesAreToldInTheirPhasesAndReachASecondRowset)
     follower->events.clear();
     ASSERT_EQ(change->DeleteRows(DB_NULL_HCHAPTER, 1, &inserted, nullptr), S_OK);
     ASSERT_EQ(update->Update(DB_NULL_HCHAPTER, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
-    EXPECT_EQ(follower->events, (std::vector<E>{{DBREASON_ROW_DELETE, DBEVENTPHASE_ABOUTTODO, 1},
-                                                {DBREASON_ROW_DELETE, DBEVENTPHASE_DIDEVENT, 1}}));
+    EXPECT_EQ(follower->events,
+              (std::vector<E>{{DBREASON_ROW_DELETE, DBEVENTPHASE_ABOUTTODO, 1},
+                              {DBREASON_ROW_DELETE, DBEVENTPHASE_DIDEVENT, 1}}));
     mine->ReleaseRows(1, &inserted, nullptr, nullptr, nullptr);
     reader.accessor->ReleaseAccessor(handle, nullptr);
     otherReader.rowset->RestartPosition(DB_NULL_HCHAPTER);

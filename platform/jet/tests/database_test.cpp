@@ -133,8 +133,9 @@ TEST_F(DatabaseTest, OpenRowsetReadsATableWithItsBookmarksAndRequiredProperties)
 {
     std::string path = Path("t.mdb");
     CreateDatabase(path).Release();
-    RunSql(path, "CREATE TABLE [Rendelés  ] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [név] VARCHAR(20), [ár] DOUBLE);"
-                 "INSERT INTO [Rendelés  ] ([név], [ár]) VALUES ('alma', 1.5), ('körte', NULL), ('szilva', 3);");
+    RunSql(path,
+           "CREATE TABLE [Rendelés  ] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [név] VARCHAR(20), [ár] DOUBLE);"
+           "INSERT INTO [Rendelés  ] ([név], [ár]) VALUES ('alma', 1.5), ('körte', NULL), ('szilva', 3);");
     CComPtr<IDBInitialize> source = Source(DatabaseString(path));
     ASSERT_EQ(source->Initialize(), S_OK);
     CComPtr<IOpenRowset> session = Session(source);
@@ -147,7 +148,8 @@ TEST_F(DatabaseTest, OpenRowsetReadsATableWithItsBookmarksAndRequiredProperties)
     ASSERT_EQ(session->OpenRowset(nullptr, &table, nullptr, IID_IRowsetLocate, 1, &set, &rowset), S_OK);
 
     RowReader reader(rowset);
-    std::vector<std::vector<std::string>> expected{{"1", "alma", "1.5"}, {"2", "körte", "<null>"}, {"3", "szilva", "3"}};
+    std::vector<std::vector<std::string>> expected{
+        {"1", "alma", "1.5"}, {"2", "körte", "<null>"}, {"3", "szilva", "3"}};
     EXPECT_EQ(reader.ReadAll(), expected);
 
     CComQIPtr<IRowsetLocate> locate(rowset);
@@ -155,8 +157,9 @@ TEST_F(DatabaseTest, OpenRowsetReadsATableWithItsBookmarksAndRequiredProperties)
     HROW row = 0;
     HROW* rows = &row;
     DBCOUNTITEM got = 0;
-    ASSERT_EQ(locate->GetRowsAt(0, DB_NULL_HCHAPTER, sizeof second, reinterpret_cast<BYTE*>(&second), 0, 1, &got, &rows),
-              S_OK);
+    ASSERT_EQ(
+        locate->GetRowsAt(0, DB_NULL_HCHAPTER, sizeof second, reinterpret_cast<BYTE*>(&second), 0, 1, &got, &rows),
+        S_OK);
     EXPECT_EQ(reader.Read(row), (std::vector<std::string>{"2", "körte", "<null>"}));
     EXPECT_EQ(reader.Bookmark(row), 2);
     locate->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
@@ -169,9 +172,9 @@ TEST_F(DatabaseTest, OpenRowsetReadsATableWithItsBookmarksAndRequiredProperties)
 
     CComQIPtr<IRowsetExactScroll> scroll(rowset);
     DBCOUNTITEM position = 0, count = 0;
-    ASSERT_EQ(scroll->GetExactPosition(DB_NULL_HCHAPTER, sizeof second, reinterpret_cast<BYTE*>(&second), &position,
-                                       &count),
-              S_OK);
+    ASSERT_EQ(
+        scroll->GetExactPosition(DB_NULL_HCHAPTER, sizeof second, reinterpret_cast<BYTE*>(&second), &position, &count),
+        S_OK);
     EXPECT_EQ(position, 2u);
     EXPECT_EQ(count, 3u);
 

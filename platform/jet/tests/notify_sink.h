@@ -22,8 +22,7 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON eReason, DBEVENTPHASE ePhase,
-                          BOOL) override
+    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON eReason, DBEVENTPHASE ePhase, BOOL) override
     {
         events.push_back({eReason, ePhase, 1});
         return S_OK;

@@ -66,22 +66,39 @@ struct IniCase {
 TEST_F(TextTest, SchemaIniFormatsHeadersAndCharacterSets)
 {
     const IniCase cases[] = {
-        {"defaults without a section", nullptr, "Code,Price\nOTP,1.5\n\"MOL, Nyrt\",\"2\"\"\"\n",
+        {"defaults without a section",
+         nullptr,
+         "Code,Price\nOTP,1.5\n\"MOL, Nyrt\",\"2\"\"\"\n",
          {{"Code", "Price"}, {"OTP", "1.5"}, {"MOL, Nyrt", "2\""}}},
-        {"CSV with a header", "[data.txt]\nFormat=CSVDelimited\nColNameHeader=True\nCharacterSet=ANSI\n",
-         "a,b,c\r\n1,,3\r\n", {{"a", "b", "c"}, {"1", "<null>", "3"}}},
+        {"CSV with a header",
+         "[data.txt]\nFormat=CSVDelimited\nColNameHeader=True\nCharacterSet=ANSI\n",
+         "a,b,c\r\n1,,3\r\n",
+         {{"a", "b", "c"}, {"1", "<null>", "3"}}},
         {"tabs", "[data.txt]\nFormat=TabDelimited\n", "a\tb\nx,y\tz\n", {{"a", "b"}, {"x,y", "z"}}},
-        {"Delimited(;) and a trailing delimiter", "[DATA.TXT]\nFormat=Delimited(;)\n", "n\xE9v;\xE1r;\nalma;1,5;\n",
+        {"Delimited(;) and a trailing delimiter",
+         "[DATA.TXT]\nFormat=Delimited(;)\n",
+         "n\xE9v;\xE1r;\nalma;1,5;\n",
          {{"név", "ár"}, {"alma", "1,5"}}},
-        {"no header", "[data.txt]\nColNameHeader=False\n", "x,y\n1,2,3\n", {{"F1", "F2", "F3"}, {"x", "y", "<null>"}, {"1", "2", "3"}}},
-        {"Hungarian text in the code page", "[data.txt]\nCharacterSet=1250\n",
+        {"no header",
+         "[data.txt]\nColNameHeader=False\n",
+         "x,y\n1,2,3\n",
+         {{"F1", "F2", "F3"}, {"x", "y", "<null>"}, {"1", "2", "3"}}},
+        {"Hungarian text in the code page",
+         "[data.txt]\nCharacterSet=1250\n",
          "Megnevez\xE9s\n\xE1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p\n",
          {{"Megnevezés"}, {"árvíztűrő tükörfúrógép"}}},
-        {"UTF-8 with a byte-order mark", "[data.txt]\nCharacterSet=UTF-8\n", "\xEF\xBB\xBFk\xC3\xB3\x64\n\xC5\x91\n",
+        {"UTF-8 with a byte-order mark",
+         "[data.txt]\nCharacterSet=UTF-8\n",
+         "\xEF\xBB\xBFk\xC3\xB3\x64\n\xC5\x91\n",
          {{"kód"}, {"ő"}}},
-        {"quoted line ends and an empty quoted field", nullptr, "a,b\n\"two\nlines\",\"\"\n",
+        {"quoted line ends and an empty quoted field",
+         nullptr,
+         "a,b\n\"two\nlines\",\"\"\n",
          {{"a", "b"}, {"two\nlines", ""}}},
-        {"another file's section is not ours", "[other.txt]\nFormat=TabDelimited\n", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+        {"another file's section is not ours",
+         "[other.txt]\nFormat=TabDelimited\n",
+         "a,b\n1,2\n",
+         {{"a", "b"}, {"1", "2"}}},
     };
     for (const IniCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +162,8 @@ TEST_F(TextTest, RowsAreReadOnlyWithOrderedBookmarksAndReopeningSeesAppendedLine
     LONG second = 2;
     DBCOUNTITEM position = 0;
     CComQIPtr<IRowsetExactScroll> scroll(rowset);
-    ASSERT_EQ(scroll->GetExactPosition(DB_NULL_HCHAPTER, 4, reinterpret_cast<BYTE*>(&second), &position, nullptr), S_OK);
+    ASSERT_EQ(scroll->GetExactPosition(DB_NULL_HCHAPTER, 4, reinterpret_cast<BYTE*>(&second), &position, nullptr),
+              S_OK);
     EXPECT_EQ(position, 2u);
 
     // A rowset that must be changeable cannot be had.

@@ -21,17 +21,11 @@ std::string Shown(const jet::BoundValue& v)
     const VARIANT& x = v.literal;
     char text[64];
     switch (x.vt) {
-    case VT_NULL:
-        return "null";
-    case VT_BSTR:
-        return "'" + jet::Utf8(std::u16string_view(x.bstrVal, SysStringLen(x.bstrVal))) + "'";
-    case VT_I8:
-        return "i:" + std::to_string(x.llVal);
-    case VT_R8:
-        std::snprintf(text, sizeof text, "r:%.9g", x.dblVal);
-        return text;
-    case VT_BOOL:
-        return x.boolVal ? "b:true" : "b:false";
+    case VT_NULL: return "null";
+    case VT_BSTR: return "'" + jet::Utf8(std::u16string_view(x.bstrVal, SysStringLen(x.bstrVal))) + "'";
+    case VT_I8: return "i:" + std::to_string(x.llVal);
+    case VT_R8: std::snprintf(text, sizeof text, "r:%.9g", x.dblVal); return text;
+    case VT_BOOL: return x.boolVal ? "b:true" : "b:false";
     case VT_DATE: {
         SYSTEMTIME st{};
         VariantTimeToSystemTime(x.date, &st);
@@ -39,8 +33,7 @@ std::string Shown(const jet::BoundValue& v)
                       st.wMinute, st.wSecond);
         return text;
     }
-    default:
-        return "vt:" + std::to_string(x.vt);
+    default: return "vt:" + std::to_string(x.vt);
     }
 }
 
@@ -68,19 +61,21 @@ struct Case {
 TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
 {
     const Case cases[] = {
-        {"SELECT * FROM [t]", "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" ORDER BY rowid", {}},
-        {"SELECT [név] FROM [t] Order By [név]",
-         "SELECT rowid, \"név\" FROM \"t\" ORDER BY \"név\", rowid",
+        {"SELECT * FROM [t]",
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" ORDER BY rowid",
          {}},
+        {"SELECT [név] FROM [t] Order By [név]", "SELECT rowid, \"név\" FROM \"t\" ORDER BY \"név\", rowid", {}},
         {"SELECT * FROM [t] WHERE [d] >= #2006-01-31 15:04:05# AND [ár] < 1.234560e+003 ORDER BY [d] DESC",
-         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"d\" >= ? AND \"ár\" < ? ORDER BY "
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"d\" >= ? AND \"ár\" < ? ORDER "
+         "BY "
          "\"d\" DESC, rowid",
          {"d:2006-01-31 15:04:05", "r:1234.56"}},
         {"select [ID] from t where [ár] <= 12.500000 or [ár] > -2 and not [ár] = 0",
          "SELECT rowid, \"ID\" FROM \"t\" WHERE \"ár\" <= ? OR \"ár\" > ? AND NOT \"ár\" = ? ORDER BY rowid",
          {"r:12.5", "i:-2", "i:0"}},
         {"SELECT * FROM [t] WHERE ([név] <> 'a' OR [név] IS NULL) AND [d] IS NOT NULL",
-         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE (\"név\" <> ? OR \"név\" IS NULL) AND "
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE (\"név\" <> ? OR \"név\" IS NULL) "
+         "AND "
          "\"d\" IS NOT NULL ORDER BY rowid",
          {"'a'"}},
         {"SELECT [ID] FROM [t] WHERE [név] LIKE 'a!%%' ESCAPE '!' AND [név] NOT LIKE ?",
@@ -89,7 +84,8 @@ TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
         {"SELECT [ID] FROM [t] WHERE [d] = #2006.01.31# OR [d] = #1/31/2006 3:04:05 PM# OR [d] = #2006.01.31. 08:00#",
          "SELECT rowid, \"ID\" FROM \"t\" WHERE \"d\" = ? OR \"d\" = ? OR \"d\" = ? ORDER BY rowid",
          {"d:2006-01-31 00:00:00", "d:2006-01-31 15:04:05", "d:2006-01-31 08:00:00"}},
-        {"SELECT [c#1.x  ] FROM [t] WHERE [c#1.x  ] = ?", "SELECT rowid, \"c#1.x  \" FROM \"t\" WHERE \"c#1.x  \" = ? ORDER BY rowid",
+        {"SELECT [c#1.x  ] FROM [t] WHERE [c#1.x  ] = ?",
+         "SELECT rowid, \"c#1.x  \" FROM \"t\" WHERE \"c#1.x  \" = ? ORDER BY rowid",
          {"?1"}},
         // Values that would end a string, a statement or a name stay values.
         {"SELECT * FROM [t] WHERE [név] = 'O''Brien'' OR ''1''=''1'",
@@ -109,11 +105,13 @@ TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
         {"DELETE * FROM [t]", "DELETE FROM \"t\"", {}},
         {"Create Table PrivateOrderBook([ID] Long IDENTITY(1,1) Primary Key ,[WAI   ] VarChar,[price] Double,"
          "[when] DateTime,[text] Text,[long] LongText,[yes] Bit,[any],[ref] Long REFERENCES [Other] ([ID]))",
-         "CREATE TABLE \"PrivateOrderBook\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"WAI   \" VARCHAR(255), \"price\" "
+         "CREATE TABLE \"PrivateOrderBook\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"WAI   \" VARCHAR(255), "
+         "\"price\" "
          "DOUBLE, \"when\" DATETIME, \"text\" TEXT, \"long\" LONGTEXT, \"yes\" BIT, \"any\", \"ref\" LONG REFERENCES "
          "\"Other\" (\"ID\"))",
          {}},
-        {"CREATE TABLE [a\"b] ([x\"y] VarChar(20) NOT NULL)", "CREATE TABLE \"a\"\"b\" (\"x\"\"y\" VARCHAR(20) NOT NULL)",
+        {"CREATE TABLE [a\"b] ([x\"y] VarChar(20) NOT NULL)",
+         "CREATE TABLE \"a\"\"b\" (\"x\"\"y\" VARCHAR(20) NOT NULL)",
          {}},
         // Outside the dialect: refused, naming what is not understood.
         {"SELECT * FROM [t]; DELETE FROM [t]", nullptr, {}, "one statement per command"},
