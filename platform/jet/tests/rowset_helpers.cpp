@@ -18,6 +18,7 @@ struct Cell {
 void TextValue::Set(std::u16string_view value)
 {
     std::fill(std::begin(text), std::end(text), u'\0');
+    value = value.substr(0, std::size(text));
     std::copy(value.begin(), value.end(), text);
     length = value.size() * sizeof(char16_t);
     status = DBSTATUS_S_OK;

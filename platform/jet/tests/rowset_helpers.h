@@ -13,7 +13,8 @@
 struct TextValue {
     DBSTATUS status = DBSTATUS_S_OK;
     DBLENGTH length = 0;
-    char16_t text[64] = {};
+    char16_t text[256] = {};
+    // At most the buffer's size of the value.
     void Set(std::u16string_view value);
 };
 DBBINDING TextBinding(DBORDINAL ordinal);
