@@ -74,6 +74,13 @@ void CGXData::StoreMoveRows(ROWCOL first, ROWCOL last, ROWCOL dest)
     m_rowStyles.Move(first, last, dest);
 }
 
+void CGXData::StorePermuteRows(ROWCOL first, const std::vector<ROWCOL>& order)
+{
+    auto move = GXPermutation(first, order);
+    GXRenumber(m_cells, RowOf, move);
+    m_rowStyles.Renumber(move);
+}
+
 void CGXData::StoreInsertCols(ROWCOL col, ROWCOL count)
 {
     GXInsertIndexes(m_cells, ColOf, col, count);

@@ -99,6 +99,10 @@ void CGXGridCore::OnTestGridDimension(ROWCOL, ROWCOL) {}
 
 void CGXGridCore::OnRedrawRequested(UINT) {}
 
+void CGXGridCore::BeginWaitCursor() {}
+
+void CGXGridCore::EndWaitCursor() {}
+
 BOOL CGXGridCore::IsValidCell(ROWCOL row, ROWCOL col)
 {
     return m_pParam && row != GX_INVALID && col != GX_INVALID && row <= GetRowCount() && col <= GetColCount();

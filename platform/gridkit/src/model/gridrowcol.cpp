@@ -159,6 +159,24 @@ BOOL CGXGridCore::StoreMoveCols(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol)
     return TRUE;
 }
 
+BOOL CGXGridCore::StoreMoveDataRows(const CGXRange& rows, const CRowColArray& order)
+{
+    if (!m_pParam || !rows.IsValid() || rows.top == 0 || rows.bottom > GetRowCount() ||
+        static_cast<ROWCOL>(order.GetSize()) != rows.GetHeight())
+        return FALSE;
+    std::vector<ROWCOL> sorted(order.GetData(), order.GetData() + order.GetSize());
+    std::vector<ROWCOL> check = sorted;
+    std::sort(check.begin(), check.end());
+    for (size_t i = 0; i < check.size(); ++i)
+        if (check[i] != rows.top + i)
+            return FALSE;
+    m_pParam->GetData()->StorePermuteRows(rows.top, sorted);
+    auto move = GXPermutation(rows.top, sorted);
+    m_pParam->m_rowHeights.Renumber(move);
+    m_pParam->m_hiddenRows.Renumber(move);
+    return TRUE;
+}
+
 void CGXGridCore::FollowAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest)
 {
     CGXGridParam& p = *m_pParam;

@@ -1,4 +1,4 @@
-#include <gridkit/model/gxdefs.h>
+#include <gridkit/model/properties.h>
 
 #include <utility>
 
@@ -27,6 +27,10 @@ CString GXGetKitString(UINT id)
         {GX_IDS_STYLE_BINARY, "Binary"},
         {GX_IDS_STYLE_MEMO, "Memo"},
         {GX_IDS_STYLE_GUID, "GUID"},
+        {GX_IDS_COLOR_GRIDLINES, "Grid Lines"},
+        {GX_IDS_COLOR_HEADERS, "Headers"},
+        {GX_IDS_COLOR_BACKGROUND, "Background"},
+        {GX_IDS_COLOR_OUTLINE, "Outline"},
     };
     for (const auto& [key, name] : names)
         if (key == id)

@@ -2,7 +2,7 @@
 // style, the cell's style path, per-grid copies of one map, the archive.
 #include <gridkit/model/gridcore.h>
 
-#include "throws.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 #include <mfc/exceptions.h>
@@ -208,17 +208,8 @@ TEST(StyleArchiveTest, StylesAndParametersSurviveTheArchiveAndBadOnesAreRefused)
     param.m_hiddenCols.Set(3, TRUE);
     param.m_nZoom = 121;
 
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        param.Serialize(out);
-    }
-    file.SeekToBegin();
     CGXGridParam loaded;
-    {
-        CArchive in(&file, CArchive::load);
-        loaded.Serialize(in);
-    }
+    ThroughArchive(param, loaded);
     ASSERT_NE(loaded.GetData()->GetStyle(3, 4), nullptr);
     EXPECT_EQ(*loaded.GetData()->GetStyle(3, 4), style);
     EXPECT_EQ(loaded.m_colWidths[2], 61);

@@ -5,6 +5,7 @@
 
 #include <gridkit/model/sparse.h>
 #include <gridkit/model/style.h>
+#include <vector>
 
 class GRIDKIT_API CGXData : public CObject {
     DECLARE_SERIAL(CGXData)
@@ -29,6 +30,9 @@ public:
     void StoreInsertRows(ROWCOL row, ROWCOL count);
     void StoreRemoveRows(ROWCOL first, ROWCOL last);
     void StoreMoveRows(ROWCOL first, ROWCOL last, ROWCOL dest);
+    // Row first + i takes what row order[i] held; `order` is a permutation
+    // of the rows from first on.
+    void StorePermuteRows(ROWCOL first, const std::vector<ROWCOL>& order);
     void StoreInsertCols(ROWCOL col, ROWCOL count);
     void StoreRemoveCols(ROWCOL first, ROWCOL last);
     void StoreMoveCols(ROWCOL first, ROWCOL last, ROWCOL dest);

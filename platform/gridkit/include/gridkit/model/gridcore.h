@@ -57,6 +57,9 @@ public:
     virtual BOOL StoreInsertCols(ROWCOL col, ROWCOL count);
     virtual BOOL StoreRemoveCols(ROWCOL fromCol, ROWCOL toCol);
     virtual BOOL StoreMoveCols(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol);
+    // Row rows.top + i takes what row order[i] showed, as a sort leaves
+    // them; `order` must be a permutation of the range's rows.
+    virtual BOOL StoreMoveDataRows(const CGXRange& rows, const CRowColArray& order);
 
     // Sizes in pixels at zoom 100; a hidden row or column answers 0 and
     // keeps its size for when it is shown again.
@@ -189,6 +192,9 @@ public:
     virtual void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol);
 
 protected:
+    // Around work that may take long; the view shows the wait cursor.
+    virtual void BeginWaitCursor();
+    virtual void EndWaitCursor();
     // Told once per repaint request that was recorded.
     virtual void OnRedrawRequested(UINT flags);
     // Keeps what the Store hooks change and answers how to put it back; a

@@ -5,7 +5,10 @@
 
 #include <gridkit/model/gxdefs.h>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 // Where index i goes when [first, last] moves so that it starts at dest
 // (dest counted in the order after the move).
@@ -19,6 +22,18 @@ inline ROWCOL GXMovedIndex(ROWCOL i, ROWCOL first, ROWCOL last, ROWCOL dest)
     if (dest > first && i > last && i < dest + n)
         return i - n;
     return i;
+}
+
+// The renumbering of a permutation: row first + i takes row order[i].
+inline auto GXPermutation(ROWCOL first, const std::vector<ROWCOL>& order)
+{
+    auto to = std::make_shared<std::unordered_map<ROWCOL, ROWCOL>>();
+    for (size_t i = 0; i < order.size(); ++i)
+        (*to)[order[i]] = first + static_cast<ROWCOL>(i);
+    return [to](ROWCOL i) {
+        auto it = to->find(i);
+        return it == to->end() ? i : it->second;
+    };
 }
 
 // Rebuilds a map whose key holds a row or column index (through `index`,
@@ -88,6 +103,12 @@ public:
     void InsertAt(ROWCOL at, ROWCOL count) { GXInsertIndexes(m_map, Self, at, count); }
     void RemoveRange(ROWCOL first, ROWCOL last) { GXRemoveIndexes(m_map, Self, first, last); }
     void Move(ROWCOL first, ROWCOL last, ROWCOL dest) { GXMoveIndexes(m_map, Self, first, last, dest); }
+    // Renumbers every entry by `move` (GX_INVALID drops it).
+    template <typename Move>
+    void Renumber(Move move)
+    {
+        GXRenumber(m_map, Self, move);
+    }
     // Entries from `first` to `last`, in index order.
     auto Range(ROWCOL first, ROWCOL last) const
     {

@@ -1,0 +1,211 @@
+// A browse grid over a scripted data source: records counted in steps of
+// ten as the grid asks for them, the end found when a move fails, record
+// cells (and only they) loaded through OnLoadCellStyle, record browsing,
+// and the Store hooks.
+#include <gridkit/model/browsergrid.h>
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A data source of `records` records that tells nobody how many it has.
+class ScriptedGrid : public CGXBrowserGrid {
+public:
+    explicit ScriptedGrid(LONG count) : records(count) {}
+    BOOL MoveTo(ROWCOL row) override
+    {
+        LONG record = GetRecordFromRow(row);
+        moves.push_back(record);
+        return record >= 0 && record < records;
+    }
+    BOOL OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR) override
+    {
+        loads.push_back({row, col});
+        CString text;
+        text.Format("r%dc%u", static_cast<int>(GetRecordFromRow(row)), col);
+        style.SetValue(text);
+        return TRUE;
+    }
+    BOOL CanUpdate() override { return updatable; }
+
+    LONG records;
+    BOOL updatable = TRUE;
+    std::vector<LONG> moves;
+    std::vector<std::pair<ROWCOL, ROWCOL>> loads;
+    int waits = 0;
+
+protected:
+    void BeginWaitCursor() override { ++waits; }
+};
+
+void SetUpGrid(ScriptedGrid& grid)
+{
+    grid.OnGridInitialUpdate();
+    grid.SetFontUnit(CSize(8, 16));
+    grid.SetColCount(3);
+    grid.SetViewportSize(CSize(400, 100)); // rows 0 to 4
+}
+
+TEST(BrowserGridTest, RecordsAreCountedInStepsAndTheEndIsFound)
+{
+    struct Case {
+        LONG records;
+        ROWCOL askedRow;
+        std::vector<LONG> moves;
+        BOOL endSeen;
+        ROWCOL rowCount;
+        int waits;
+    };
+    const std::vector<Case> cases = {
+        {25, 4, {10}, FALSE, GX_MAXROWCOL, 0},       {25, 20, {20}, FALSE, GX_MAXROWCOL, 0},
+        {25, 27, {30, 25, 22, 23, 24}, TRUE, 25, 0}, {0, 1, {0}, TRUE, 0, 0},
+        {5, 3, {10, 4, 7, 5}, TRUE, 5, 0},           {1000000, 450, {450}, FALSE, GX_MAXROWCOL, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, row " << c.askedRow);
+        ScriptedGrid grid(c.records);
+        SetUpGrid(grid);
+        EXPECT_EQ(grid.GetRowCount(), GX_MAXROWCOL);
+        // The rows before are asked for first, as scrolling down would.
+        if (c.askedRow > 10) {
+            grid.OnTestGridDimension(c.askedRow - 10, 3);
+            grid.moves.clear();
+        }
+        grid.OnTestGridDimension(c.askedRow, 3);
+        EXPECT_EQ(grid.moves, c.moves);
+        EXPECT_EQ(grid.GetBrowseParam()->m_bEOFSeen, c.endSeen);
+        EXPECT_EQ(grid.GetRowCount(), c.rowCount);
+        EXPECT_EQ(grid.waits, c.waits);
+    }
+}
+
+TEST(BrowserGridTest, AnUnknownCountIsFoundOnlyWhenTheLastRecordIsAskedFor)
+{
+    ScriptedGrid grid(1000000);
+    SetUpGrid(grid);
+    EXPECT_EQ(grid.GetLastVisibleRow(), 4u);
+    EXPECT_EQ(grid.moves, std::vector<LONG>{10});
+    EXPECT_EQ(grid.GetRowCount(), GX_MAXROWCOL);
+    ASSERT_TRUE(grid.OnLastRecord());
+    EXPECT_EQ(grid.GetRowCount(), 1000000u);
+    EXPECT_LE(grid.moves.size(), 40u);
+    ROWCOL row, col;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 1000000u);
+    EXPECT_EQ(grid.waits, 1);
+}
+
+TEST(BrowserGridTest, OnlyRecordCellsAreLoaded)
+{
+    ScriptedGrid grid(25);
+    SetUpGrid(grid);
+    grid.SetFrozenRows(1, 1); // row 1 is a header row beside row 0
+    grid.OnTestGridDimension(GX_MAXROWCOL, 3);
+    ASSERT_EQ(grid.GetRowCount(), 26u);
+    grid.SetStyleRange(CGXRange(0, 2), CGXStyle().SetValue("header"));
+
+    EXPECT_EQ(grid.GetValueRowCol(0, 2), "header");
+    EXPECT_EQ(grid.GetValueRowCol(1, 2), "");
+    EXPECT_EQ(grid.GetValueRowCol(3, 0), "");
+    EXPECT_EQ(grid.GetValueRowCol(27, 2), "");
+    EXPECT_TRUE(grid.loads.empty());
+    EXPECT_EQ(grid.GetValueRowCol(3, 2), "r1c2");
+    EXPECT_EQ(grid.GetValueRowCol(26, 3), "r24c3");
+    EXPECT_EQ(grid.loads, (std::vector<std::pair<ROWCOL, ROWCOL>>{{3, 2}, {26, 3}}));
+    EXPECT_EQ(grid.GetRecordFromRow(1), -1);
+    EXPECT_EQ(grid.GetRecordFromRow(2), 0);
+    EXPECT_EQ(grid.GetRowFromRecord(0), 2u);
+}
+
+TEST(BrowserGridTest, RecordBrowsingKeepsTheColumn)
+{
+    ScriptedGrid grid(25);
+    SetUpGrid(grid);
+    struct Step {
+        BOOL (CGXBrowserGrid::*command)();
+        BOOL moved;
+        ROWCOL row;
+    };
+    const std::vector<Step> steps = {
+        {&CGXBrowserGrid::OnFirstRecord, TRUE, 1},  {&CGXBrowserGrid::OnPrevRecord, FALSE, 1},
+        {&CGXBrowserGrid::OnNextRecord, TRUE, 2},   {&CGXBrowserGrid::OnLastRecord, TRUE, 25},
+        {&CGXBrowserGrid::OnNextRecord, FALSE, 25}, {&CGXBrowserGrid::OnLastRecord, FALSE, 25},
+        {&CGXBrowserGrid::OnPrevRecord, TRUE, 24},  {&CGXBrowserGrid::OnFirstRecord, TRUE, 1},
+        {&CGXBrowserGrid::OnFirstRecord, FALSE, 1},
+    };
+    ASSERT_TRUE(grid.OnFirstRecord());
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    for (size_t i = 1; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((grid.*steps[i].command)(), steps[i].moved);
+        ROWCOL row, col;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, steps[i].row);
+        EXPECT_EQ(col, 3u);
+    }
+}
+
+TEST(BrowserGridTest, DisplayMovesCarryTheirRecordsAndColumns)
+{
+    ScriptedGrid grid(25);
+    SetUpGrid(grid);
+    grid.OnTestGridDimension(GX_MAXROWCOL, 3);
+    ASSERT_TRUE(grid.MoveRows(1, 1, 3));
+    EXPECT_EQ(grid.GetRecordFromRow(3), 0);
+    EXPECT_EQ(grid.GetRecordFromRow(1), 1);
+    EXPECT_EQ(grid.GetRecordFromRow(4), 3);
+    ASSERT_TRUE(grid.MoveCols(1, 1, 3));
+    EXPECT_EQ(grid.GetColIndex(3), 1u);
+    EXPECT_EQ(grid.GetColIndex(1), 2u);
+    ASSERT_TRUE(grid.InsertCols(2, 1));
+    EXPECT_EQ(grid.GetColIndex(2), 4u);
+    EXPECT_EQ(grid.GetColIndex(4), 1u);
+
+    grid.updatable = FALSE;
+    EXPECT_FALSE(grid.RemoveRows(1, 1));
+    EXPECT_FALSE(grid.MoveRows(1, 1, 3));
+    EXPECT_EQ(grid.GetRecordFromRow(3), 0);
+    EXPECT_EQ(grid.GetRowCount(), 25u);
+}
+
+// A Store hook that does its work and then fails.
+class FailingGrid : public CGXBrowserGrid {
+public:
+    BOOL StoreRemoveRows(ROWCOL fromRow, ROWCOL toRow) override
+    {
+        CGXBrowserGrid::StoreRemoveRows(fromRow, toRow);
+        throw std::runtime_error("the data source went away");
+    }
+    BOOL StoreMoveCols(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol) override
+    {
+        CGXBrowserGrid::StoreMoveCols(fromCol, toCol, destCol);
+        return FALSE;
+    }
+};
+
+TEST(BrowserGridTest, AHookThatFailsLeavesTheGridAsItWas)
+{
+    FailingGrid grid;
+    grid.OnGridInitialUpdate();
+    grid.GetBrowseParam()->m_nRecordLastSeen = 9;
+    grid.GetBrowseParam()->m_bEOFSeen = TRUE;
+    grid.SetColCount(3);
+    grid.SetValueRange(CGXRange(4, 2), "four");
+    grid.SetValueRange(CGXRange().SetCols(3), "three");
+    grid.SetRowHeight(4, 4, 31);
+    grid.SetCurrentCell(4, 2);
+
+    EXPECT_THROW(grid.RemoveRows(2, 3), std::runtime_error);
+    EXPECT_EQ(grid.GetRowCount(), 10u);
+    EXPECT_EQ(grid.GetValueRowCol(4, 2), "four");
+    EXPECT_EQ(grid.GetRowHeight(4), 31);
+    EXPECT_TRUE(grid.IsCurrentCell(4, 2));
+
+    EXPECT_FALSE(grid.MoveCols(3, 3, 1));
+    EXPECT_EQ(grid.GetValueRowCol(1, 3), "three");
+    EXPECT_EQ(grid.GetColIndex(1), 1u);
+}
+
+} // namespace

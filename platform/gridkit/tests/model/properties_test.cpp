@@ -1,0 +1,84 @@
+// The shared properties: the colour table, user properties, the header and
+// footer texts, the profile and the archive.
+#include <gridkit/model/properties.h>
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <mfc/app.h>
+#include <vogtesting/temp_roots.h>
+
+namespace {
+
+CGXProperties Filled()
+{
+    CGXProperties properties;
+    properties.AddDefaultProperties();
+    properties.AddColorProperty("Negative", RGB(255, 0, 0));
+    properties.AddUserProperty(600, "Rounding", CGXStyle().SetValue("2"));
+    properties.GetHeaderFooterData()->StoreStyle(1, 2, CGXStyle().SetValue("$F"), gxOverride);
+    properties.m_bMarkCurrentRow = TRUE;
+    properties.m_nLeftMargin = 75;
+    return properties;
+}
+
+TEST(PropertiesTest, ColourTableByNameAndIndex)
+{
+    CGXProperties properties = Filled();
+    int negative = properties.GetColorPropertyIndex("Negative");
+    EXPECT_EQ(negative, 4);
+    EXPECT_EQ(properties.GetColorName(negative), "Negative");
+    EXPECT_EQ(properties.GetColor(negative), RGB(255, 0, 0));
+    EXPECT_EQ(properties.GetColorPropertyIndex("negative"), -1);
+    EXPECT_EQ(properties.GetColorPropertyIndex(nullptr), -1);
+    EXPECT_EQ(properties.GetColor(-1), 0xFFFFFFFFu);
+    EXPECT_EQ(properties.GetColor(5), 0xFFFFFFFFu);
+    EXPECT_EQ(properties.GetColorName(5), "");
+    EXPECT_FALSE(properties.SetColor(5, 0));
+    EXPECT_EQ(properties.AddColorProperty("Negative", RGB(1, 2, 3)), negative);
+    EXPECT_EQ(properties.GetColorCount(), 5);
+    EXPECT_EQ(properties.GetColorName(0), "Grid Lines");
+
+    ASSERT_NE(properties.GetUserProperty(600), nullptr);
+    EXPECT_EQ(properties.GetUserProperty(600)->GetValue(), "2");
+    EXPECT_EQ(properties.GetUserPropertyName(600), "Rounding");
+    EXPECT_EQ(properties.GetUserProperty(601), nullptr);
+    EXPECT_EQ(properties.GetUserPropertyIds(), std::vector<WORD>{600});
+}
+
+TEST(PropertiesTest, CopiesStayApartAndTheArchiveKeepsEverything)
+{
+    CGXProperties original = Filled();
+    CGXProperties copy = original;
+    copy.SetColor(0, RGB(9, 9, 9));
+    EXPECT_EQ(original.GetColor(0), RGB(192, 192, 192));
+
+    CGXProperties loaded;
+    ThroughArchive(original, loaded);
+    EXPECT_EQ(loaded.GetColor(loaded.GetColorPropertyIndex("Negative")), RGB(255, 0, 0));
+    EXPECT_EQ(loaded.GetUserPropertyName(600), "Rounding");
+    EXPECT_EQ(loaded.GetHeaderFooterData()->GetStyle(1, 2)->GetValue(), "$F");
+    EXPECT_TRUE(loaded.m_bMarkCurrentRow);
+    EXPECT_EQ(loaded.m_nLeftMargin, 75);
+}
+
+TEST(PropertiesTest, TheProfileKeepsColoursSwitchesAndTexts)
+{
+    CGXProperties properties = Filled();
+    EXPECT_FALSE(properties.WriteProfile());
+
+    vogtesting::TempRoots roots;
+    CWinApp app("GridKitTest");
+    app.SetRegistryKey("Tests");
+    ASSERT_TRUE(properties.WriteProfile("Grid"));
+    CGXProperties read;
+    read.AddDefaultProperties();
+    read.AddColorProperty("Negative", 0);
+    ASSERT_TRUE(read.ReadProfile("Grid"));
+    EXPECT_EQ(read.GetColor(read.GetColorPropertyIndex("Negative")), RGB(255, 0, 0));
+    EXPECT_TRUE(read.m_bMarkCurrentRow);
+    EXPECT_EQ(read.m_nLeftMargin, 75);
+    EXPECT_EQ(read.GetHeaderFooterData()->GetStyle(1, 2)->GetValue(), "$F");
+}
+
+} // namespace
