@@ -6,6 +6,7 @@
 #include "keys.h"
 #include "window_table.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
 #include <map>
 #include <mfc/app.h>
 
@@ -22,7 +24,7 @@ std::map<HWND, QPainter*>& PaintingPainters();
 
 namespace {
 
-UINT MouseFlags(const QMouseEvent& event)
+UINT MouseFlags(const QSinglePointEvent& event)
 {
     UINT flags = 0;
     if (event.buttons() & Qt::LeftButton)
@@ -108,6 +110,77 @@ bool WidgetTakes(const QWidget& widget, const QKeyEvent& event)
     return !tab || widget.inherits("QPlainTextEdit") || widget.inherits("QTextEdit");
 }
 
+// The widget whose coordinates are the window's client coordinates: the
+// viewport of a scrolling control.
+QWidget* ClientWidget(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        return area->viewport();
+    return widget;
+}
+
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While a window holds the capture every mouse message is its own, in its
+// client coordinates, wherever the mouse is; otherwise the window under the
+// mouse is first asked for its cursor. Answers whether the Qt event stops.
+bool TranslateMouse(HWND hwnd, QWidget* watched, QMouseEvent& mouse)
+{
+    UINT message = mouse.type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(mouse);
+    if (message == 0)
+        return false;
+    afx::NoteMouseButtons(mouse.buttons(), mouse.modifiers());
+    QPoint global = mouse.globalPosition().toPoint();
+    afx::NoteCursorPos(global);
+    HWND target = hwnd;
+    QPoint point = mouse.position().toPoint();
+    if (HWND capture = afx::CaptureWindow(); capture != nullptr && capture != hwnd) {
+        afx::WindowRecord* holder = afx::Record(capture);
+        QWidget* client = holder ? ClientWidget(holder->widget.data()) : nullptr;
+        if (client == nullptr)
+            return true;
+        target = capture;
+        point = client->mapFromGlobal(global);
+    } else if (afx::CaptureWindow() == nullptr) {
+        SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, message));
+        if (!IsWindow(hwnd))
+            return true;
+    }
+    Outcome outcome = Deliver(target, message, MouseFlags(mouse), MAKELPARAM(point.x(), point.y()));
+    return target != hwnd || outcome != Outcome::PassedOn;
+}
+
+// WM_MOUSEWHEEL carries the screen position and the wheel's turn in
+// multiples of 120 a notch.
+bool TranslateWheel(HWND hwnd, QWheelEvent& wheel)
+{
+    int delta = wheel.angleDelta().y();
+    if (delta == 0)
+        return false;
+    QPoint global = wheel.globalPosition().toPoint();
+    afx::NoteCursorPos(global);
+    HWND capture = afx::CaptureWindow();
+    HWND target = capture ? capture : hwnd;
+    WPARAM flags = MAKEWPARAM(MouseFlags(wheel), static_cast<WORD>(static_cast<short>(delta)));
+    Outcome outcome = Deliver(target, WM_MOUSEWHEEL, flags, MAKELPARAM(global.x(), global.y()));
+    return target != hwnd || outcome != Outcome::PassedOn;
+}
+
 // A key press is WM_KEYDOWN and, unless PreTranslateMessage took that,
 // WM_CHAR; the widget applies the parts that reached the default procedure.
 // A control character (Backspace, Enter, Ctrl+C) acts through WM_CHAR, as a
@@ -154,43 +227,67 @@ class InputBridge : public QObject {
 public:
     using QObject::QObject;
 
+private:
+    // The widget the bridge hands an event to takes it; when it ignores a
+    // key, the window it is a part of (a combo box for its edit) may take
+    // it as Windows' part forwards it; other windows never do.
+    static bool TakesPassedEvent(QObject* watched, QEvent& event)
+    {
+        if (watched == t_passing.target)
+            return true;
+        HWND part = afx::HwndOfWidget(t_passing.target);
+        afx::WindowRecord* record = part ? afx::Record(part) : nullptr;
+        if (record != nullptr && record->part) {
+            afx::WindowRecord* owner = afx::Record(GetParent(part));
+            if (owner != nullptr && owner->widget.data() == watched)
+                return true;
+        }
+        event.accept();
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event == t_passing.event) {
-            if (watched == t_passing.target)
-                return false;
-            event->accept();
-            return true;
-        }
+        if (event == t_passing.event)
+            return !TakesPassedEvent(watched, *event);
         HWND hwnd = afx::HwndOfWidget(watched);
         if (hwnd == nullptr || !IsWindow(hwnd))
             return false;
         afx::WindowRecord* record = afx::Record(hwnd);
-        if (record == nullptr || record->widget.data() != watched)
+        if (record == nullptr)
+            return false;
+        // A scrolling control's viewport takes its input, nothing else.
+        if (record->widget.data() != watched &&
+            (watched != ClientWidget(record->widget.data()) || !IsInputEvent(event->type())))
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            TranslateKey(hwnd, static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+            TranslateKey(afx::KeyWindow(hwnd), static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
             event->accept();
             return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            UINT message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(*mouse);
-            if (message == 0)
-                return false;
-            afx::NoteMouseButtons(mouse->buttons(), mouse->modifiers());
-            QPoint p = mouse->position().toPoint();
-            return Deliver(hwnd, message, MouseFlags(*mouse), MAKELPARAM(p.x(), p.y())) != Outcome::PassedOn;
-        }
+        case QEvent::MouseMove:
+            return TranslateMouse(hwnd, static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
+        case QEvent::Wheel:
+            return TranslateWheel(hwnd, *static_cast<QWheelEvent*>(event));
+        case QEvent::ContextMenu:
+            // WM_CONTEXTMENU comes from the default procedures of the right
+            // button and of the keyboard, as on Windows.
+            event->accept();
+            return true;
         case QEvent::FocusIn:
-            afx::MoveFocus(hwnd);
+            // Qt tells a widget whose focus proxy (a part window) has the focus too.
+            if (static_cast<QWidget*>(watched)->focusProxy() == nullptr)
+                afx::MoveFocus(afx::KeyWindow(hwnd));
             return false;
         case QEvent::FocusOut: {
+            if (static_cast<QWidget*>(watched)->focusProxy() != nullptr)
+                return false;
+            hwnd = afx::KeyWindow(hwnd);
             // Focus going to another window is told by that window's FocusIn;
             // a pop-up menu takes none.
             auto* focus = static_cast<QFocusEvent*>(event);
@@ -236,7 +333,13 @@ namespace afx {
 void BridgeWidget(HWND, QWidget* widget)
 {
     static InputBridge* bridge = new InputBridge(QApplication::instance());
-    widget->installEventFilter(bridge);
+    // Mouse moves come without a button too; a window's mouse input is its
+    // own and never goes on to the window under it.
+    for (QWidget* input : {widget, ClientWidget(widget)}) {
+        input->installEventFilter(bridge);
+        input->setMouseTracking(true);
+        input->setAttribute(Qt::WA_NoMousePropagation);
+    }
 }
 
 void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,8 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace {
+
+constexpr int kComboEditId = 1001;
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
@@ -265,6 +268,19 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         return CString();
     };
     switch (message) {
+    case WM_CONTEXTMENU: {
+        // The edit's own menu of Undo, Cut, Copy, Paste and Select All.
+        QMenu* menu = line ? line->createStandardContextMenu() : multi ? multi->createStandardContextMenu() : nullptr;
+        if (menu == nullptr)
+            return 0;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        bool keyboard = LOWORD(lParam) == 0xFFFF && HIWORD(lParam) == 0xFFFF;
+        menu->popup(keyboard ? widget->mapToGlobal(widget->rect().center())
+                             : QPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        return 0;
     case WM_GETDLGCODE: {
         // A multi-line edit that wants Enter keeps it from the default button.
         UINT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
@@ -560,10 +576,28 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
     case WM_KILLFOCUS:
         afx::NotifyParent(hwnd, CBN_KILLFOCUS);
         return 0;
+    case WM_COMMAND:
+        // The focus of an editable combo box is in its edit.
+        if (LOWORD(wParam) == kComboEditId && HIWORD(wParam) == EN_SETFOCUS)
+            afx::NotifyParent(hwnd, CBN_SETFOCUS);
+        else if (LOWORD(wParam) == kComboEditId && HIWORD(wParam) == EN_KILLFOCUS)
+            afx::NotifyParent(hwnd, CBN_KILLFOCUS);
+        return 0;
+    case WM_MOUSEWHEEL:
+        return 0;
     default:
         handled = false;
         return 0;
     }
+}
+
+// The edit of an editable combo box is a window of its own, as the program
+// subclasses it by its id.
+void CreateComboParts(HWND hwnd, QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        if (QLineEdit* edit = combo->lineEdit())
+            afx::CreatePart(hwnd, "Edit", kComboEditId, edit, true);
 }
 
 // --- List box ----------------------------------------------------------------
@@ -609,6 +643,8 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     };
     QSignalBlocker block(list);
     switch (message) {
+    case WM_MOUSEWHEEL:
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
@@ -740,7 +776,8 @@ void EnsureStandardKinds()
         RegisterKind({"Static", &CreateStatic, &afx::HandledBy<StaticProc>, &afx::MakeWrapper<CStatic>});
         RegisterKind({"Button", &CreateButton, &afx::HandledBy<ButtonProc>, &afx::MakeWrapper<CButton>});
         RegisterKind({"Edit", &CreateEdit, &afx::HandledBy<EditProc>, &afx::MakeWrapper<CEdit>});
-        RegisterKind({"ComboBox", &CreateCombo, &afx::HandledBy<ComboProc>, &afx::MakeWrapper<CComboBox>});
+        RegisterKind({"ComboBox", &CreateCombo, &afx::HandledBy<ComboProc>, &afx::MakeWrapper<CComboBox>,
+                      &CreateComboParts});
         RegisterKind({"ListBox", &CreateList, &afx::HandledBy<ListProc>, &afx::MakeWrapper<CListBox>});
         RegisterExtraKinds();
         return true;

@@ -1,13 +1,18 @@
-// The windows that input goes to. The focus window is told of every change,
-// naming the other window, whether Qt moved the focus (a click, a window
-// activated) or the program did (SetFocus on a window not yet shown), so
-// WM_KILLFOCUS and WM_SETFOCUS come once each, in Windows' order.
+// The windows that input goes to, and where the mouse is. The focus window
+// is told of every change, naming the other window, whether Qt moved the
+// focus (a click, a window activated) or the program did (SetFocus on a
+// window not yet shown), so WM_KILLFOCUS and WM_SETFOCUS come once each,
+// in Windows' order.
 #include "window_table.h"
+
+#include <QCursor>
+#include <optional>
 
 namespace {
 
 thread_local HWND t_focus = nullptr;
 thread_local HWND t_capture = nullptr;
+thread_local std::optional<QPoint> t_cursor;
 
 HWND Live(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd) ? hwnd : nullptr; }
 
@@ -38,6 +43,10 @@ HWND SetCaptureWindow(HWND hwnd)
     t_capture = hwnd;
     return old;
 }
+
+void NoteCursorPos(const QPoint& global) { t_cursor = global; }
+
+QPoint CursorPos() { return t_cursor ? *t_cursor : QCursor::pos(); }
 
 void ForgetInputWindow(HWND hwnd)
 {

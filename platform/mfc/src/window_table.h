@@ -18,6 +18,9 @@ struct WindowKind {
     LRESULT (*defProc)(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     // The CWnd class a window created without one gets.
     CWnd* (*createWrapper)();
+    // Makes the windows of the parts of a new window's widget that the
+    // program addresses by id (the edit of a combo box), when it has any.
+    void (*createParts)(HWND hwnd, QWidget* widget) = nullptr;
 };
 
 // The wrapper a kind gives windows made without one.
@@ -40,7 +43,20 @@ struct WindowRecord {
     bool autoDelete = false;
     QPointer<QWidget> widget;
     const WindowKind* kind = nullptr;
+    // The widget belongs to the parent window's widget (a combo box's
+    // edit): the window goes, the widget stays with its owner.
+    bool part = false;
+    // The part whose window has the focus and the keys while Qt gives them
+    // to this window's widget (a combo box hands them on to its edit).
+    HWND keyPart = nullptr;
 };
+
+// Makes a child window of owner, of the class, over a widget that owner's
+// widget already has; takesKeys makes it owner's key part.
+HWND CreatePart(HWND owner, LPCSTR className, int id, QWidget* widget, bool takesKeys);
+// The window that has the focus and the keys when Qt gives them to the
+// window's widget: its key part, else the window.
+HWND KeyWindow(HWND hwnd);
 
 // The input message the bridge is delivering from a Qt event; the default
 // procedure marks it passed on, and the event then goes on to the widget.
@@ -91,6 +107,9 @@ void MoveFocus(HWND to);
 // The window that holds the mouse; SetCaptureWindow answers the one before.
 HWND CaptureWindow();
 HWND SetCaptureWindow(HWND hwnd);
+// Where the mouse was last seen, in screen coordinates.
+void NoteCursorPos(const QPoint& global);
+QPoint CursorPos();
 // A window being destroyed holds neither any more.
 void ForgetInputWindow(HWND hwnd);
 

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <mfc/app.h>
 #include <mfc/frame.h>
+#include <mfc/keyboard.h>
+#include <mfc/mouse.h>
 #include <mfc/notify.h>
 #include <mfc/services.h>
 #include <vector>
@@ -22,6 +25,8 @@ END_MESSAGE_MAP()
 namespace {
 
 thread_local CWnd* t_creating = nullptr;
+// The widget a part window being made takes over instead of making one.
+thread_local QWidget* t_adopting = nullptr;
 
 // CWnds made for windows of classes the layer does not know, dropped when
 // the thread is idle, as MFC drops its temporary objects.
@@ -69,7 +74,12 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             parentWnd = CWnd::FromHandlePermanent(cs->hwndParent);
         bool child = (cs->style & WS_CHILD) != 0;
         QWidget* parentWidget = parentWnd ? (child ? parentWnd->GetContainerWidget() : parentWnd->GetWidget()) : nullptr;
-        if (cs->hwndParent != HWND_MESSAGE) {
+        if (QWidget* adopted = std::exchange(t_adopting, nullptr)) {
+            added.widget = adopted;
+            added.part = true;
+            adopted->setProperty("afx_hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hwnd)));
+            afx::BridgeWidget(hwnd, adopted);
+        } else if (cs->hwndParent != HWND_MESSAGE) {
             if (QWidget* widget = added.wnd->CreateWidget(*cs, parentWidget)) {
                 added.widget = widget;
                 widget->setProperty("afx_hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hwnd)));
@@ -81,6 +91,8 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 widget->setEnabled((cs->style & WS_DISABLED) == 0);
                 if (cs->style & WS_VISIBLE)
                     MovableWidget(widget)->show();
+                if (kind && kind->createParts)
+                    kind->createParts(hwnd, widget);
             }
         }
         record = afx::Record(hwnd);
@@ -99,9 +111,11 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             CWnd* owner = record->wnd;
             if (QWidget* widget = record->widget.data()) {
                 widget->setProperty("afx_hwnd", QVariant());
-                QWidget* outer = MovableWidget(widget);
-                outer->hide();
-                outer->deleteLater();
+                if (!record->part) {
+                    QWidget* outer = MovableWidget(widget);
+                    outer->hide();
+                    outer->deleteLater();
+                }
             }
             afx::RemoveRecord(hwnd);
             afx::ForgetInputWindow(hwnd);
@@ -658,7 +672,11 @@ void CWnd::UpdateWindow()
 CWnd* CWnd::SetFocus()
 {
     HWND old = afx::FocusWindow();
-    if (QWidget* widget = GetWidget()) {
+    // Qt's focus for a key part is its owner's widget's.
+    QWidget* widget = GetWidget();
+    if (HWND owner = ::GetParent(m_hWnd); owner && afx::KeyWindow(owner) == m_hWnd)
+        widget = CWnd::FromHandle(owner)->GetWidget();
+    if (widget != nullptr) {
         // Windows activates the window that takes the focus.
         QWidget* top = widget->window();
         if (top->isVisible() && !top->isActiveWindow())
@@ -673,15 +691,11 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetFocus() { return FromHandle(afx::FocusWindow()); }
 
-CWnd* CWnd::SetCapture() { return FromHandle(afx::SetCaptureWindow(m_hWnd)); }
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 
-CWnd* CWnd::GetCapture() { return FromHandle(afx::CaptureWindow()); }
+CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
 
-BOOL CWnd::ReleaseCapture()
-{
-    afx::SetCaptureWindow(nullptr);
-    return TRUE;
-}
+BOOL CWnd::ReleaseCapture() { return ::ReleaseCapture(); }
 
 CWnd* CWnd::SetActiveWindow()
 {
@@ -932,6 +946,9 @@ void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
@@ -949,11 +966,124 @@ void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
 
+HWND SetCapture(HWND hwnd)
+{
+    if (hwnd == nullptr || !IsWindow(hwnd))
+        return nullptr;
+    HWND old = afx::SetCaptureWindow(hwnd);
+    if (old == hwnd)
+        return old;
+    if (old != nullptr) {
+        if (QWidget* widget = CWnd::FromHandle(old)->GetWidget())
+            widget->releaseMouse();
+        SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    }
+    // The platform sends the mouse to the widget too, outside it as well.
+    if (QWidget* widget = CWnd::FromHandle(hwnd)->GetWidget(); widget && widget->isVisible())
+        widget->grabMouse();
+    return old;
+}
+
+HWND GetCapture() { return afx::CaptureWindow(); }
+
+BOOL ReleaseCapture()
+{
+    HWND old = afx::SetCaptureWindow(nullptr);
+    if (old != nullptr) {
+        if (QWidget* widget = CWnd::FromHandle(old)->GetWidget())
+            widget->releaseMouse();
+        SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (point == nullptr)
+        return FALSE;
+    QPoint at = afx::CursorPos();
+    *point = POINT{at.x(), at.y()};
+    return TRUE;
+}
+
+HWND GetFocus() { return afx::FocusWindow(); }
+
+HWND SetFocus(HWND hwnd)
+{
+    if (hwnd == nullptr) {
+        HWND old = afx::FocusWindow();
+        afx::MoveFocus(nullptr);
+        return old;
+    }
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    CWnd* old = wnd ? wnd->SetFocus() : nullptr;
+    return old ? old->m_hWnd : nullptr;
+}
+
+namespace {
+
+HWND ParentOfChild(HWND hwnd)
+{
+    return (::GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
+}
+
+void SendContextMenu(HWND hwnd, LPARAM screenPoint)
+{
+    SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), screenPoint);
+}
+
+} // namespace
+
 namespace afx {
+
+HWND CreatePart(HWND owner, LPCSTR className, int id, QWidget* widget, bool takesKeys)
+{
+    t_adopting = widget;
+    HWND part = ::CreateWindowExA(0, className, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, owner,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    t_adopting = nullptr;
+    if (WindowRecord* record = Record(owner); record && part && takesKeys)
+        record->keyPart = part;
+    return part;
+}
+
+HWND KeyWindow(HWND hwnd)
+{
+    WindowRecord* record = Record(hwnd);
+    return record && record->keyPart && IsWindow(record->keyPart) ? record->keyPart : hwnd;
+}
 
 LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_RBUTTONUP: {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (QWidget* client = CWnd::FromHandle(hwnd)->GetContainerWidget()) {
+            QPoint global = client->mapToGlobal(QPoint(at.x, at.y));
+            at = POINT{global.x(), global.y()};
+        }
+        SendContextMenu(hwnd, MAKELPARAM(at.x, at.y));
+        return 0;
+    }
+    case WM_KEYUP:
+        // The keyboard's context menu has no point: (-1, -1).
+        if (wParam == VK_APPS)
+            SendContextMenu(hwnd, MAKELPARAM(-1, -1));
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+            SendContextMenu(hwnd, MAKELPARAM(-1, -1));
+        return 0;
+    // What a child does not take, its parent is asked.
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        if (HWND parent = ParentOfChild(hwnd))
+            return SendMessageA(parent, message, wParam, lParam);
+        return 0;
+    case WM_SETCURSOR:
+        if (HWND parent = ParentOfChild(hwnd))
+            return SendMessageA(parent, message, wParam, lParam);
+        return FALSE;
     case WM_SETTEXT: {
         LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
         if (widget && widget->isWindow())

@@ -87,8 +87,8 @@ using namespace focus_test;
 TEST(Focus, MessagesNameTheOtherWindowWhoeverMovesTheFocus)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "focus", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                                nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "focus", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
     CFocusEdit first;
     CFocusEdit second;
     ASSERT_TRUE(first.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 80, 20), &parent, 1));

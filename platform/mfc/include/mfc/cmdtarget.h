@@ -313,6 +313,15 @@ protected: \
 #define ON_WM_RBUTTONDBLCLK() AFX_ON_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() AFX_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_MBUTTONDBLCLK() AFX_ON_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
+#define ON_WM_MOUSEWHEEL() \
+    AFX_ON_WM(WM_MOUSEWHEEL, \
+              return self->OnMouseWheel(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), \
+                                        CPoint(static_cast<short>(LOWORD(c.lParam)), \
+                                               static_cast<short>(HIWORD(c.lParam))));)
+#define ON_WM_CAPTURECHANGED() \
+    AFX_ON_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))); \
+              return 0;)
 #define ON_WM_CONTEXTMENU() \
     AFX_ON_WM(WM_CONTEXTMENU, \
               self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \

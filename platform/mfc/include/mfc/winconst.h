@@ -267,6 +267,18 @@ constexpr DWORD DS_SETFONT = 0x40;
 constexpr DWORD DS_CENTER = 0x0800;
 constexpr DWORD DS_CONTROL = 0x0400;
 
+// Hit-test codes of WM_NCHITTEST and WM_SETCURSOR.
+constexpr int HTERROR = -2;
+constexpr int HTTRANSPARENT = -1;
+constexpr int HTNOWHERE = 0;
+constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
+constexpr int HTHSCROLL = 6;
+constexpr int HTVSCROLL = 7;
+constexpr int HTBORDER = 18;
+// WM_MOUSEWHEEL's turn of one notch.
+constexpr int WHEEL_DELTA = 120;
+
 // WM_CTLCOLOR kinds.
 constexpr UINT CTLCOLOR_MSGBOX = 0;
 constexpr UINT CTLCOLOR_EDIT = 1;

@@ -221,6 +221,10 @@ public:
     void OnRButtonDblClk(UINT flags, CPoint point);
     void OnMButtonDown(UINT flags, CPoint point);
     void OnMButtonUp(UINT flags, CPoint point);
+    void OnMButtonDblClk(UINT flags, CPoint point);
+    // delta: the wheel's turn, WHEEL_DELTA a notch; point: screen coordinates.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnCaptureChanged(CWnd* window);
     void OnContextMenu(CWnd* window, CPoint point);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);

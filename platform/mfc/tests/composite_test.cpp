@@ -1,0 +1,161 @@
+// The parts of composite controls are windows of their own: the edit of an
+// editable combo box (id 1001) is subclassed and sees its messages first,
+// and a list box's clicks reach its message map from its viewport.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <mfc/controls.h>
+#include <mfc/mouse.h>
+#include <string>
+#include <vector>
+
+namespace composite_test {
+
+std::vector<std::string> g_log;
+
+// The combo box's edit, taking digits only and telling what it was sent.
+class CComboDigits : public CEdit {
+public:
+    void OnChar(UINT ch, UINT repeat, UINT flags)
+    {
+        if (std::isdigit(static_cast<int>(ch)) || ch < 0x20)
+            CEdit::OnChar(ch, repeat, flags);
+    }
+    LRESULT OnSetText(WPARAM, LPARAM text)
+    {
+        g_log.push_back(std::string("settext ") + reinterpret_cast<const char*>(text));
+        return Default();
+    }
+    LRESULT OnClipboard(WPARAM, LPARAM)
+    {
+        g_log.push_back(GetCurrentMessage()->message == WM_CUT     ? "cut"
+                        : GetCurrentMessage()->message == WM_PASTE ? "paste"
+                                                                   : "clear");
+        return Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CComboDigits, CEdit)
+ON_WM_CHAR()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_CUT, OnClipboard)
+ON_MESSAGE(WM_PASTE, OnClipboard)
+ON_MESSAGE(WM_CLEAR, OnClipboard)
+END_MESSAGE_MAP()
+
+// A list box that sees its clicks; with swallow set it keeps them.
+class CClickList : public CListBox {
+public:
+    bool swallow = false;
+    void OnLButtonDown(UINT flags, CPoint p)
+    {
+        g_log.push_back("down at " + std::to_string(p.y));
+        if (!swallow)
+            CListBox::OnLButtonDown(flags, p);
+    }
+    void OnLButtonDblClk(UINT flags, CPoint p)
+    {
+        g_log.push_back("double");
+        CListBox::OnLButtonDblClk(flags, p);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CClickList, CListBox)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+class CParent : public CWnd {
+public:
+    void OnSelChange() { g_log.push_back("LBN_SELCHANGE"); }
+    void OnDblClk() { g_log.push_back("LBN_DBLCLK"); }
+    void OnComboFocus() { g_log.push_back("CBN_SETFOCUS"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CParent, CWnd)
+ON_LBN_SELCHANGE(20, OnSelChange)
+ON_LBN_DBLCLK(20, OnDblClk)
+ON_CBN_SETFOCUS(21, OnComboFocus)
+END_MESSAGE_MAP()
+
+struct Composite : testing::Test {
+    CParent parent;
+    void SetUp() override
+    {
+        g_log.clear();
+        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "composite", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                    nullptr));
+    }
+};
+
+void Click(QWidget* widget, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+{
+    QMouseEvent press(type, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace composite_test
+
+using namespace composite_test;
+
+TEST_F(Composite, TheEditOfAComboBoxIsAWindowTheProgramSubclasses)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, CRect(0, 0, 120, 24), &parent, 21));
+    CWnd* part = combo.GetDlgItem(1001);
+    ASSERT_NE(part, nullptr) << "the edit has id 1001";
+    CComboDigits edit;
+    ASSERT_TRUE(edit.SubclassWindow(part->m_hWnd));
+    auto* qcombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_EQ(edit.GetWidget(), qcombo->lineEdit());
+
+    QTest::keyClicks(qcombo, "a1b2");
+    CString text;
+    combo.GetWindowText(text);
+    EXPECT_STREQ(text, "12") << "the edit's subclass saw the characters first";
+
+    edit.SetWindowText("77");
+    edit.SendMessage(WM_CUT);
+    edit.SendMessage(WM_PASTE);
+    edit.SendMessage(WM_CLEAR);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"settext 77", "cut", "paste", "clear"}));
+    combo.GetWindowText(text);
+    EXPECT_STREQ(text, "77");
+
+    g_log.clear();
+    edit.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &edit) << "the focus of an editable combo box is in its edit";
+    EXPECT_EQ(g_log, (std::vector<std::string>{"CBN_SETFOCUS"}));
+    combo.DestroyWindow();
+    EXPECT_EQ(edit.m_hWnd, nullptr) << "the edit goes with its combo box";
+}
+
+TEST_F(Composite, ListBoxClicksReachItsMapFromTheViewport)
+{
+    CClickList list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 120, 120), &parent, 20));
+    for (const char* s : {"alpha", "bravo", "charlie"})
+        list.AddString(s);
+    auto* widget = qobject_cast<QListWidget*>(list.GetWidget());
+    QWidget* viewport = widget->viewport();
+    QPoint second = widget->visualItemRect(widget->item(1)).center();
+
+    list.swallow = true;
+    Click(viewport, second);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR) << "a handler that keeps the click keeps the selection";
+    list.swallow = false;
+    Click(viewport, second);
+    EXPECT_EQ(list.GetCurSel(), 1) << "Default lets the click select";
+    Click(viewport, second, QEvent::MouseButtonDblClick);
+    std::string down = "down at " + std::to_string(second.y());
+    EXPECT_EQ(g_log, (std::vector<std::string>{down, down, "LBN_SELCHANGE", "double", "LBN_DBLCLK"}));
+}
