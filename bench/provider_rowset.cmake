@@ -2,5 +2,5 @@
 # and row notifications delivered while reply rows update the table.
 if(TARGET vogprovider_core)
   vog_benchmark(provider_rowset SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/provider_rowset.cpp
-    LIBS vogprovider_core win32)
+    LIBS vogprovider_internal win32)
 endif()
