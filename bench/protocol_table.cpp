@@ -5,12 +5,10 @@
 // operator|=. Measured for the first load (rows with both halves, no stored
 // rows), for a refresh of stored rows by such whole rows, and for a page of
 // live updates (rows that carry a few changed dynamic members only).
-#include <vogmsg/VOG.h>
-#include <vogmsg/VOGSECBOARD.h>
+#include "support/secboard_rows.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,78 +19,15 @@ namespace {
 
 constexpr int kRows = 100;
 
-VogPrice* Price(double value, int decimals)
-{
-    auto* p = new VogPrice;
-    p->value = value;
-    p->decimals = new AsnInt(decimals);
-    return p;
-}
-
-VogSecBoardRepStatic* Statics(int row)
-{
-    auto* s = new VogSecBoardRepStatic;
-    char code[16];
-    std::snprintf(code, sizeof code, "HU%010d", row);
-    s->secName = "Security of the benchmark page";
-    s->secShortName = code;
-    s->isinCode = new VogISINCode(code);
-    s->issuerId = "ISSUER";
-    s->currencyId = "HUF";
-    s->marketId = "EQ";
-    s->secClassId = VogSecClassId::equity;
-    s->instrId = "SHARES";
-    s->lotSize = 1;
-    s->priceDecimals = 2;
-    s->negDealInitiator = VogNegDealInitiator::either;
-    s->totVolume = new VogLargeQty;
-    s->totVolume->value = 1e9;
-    s->totValue = new VogLargePrice;
-    s->totValue->value = 4.5e12;
-    s->faceValue = Price(100, 0);
-    return s;
-}
-
-VogSecBoardRepDynamic* Dynamics(int row, int tick)
-{
-    auto* d = new VogSecBoardRepDynamic;
-    d->bidPrice = Price(1000 + row + tick * 0.25, 2);
-    d->offerPrice = Price(1001 + row + tick * 0.25, 2);
-    d->bidDepth = new VogQuantity(100 * (tick + 1));
-    d->offerDepth = new VogQuantity(50 * (tick + 1));
-    d->numBids = new VogInteger(3);
-    d->numOffers = new VogInteger(4);
-    return d;
-}
-
-VogQueryRep Row(int row, bool full, int tick)
-{
-    VogQueryRep rep;
-    auto* r = static_cast<VogSecBoardRep*>(rep._getref("secBoardRep", true));
-    r->seqContext = new VogSequenceContext;
-    r->seqContext->recNum = new AsnSequenceNumber(row + tick * kRows);
-    char code[16];
-    std::snprintf(code, sizeof code, "HU%010d", row);
-    r->secBoardId = new VogSecBoardId;
-    r->secBoardId->secCode = code;
-    r->secBoardId->boardId = "MAIN";
-    if (full)
-        r->statics = Statics(row);
-    r->dynamics = Dynamics(row, tick);
-    return rep;
-}
-
 std::vector<std::string> Page(bool full, int tick)
 {
     std::vector<std::string> page;
-    char block[4096];
     for (int row = 0; row < kRows; ++row) {
-        VogQueryRep rep = Row(row, full, tick);
-        unsigned length = 0;
-        const char* p = AsnBuffer::Encode(block, sizeof block, rep, length);
-        if (!p)
+        VogQueryRep rep = benchrows::SecBoardRow(row, full, tick);
+        std::string bytes = benchrows::Encoded(rep);
+        if (bytes.empty())
             return {};
-        page.emplace_back(p, length);
+        page.push_back(std::move(bytes));
     }
     return page;
 }
@@ -140,7 +75,7 @@ void MergePage(benchmark::State& state, bool full)
     }
     std::vector<VogSecBoardRep> stored(kRows);
     for (int row = 0; row < kRows; ++row)
-        stored[row] = *Row(row, true, 0).secBoardRep;
+        stored[row] = *benchrows::SecBoardRow(row, true, 0).secBoardRep;
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row) {
             VogQueryRep rep;

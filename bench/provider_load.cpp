@@ -7,6 +7,7 @@
 // provider's load is measured against.
 #include "datatable.h"
 #include "tablemgr.h"
+#include "support/provider_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +25,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Software\\Marrowfield\\Vog Data Provider";
-
 int AccountChoice() { return Vog::VogQueryRep::_desc.choicebyname("trdAccRep"); }
-
-void SetValue(HKEY key, const char* name, DWORD value)
-{
-    RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
 
 std::unique_ptr<Vog::VogQueryRep> Account(int i)
 {
@@ -100,15 +94,7 @@ void ProviderTableLoad(benchmark::State& state)
         state.SkipWithError("cannot register the transport object");
         return;
     }
-    HKEY key = nullptr;
-    RegCreateKey(HKEY_LOCAL_MACHINE, kKey, &key);
-    SetValue(key, "Data Cache", 0);
-    SetValue(key, "Poll Timeout", 1000);
-    HKEY tables = nullptr;
-    RegCreateKey(key, "Permanent Tables", &tables);
-    RegSetValueEx(tables, "VogTrdAccRep", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-    RegCloseKey(tables);
-    RegCloseKey(key);
+    benchprovider::SetLoadSettings("VogTrdAccRep");
 
     testhost::HostOptions options;
     options.log = [](testhost::LogLevel, const std::string&) {};

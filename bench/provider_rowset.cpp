@@ -6,6 +6,7 @@
 #include "datatable.h"
 #include "rowset.h"
 #include "tablemgr.h"
+#include "support/provider_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,24 +29,6 @@ std::unique_ptr<Vog::VogQueryRep> Account(int key, const char* group)
     static_cast<AsnOcts&>(*body->_getref("trdAccGrpId", true)).ReSet(group);
     return row;
 }
-
-class CountingSink : public CComObjectRootEx<CComMultiThreadModel>, public IRowsetNotify {
-public:
-    BEGIN_COM_MAP(CountingSink)
-    COM_INTERFACE_ENTRY(IRowsetNotify)
-    END_COM_MAP()
-    HRESULT OnFieldChange(IRowset*, HROW, DBORDINAL, DBORDINAL[], DBREASON, DBEVENTPHASE, BOOL) override
-    {
-        return S_OK;
-    }
-    HRESULT OnRowChange(IRowset*, DBCOUNTITEM, const HROW[], DBREASON, DBEVENTPHASE, BOOL) override
-    {
-        ++count;
-        return S_OK;
-    }
-    HRESULT OnRowsetChange(IRowset*, DBREASON, DBEVENTPHASE, BOOL) override { return S_OK; }
-    int64_t count = 0;
-};
 
 struct Fixture {
     explicit Fixture(int rows)
@@ -128,8 +111,8 @@ void RowsetNotificationsWhileRowsUpdate(benchmark::State& state)
     const int size = static_cast<int>(state.range(0));
     constexpr int kBatch = 1000;
     Fixture f(size);
-    CComObject<CountingSink>* sink = nullptr;
-    CComObject<CountingSink>::CreateInstance(&sink);
+    CComObject<benchprovider::CountingSink>* sink = nullptr;
+    CComObject<benchprovider::CountingSink>::CreateInstance(&sink);
     CComPtr<IUnknown> hold(sink->GetUnknown());
     DWORD cookie = 0;
     if (FAILED(AtlAdvise(f.rowset->GetUnknown(), hold, IID_IRowsetNotify, &cookie))) {
