@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to the client's connection set-up as if the host had
+// sent them: the connect information, the answers of the plug-in
+// negotiation and the log-on reply, read in that order from one stream.
+#include <cstdint>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vogtesting/temp_roots.h>
+#include <wrel/wrel.h>
+
+#include "client.h"
+
+namespace {
+
+int AcceptAny(int16_t, const void*, int, uint32_t) { return 0; }
+
+WRELHandle Handle()
+{
+    static WRELHandle handle = [] {
+        static const vogtesting::TempRoots roots("wrelsetupfuzz");
+        // WindowSize 0: the host's window is adopted, so its bound is read too.
+        const std::string ini = roots.Write(
+            "fuzz.ini",
+            "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nCharacterTimeout=1\nWindowSize=0\n");
+        WRELHandle h = nullptr;
+        WRELCreate(&h, ini.c_str(), nullptr, nullptr);
+        const std::string logon(76, 'x');
+        if (h != nullptr)
+            WRELSetLogonMessage(h, 129, logon.data(), static_cast<int>(logon.size()), 7, AcceptAny);
+        return h;
+    }();
+    return handle;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Handle();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    WRELHandle h = Handle();
+    if (h == nullptr || size > 200000)
+        return 0;
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
+        return 0;
+    // The whole answer is waiting, then the end of the stream: a short input
+    // ends in a receive error at once rather than in a time-out.
+    h->tcp = sv[0];
+    h->recvPos = h->recvHeld = 0;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(sv[1], data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    shutdown(sv[1], SHUT_WR);
+    SetUpConnection(*h);
+    close(sv[1]);
+    CloseTcp(*h);
+    WRELSetOption(h, WREL_OPT_WINDOW_SIZE, 0);
+    return 0;
+}
