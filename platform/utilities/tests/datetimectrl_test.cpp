@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QtTest/QTest>
 #include <functional>
 
 namespace {
@@ -91,6 +92,9 @@ struct Pictures {
     const char* date;
     const char* time;
     const char* dateAndTime;
+    // The 5th of March 2025 as the user types it, and as it is shown.
+    const char* typed;
+    const char* typedShown;
 };
 
 class PickerFormats : public LocaleTest, public ::testing::WithParamInterface<Pictures> {};
@@ -114,14 +118,22 @@ TEST_P(PickerFormats, AreTheUsersUntilTheProgramGivesOthers)
         d.m_dateAndTime.SetFormat("HH:mm");
         d.m_dateAndTime.SetDateAndTimeFormat();
         EXPECT_EQ(QString(p.dateAndTime), Shown(d.m_dateAndTime));
+        // The user types a date in the order of the user's format.
+        auto* edit = d.m_date.GetWidget()->findChild<QDateTimeEdit*>();
+        edit->setFocus();
+        edit->setSelectedSection(edit->sectionAt(0));
+        QTest::keyClicks(edit, p.typed);
+        EXPECT_EQ(QString(p.typedShown), Shown(d.m_date));
+        EXPECT_STREQ("2025-03-05 15:04:09", Read(d.m_date));
         vogtesting::gui::WriteScreenshot(d, std::string("pickers-") + (p.locale == LOCALE_HUNGARIAN ? "hu" : "en"));
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EnglishAndHungarian, PickerFormats,
-    ::testing::Values(Pictures{LOCALE_ENGLISH_US, "12/17/2026", "3:04:09 PM", "12/17/2026 3:04:09 PM"},
-                      Pictures{LOCALE_HUNGARIAN, "2026. 12. 17.", "15:04:09", "2026. 12. 17. 15:04:09"}));
+INSTANTIATE_TEST_SUITE_P(EnglishAndHungarian, PickerFormats,
+                         ::testing::Values(Pictures{LOCALE_ENGLISH_US, "12/17/2026", "3:04:09 PM",
+                                                    "12/17/2026 3:04:09 PM", "352025", "3/5/2025"},
+                                           Pictures{LOCALE_HUNGARIAN, "2026. 12. 17.", "15:04:09",
+                                                    "2026. 12. 17. 15:04:09", "20250305", "2025. 03. 05."}));
 
 TEST_F(LocaleTest, APickersCheckBoxTellsANullTimeFromAValidOne)
 {
