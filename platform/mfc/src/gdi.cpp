@@ -1,13 +1,13 @@
-#include "text.h"
+#include "gdi_internal.h"
 #include "window_table.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPalette>
+#include <QRegion>
 #include <map>
-#include <mfc/gdi.h>
+#include <mutex>
+#include <unordered_set>
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -17,31 +17,54 @@ IMPLEMENT_DYNAMIC(CDC, CObject)
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+struct LiveObjects {
+    std::mutex lock;
+    std::unordered_set<const void*> objects;
+};
 
-QFont ToQFont(const CFont* font)
+LiveObjects& Live()
 {
-    QFont qfont = QApplication::font();
-    if (font == nullptr || !font->IsCreated())
-        return qfont;
-    const LOGFONT& lf = font->m_logFont;
-    if (lf.lfFaceName[0])
-        qfont.setFamily(afx::ToQt(lf.lfFaceName));
-    // A negative height is the character height in pixels, a positive one the cell height.
-    if (lf.lfHeight != 0)
-        qfont.setPixelSize(std::max(1, static_cast<int>(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 4 / 5)));
-    qfont.setBold(lf.lfWeight >= FW_BOLD);
-    qfont.setItalic(lf.lfItalic != 0);
-    qfont.setUnderline(lf.lfUnderline != 0);
-    qfont.setStrikeOut(lf.lfStrikeOut != 0);
-    return qfont;
+    static LiveObjects* live = new LiveObjects;
+    return *live;
 }
 
-QString Text(LPCSTR text, int length)
+// The stock objects, made on first use and never destroyed.
+CGdiObject* Stock(int index)
 {
-    if (text == nullptr)
-        return QString();
-    return afx::ToQt(length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length)));
+    static std::map<int, CGdiObject*>* stock = [] {
+        auto* made = new std::map<int, CGdiObject*>;
+        auto brush = [](COLORREF color, bool hollow = false) {
+            auto* b = new CBrush;
+            b->CreateSolidBrush(color);
+            b->m_hollow = hollow;
+            return static_cast<CGdiObject*>(b);
+        };
+        auto pen = [](int style, COLORREF color) { return static_cast<CGdiObject*>(new CPen(style, 1, color)); };
+        auto font = [](LONG height, LPCSTR face, BYTE pitch) {
+            auto* f = new CFont;
+            f->CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, pitch, face);
+            return static_cast<CGdiObject*>(f);
+        };
+        (*made)[WHITE_BRUSH] = brush(RGB(255, 255, 255));
+        (*made)[LTGRAY_BRUSH] = brush(RGB(192, 192, 192));
+        (*made)[GRAY_BRUSH] = brush(RGB(128, 128, 128));
+        (*made)[DKGRAY_BRUSH] = brush(RGB(64, 64, 64));
+        (*made)[BLACK_BRUSH] = brush(RGB(0, 0, 0));
+        (*made)[NULL_BRUSH] = brush(RGB(0, 0, 0), true);
+        (*made)[WHITE_PEN] = pen(PS_SOLID, RGB(255, 255, 255));
+        (*made)[BLACK_PEN] = pen(PS_SOLID, RGB(0, 0, 0));
+        (*made)[NULL_PEN] = pen(PS_NULL, RGB(0, 0, 0));
+        // The fonts without a face are the application's font, at its size.
+        (*made)[ANSI_FIXED_FONT] = font(0, "Monospace", FIXED_PITCH);
+        (*made)[ANSI_VAR_FONT] = font(0, nullptr, VARIABLE_PITCH);
+        (*made)[SYSTEM_FONT] = font(0, nullptr, VARIABLE_PITCH);
+        (*made)[DEVICE_DEFAULT_FONT] = font(0, nullptr, VARIABLE_PITCH);
+        (*made)[SYSTEM_FIXED_FONT] = font(0, "Monospace", FIXED_PITCH);
+        (*made)[DEFAULT_GUI_FONT] = font(0, nullptr, VARIABLE_PITCH);
+        return made;
+    }();
+    auto it = stock->find(index);
+    return it == stock->end() ? nullptr : it->second;
 }
 
 } // namespace
@@ -55,13 +78,67 @@ std::map<HWND, QPainter*>& PaintingPainters()
     return painters;
 }
 
+namespace gdi {
+
+bool IsLive(const CGdiObject* object)
+{
+    if (object == nullptr)
+        return false;
+    LiveObjects& live = Live();
+    std::lock_guard<std::mutex> g(live.lock);
+    return live.objects.count(object) != 0;
+}
+
+} // namespace gdi
 } // namespace afx
+
+using afx::gdi::ToQColor;
+
+// --- Objects -------------------------------------------------------------------
+
+CGdiObject::~CGdiObject() { DeleteObject(); }
+
+void CGdiObject::MarkCreated()
+{
+    if (m_hObject)
+        return;
+    m_hObject = this;
+    LiveObjects& live = Live();
+    std::lock_guard<std::mutex> g(live.lock);
+    live.objects.insert(this);
+}
 
 BOOL CGdiObject::DeleteObject()
 {
-    BOOL was = m_created;
-    m_created = FALSE;
-    return was;
+    if (m_hObject == nullptr)
+        return FALSE;
+    m_hObject = nullptr;
+    LiveObjects& live = Live();
+    std::lock_guard<std::mutex> g(live.lock);
+    live.objects.erase(this);
+    return TRUE;
+}
+
+BOOL CGdiObject::CreateStockObject(int index)
+{
+    CGdiObject* stock = Stock(index);
+    if (stock == nullptr || typeid(*stock) != typeid(*this))
+        return FALSE;
+    CopyStock(*stock);
+    MarkCreated();
+    return TRUE;
+}
+
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)
+{
+    auto* object = static_cast<CGdiObject*>(handle);
+    return afx::gdi::IsLive(object) ? object : nullptr;
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    CGdiObject* stock = Stock(index);
+    return stock ? stock->m_hObject : nullptr;
 }
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color)
@@ -69,15 +146,38 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color)
     m_style = style;
     m_width = width;
     m_color = color;
-    m_created = TRUE;
+    MarkCreated();
     return TRUE;
+}
+
+void CPen::CopyStock(const CGdiObject& stock)
+{
+    const auto& pen = static_cast<const CPen&>(stock);
+    m_style = pen.m_style;
+    m_width = pen.m_width;
+    m_color = pen.m_color;
 }
 
 BOOL CBrush::CreateSolidBrush(COLORREF color)
 {
     m_color = color;
-    m_created = TRUE;
+    m_hollow = FALSE;
+    MarkCreated();
     return TRUE;
+}
+
+BOOL CBrush::CreateSysColorBrush(int index)
+{
+    if (GetSysColorBrush(index) == nullptr)
+        return FALSE;
+    return CreateSolidBrush(GetSysColor(index));
+}
+
+void CBrush::CopyStock(const CGdiObject& stock)
+{
+    const auto& brush = static_cast<const CBrush&>(stock);
+    m_color = brush.m_color;
+    m_hollow = brush.m_hollow;
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* font)
@@ -86,16 +186,28 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* font)
         return FALSE;
     m_logFont = *font;
     m_logFont.lfFaceName[sizeof m_logFont.lfFaceName - 1] = '\0';
-    m_created = TRUE;
+    MarkCreated();
     return TRUE;
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCSTR faceName)
+{
+    LOGFONT lf{height,    width,   escapement,   orientation,   weight,  italic,         underline,
+               strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+    if (faceName)
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", faceName);
+    return CreateFontIndirect(&lf);
 }
 
 BOOL CFont::CreatePointFont(int pointSize10, LPCSTR faceName, CDC*)
 {
     LOGFONT lf{};
-    // 96 pixels to the inch.
-    lf.lfHeight = -(pointSize10 * 96 / 720);
+    // 96 pixels to the inch, rounded as the system rounds it.
+    lf.lfHeight = -((pointSize10 * 96 + 360) / 720);
     lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
     if (faceName)
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", faceName);
     return CreateFontIndirect(&lf);
@@ -103,37 +215,155 @@ BOOL CFont::CreatePointFont(int pointSize10, LPCSTR faceName, CDC*)
 
 int CFont::GetLogFont(LOGFONT* font) const
 {
-    if (font == nullptr || !m_created)
+    if (font == nullptr || !IsCreated())
         return 0;
     *font = m_logFont;
     return sizeof(LOGFONT);
 }
 
-CDC::~CDC() = default;
+QFont CFont::ToQFont() const
+{
+    QFont qfont = QApplication::font();
+    if (!IsCreated())
+        return qfont;
+    const LOGFONT& lf = m_logFont;
+    if (lf.lfFaceName[0])
+        qfont.setFamily(afx::ToQt(lf.lfFaceName));
+    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH)
+        qfont.setStyleHint(QFont::Monospace);
+    // A negative height is the character height, a positive one the cell
+    // height (character height and internal leading); Qt's pixel size is the
+    // character height.
+    if (lf.lfHeight != 0)
+        qfont.setPixelSize(std::max(1, static_cast<int>(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 4 / 5)));
+    if (lf.lfWeight != FW_DONTCARE)
+        qfont.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : lf.lfWeight >= 550 ? QFont::DemiBold : QFont::Normal);
+    qfont.setItalic(lf.lfItalic != 0);
+    qfont.setUnderline(lf.lfUnderline != 0);
+    qfont.setStrikeOut(lf.lfStrikeOut != 0);
+    return qfont;
+}
+
+void CFont::CopyStock(const CGdiObject& stock) { m_logFont = static_cast<const CFont&>(stock).m_logFont; }
+
+// --- Device contexts -------------------------------------------------------------
+
+CDC::CDC()
+    : m_font(static_cast<CFont*>(Stock(SYSTEM_FONT))), m_brush(static_cast<CBrush*>(Stock(WHITE_BRUSH))),
+      m_pen(static_cast<CPen*>(Stock(BLACK_PEN)))
+{
+    m_hDC = reinterpret_cast<HDC>(this);
+}
+
+CDC::~CDC() { DeleteDC(); }
+
+CDC* CDC::FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
+
+BOOL CDC::CreateCompatibleDC(CDC*)
+{
+    DeleteDC();
+    m_memory = TRUE;
+    m_defaultBitmap = std::make_unique<CBitmap>();
+    m_defaultBitmap->CreateBitmap(1, 1, 1, 32, nullptr);
+    m_bitmap = m_defaultBitmap.get();
+    m_bitmap->m_selectedInto = this;
+    BeginOnBitmap();
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    while (m_saved > 0)
+        RestoreDC(-1);
+    if (!m_memory)
+        return FALSE;
+    m_bitmapPainter.reset();
+    m_painter = nullptr;
+    if (m_bitmap)
+        m_bitmap->m_selectedInto = nullptr;
+    m_bitmap = nullptr;
+    m_defaultBitmap.reset();
+    m_memory = FALSE;
+    return TRUE;
+}
+
+void CDC::BeginOnBitmap()
+{
+    m_bitmapPainter.reset();
+    m_painter = nullptr;
+    if (m_bitmap && m_bitmap->GetImage())
+        m_bitmapPainter = std::make_unique<QPainter>(m_bitmap->GetImage());
+    Attach(m_bitmapPainter.get());
+}
+
+void CDC::ReleaseBitmap(CBitmap* bitmap)
+{
+    if (m_bitmap != bitmap)
+        return;
+    m_bitmapPainter.reset();
+    m_bitmap = m_defaultBitmap.get();
+    if (m_bitmap)
+        m_bitmap->m_selectedInto = this;
+    BeginOnBitmap();
+}
 
 void CDC::Attach(QPainter* painter)
 {
     m_painter = painter;
-    if (m_painter)
-        m_painter->setFont(QApplication::font());
+    if (m_painter == nullptr)
+        return;
+    m_painter->setFont(CurrentFont());
+    ApplyTransform();
+    ApplyClip();
+}
+
+void CDC::Detach() { m_painter = nullptr; }
+
+QFont CDC::CurrentFont() const
+{
+    QFont font = afx::gdi::IsLive(m_font) ? m_font->ToQFont() : QApplication::font();
+    // Heights are logical units; the font is drawn at its device size.
+    if (m_mapMode != MM_TEXT && font.pixelSize() > 0 && m_windowExt.cy != 0) {
+        double scale = std::abs(static_cast<double>(m_viewportExt.cy) / m_windowExt.cy);
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale + 0.5)));
+    }
+    return font;
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* object)
 {
     CGdiObject* previous = nullptr;
+    if (!afx::gdi::IsLive(object))
+        return nullptr;
     if (auto* font = dynamic_cast<CFont*>(object)) {
         previous = m_font;
         m_font = font;
         if (m_painter)
-            m_painter->setFont(ToQFont(font));
+            m_painter->setFont(CurrentFont());
     } else if (auto* brush = dynamic_cast<CBrush*>(object)) {
         previous = m_brush;
         m_brush = brush;
     } else if (auto* pen = dynamic_cast<CPen*>(object)) {
         previous = m_pen;
         m_pen = pen;
+    } else if (auto* bitmap = dynamic_cast<CBitmap*>(object)) {
+        // Only a memory DC takes a bitmap, and a bitmap is in one DC at a time.
+        if (!m_memory || bitmap->GetImage() == nullptr || (bitmap->m_selectedInto && bitmap->m_selectedInto != this))
+            return nullptr;
+        previous = m_bitmap;
+        if (m_bitmap)
+            m_bitmap->m_selectedInto = nullptr;
+        m_bitmap = bitmap;
+        bitmap->m_selectedInto = this;
+        BeginOnBitmap();
     }
     return previous;
+}
+
+CGdiObject* CDC::SelectStockObject(int index)
+{
+    CGdiObject* stock = Stock(index);
+    return stock ? SelectObject(stock) : nullptr;
 }
 
 COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_text, color); }
@@ -142,126 +372,7 @@ COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_back, color); 
 
 int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
-{
-    if (m_painter == nullptr)
-        return FALSE;
-    QString q = Text(text, length);
-    QFontMetrics metrics(m_painter->font());
-    QRect box(x, y, metrics.horizontalAdvance(q), metrics.height());
-    if (m_bkMode == OPAQUE)
-        m_painter->fillRect(box, ToQColor(m_back));
-    m_painter->setPen(ToQColor(m_text));
-    m_painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, q);
-    return TRUE;
-}
-
-int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
-{
-    if (rect == nullptr)
-        return 0;
-    QString q = Text(text, length);
-    if (!(format & DT_NOPREFIX))
-        q.replace("&&", "\x01").remove('&').replace('\x01', '&');
-    QFont font = m_painter ? m_painter->font() : ToQFont(m_font);
-    QFontMetrics metrics(font);
-    QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    int flags = (format & DT_CENTER ? Qt::AlignHCenter : format & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
-                (format & DT_SINGLELINE ? (format & DT_VCENTER   ? Qt::AlignVCenter
-                                           : format & DT_BOTTOM ? Qt::AlignBottom
-                                                                : Qt::AlignTop)
-                                        : Qt::AlignTop) |
-                (format & DT_WORDBREAK ? Qt::TextWordWrap : 0);
-    if (format & DT_CALCRECT) {
-        QRect needed = metrics.boundingRect(box.isEmpty() ? QRect(box.topLeft(), QSize(100000, 100000)) : box, flags, q);
-        rect->right = rect->left + needed.width();
-        rect->bottom = rect->top + needed.height();
-        return needed.height();
-    }
-    if (format & DT_END_ELLIPSIS)
-        q = metrics.elidedText(q, Qt::ElideRight, box.width());
-    if (m_painter == nullptr)
-        return metrics.height();
-    if (m_bkMode == OPAQUE)
-        m_painter->fillRect(box, ToQColor(m_back));
-    m_painter->setPen(ToQColor(m_text));
-    QRect drawn;
-    m_painter->drawText(box, flags, q, &drawn);
-    return drawn.height();
-}
-
-CSize CDC::GetTextExtent(LPCSTR text, int length) const
-{
-    QFontMetrics metrics(m_painter ? m_painter->font() : ToQFont(m_font));
-    QString q = Text(text, length);
-    return CSize(metrics.horizontalAdvance(q), metrics.height());
-}
-
-void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
-{
-    if (m_painter && rect)
-        m_painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), ToQColor(color));
-    m_back = color;
-}
-
-void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
-{
-    RECT r{x, y, x + cx, y + cy};
-    FillSolidRect(&r, color);
-}
-
-void CDC::FillRect(LPCRECT rect, CBrush* brush)
-{
-    if (m_painter && rect && brush)
-        m_painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-                            ToQColor(brush->m_color));
-}
-
-void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
-{
-    if (m_painter == nullptr || rect == nullptr)
-        return;
-    int l = rect->left, t = rect->top, r = rect->right - 1, b = rect->bottom - 1;
-    m_painter->setPen(ToQColor(topLeft));
-    m_painter->drawLine(l, t, r, t);
-    m_painter->drawLine(l, t, l, b);
-    m_painter->setPen(ToQColor(bottomRight));
-    m_painter->drawLine(r, t, r, b);
-    m_painter->drawLine(l, b, r, b);
-}
-
-void CDC::DrawFocusRect(LPCRECT rect)
-{
-    if (m_painter == nullptr || rect == nullptr)
-        return;
-    QPen pen(Qt::black, 1, Qt::DotLine);
-    m_painter->setPen(pen);
-    m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawRect(rect->left, rect->top, rect->right - rect->left - 1, rect->bottom - rect->top - 1);
-}
-
-BOOL CDC::Rectangle(int left, int top, int right, int bottom)
-{
-    if (m_painter == nullptr)
-        return FALSE;
-    m_painter->setPen(m_pen ? QPen(ToQColor(m_pen->m_color), m_pen->m_width) : QPen(Qt::black));
-    m_painter->setBrush(m_brush ? QBrush(ToQColor(m_brush->m_color)) : QBrush(Qt::white));
-    m_painter->drawRect(left, top, right - left - 1, bottom - top - 1);
-    return TRUE;
-}
-
-CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_position, CPoint(x, y)); }
-
-BOOL CDC::LineTo(int x, int y)
-{
-    if (m_painter == nullptr)
-        return FALSE;
-    m_painter->setPen(m_pen ? QPen(ToQColor(m_pen->m_color), m_pen->m_width, m_pen->m_style == PS_DOT ? Qt::DotLine : Qt::SolidLine)
-                            : QPen(Qt::black));
-    m_painter->drawLine(m_position.x, m_position.y, x, y);
-    m_position = CPoint(x, y);
-    return TRUE;
-}
+UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_align, align); }
 
 int CDC::SaveDC()
 {
@@ -285,6 +396,7 @@ CPaintDC::CPaintDC(CWnd* window)
     HWND hwnd = window ? window->m_hWnd : nullptr;
     auto& painters = afx::PaintingPainters();
     auto it = painters.find(hwnd);
+    m_ps.hdc = m_hDC;
     if (it != painters.end()) {
         Attach(it->second);
         if (QWidget* widget = window->GetWidget())
@@ -313,44 +425,4 @@ CClientDC::~CClientDC()
 {
     while (m_saved > 0)
         RestoreDC(-1);
-}
-
-COLORREF GetSysColor(int index)
-{
-    QPalette palette = QApplication::palette();
-    QColor color;
-    switch (index) {
-    case COLOR_WINDOW:
-        color = palette.color(QPalette::Base);
-        break;
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-        color = palette.color(QPalette::Text);
-        break;
-    case COLOR_BTNFACE:
-        color = palette.color(QPalette::Button);
-        break;
-    case COLOR_BTNSHADOW:
-        color = palette.color(QPalette::Dark);
-        break;
-    case COLOR_BTNHIGHLIGHT:
-        color = palette.color(QPalette::Light);
-        break;
-    case COLOR_GRAYTEXT:
-        color = palette.color(QPalette::Disabled, QPalette::Text);
-        break;
-    case COLOR_INFOTEXT:
-        color = palette.color(QPalette::ToolTipText);
-        break;
-    case COLOR_INFOBK:
-        color = palette.color(QPalette::ToolTipBase);
-        break;
-    case COLOR_WINDOWFRAME:
-        color = palette.color(QPalette::Shadow);
-        break;
-    default:
-        color = palette.color(QPalette::Window);
-        break;
-    }
-    return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()), static_cast<BYTE>(color.blue()));
 }

@@ -13,6 +13,7 @@ struct Resources {
     std::map<UINT, std::vector<AFX_MENUITEM>> menus;
     std::map<UINT, std::vector<ACCEL>> accelerators;
     std::map<UINT, std::vector<UINT>> toolbars;
+    std::map<UINT, std::vector<unsigned char>> bitmaps;
 };
 
 Resources& Table()
@@ -68,6 +69,12 @@ void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons)
     Table().toolbars[id] = std::move(buttons);
 }
 
+void AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes)
+{
+    std::lock_guard guard(Table().lock);
+    Table().bitmaps[id] = std::move(imageBytes);
+}
+
 const char* AfxFindString(UINT id)
 {
     Resources& table = Table();
@@ -87,3 +94,4 @@ const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT id) { return Find(Table().dial
 const std::vector<AFX_MENUITEM>* AfxFindMenu(UINT id) { return Find(Table().menus, id); }
 const std::vector<ACCEL>* AfxFindAccelerators(UINT id) { return Find(Table().accelerators, id); }
 const std::vector<UINT>* AfxFindToolBar(UINT id) { return Find(Table().toolbars, id); }
+const std::vector<unsigned char>* AfxFindBitmapData(UINT id) { return Find(Table().bitmaps, id); }

@@ -65,6 +65,9 @@ MFC_API void AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items);
 MFC_API void AfxRegisterAccelerators(UINT id, std::vector<ACCEL> accelerators);
 // A toolbar's buttons by command id, 0 for a separator.
 MFC_API void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons);
+// A bitmap as the bytes of an image file (PNG, BMP ...) compiled into the
+// module; a tool bar's bitmap is a strip of equal-sized button images.
+MFC_API void AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes);
 
 // The string in the user's language (GetUserDefaultLangID), else English,
 // else any language; null when no module has the id.
@@ -73,3 +76,4 @@ MFC_API const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT id);
 MFC_API const std::vector<AFX_MENUITEM>* AfxFindMenu(UINT id);
 MFC_API const std::vector<ACCEL>* AfxFindAccelerators(UINT id);
 MFC_API const std::vector<UINT>* AfxFindToolBar(UINT id);
+MFC_API const std::vector<unsigned char>* AfxFindBitmapData(UINT id);
