@@ -25,3 +25,6 @@ if(BUILD_TESTING)
   list(APPEND TOOLKIT_TEST_DEFINITIONS TOOLKIT_PTN_PROBE="$<TARGET_FILE:toolkit_ptn_probe>")
   list(APPEND TOOLKIT_TEST_DEPENDENCIES toolkit_ptn_probe)
 endif()
+
+# Files that the file strategy reads are outside input.
+vog_fuzzer(toolkit_ptn_file_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/ptn_file_fuzz.cpp LIBS toolkit)
