@@ -118,9 +118,9 @@ void CFilterChapterBase::Empty()
     fetch_ = -1;
 }
 
-void CFilterChapterBase::Reindex(size_t from)
+void CFilterChapterBase::Reindex(size_t from, size_t end)
 {
-    for (size_t i = from; i < rows_.size(); ++i)
+    for (size_t i = from; i < std::min(end, rows_.size()); ++i)
         inverse_[rows_[i]] = static_cast<long>(i);
 }
 
@@ -171,6 +171,31 @@ long CFilterChapterBase::Insert(size_t sourcePosition)
     return place;
 }
 
+long CFilterChapterBase::Move(size_t sourcePosition, long from)
+{
+    // Only the rows between the old and the new place change places, so a
+    // live change of a sort key costs the distance it moves, not the chapter.
+    const auto begin = rows_.begin();
+    const auto sortsBefore = [this](size_t value, size_t row) { return Compare(value, row) < 0; };
+    long to = 0;
+    if (from > 0 && Compare(sourcePosition, rows_[from - 1]) < 0) {
+        to = static_cast<long>(std::upper_bound(begin, begin + from, sourcePosition, sortsBefore) - begin);
+        std::rotate(begin + to, begin + from, begin + from + 1);
+        Reindex(static_cast<size_t>(to), static_cast<size_t>(from) + 1);
+    } else {
+        const auto after = std::upper_bound(begin + from + 1, rows_.end(), sourcePosition, sortsBefore);
+        to = static_cast<long>(after - begin) - 1;
+        std::rotate(begin + from, begin + from + 1, after);
+        Reindex(static_cast<size_t>(from), static_cast<size_t>(to) + 1);
+    }
+    // As a removal from the old place and an insertion at the new one.
+    if (from < fetch_)
+        --fetch_;
+    if (to < fetch_)
+        ++fetch_;
+    return to;
+}
+
 bool CFilterChapterBase::OnSourceChange(long oldPosition, long newPosition)
 {
     long oldPlace = -1;
@@ -185,6 +210,8 @@ bool CFilterChapterBase::OnSourceChange(long oldPosition, long newPosition)
                              (static_cast<size_t>(oldPlace) + 1 == rows_.size() || Compare(p, rows_[oldPlace + 1]) < 0);
         if (inOrder) {
             newPlace = oldPlace;
+        } else if (oldPlace >= 0 && accepted) {
+            newPlace = Move(p, oldPlace);
         } else {
             Remove(p);
             newPlace = Insert(p);

@@ -123,7 +123,10 @@ private:
     long Place(size_t sourcePosition) const;
     long Remove(size_t sourcePosition);
     long Insert(size_t sourcePosition);
-    void Reindex(size_t from);
+    // Moves a held row whose sort key changed from its place to its new one.
+    long Move(size_t sourcePosition, long from);
+    // The places of the rows at places from to end (default: the last).
+    void Reindex(size_t from, size_t end = static_cast<size_t>(-1));
 
     CFilter filter_;
     std::vector<size_t> rows_;

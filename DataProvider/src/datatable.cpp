@@ -172,7 +172,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             }
         }
         RowValues values;
-        dataMeta_.FlattenReply(*record, values);
+        dataMeta_.FlattenKey(*record, values);
         for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
             if (!values[i])
                 return S_OK;
@@ -189,6 +189,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             dataMeta_.FlattenReply(*merged->value, mergedValues);
             Update(position, std::move(merged), std::move(mergedValues));
         } else {
+            dataMeta_.FlattenReply(*record, values);
             Insert(position, std::move(row), std::move(values));
         }
         changed_ = true;

@@ -258,8 +258,12 @@ int CTableMeta::CountLeaves(const AsnTypeDesc* desc)
 
 namespace {
 
-void FlattenWalk(const AsnTypeDesc* desc, const AsnType* value, RowValues& out)
+// Stops once limit values are out: a lookup by key needs the key columns,
+// which come first, and not the rest of the row.
+void FlattenWalk(const AsnTypeDesc* desc, const AsnType* value, RowValues& out, size_t limit)
 {
+    if (out.size() >= limit)
+        return;
     const CTypeMapping* mapping = nullptr;
     desc = ResolveType(desc, &mapping);
     if (mapping) {
@@ -275,7 +279,7 @@ void FlattenWalk(const AsnTypeDesc* desc, const AsnType* value, RowValues& out)
         return;
     }
     for (const AsnSe_MemberDesc* m = MembersOf(desc); m->name; ++m)
-        FlattenWalk(m->desc, value ? const_cast<AsnType*>(value)->_getref(m->name, false) : nullptr, out);
+        FlattenWalk(m->desc, value ? const_cast<AsnType*>(value)->_getref(m->name, false) : nullptr, out, limit);
 }
 
 void FillWalk(const AsnTypeDesc* desc, AsnType& target, const ParamValues& params, size_t& index)
@@ -319,7 +323,14 @@ void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
 {
     values.clear();
     values.reserve(columns_.size());
-    FlattenWalk(desc_, &record, values);
+    FlattenWalk(desc_, &record, values, columns_.size());
+}
+
+void CTableMeta::FlattenKey(const AsnType& record, RowValues& values) const
+{
+    values.clear();
+    values.reserve(columns_.size());
+    FlattenWalk(desc_, &record, values, keyCount_);
 }
 
 void CTableMeta::FillRequest(AsnType& request, const ParamValues& params) const

@@ -69,6 +69,9 @@ public:
 
     // Flattens a reply record of this table's type.
     void FlattenReply(const AsnType& record, RowValues& values) const;
+    // The same as far as the key columns (at least the first
+    // GetKeyCount() values).
+    void FlattenKey(const AsnType& record, RowValues& values) const;
     // Writes the parameter values into a request record.
     void FillRequest(AsnType& request, const ParamValues& params) const;
 

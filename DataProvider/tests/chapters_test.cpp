@@ -127,6 +127,43 @@ TEST_F(ChapterTest, FetchPositionStaysOnItsRow)
     EXPECT_EQ(test::Text(*meta, *table->GetRowValues(chapter.GetRowIndex(2)), "trdAccId"), "F");
 }
 
+TEST_F(ChapterTest, ARowWhoseSortKeyChangesMovesAndEveryPlaceStaysTrue)
+{
+    for (const auto& [account, firmId] : std::vector<std::pair<const char*, const char*>>{
+             {"A", "F3"}, {"B", "F1"}, {"C", "F5"}, {"D", "F2"}, {"E", "F4"}})
+        Put(account, firmId);
+    CFilter byFirm;
+    byFirm.sort.push_back({firm, meta->GetColumn(firm).type, false});
+    CNullFilterChapter chapter(owner, *table, *table, std::move(byFirm));
+    ASSERT_EQ(IdsOf(chapter), (Ids{"B", "D", "A", "E", "C"}));
+    chapter.SetFetchPosition(2, false); // next fetch: A
+
+    struct Case {
+        const char* account;
+        const char* firmId;
+        Ids order;
+    };
+    const Case cases[] = {
+        {"C", "F0", {"C", "B", "D", "A", "E"}},  // from the end to the front
+        {"B", "F9", {"C", "D", "A", "E", "B"}},  // from near the front to the end
+        {"D", "F35", {"C", "A", "D", "E", "B"}}, // one place on
+        {"E", "F4", {"C", "A", "D", "E", "B"}},  // in place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        owner.events.clear();
+        Put(c.account, c.firmId);
+        EXPECT_EQ(IdsOf(chapter), c.order);
+        for (size_t p = 0; p < chapter.GetRowCount(); ++p)
+            EXPECT_EQ(chapter.GetPosition(chapter.GetRowIndex(p)), static_cast<long>(p));
+        EXPECT_EQ(test::Text(*meta, *table->GetRowValues(chapter.GetRowIndex(chapter.FetchPosition())), "trdAccId"),
+                  "A");
+        // The rows took their slots in the order they came: A is 1.
+        const std::string bookmark = std::to_string(c.account[0] - 'A' + 1);
+        EXPECT_EQ(owner.events, (std::vector<std::string>{"update " + bookmark + "/1", "update " + bookmark + "/4"}));
+    }
+}
+
 TEST_F(ChapterTest, ViewChapterOverAChapterAndReset)
 {
     Put("A", "F1");
