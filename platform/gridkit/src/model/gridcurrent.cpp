@@ -61,8 +61,6 @@ BOOL CGXGridCore::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
     return TRUE;
 }
 
-BOOL CGXGridCore::TransferCurrentCell(BOOL, UINT) { return TRUE; }
-
 void CGXGridCore::GetPrevCurrentCell(ROWCOL& row, ROWCOL& col) const
 {
     row = m_nPrevRow;

@@ -4,14 +4,15 @@
 // view (or a test) sets, and the repaint requests the view takes.
 #pragma once
 
+#include <gridkit/model/control.h>
 #include <gridkit/model/dirty.h>
 #include <gridkit/model/param.h>
+#include <gridkit/model/sortimp.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mfc/collections.h>
 #include <mfc/geometry.h>
-
-using CRowColArray = CDWordArray;
 
 class GRIDKIT_API CGXGridCore {
 public:
@@ -187,14 +188,59 @@ public:
     // The view takes the region when it paints.
     CGXDirtyRegion TakeDirtyRegion();
 
+    // Around work that may take long; the view shows the wait cursor.
+    virtual void BeginWaitCursor();
+    virtual void EndWaitCursor();
+
+    // Sorting through the installed implementation: the kit's own unless
+    // one was put in its place; with none installed nothing sorts.
+    void SetSortImp(std::unique_ptr<CGXAbstractGridSortImp> imp) { m_sortImp = std::move(imp); }
+    CGXAbstractGridSortImp* GetSortImp() const { return m_sortImp.get(); }
+    virtual BOOL SortRows(const CGXRange& range, CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
+    virtual BOOL SortCols(const CGXRange& range, CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW);
+    // A left click on a cell; one on a column header goes to the sort
+    // implementation. TRUE when something was done.
+    virtual BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+
+    // Cell controls by identifier; registering an identifier again
+    // replaces its control.
+    void RegisterControl(WORD id, std::unique_ptr<CGXControl> control);
+    CGXControl* GetRegisteredControl(WORD id) const;
+    // The control a cell's style names; null when none is registered.
+    CGXControl* GetControl(ROWCOL row, ROWCOL col);
+
+    // The name of the grid on its sheet tab.
+    const CString& GetTabName() const { return m_tabName; }
+    void SetTabName(LPCSTR name) { m_tabName = name ? name : ""; }
+
+    // The find state and the search: from the cell after the current one,
+    // down (or up) row by row, for a cell whose shown text holds the text.
+    struct FindState {
+        CString text;
+        BOOL down = TRUE;
+        BOOL matchCase = FALSE;
+    };
+    FindState& GetFindState() { return m_find; }
+    virtual BOOL OnFindNext(LPCSTR text, BOOL next, BOOL matchCase);
+
+    // The text a cell shows, through its control when one is registered.
+    CString GetDisplayText(ROWCOL row, ROWCOL col);
+    // The selected cells (or the current cell) as text: cells apart by tabs,
+    // rows ended by CR LF; tabs and line breaks inside a cell become blanks.
+    BOOL CopyTextToString(CString& text);
+    // The size of a text in a style; the view measures with the real font,
+    // the model counts average characters of the font unit.
+    virtual CSize CalcTextSize(const CString& text, const CGXStyle& style);
+    // Each column of the range as wide as its widest shown text (the
+    // header rows and the rows in view are measured), at most the
+    // parameter's widest column in characters.
+    BOOL ResizeColWidthsToFit(const CGXRange& range, UINT flags = GX_UPDATENOW);
+
     // Called when a record of a row the grid has not seen may be needed;
     // a browse grid learns its record count here.
     virtual void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol);
 
 protected:
-    // Around work that may take long; the view shows the wait cursor.
-    virtual void BeginWaitCursor();
-    virtual void EndWaitCursor();
     // Told once per repaint request that was recorded.
     virtual void OnRedrawRequested(UINT flags);
     // Keeps what the Store hooks change and answers how to put it back; a
@@ -243,4 +289,8 @@ private:
     CGXDirtyRegion m_dirty;
     CGXStyle m_lookupStyle;
     CGXStyle m_noMapStyle;
+    std::unique_ptr<CGXAbstractGridSortImp> m_sortImp = std::make_unique<CGXGridSortImp>();
+    std::map<WORD, std::unique_ptr<CGXControl>> m_controls;
+    CString m_tabName;
+    FindState m_find;
 };
