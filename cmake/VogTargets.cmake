@@ -1,20 +1,30 @@
 include(GenerateExportHeader)
+include(GNUInstallDirs)
 
 # Warnings for our own code; generated code may relax them per target.
 function(vog_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# vog_shared_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# vog_shared_library(<name> [MODULE] [TEST_ONLY] SOURCES ... [PUBLIC_LIBS ...]
+#                    [PRIVATE_LIBS ...])
 # A shared library with public headers under include/, hidden visibility and
-# a generated export header <name>/<name>_export.h with the macro <NAME>_API.
+# a generated export header <name>/<name>_export.h with the macro <NAME>_API,
+# known to users as vog::<name>. A library gets the project's version and
+# ABI version and joins the exported package (headers installed with it); a
+# loadable module (a COM server, a plug-in) is installed beside the
+# libraries, where registrations and plug-in entries find it. A TEST_ONLY
+# one (a server or plug-in made for tests) stays in its folder of the build
+# tree, out of the deliverables' lib/, and is never installed.
 function(vog_shared_library name)
-  cmake_parse_arguments(ARG "MODULE" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "MODULE;TEST_ONLY" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(ARG_MODULE)
     add_library(${name} MODULE ${ARG_SOURCES})
   else()
     add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   endif()
+  add_library(vog::${name} ALIAS ${name})
   string(TOUPPER ${name} upper)
   string(MAKE_C_IDENTIFIER ${upper} upper)
   set(export_dir ${CMAKE_CURRENT_BINARY_DIR}/export)
@@ -23,7 +33,10 @@ function(vog_shared_library name)
     EXPORT_MACRO_NAME ${upper}_API
     EXPORT_FILE_NAME ${export_dir}/${name}/${name}_export.h)
   target_include_directories(${name}
-    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${export_dir}
+    PUBLIC
+      $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+      $<BUILD_INTERFACE:${export_dir}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(ARG_PUBLIC_LIBS)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS})
@@ -32,6 +45,30 @@ function(vog_shared_library name)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LIBS})
   endif()
   vog_warnings(${name})
+  if(ARG_TEST_ONLY)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  elseif(ARG_MODULE)
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  else()
+    install(TARGETS ${name} EXPORT vogTargets
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+      INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    vog_install_headers(${export_dir})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include)
+      vog_install_headers(${CMAKE_CURRENT_SOURCE_DIR}/include)
+    endif()
+  endif()
+endfunction()
+
+# vog_install_headers(<folder>): the headers under folder, installed with
+# the folder's layout (include/<component>/...).
+function(vog_install_headers dir)
+  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+endfunction()
+
+# vog_program(<target>): a program of the installed tree, in bin/.
+function(vog_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # vog_test(<name> SOURCES ... LIBS ... [PREFIX <prefix>] [LABELS ...] [NO_MAIN]
@@ -90,7 +127,7 @@ function(vog_fuzzer name)
   elseif(BUILD_TESTING)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vog_fuzz_replay ${ARG_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     vog_warnings(${name})
     add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_SEEDS})
     set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
@@ -106,7 +143,7 @@ function(vog_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vog_bench_main benchmark::benchmark ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   vog_warnings(${name})
   # The programs that scripts/bench runs, listed in bench/programs.txt.
   set_property(GLOBAL APPEND PROPERTY VOG_BENCHMARKS ${name})

@@ -26,7 +26,8 @@ TEST(Win32Module, LoadsFindsAndNamesLibraries)
     char path[4096];
     DWORD n = GetModuleFileNameA(self, path, sizeof path);
     ASSERT_GT(n, 0u);
-    EXPECT_EQ(std::string(path).substr(std::string(path).rfind('/')), "/libwin32.so");
+    // The file with the library's version, which its ABI name links to.
+    EXPECT_EQ(std::string(path).substr(std::string(path).rfind('/')).rfind("/libvogwin32.so.", 0), 0u) << path;
     EXPECT_EQ(win32::ModulePathOf(reinterpret_cast<const void*>(&CreateEventA)), path);
     char small[4];
     EXPECT_EQ(GetModuleFileNameA(self, small, sizeof small), 4u);

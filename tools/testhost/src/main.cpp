@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <pthread.h>
 #include <string>
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "  --require-logon      drop connections that send data before an accepted log-on\n"
     "  --echo               answer every message with a copy of itself\n"
     "  --demo               run the demo exchange (data files, matching engine)\n"
-    "  --data DIR           the demo's data files (default: " TESTHOST_DATA_DIR ")\n";
+    "  --data DIR           the demo's data files (default: share/vog/testhost/data\n"
+    "                       beside the program's bin/ folder)\n";
 
 bool ParseNumber(std::string_view text, unsigned long max, unsigned long& out) {
   if (text.empty()) return false;
@@ -38,6 +40,15 @@ bool ParseNumber(std::string_view text, unsigned long max, unsigned long& out) {
   if (*end != '\0' || v > max) return false;
   out = v;
   return true;
+}
+
+// The data files installed with the program: <prefix>/share/vog/testhost/data
+// for <prefix>/bin/testhost (the build tree has the same layout).
+std::string DefaultDataDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "share/vog/testhost/data";
+  return (program.parent_path().parent_path() / "share" / "vog" / "testhost" / "data").string();
 }
 
 int Fail(const std::string& message) {
@@ -52,7 +63,7 @@ int main(int argc, char** argv) {
   unsigned long hosts = 1;
   bool echo = false;
   bool demo = false;
-  std::string dataDir = TESTHOST_DATA_DIR;
+  std::string dataDir = DefaultDataDir();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
