@@ -1,3 +1,5 @@
+#include "window_table.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <mfc/app.h>
@@ -127,9 +129,14 @@ int CWinApp::Run()
 BOOL CWinApp::OnIdle(LONG count)
 {
     if (count == 0) {
+        // Only frames, control bars and views update their user interface,
+        // so the pass visits those, not every window.
         if (CWnd* main = m_pMainWnd; main && main->m_hWnd) {
+            HWND top = main->m_hWnd;
             main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
-            main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            for (HWND target : afx::IdleTargets())
+                if (target != top && ::IsChild(top, target))
+                    ::SendMessageA(target, WM_IDLEUPDATECMDUI, TRUE, 0);
         }
         return TRUE;
     }

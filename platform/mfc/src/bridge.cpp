@@ -86,7 +86,9 @@ void PassOn(QWidget* widget, QEvent& event)
 Outcome Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
-    afx::RequestIdle();
+    // A mouse move changes nothing the idle pass shows.
+    if (message != WM_MOUSEMOVE)
+        afx::RequestIdle();
     if (AfxPreTranslateMessage(&msg))
         return IsWindow(hwnd) ? Outcome::Eaten : Outcome::Gone;
     if (!IsWindow(hwnd))

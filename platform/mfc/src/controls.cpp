@@ -43,13 +43,21 @@ LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer)
     return static_cast<LRESULT>(n);
 }
 
-// The index a sorted control inserts a new string at.
+// The index a sorted control inserts a new string at: after the strings
+// that sort before it or equal it, found by halving, so a list of thousands
+// reads a few of its strings per insert.
 int SortedIndex(int count, LPCSTR text, const std::function<CString(int)>& at)
 {
-    int index = 0;
-    while (index < count && at(index).CompareNoCase(text) <= 0)
-        ++index;
-    return index;
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (at(middle).CompareNoCase(text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 // --- Static ------------------------------------------------------------------

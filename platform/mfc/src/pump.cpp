@@ -1,11 +1,15 @@
 // Qt's event loop drives the thread's message queue: a socket notifier on
 // the queue's readiness descriptor drains it from every loop (QDialog::exec
-// included), and the idle processing runs when the loop is about to wait.
+// included), a bounded batch at a time, and the idle processing runs when
+// the loop is about to wait after real work, at most ten times a second.
 #include "window_table.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
 #include <algorithm>
 #include <memory>
 #include <mfc/app.h>
@@ -17,10 +21,12 @@ class MessagePump : public QObject {
 public:
     MessagePump()
     {
+        m_idleLater.setSingleShot(true);
+        QObject::connect(&m_idleLater, &QTimer::timeout, this, [this] { Idle(); });
         int fd = win32::MessageQueueReadyFd();
         if (fd >= 0) {
             m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { Drain(kBatch); });
         }
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Idle(); });
@@ -28,10 +34,10 @@ public:
 
     // Nested drains (a handler opening a modal loop) are fine: each takes
     // one message at a time from the queue.
-    BOOL Drain()
+    BOOL Drain(size_t limit = SIZE_MAX)
     {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        for (size_t taken = 0; taken < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
             m_idlePending = true;
             if (msg.message == WM_QUIT) {
                 m_quit = true;
@@ -53,6 +59,13 @@ public:
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
             return;
+        // At most so often: a burst of work is followed by one pass.
+        if (m_lastIdle.isValid() && m_lastIdle.elapsed() < kIdleSpacingMs) {
+            if (!m_idleLater.isActive())
+                m_idleLater.start(static_cast<int>(kIdleSpacingMs - m_lastIdle.elapsed()));
+            return;
+        }
+        m_lastIdle.start();
         m_idlePending = false;
         m_inIdle = true;
         if (!modal.empty()) {
@@ -74,7 +87,14 @@ public:
     std::vector<HWND> modal;
 
 private:
+    // Messages one wake-up of the queue handles before Qt paints and takes
+    // input again; the descriptor stays readable while more wait.
+    static constexpr size_t kBatch = 64;
+    static constexpr qint64 kIdleSpacingMs = 100;
+
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QElapsedTimer m_lastIdle;
+    QTimer m_idleLater;
     bool m_idlePending = true;
     bool m_inIdle = false;
     bool m_quit = false;

@@ -1,6 +1,10 @@
 #include "window_table.h"
 
+#include <algorithm>
 #include <map>
+#include <mfc/bars.h>
+#include <mfc/doc.h>
+#include <mfc/frame.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,6 +79,44 @@ WindowRecord& AddRecord(HWND hwnd)
 }
 
 void RemoveRecord(HWND hwnd) { Records().erase(hwnd); }
+
+namespace {
+
+// By handle; the idle pass visits them in the order they were noted.
+std::map<HWND, unsigned long long>& Targets()
+{
+    thread_local std::map<HWND, unsigned long long> targets;
+    return targets;
+}
+
+} // namespace
+
+void NoteWrapper(HWND hwnd, CWnd* wnd)
+{
+    thread_local unsigned long long order = 0;
+    bool target = wnd && (wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || wnd->IsKindOf(RUNTIME_CLASS(CControlBar)) ||
+                          wnd->IsKindOf(RUNTIME_CLASS(CView)));
+    if (target)
+        Targets().try_emplace(hwnd, ++order);
+    else
+        Targets().erase(hwnd);
+}
+
+void ForgetWrapper(HWND hwnd) { Targets().erase(hwnd); }
+
+std::vector<HWND> IdleTargets()
+{
+    std::vector<std::pair<unsigned long long, HWND>> ordered;
+    ordered.reserve(Targets().size());
+    for (const auto& [hwnd, order] : Targets())
+        ordered.emplace_back(order, hwnd);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<HWND> handles;
+    handles.reserve(ordered.size());
+    for (const auto& entry : ordered)
+        handles.push_back(entry.second);
+    return handles;
+}
 
 HWND HwndOfWidget(const QObject* widget)
 {

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 #include <mfc/wnd.h>
 
 namespace afx {
@@ -87,6 +88,12 @@ void RegisterExtraKinds();
 WindowRecord* Record(HWND hwnd);
 WindowRecord& AddRecord(HWND hwnd);
 void RemoveRecord(HWND hwnd);
+
+// The windows the idle pass updates (frames, control bars and views), in
+// the order they were noted; a window is noted when its CWnd is set.
+void NoteWrapper(HWND hwnd, CWnd* wnd);
+void ForgetWrapper(HWND hwnd);
+std::vector<HWND> IdleTargets();
 
 // Connects a new widget to its window: input and focus become messages.
 void BridgeWidget(HWND hwnd, QWidget* widget);

@@ -68,6 +68,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             added.autoDelete = true;
         }
         added.wnd->m_hWnd = hwnd;
+        afx::NoteWrapper(hwnd, added.wnd);
         TemporaryWnds().erase(hwnd);
         CWnd* parentWnd = nullptr;
         if (cs->hwndParent != nullptr && cs->hwndParent != HWND_MESSAGE)
@@ -118,6 +119,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 }
             }
             afx::RemoveRecord(hwnd);
+            afx::ForgetWrapper(hwnd);
             afx::ForgetInputWindow(hwnd);
             owner->m_hWnd = nullptr;
             owner->PostNcDestroy();
@@ -140,6 +142,7 @@ CWnd::~CWnd()
         record->wnd = new CWnd;
         record->wnd->m_hWnd = hwnd;
         record->autoDelete = true;
+        afx::ForgetWrapper(hwnd);
         ::DestroyWindow(hwnd);
     }
 }
@@ -176,6 +179,7 @@ BOOL CWnd::Attach(HWND hwnd)
     record->wnd = this;
     record->autoDelete = false;
     m_hWnd = hwnd;
+    afx::NoteWrapper(hwnd, this);
     if (deletePrevious) {
         previous->m_hWnd = nullptr;
         delete previous;
@@ -191,6 +195,7 @@ HWND CWnd::Detach()
         record->wnd = new CWnd;
         record->wnd->m_hWnd = hwnd;
         record->autoDelete = true;
+        afx::ForgetWrapper(hwnd);
     }
     m_hWnd = nullptr;
     return hwnd;
@@ -303,20 +308,32 @@ BOOL CWnd::IsChild(const CWnd* window) const { return window && ::IsChild(m_hWnd
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
 {
-    std::vector<HWND> stops;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    // From the control on, round the children, to the first tab stop: the
+    // walk visits what lies between, not every child.
+    auto isStop = [](HWND child) {
         DWORD style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
-        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
-            stops.push_back(child);
-    }
-    if (stops.empty())
+        return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+    };
+    HWND first = ::GetWindow(m_hWnd, GW_CHILD);
+    if (first == nullptr)
         return nullptr;
-    auto it = std::find(stops.begin(), stops.end(), control ? control->m_hWnd : nullptr);
-    if (it == stops.end())
-        return FromHandle(previous ? stops.back() : stops.front());
-    size_t index = static_cast<size_t>(it - stops.begin());
-    size_t next = previous ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
-    return FromHandle(stops[next]);
+    HWND start = control && ::GetParent(control->m_hWnd) == m_hWnd ? control->m_hWnd : nullptr;
+    UINT step = previous ? GW_HWNDPREV : GW_HWNDNEXT;
+    HWND end = previous ? ::GetWindow(first, GW_HWNDLAST) : first;
+    HWND child = start ? ::GetWindow(start, step) : end;
+    for (bool wrapped = start == nullptr; child != start;) {
+        if (child == nullptr) {
+            if (wrapped)
+                break;
+            wrapped = true;
+            child = end;
+            continue;
+        }
+        if (isStop(child))
+            return FromHandle(child);
+        child = ::GetWindow(child, step);
+    }
+    return start && isStop(start) ? control : nullptr;
 }
 
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const

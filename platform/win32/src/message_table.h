@@ -38,6 +38,18 @@ struct Window {
     DWORD exStyle = 0;
     std::string text;
     std::vector<BYTE> extra;
+    // The window tree's links: the children in creation order, and this
+    // window's neighbours among its siblings.
+    HWND firstChild = nullptr;
+    HWND lastChild = nullptr;
+    HWND previous = nullptr;
+    HWND next = nullptr;
+};
+
+// The ends of a list of siblings.
+struct Siblings {
+    HWND first = nullptr;
+    HWND last = nullptr;
 };
 
 struct Tables {
@@ -46,7 +58,14 @@ struct Tables {
     std::vector<Window> windows;
     std::vector<size_t> freeSlots;
     unsigned long long nextSerial = 1;
+    Siblings topLevel;
+    Siblings messageOnly;
 };
+
+// Puts the window into its parent's children (or the top-level or the
+// message-only windows) in creation order; Unlink takes it out.
+void Link(Tables& t, Window& w);
+void Unlink(Tables& t, Window& w);
 
 Tables& T();
 

@@ -19,34 +19,58 @@ bool IsTopLevel(const Window& w)
     return w.parent == nullptr && !w.messageOnly;
 }
 
-// Windows that pass a test, in creation order.
-template <typename Test>
-std::vector<HWND> Where(Tables& t, Test test)
+// The list of siblings the window is in, null when its parent is gone.
+Siblings* ListOf(Tables& t, const Window& w, Siblings& parentEnds)
 {
-    std::vector<const Window*> found;
-    for (const Window& w : t.windows)
-        if (w.used && test(w))
-            found.push_back(&w);
-    std::sort(found.begin(), found.end(), [](const Window* a, const Window* b) { return a->serial < b->serial; });
+    if (w.parent == nullptr)
+        return w.messageOnly ? &t.messageOnly : &t.topLevel;
+    Window* parent = Find(t, w.parent);
+    if (parent == nullptr)
+        return nullptr;
+    parentEnds = Siblings{parent->firstChild, parent->lastChild};
+    return &parentEnds;
+}
+
+// Writes back the ends of a parent's children.
+void StoreEnds(Tables& t, const Window& w, const Siblings& ends)
+{
+    if (w.parent == nullptr)
+        return;
+    if (Window* parent = Find(t, w.parent)) {
+        parent->firstChild = ends.first;
+        parent->lastChild = ends.last;
+    }
+}
+
+template <typename Visit>
+void ForEachIn(Tables& t, HWND first, Visit visit)
+{
+    for (HWND h = first; h != nullptr;) {
+        Window* w = Find(t, h);
+        if (w == nullptr)
+            break;
+        HWND next = w->next;
+        visit(h, *w);
+        h = next;
+    }
+}
+
+// The windows of a list that pass a test, in creation order.
+template <typename Test>
+std::vector<HWND> Where(Tables& t, HWND first, Test test)
+{
     std::vector<HWND> handles;
-    for (const Window* w : found)
-        handles.push_back(HandleOf(t, *w));
+    ForEachIn(t, first, [&](HWND h, const Window& w) {
+        if (test(w))
+            handles.push_back(h);
+    });
     return handles;
 }
 
 std::vector<HWND> ChildrenOf(Tables& t, HWND hwnd)
 {
-    return Where(t, [hwnd](const Window& w) { return w.parent == hwnd; });
-}
-
-// The windows in the same list as w: its parent's children, or the
-// message-only windows, or the top-level ones.
-std::vector<HWND> SiblingsOf(Tables& t, const Window& w)
-{
-    if (w.parent != nullptr)
-        return ChildrenOf(t, w.parent);
-    const bool messageOnly = w.messageOnly;
-    return Where(t, [messageOnly](const Window& o) { return o.parent == nullptr && o.messageOnly == messageOnly; });
+    Window* w = Find(t, hwnd);
+    return w ? Where(t, w->firstChild, [](const Window&) { return true; }) : std::vector<HWND>{};
 }
 
 void AddDescendants(Tables& t, HWND hwnd, std::vector<HWND>& out)
@@ -92,7 +116,59 @@ std::vector<HWND> Related(HWND hwnd, Relation relation)
     std::lock_guard<std::mutex> g(t.lock);
     if (relation == Relation::children)
         return ChildrenOf(t, hwnd);
-    return Where(t, [hwnd](const Window& w) { return (w.style & WS_CHILD) == 0 && w.owner == hwnd; });
+    // Owned windows are top-level ones.
+    return Where(t, t.topLevel.first, [hwnd](const Window& w) { return (w.style & WS_CHILD) == 0 && w.owner == hwnd; });
+}
+
+void Link(Tables& t, Window& w)
+{
+    Siblings parentEnds;
+    Siblings* list = ListOf(t, w, parentEnds);
+    if (list == nullptr)
+        return;
+    HWND self = HandleOf(t, w);
+    // From the end: a new window is the last; one moved to another parent
+    // takes its place by creation order.
+    HWND after = list->last;
+    while (after != nullptr) {
+        Window* a = Find(t, after);
+        if (a == nullptr || a->serial < w.serial)
+            break;
+        after = a->previous;
+    }
+    Window* a = after ? Find(t, after) : nullptr;
+    w.previous = after;
+    w.next = a ? a->next : list->first;
+    if (a)
+        a->next = self;
+    else
+        list->first = self;
+    if (Window* n = w.next ? Find(t, w.next) : nullptr)
+        n->previous = self;
+    else
+        list->last = self;
+    StoreEnds(t, w, *list);
+}
+
+void Unlink(Tables& t, Window& w)
+{
+    Siblings parentEnds;
+    Siblings* list = ListOf(t, w, parentEnds);
+    Window* p = w.previous ? Find(t, w.previous) : nullptr;
+    Window* n = w.next ? Find(t, w.next) : nullptr;
+    if (p)
+        p->next = w.next;
+    if (n)
+        n->previous = w.previous;
+    if (list != nullptr) {
+        if (list->first == HandleOf(t, w))
+            list->first = w.next;
+        if (list->last == HandleOf(t, w))
+            list->last = w.previous;
+        StoreEnds(t, w, *list);
+    }
+    w.previous = nullptr;
+    w.next = nullptr;
 }
 
 } // namespace win32::msg
@@ -133,8 +209,10 @@ HWND SetParent(HWND child, HWND newParent)
         }
     }
     HWND previous = w->parent;
+    Unlink(t, *w);
     w->parent = messageOnly ? nullptr : newParent;
     w->messageOnly = messageOnly;
+    Link(t, *w);
     return previous;
 }
 
@@ -160,17 +238,15 @@ HWND GetWindow(HWND hwnd, UINT command)
         return nullptr;
     if (command == GW_OWNER)
         return (w->style & WS_CHILD) ? nullptr : w->owner;
-    if (command == GW_CHILD) {
-        std::vector<HWND> children = ChildrenOf(t, hwnd);
-        return children.empty() ? nullptr : children.front();
-    }
-    std::vector<HWND> siblings = SiblingsOf(t, *w);
-    auto self = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (command == GW_CHILD)
+        return w->firstChild;
+    Siblings parentEnds;
+    Siblings* list = ListOf(t, *w, parentEnds);
     switch (command) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return self + 1 != siblings.end() ? *(self + 1) : nullptr;
-    case GW_HWNDPREV: return self != siblings.begin() ? *(self - 1) : nullptr;
+    case GW_HWNDFIRST: return list ? list->first : hwnd;
+    case GW_HWNDLAST: return list ? list->last : hwnd;
+    case GW_HWNDNEXT: return w->next;
+    case GW_HWNDPREV: return w->previous;
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
@@ -209,7 +285,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
     VisitLiving(Collected([parent](Tables& t) {
                     std::vector<HWND> found;
                     if (parent == nullptr)
-                        found = Where(t, IsTopLevel);
+                        found = Where(t, t.topLevel.first, IsTopLevel);
                     else
                         AddDescendants(t, parent, found);
                     return found;
@@ -225,7 +301,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
         return FALSE;
     }
     std::vector<HWND> found = Collected([threadId](Tables& t) {
-        return Where(t, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
+        return Where(t, t.topLevel.first, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
     });
     return !found.empty() && VisitLiving(found, proc, lParam);
 }
@@ -236,9 +312,13 @@ HWND GetDlgItem(HWND dialog, int id)
     std::lock_guard<std::mutex> g(t.lock);
     if (FindOrFail(t, dialog) == nullptr)
         return nullptr;
-    for (HWND child : ChildrenOf(t, dialog))
-        if (Find(t, child)->id == id)
-            return child;
+    HWND found = nullptr;
+    ForEachIn(t, Find(t, dialog)->firstChild, [&](HWND child, const Window& w) {
+        if (found == nullptr && w.id == id)
+            found = child;
+    });
+    if (found != nullptr)
+        return found;
     SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return nullptr;
 }
@@ -282,7 +362,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
             return nullptr;
     }
     const ATOM atom = wanted != nullptr ? wanted->atom : 0;
-    std::vector<HWND> found = Where(t, [&](const Window& w) {
+    std::vector<HWND> found = Where(t, t.topLevel.first, [&](const Window& w) {
         return IsTopLevel(w) && (w.style & WS_CHILD) == 0 && (atom == 0 || w.classAtom == atom) &&
                MatchesName(windowName, w.text);
     });

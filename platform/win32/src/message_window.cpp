@@ -20,6 +20,7 @@ constexpr unsigned generationLimit = 0x7FFF;
 
 void FreeSlot(Tables& t, Window& w)
 {
+    Unlink(t, w);
     auto c = t.classes.find(w.classAtom);
     if (c != t.classes.end())
         --c->second.windows;
@@ -210,6 +211,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w.style = style;
         w.exStyle = exStyle;
         w.extra.assign(static_cast<size_t>(c->info.cbWndExtra), 0);
+        Link(t, w);
         ++c->windows;
         hwnd = HandleOf(t, w);
     }

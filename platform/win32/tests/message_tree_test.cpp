@@ -122,3 +122,22 @@ TEST_F(MessageTest, AncestorsFollowParentsAndOwners)
     EXPECT_EQ(GetWindow(popup, GW_OWNER), frame);
     EXPECT_EQ(GetWindow(child, GW_OWNER), nullptr);
 }
+
+TEST_F(MessageTest, AWindowMovedToAnotherParentTakesItsPlaceByCreationOrder)
+{
+    HWND left = Make(nullptr, WS_POPUP);
+    HWND right = Make(nullptr, WS_POPUP);
+    HWND a = Make(left, WS_CHILD, "", 1);
+    HWND b = Make(right, WS_CHILD, "", 2);
+    HWND c = Make(left, WS_CHILD, "", 3);
+    EXPECT_EQ(SetParent(b, left), right);
+    EXPECT_EQ(Walk(GetWindow(left, GW_CHILD), GW_HWNDNEXT), (std::vector<HWND>{a, b, c}));
+    EXPECT_EQ(GetWindow(right, GW_CHILD), nullptr);
+    EXPECT_EQ(SetParent(a, right), left);
+    EXPECT_EQ(Walk(GetWindow(left, GW_CHILD), GW_HWNDNEXT), (std::vector<HWND>{b, c}));
+    EXPECT_EQ(Walk(GetWindow(c, GW_HWNDLAST), GW_HWNDPREV), (std::vector<HWND>{c, b}));
+    EXPECT_EQ(Walk(GetWindow(right, GW_CHILD), GW_HWNDNEXT), (std::vector<HWND>{a}));
+    DestroyWindow(b);
+    EXPECT_EQ(GetWindow(left, GW_CHILD), c);
+    EXPECT_EQ(GetWindow(c, GW_HWNDPREV), nullptr);
+}
