@@ -530,3 +530,43 @@ TEST_F(ConsumerTest, UndoPutsPendingRowsBack)
 }
 
 } // namespace
+
+namespace {
+
+// A VarChar holds its size: a longer text is refused with its status, and
+// a buffer shorter than the text gets the text cut with a truncation status.
+TEST_F(ConsumerTest, TextsAreKeptToTheirColumnsSize)
+{
+    ASSERT_EQ(ExecuteSql(u"Create Table t ([ID] Long IDENTITY(1,1) Primary Key, [Code] VarChar(8))"), S_OK);
+    ASSERT_EQ(ExecuteSql(u"INSERT INTO t ([Code]) VALUES ('ABCDEFGH')"), S_OK);
+    CComPtr<IRowset> rowset;
+    ASSERT_EQ(OpenQuery(u"SELECT * FROM t", rowset), S_OK);
+    RowReader reader(rowset);
+    HROW row = 0;
+    HROW* rows = &row;
+    DBCOUNTITEM got = 0;
+    ASSERT_EQ(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &got, &rows), S_OK);
+
+    DBBINDING b = TextBinding(2);
+    HACCESSOR handle = 0;
+    ASSERT_EQ(reader.accessor->CreateAccessor(DBACCESSOR_ROWDATA, 1, &b, sizeof(TextValue), &handle, nullptr), S_OK);
+    TextValue value;
+    value.Set(u"ABCDEFGHI");
+    EXPECT_EQ(CComQIPtr<IRowsetChange>(rowset)->SetData(row, handle, &value), DB_E_ERRORSOCCURRED);
+    EXPECT_EQ(value.status, DBSTATUS_E_DATAOVERFLOW);
+    EXPECT_EQ(reader.Read(row)[1], "ABCDEFGH");
+
+    b.cbMaxLen = 4 * sizeof(char16_t);
+    HACCESSOR shortHandle = 0;
+    ASSERT_EQ(reader.accessor->CreateAccessor(DBACCESSOR_ROWDATA, 1, &b, sizeof(TextValue), &shortHandle, nullptr),
+              S_OK);
+    TextValue cut;
+    EXPECT_EQ(rowset->GetData(row, shortHandle, &cut), S_OK);
+    EXPECT_EQ(cut.status, DBSTATUS_S_TRUNCATED);
+    EXPECT_EQ(std::u16string(cut.text), u"ABC");
+    reader.accessor->ReleaseAccessor(handle, nullptr);
+    reader.accessor->ReleaseAccessor(shortHandle, nullptr);
+    rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
+}
+
+} // namespace

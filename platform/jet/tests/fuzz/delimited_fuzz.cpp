@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<jet::TextRecord> records;
     if (!jet::ReadDelimited(file, format, records, why))
         return 0;
+    // Lines end at "\n", "\r\n" or a lone "\r".
     size_t lines = 1;
-    for (char c : file)
-        lines += c == '\n';
+    for (size_t i = 0; i < file.size(); ++i)
+        lines += file[i] == '\n' || (file[i] == '\r' && (i + 1 == file.size() || file[i + 1] != '\n'));
     size_t last = 0;
     for (const jet::TextRecord& r : records) {
         if (r.line <= last || r.line > lines || r.fields.size() != r.quoted.size())
