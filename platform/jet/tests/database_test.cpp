@@ -198,3 +198,53 @@ TEST_F(DatabaseTest, OpenRowsetNamesTheMissingTable)
 }
 
 } // namespace
+
+namespace {
+
+// Negative offsets count back from the end or from the fetch position, and
+// the columns rowset lists the bookmark and each column with its type.
+TEST_F(DatabaseTest, NegativeOffsetsAndTheColumnsRowset)
+{
+    std::string path = Path("t.mdb");
+    CreateDatabase(path).Release();
+    RunSql(path,
+           "CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(20), [Note] LONGTEXT);"
+           "INSERT INTO t ([Name]) VALUES ('a'), ('b'), ('c'), ('d');");
+    CComPtr<IDBInitialize> source = Source(DatabaseString(path));
+    ASSERT_EQ(source->Initialize(), S_OK);
+    CComBSTR name(u"t");
+    DBID table = oledb::NameId(name.m_str);
+    CComPtr<IUnknown> rowset;
+    ASSERT_EQ(Session(source)->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 0, nullptr, &rowset), S_OK);
+    RowReader reader(rowset);
+    auto fetch = [&](DBROWOFFSET offset, DBROWCOUNT count) {
+        std::vector<HROW> handles(4);
+        HROW* out = handles.data();
+        DBCOUNTITEM got = 0;
+        reader.rowset->GetNextRows(DB_NULL_HCHAPTER, offset, count, &got, &out);
+        std::string names;
+        for (DBCOUNTITEM i = 0; i < got; ++i)
+            names += reader.Read(handles[i])[1];
+        reader.rowset->ReleaseRows(got, handles.data(), nullptr, nullptr, nullptr);
+        return names;
+    };
+    EXPECT_EQ(fetch(-2, 2), "cd"); // from the start, an offset counts from the end
+    reader.rowset->RestartPosition(DB_NULL_HCHAPTER);
+    EXPECT_EQ(fetch(1, 2), "bc");
+    EXPECT_EQ(fetch(-1, -2), "ba"); // skipping the last row fetched, backwards
+    EXPECT_EQ(fetch(0, -4), ""); // nothing lies before the first row
+    EXPECT_EQ(fetch(0, 4), "abcd");
+
+    CComQIPtr<IColumnsRowset> columns(rowset);
+    CComPtr<IUnknown> described;
+    ASSERT_EQ(columns->GetColumnsRowset(nullptr, 0, nullptr, IID_IRowset, 0, nullptr, &described), S_OK);
+    auto rows = RowReader(described).ReadAll();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][4], "0"); // the bookmark, ordinal 0
+    EXPECT_EQ(rows[2][3], "Name");
+    EXPECT_EQ(rows[2][5], std::to_string(DBTYPE_WSTR));
+    EXPECT_EQ(rows[2][7], "20");
+    EXPECT_TRUE(std::stoul(rows[3][10]) & DBCOLUMNFLAGS_ISLONG);
+}
+
+} // namespace
