@@ -27,4 +27,7 @@ if(BUILD_TESTING)
 endif()
 
 # Files that the file strategy reads are outside input.
-vog_fuzzer(toolkit_ptn_file_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/ptn_file_fuzz.cpp LIBS toolkit)
+vog_fuzzer(toolkit_ptn_file_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/ptn_file_fuzz.cpp
+  LIBS toolkit
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/seeds/ptn_file)

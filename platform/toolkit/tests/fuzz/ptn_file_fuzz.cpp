@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SECPTNStrategyFile strategy(path.c_str());
     SECPersistentTreeNode node("Tree");
     node.SetIntValue("Before", 1);
-    if (!node.Load(strategy) && (node.GetIntValue("Before", 0) != 1 || node.GetChildCount() != 0))
+    bool refused = !node.Load(strategy);
+    std::remove(path.c_str());
+    if (refused && (node.GetIntValue("Before", 0) != 1 || node.GetChildCount() != 0))
         std::abort();
     return 0;
 }
