@@ -116,24 +116,12 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT count, BOOL extendSelectio
     };
     ROWCOL newRow = row, newCol = col;
     switch (direction) {
-    case GX_UP:
-        newRow = stepRows(row, -1);
-        break;
-    case GX_DOWN:
-        newRow = stepRows(row, 1);
-        break;
-    case GX_LEFT:
-        newCol = stepCols(col, -1);
-        break;
-    case GX_RIGHT:
-        newCol = stepCols(col, 1);
-        break;
-    case GX_MOSTLEFT:
-        newCol = NextShownCol(firstCol, 1, firstCol, cols);
-        break;
-    case GX_MOSTRIGHT:
-        newCol = NextShownCol(cols, -1, firstCol, cols);
-        break;
+    case GX_UP: newRow = stepRows(row, -1); break;
+    case GX_DOWN: newRow = stepRows(row, 1); break;
+    case GX_LEFT: newCol = stepCols(col, -1); break;
+    case GX_RIGHT: newCol = stepCols(col, 1); break;
+    case GX_MOSTLEFT: newCol = NextShownCol(firstCol, 1, firstCol, cols); break;
+    case GX_MOSTRIGHT: newCol = NextShownCol(cols, -1, firstCol, cols); break;
     case GX_TOP:
         newRow = NextShownRow(firstRow, 1, firstRow, GetRowCount());
         newCol = NextShownCol(firstCol, 1, firstCol, cols);
@@ -142,8 +130,7 @@ BOOL CGXGridCore::MoveCurrentCell(int direction, UINT count, BOOL extendSelectio
         newRow = lastShownRow();
         newCol = NextShownCol(cols, -1, firstCol, cols);
         break;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
     if (newRow == GX_INVALID || newCol == GX_INVALID || (hasCell && newRow == row && newCol == col))
         return FALSE;

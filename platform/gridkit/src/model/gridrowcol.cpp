@@ -8,8 +8,7 @@ namespace {
 
 // Renumbers one dimension of a range (top and bottom, or left and right)
 // by `map`; FALSE when the range no longer forms one block and is dropped.
-template <typename Map>
-BOOL FollowSpan(ROWCOL& first, ROWCOL& last, Map map)
+template <typename Map> BOOL FollowSpan(ROWCOL& first, ROWCOL& last, Map map)
 {
     ROWCOL a = map(first), b = map(last);
     if (a == GX_INVALID || b == GX_INVALID || b < a || b - a != last - first)
@@ -76,15 +75,9 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
     BOOL stored = FALSE;
     try {
         switch (change) {
-        case Change::insert:
-            stored = rows ? StoreInsertRows(first, n) : StoreInsertCols(first, n);
-            break;
-        case Change::remove:
-            stored = rows ? StoreRemoveRows(first, last) : StoreRemoveCols(first, last);
-            break;
-        case Change::move:
-            stored = rows ? StoreMoveRows(first, last, dest) : StoreMoveCols(first, last, dest);
-            break;
+        case Change::insert: stored = rows ? StoreInsertRows(first, n) : StoreInsertCols(first, n); break;
+        case Change::remove: stored = rows ? StoreRemoveRows(first, last) : StoreRemoveCols(first, last); break;
+        case Change::move: stored = rows ? StoreMoveRows(first, last, dest) : StoreMoveCols(first, last, dest); break;
         }
     } catch (...) {
         restore();
@@ -193,12 +186,9 @@ void CGXGridCore::FollowAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
     ROWCOL n = last - first + 1;
     auto map = [&](ROWCOL i) -> ROWCOL {
         switch (change) {
-        case Change::insert:
-            return i >= first ? i + n : i;
-        case Change::remove:
-            return i < first ? i : i <= last ? GX_INVALID : i - n;
-        case Change::move:
-            return GXMovedIndex(i, first, last, dest);
+        case Change::insert: return i >= first ? i + n : i;
+        case Change::remove: return i < first ? i : i <= last ? GX_INVALID : i - n;
+        case Change::move: return GXMovedIndex(i, first, last, dest);
         }
         return i;
     };

@@ -9,8 +9,7 @@ IMPLEMENT_SERIAL(CGXProperties, CObject, 1)
 namespace {
 
 // The profile entries of the switches and margins, in archive order.
-template <typename P>
-auto Settings(P& p)
+template <typename P> auto Settings(P& p)
 {
     return std::to_array<std::pair<const char*, decltype(&p.m_b3dButtons)>>({
         {"3dButtons", &p.m_b3dButtons},

@@ -82,7 +82,7 @@ bool CGXRange::operator==(const CGXRange& o) const
     if (m_bValid != o.m_bValid)
         return false;
     return !m_bValid ||
-           (top == o.top && left == o.left && bottom == o.bottom && right == o.right && rangeType == o.rangeType);
+        (top == o.top && left == o.left && bottom == o.bottom && right == o.right && rangeType == o.rangeType);
 }
 
 void CGXRangeList::DeleteCell(ROWCOL row, ROWCOL col)

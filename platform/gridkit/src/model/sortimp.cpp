@@ -123,10 +123,8 @@ int CGXGridSortImp::CompareKeys(const CGXSortInfo& info, const CString& key1, co
     double a = 0, b = 0;
     auto& numbers = GXGetNumberFormatting();
     switch (info.sortType) {
-    case CGXSortInfo::alphanumeric:
-        return std::strcmp(key1, key2);
-    case CGXSortInfo::alphanumericNoCase:
-        return strcasecmp(key1, key2);
+    case CGXSortInfo::alphanumeric: return std::strcmp(key1, key2);
+    case CGXSortInfo::alphanumericNoCase: return strcasecmp(key1, key2);
     case CGXSortInfo::numeric:
     case CGXSortInfo::autodetect: {
         BOOL isA = numbers.ParseNumber(key1, a), isB = numbers.ParseNumber(key2, b);

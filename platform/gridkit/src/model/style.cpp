@@ -5,8 +5,7 @@
 
 IMPLEMENT_SERIAL(CGXStyle, CObject, 1)
 
-template <typename A, typename B, typename F>
-void CGXStyle::EachAttribute(A& a, B& b, F f)
+template <typename A, typename B, typename F> void CGXStyle::EachAttribute(A& a, B& b, F f)
 {
     f(a.m_value, b.m_value);
     f(a.m_valueType, b.m_valueType);
@@ -96,9 +95,7 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& source, GXModifyType mode)
         return *this;
     }
     switch (mode) {
-    case gxCopy:
-        *this = source;
-        break;
+    case gxCopy: *this = source; break;
     case gxOverride:
         EachAttribute(*this, source, [](auto& mine, const auto& theirs) {
             if (theirs)
@@ -123,8 +120,7 @@ CGXStyle& CGXStyle::ChangeStyle(const CGXStyle& source, GXModifyType mode)
         for (const auto& entry : source.m_userAttributes)
             m_userAttributes.erase(entry.first);
         break;
-    default:
-        AfxThrowNotSupportedException();
+    default: AfxThrowNotSupportedException();
     }
     return *this;
 }

@@ -34,7 +34,7 @@ TEST_F(CurrentCellTest, EveryDirectionUpToTheEdges)
     };
     const std::vector<Case> cases = {
         {1, 1, GX_UP, 1, FALSE, 1, 1},       {2, 1, GX_UP, 1, TRUE, 1, 1},
-        {4, 1, GX_UP, 1, TRUE, 2, 1},  // skips the hidden row 3
+        {4, 1, GX_UP, 1, TRUE, 2, 1}, // skips the hidden row 3
         {6, 1, GX_UP, 10, TRUE, 1, 1}, // as far as the grid goes
         {6, 1, GX_DOWN, 1, FALSE, 6, 1},     {2, 1, GX_DOWN, 1, TRUE, 4, 1},
         {2, 1, GX_DOWN, 2, TRUE, 5, 1},      {1, 1, GX_LEFT, 1, FALSE, 1, 1},

@@ -44,7 +44,7 @@ TEST_F(LayoutTest, HitTestAtZoomWithFrozenAndHiddenColumns)
         {100, 2, {50, 30}, GX_CELLHIT, 1, 1},
         {100, 2, {101, 10}, GX_VERTLINE, 0, 1},
         {100, 2, {182, 10}, GX_VERTLINE, 0, 2}, // the hidden column 3 has no boundary of its own
-        {100, 2, {182, 30}, GX_CELLHIT, 1, 4},  // and is never hit
+        {100, 2, {182, 30}, GX_CELLHIT, 1, 4}, // and is never hit
         {100, 2, {190, 30}, GX_CELLHIT, 1, 4},
         {100, 2, {10, 19}, GX_HORZLINE, 0, 0},
         {100, 2, {390, 199}, GX_CELLHIT, 9, 6},
@@ -84,9 +84,9 @@ TEST_F(LayoutTest, LastVisibleRowAndColumnFollowZoomAndScrolling)
         ROWCOL lastCol;
     };
     const std::vector<Case> cases = {
-        {100, 1, 9, 6},                      // rows 0..9 fill 200 pixels exactly
-        {121, 1, 8, 5},                      // row 8 is cut at the bottom
-        {100, 50, 58, 6},                    // row 0 stays, 50..58 follow
+        {100, 1, 9, 6}, // rows 0..9 fill 200 pixels exactly
+        {121, 1, 8, 5}, // row 8 is cut at the bottom
+        {100, 50, 58, 6}, // row 0 stays, 50..58 follow
         {121, 50, 57, 5}, {100, 95, 100, 6}, // the last rows do not fill the viewport
     };
     for (const Case& c : cases) {

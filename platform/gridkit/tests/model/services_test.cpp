@@ -283,7 +283,7 @@ TEST_F(ServicesTest, FindGoesCellByCellAndKeepsItsState)
     };
     const std::vector<Step> steps = {
         {"an", TRUE, FALSE, TRUE, 5, 1}, // from (1,1): Banana
-        {"r", TRUE, FALSE, TRUE, 5, 2},  // the next cell on
+        {"r", TRUE, FALSE, TRUE, 5, 2}, // the next cell on
         {"r", TRUE, FALSE, FALSE, 5, 2}, // nothing after the last cell
         {"P", FALSE, TRUE, FALSE, 5, 2}, // case counts
         {"p", FALSE, FALSE, TRUE, 3, 1}, // upwards: apple

@@ -182,7 +182,7 @@ TEST(CellStylePathTest, CellOverRowOverColumnOverBaseOverStandard)
     EXPECT_EQ(grid.GetValueRowCol(1, 2), "col");
     EXPECT_EQ(grid.GetValueRowCol(2, 1), "row");
     EXPECT_EQ(grid.GetValueRowCol(2, 0), "row"); // a row style reaches the row header
-    EXPECT_EQ(grid.GetValueRowCol(0, 2), "");    // a column style stops at the header row
+    EXPECT_EQ(grid.GetValueRowCol(0, 2), ""); // a column style stops at the header row
     EXPECT_EQ(grid.LookupStyleRowCol(0, 2).GetControl(), GX_IDS_CTRL_HEADER);
     EXPECT_EQ(grid.LookupStyleRowCol(3, 3).GetControl(), GX_IDS_CTRL_EDIT);
 

@@ -5,8 +5,7 @@
 #include <mfc/exceptions.h>
 #include <mfc/file.h>
 
-template <typename E, typename F>
-bool ThrowsAndDeletes(F f)
+template <typename E, typename F> bool ThrowsAndDeletes(F f)
 {
     try {
         f();
@@ -18,8 +17,7 @@ bool ThrowsAndDeletes(F f)
 }
 
 // Stores `source` and loads what was stored into `target`.
-template <typename T>
-void ThroughArchive(T& source, T& target)
+template <typename T> void ThroughArchive(T& source, T& target)
 {
     CMemFile file;
     {

@@ -18,23 +18,23 @@ inline constexpr ROWCOL GX_INVALID = 0xFFFFFFFF;
 inline constexpr ROWCOL GX_MAXROWCOL = 2147483647;
 
 // Redraw flags. 0 changes the model without asking for any paint.
-inline constexpr UINT GX_INVALIDATE = 0x01;        // paint the region later
-inline constexpr UINT GX_SMART = 0x02;             // paint the region, layout recomputed first
-inline constexpr UINT GX_UPDATENOW = 0x04;         // paint before the call returns
+inline constexpr UINT GX_INVALIDATE = 0x01; // paint the region later
+inline constexpr UINT GX_SMART = 0x02; // paint the region, layout recomputed first
+inline constexpr UINT GX_UPDATENOW = 0x04; // paint before the call returns
 inline constexpr UINT GX_REDRAWCURRENTCELL = 0x08; // repaint the old and new current cell
-inline constexpr UINT GX_SCROLLINVIEW = 0x20;      // bring the new current cell into view
+inline constexpr UINT GX_SCROLLINVIEW = 0x20; // bring the new current cell into view
 inline constexpr UINT GX_REFRESHALL = GX_INVALIDATE | GX_SMART | GX_UPDATENOW;
 
 // Hit codes of HitTest.
 inline constexpr int GX_NOHIT = 0;
-inline constexpr int GX_VERTLINE = 1;  // the boundary between two column headers
-inline constexpr int GX_HORZLINE = 2;  // the boundary between two row headers
-inline constexpr int GX_CELLHIT = 3;   // a cell
+inline constexpr int GX_VERTLINE = 1; // the boundary between two column headers
+inline constexpr int GX_HORZLINE = 2; // the boundary between two row headers
+inline constexpr int GX_CELLHIT = 3; // a cell
 inline constexpr int GX_HEADERHIT = 4; // a header cell
 // Hit-state bits passed to the button hooks.
-inline constexpr UINT GX_HITSTART = 0x001;  // the button went down on the cell
-inline constexpr UINT GX_HITMOVE = 0x002;   // the button moves while down
-inline constexpr UINT GX_HITEND = 0x004;    // the button went up
+inline constexpr UINT GX_HITSTART = 0x001; // the button went down on the cell
+inline constexpr UINT GX_HITMOVE = 0x002; // the button moves while down
+inline constexpr UINT GX_HITEND = 0x004; // the button went up
 inline constexpr UINT GX_HITINCELL = 0x100; // the point still lies on the hit cell
 
 // Directions of MoveCurrentCell.
@@ -43,10 +43,10 @@ enum GXDirectionType : int {
     GX_LEFT = 2,
     GX_DOWN = 3,
     GX_RIGHT = 4,
-    GX_MOSTLEFT = 9,   // first column of the row
+    GX_MOSTLEFT = 9, // first column of the row
     GX_MOSTRIGHT = 10, // last column of the row
-    GX_TOP = 11,       // first cell of the grid
-    GX_BOTTOM = 12,    // last cell of the grid
+    GX_TOP = 11, // first cell of the grid
+    GX_BOTTOM = 12, // last cell of the grid
 };
 
 // Value types of a style's value.
@@ -61,8 +61,8 @@ enum GXValueType : WORD {
 enum GXModifyType : int {
     gxOverride = 0, // what the source includes replaces the target's
     gxApplyNew = 1, // the source fills only what the target lacks
-    gxCopy = 2,     // the target becomes the source
-    gxExclude = 3,  // what the source includes is removed from the target
+    gxCopy = 2, // the target becomes the source
+    gxExclude = 3, // what the source includes is removed from the target
 };
 
 // Range types of CGXRange.

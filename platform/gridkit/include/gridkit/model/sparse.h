@@ -39,8 +39,7 @@ inline auto GXPermutation(ROWCOL first, const std::vector<ROWCOL>& order)
 // Rebuilds a map whose key holds a row or column index (through `index`,
 // a function from a key reference to that index), renumbering every entry
 // by `move` and dropping the ones `move` answers GX_INVALID for.
-template <typename Map, typename Index, typename Move>
-void GXRenumber(Map& map, Index index, Move move)
+template <typename Map, typename Index, typename Move> void GXRenumber(Map& map, Index index, Move move)
 {
     Map renumbered;
     for (auto& entry : map) {
@@ -54,14 +53,12 @@ void GXRenumber(Map& map, Index index, Move move)
     map.swap(renumbered);
 }
 
-template <typename Map, typename Index>
-void GXInsertIndexes(Map& map, Index index, ROWCOL at, ROWCOL count)
+template <typename Map, typename Index> void GXInsertIndexes(Map& map, Index index, ROWCOL at, ROWCOL count)
 {
     GXRenumber(map, index, [=](ROWCOL i) { return i >= at ? i + count : i; });
 }
 
-template <typename Map, typename Index>
-void GXRemoveIndexes(Map& map, Index index, ROWCOL first, ROWCOL last)
+template <typename Map, typename Index> void GXRemoveIndexes(Map& map, Index index, ROWCOL first, ROWCOL last)
 {
     ROWCOL n = last - first + 1;
     GXRenumber(map, index, [=](ROWCOL i) { return i < first ? i : i <= last ? GX_INVALID : i - n; });
@@ -74,8 +71,7 @@ void GXMoveIndexes(Map& map, Index index, ROWCOL first, ROWCOL last, ROWCOL dest
 }
 
 // One value per row (or per column) where set.
-template <typename T>
-class CGXSparseArray {
+template <typename T> class CGXSparseArray {
 public:
     BOOL Lookup(ROWCOL i, T& value) const
     {
@@ -104,11 +100,7 @@ public:
     void RemoveRange(ROWCOL first, ROWCOL last) { GXRemoveIndexes(m_map, Self, first, last); }
     void Move(ROWCOL first, ROWCOL last, ROWCOL dest) { GXMoveIndexes(m_map, Self, first, last, dest); }
     // Renumbers every entry by `move` (GX_INVALID drops it).
-    template <typename Move>
-    void Renumber(Move move)
-    {
-        GXRenumber(m_map, Self, move);
-    }
+    template <typename Move> void Renumber(Move move) { GXRenumber(m_map, Self, move); }
     // Entries from `first` to `last`, in index order.
     auto Range(ROWCOL first, ROWCOL last) const
     {

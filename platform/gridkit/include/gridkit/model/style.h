@@ -18,7 +18,7 @@ struct GRIDKIT_API CGXFont {
     bool operator==(const CGXFont& o) const
     {
         return m_faceName == o.m_faceName && m_size == o.m_size && m_bold == o.m_bold && m_italic == o.m_italic &&
-               m_underline == o.m_underline;
+            m_underline == o.m_underline;
     }
 };
 
@@ -163,8 +163,7 @@ public:
 private:
     // Calls f(mine, theirs) for every optional attribute of the two styles,
     // in one fixed order (the order of the archive's include mask).
-    template <typename A, typename B, typename F>
-    static void EachAttribute(A& a, B& b, F f);
+    template <typename A, typename B, typename F> static void EachAttribute(A& a, B& b, F f);
 
     std::optional<CString> m_value;
     std::optional<WORD> m_valueType;
