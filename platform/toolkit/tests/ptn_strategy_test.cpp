@@ -162,7 +162,11 @@ TEST_F(PTNStrategy, SavingReplacesTheStoredTreeWhole)
 
         SECPersistentTreeNode second("Workspace");
         factory.CreateNode("Kept", &second)->SetIntValue("New", 2);
+        unsigned long rewrites = win32::RegistryFileRewrites();
         ASSERT_TRUE(second.Save(*strategy));
+        if (std::string(storage.name) != "file") {
+            EXPECT_EQ(win32::RegistryFileRewrites(), rewrites + 1) << "the whole replacement is one rewrite";
+        }
 
         SECPersistentTreeNode back("Workspace");
         ASSERT_TRUE(back.Load(*strategy));

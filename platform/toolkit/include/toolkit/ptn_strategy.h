@@ -1,7 +1,8 @@
 // Where a persistent tree is stored. A strategy writes a node with everything
 // below it, replacing what was stored for that node before, as one step that
-// is on disk whole or not at all; it reads back what was stored, and a read
-// that fails leaves the node as it was. Failures set the thread's last error.
+// is on disk whole or not at all; it reads back what was stored in place of
+// the node's entries and children, and a read that fails leaves the node as
+// it was. Failures set the thread's last error.
 #pragma once
 
 #include <mfc/collections.h>
