@@ -1,14 +1,10 @@
 #include "chapters.h"
 
+#include <oledb/types.h>
+
 #include <algorithm>
 
 namespace vogprovider {
-namespace {
-
-constexpr DWORD kAboutToDo = 1;
-constexpr DWORD kDidEvent = 4;
-
-} // namespace
 
 CFilter::CFilter(const CFilter& other) { *this = other; }
 
@@ -252,7 +248,7 @@ CNullChapter::~CNullChapter() { table_.Detach(this); }
 
 void CNullChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues*)
 {
-    owner_.OnRowNotify(bookmark, kind, kAboutToDo);
+    owner_.OnRowNotify(bookmark, kind, DBEVENTPHASE_ABOUTTODO);
     remembered_ = GetPosition(bookmark);
 }
 
@@ -276,19 +272,19 @@ void CNullChapter::OnRowChanged(ULONG bookmark, RowChange kind)
     }
     // The whole table always shows the row, whatever its view chapters saw:
     // the change announced before it happened is completed here.
-    owner_.OnRowNotify(bookmark, kind, kDidEvent);
+    owner_.OnRowNotify(bookmark, kind, DBEVENTPHASE_DIDEVENT);
 }
 
 void CNullChapter::OnResetting()
 {
-    owner_.OnRowsetNotify(kAboutToDo);
+    owner_.OnRowsetNotify(DBEVENTPHASE_ABOUTTODO);
     PassResetting();
 }
 
 void CNullChapter::OnReset()
 {
     PassReset();
-    owner_.OnRowsetNotify(kDidEvent);
+    owner_.OnRowsetNotify(DBEVENTPHASE_DIDEVENT);
 }
 
 CNullFilterChapter::CNullFilterChapter(CChapterOwner& owner, CTableBase& table, CRowSource& source, CFilter filter)
@@ -309,7 +305,7 @@ void CNullFilterChapter::OnRowChanging(ULONG bookmark, RowChange kind, const Row
                 : visibleBefore_               ? RowChange::Delete
                                                : RowChange::Insert;
     if (visibleBefore_ || visibleAfter_)
-        owner_.OnRowNotify(bookmark, reported_, kAboutToDo);
+        owner_.OnRowNotify(bookmark, reported_, DBEVENTPHASE_ABOUTTODO);
 }
 
 void CNullFilterChapter::OnRowChanged(ULONG bookmark, RowChange kind)
@@ -317,12 +313,12 @@ void CNullFilterChapter::OnRowChanged(ULONG bookmark, RowChange kind)
     const long now = kind == RowChange::Delete ? -1 : source_.GetPosition(bookmark);
     OnSourceChange(oldSource_, now);
     if (visibleBefore_ || visibleAfter_)
-        owner_.OnRowNotify(bookmark, reported_, kDidEvent);
+        owner_.OnRowNotify(bookmark, reported_, DBEVENTPHASE_DIDEVENT);
 }
 
 void CNullFilterChapter::OnResetting()
 {
-    owner_.OnRowsetNotify(kAboutToDo);
+    owner_.OnRowsetNotify(DBEVENTPHASE_ABOUTTODO);
     PassResetting();
 }
 
@@ -330,7 +326,7 @@ void CNullFilterChapter::OnReset()
 {
     Empty();
     PassReset();
-    owner_.OnRowsetNotify(kDidEvent);
+    owner_.OnRowsetNotify(DBEVENTPHASE_DIDEVENT);
 }
 
 CFilterChapter::CFilterChapter(CChapter& source, CFilter filter)

@@ -14,7 +14,7 @@
 namespace vogprovider {
 
 // What a default chapter tells its rowset: a row change or a rowset change
-// in a phase (1 about to do, 4 did the event).
+// in a phase (DBEVENTPHASE_ABOUTTODO, then DBEVENTPHASE_DIDEVENT).
 class CChapterOwner {
 public:
     virtual ~CChapterOwner() = default;

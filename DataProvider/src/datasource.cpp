@@ -1,13 +1,13 @@
 #include "datasource.h"
 
 #include "datatable.h"
-#include "digest.h"
 #include "prompt.h"
 #include "rowsetprops.h"
 #include "session.h"
 
 #include <oledb/errors.h>
 #include <oledb/helpers.h>
+#include <vogmsg/vogdigest.h>
 
 #include <com/errorinfo.h>
 #include <com/memory.h>
@@ -174,7 +174,7 @@ public:
     DialogLogon(CTableMgr& mgr, const std::string& location) : mgr_(mgr), location_(location) {}
     bool Try(const std::string& userId, const std::string& password, std::string& failure) override
     {
-        digest = MakePasswordDigest(password, userId);
+        digest = Vog::MakePasswordDigest(password, userId);
         const HRESULT hr = mgr_.Logon(userId, digest, location_);
         if (SUCCEEDED(hr))
             return true;

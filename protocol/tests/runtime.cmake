@@ -10,7 +10,8 @@ list(APPEND VOGMSG_TESTS
   runtime_useful_test.cpp
   runtime_codes_test.cpp
   runtime_hostile_test.cpp
-  runtime_convert_test.cpp)
+  runtime_convert_test.cpp
+  runtime_digest_test.cpp)
 
 # The decoders' fuzz targets.
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz/CMakeLists.txt)

@@ -23,10 +23,15 @@ namespace {
 // time-outs and reconnection run while a reply is outstanding.
 constexpr int kReceiveWaitMs = 1000;
 constexpr int kLogoffWaitSeconds = 1;
+// A code the transport reserves without a name or a text (no call returns
+// it today); the object's callers have always read it as a broken
+// connection, so it keeps the critical path.
+constexpr int kReservedCriticalCode = 8;
 
 bool IsCritical(int code)
 {
-    return code == WREL_NO_ROOM || code == WREL_ATTEMPTS_EXHAUSTED || code == 8 || code == WREL_BAD_PACKET;
+    return code == WREL_NO_ROOM || code == WREL_ATTEMPTS_EXHAUSTED || code == kReservedCriticalCode ||
+        code == WREL_BAD_PACKET;
 }
 
 void CopyText(char (&to)[256], const char* from, std::size_t length)

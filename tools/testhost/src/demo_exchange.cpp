@@ -1,6 +1,7 @@
 #include <testhost/demo.h>
 
 #include <testhost/protocol_values.h>
+#include <vogmsg/VOG.h>
 #include <vogmsg/VOGORDERBOOK.h>
 
 #include <algorithm>
@@ -13,34 +14,35 @@ namespace testhost {
 
 namespace {
 
-constexpr std::int32_t kOrderTx = 426;
-constexpr std::int32_t kOrderAmendTx = 427;
-constexpr std::int32_t kOrderWithdrawTx = 430;
-constexpr std::int32_t kQuoteAddTx = 399;
-constexpr std::int32_t kNegDealTx = 418;
-constexpr std::int32_t kChangePasswordTx = 464;
-constexpr std::int32_t kTeOpenTx = 411;
-constexpr std::int32_t kTeCloseTx = 412;
-constexpr std::int32_t kTeSuspendTx = 413;
-constexpr std::int32_t kTeUnsuspendTx = 414;
+// The transactions and tables by the generated choice identifiers.
+constexpr std::int32_t kOrderTx = Vog::VogTransReqChoice::orderCid;
+constexpr std::int32_t kOrderAmendTx = Vog::VogTransReqChoice::orderAmendCid;
+constexpr std::int32_t kOrderWithdrawTx = Vog::VogTransReqChoice::orderWithdrawCid;
+constexpr std::int32_t kQuoteAddTx = Vog::VogTransReqChoice::quoteAddCid;
+constexpr std::int32_t kNegDealTx = Vog::VogTransReqChoice::negDealCid;
+constexpr std::int32_t kChangePasswordTx = Vog::VogTransReqChoice::userChangePasswordCid;
+constexpr std::int32_t kTeOpenTx = Vog::VogTransReqChoice::teOpenCid;
+constexpr std::int32_t kTeCloseTx = Vog::VogTransReqChoice::teCloseCid;
+constexpr std::int32_t kTeSuspendTx = Vog::VogTransReqChoice::teSuspendCid;
+constexpr std::int32_t kTeUnsuspendTx = Vog::VogTransReqChoice::teUnsuspendCid;
 
 constexpr std::int32_t kTeActive = 1;
 constexpr std::int32_t kTeSuspended = 2;
 constexpr std::int32_t kTrading = 3;
 constexpr std::int32_t kClosed = 4;
 
-constexpr std::int32_t kOrders = 285;
-constexpr std::int32_t kOrderbook = 287;
-constexpr std::int32_t kSecBoards = 294;
-constexpr std::int32_t kTradeLastN = 301;
-constexpr std::int32_t kTrades = 303;
-constexpr std::int32_t kTrdAccs = 306;
-constexpr std::int32_t kUsers = 318;
-constexpr std::int32_t kQuotes = 325;
-constexpr std::int32_t kNegDeals = 282;
-constexpr std::int32_t kStats = 278;
-constexpr std::int32_t kPriceToYield = 322;
-constexpr std::int32_t kYieldToPrice = 323;
+constexpr std::int32_t kOrders = Vog::VogQueryRep::orderRepCid;
+constexpr std::int32_t kOrderbook = Vog::VogQueryRep::orderbookByOrderRepCid;
+constexpr std::int32_t kSecBoards = Vog::VogQueryRep::secBoardRepCid;
+constexpr std::int32_t kTradeLastN = Vog::VogQueryRep::tradeLastNRepCid;
+constexpr std::int32_t kTrades = Vog::VogQueryRep::tradeRepCid;
+constexpr std::int32_t kTrdAccs = Vog::VogQueryRep::trdAccRepCid;
+constexpr std::int32_t kUsers = Vog::VogQueryRep::userRepCid;
+constexpr std::int32_t kQuotes = Vog::VogQueryRep::quoteRepCid;
+constexpr std::int32_t kNegDeals = Vog::VogQueryRep::negDealRepCid;
+constexpr std::int32_t kStats = Vog::VogQueryRep::statsRepCid;
+constexpr std::int32_t kPriceToYield = Vog::VogQueryRep::secBoardConvertPriceYieldRepCid;
+constexpr std::int32_t kYieldToPrice = Vog::VogQueryRep::secBoardConvertYieldPriceRepCid;
 
 constexpr std::int32_t kHintAccount = 1;
 constexpr std::int32_t kHintSecurity = 3;

@@ -1,5 +1,7 @@
 #include <testhost/protocol_host.h>
 
+#include <vogmsg/VOG.h>
+
 #include <testhost/protocol_values.h>
 #include <testhost/wire.h>
 #include <vogmsg/asnbuffer.h>
@@ -17,7 +19,7 @@ constexpr std::uint16_t kTextRefusal = 2;
 constexpr std::uint16_t kTextSuccess = 3;
 constexpr std::uint16_t kReplyBad = 17;
 constexpr std::uint16_t kReplyOk = 18;
-constexpr std::int32_t kSysTime = 280;
+constexpr std::int32_t kSysTime = Vog::VogQueryRep::sysTimeRepCid;
 constexpr std::int32_t kFirstQuery = 256;
 constexpr std::int32_t kLastQuery = 383;
 constexpr std::int32_t kFirstTransaction = 385;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <testhost/demo.h>
-#include <testhost/password_digest.h>
+#include <vogmsg/vogdigest.h>
 #include <testhost/protocol_values.h>
 #include <vogmsg/VOGORDER.h>
 #include <vogmsg/envelope.h>
@@ -59,7 +59,7 @@ class Demo : public wrelsession::ProtocolHostTest {
 
 TEST_F(Demo, LogOnChecksTheDataFilesDigests) {
   EXPECT_TRUE(LogOn("TRADER1")->Ok());
-  EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER1", testhost::MakePasswordDigest("not it", "TRADER1")).Ok());
+  EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER1", Vog::MakePasswordDigest("not it", "TRADER1")).Ok());
   EXPECT_FALSE(wrelsession::Session(host->TcpPort(), "TRADER2", protocol.User("TRADER1")->passwordDigest).Ok())
       << "a digest is bound to its user";
   auto newbie = LogOn("NEWBIE");

@@ -2,7 +2,7 @@
 // the users it knows, over the real transport client.
 #include <gtest/gtest.h>
 
-#include <testhost/password_digest.h>
+#include <vogmsg/vogdigest.h>
 #include <testhost/protocol_host.h>
 #include <testhost/protocol_values.h>
 #include <vogmsg/VOGORDER.h>
@@ -189,9 +189,9 @@ struct LogonCase {
 };
 
 TEST_F(ProtocolTransactions, LogonChecksUserAndPasswordDigest) {
-  protocol.AddUser({"trader", testhost::MakePasswordDigest("secret", "trader"), 0, false});
-  protocol.AddUser({"newbie", testhost::MakePasswordDigest("start", "newbie"), 91, false});
-  protocol.AddUser({"gone", testhost::MakePasswordDigest("x", "gone"), 0, true});
+  protocol.AddUser({"trader", Vog::MakePasswordDigest("secret", "trader"), 0, false});
+  protocol.AddUser({"newbie", Vog::MakePasswordDigest("start", "newbie"), 91, false});
+  protocol.AddUser({"gone", Vog::MakePasswordDigest("x", "gone"), 0, true});
   const std::vector<LogonCase> cases = {
       {"right password", "trader", "secret", 193, "0"},
       {"must change the password", "newbie", "start", 193, "91"},
@@ -200,7 +200,7 @@ TEST_F(ProtocolTransactions, LogonChecksUserAndPasswordDigest) {
       {"suspended user", "gone", "x", 192, "User suspended"},
   };
   for (const LogonCase& c : cases) {
-    wrelsession::Session s(host->TcpPort(), c.user, testhost::MakePasswordDigest(c.password, c.user));
+    wrelsession::Session s(host->TcpPort(), c.user, Vog::MakePasswordDigest(c.password, c.user));
     EXPECT_EQ(s.Ok(), c.replyType == 193) << c.what;
     EXPECT_EQ(s.LogonReplyType(), c.replyType) << c.what;
     EXPECT_EQ(s.LogonReplyText().substr(0, c.replyText.size()), c.replyText) << c.what;
