@@ -14,6 +14,9 @@ namespace {
 constexpr DWORD kButtonTypeMask = 0x000F;
 constexpr DWORD kGroupBox = 0x0007;
 
+// Where a laid-out container keeps its grid for the controls made later.
+constexpr const char* kTemplateGrid = "afx_template_grid";
+
 bool Is(const AFX_DLGITEM& item, const char* className) { return strcasecmp(item.className.c_str(), className) == 0; }
 
 bool IsLabel(const AFX_DLGITEM& item) { return Is(item, "Static"); }
@@ -36,6 +39,9 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
     outer->addLayout(grid);
     outer->addStretch(1);
     outer->addLayout(buttons);
+    for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
+        if (controls[i] != nullptr && tmpl.items[i].minWidth > 0)
+            controls[i]->setMinimumWidth(tmpl.items[i].minWidth);
     int row = 0;
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i) {
         const AFX_DLGITEM& item = tmpl.items[i];
@@ -65,6 +71,16 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         ++row;
     }
     grid->setColumnStretch(1, 1);
+    container->setProperty(kTemplateGrid, QVariant::fromValue<QObject*>(grid));
+}
+
+bool PlaceInTemplateLayout(QWidget* container, QWidget* widget)
+{
+    auto* grid = container ? qobject_cast<QGridLayout*>(container->property(kTemplateGrid).value<QObject*>()) : nullptr;
+    if (grid == nullptr)
+        return false;
+    grid->addWidget(widget, grid->rowCount(), 0, 1, 2);
+    return true;
 }
 
 void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl)

@@ -12,6 +12,11 @@ namespace afx {
 // Lays the controls (made from tmpl.items, in order) out on container.
 void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::vector<QWidget*>& controls);
 
+// A control made after the template's controls (in OnInitDialog) takes the
+// next row of the container's template layout; false for a container
+// without one.
+bool PlaceInTemplateLayout(QWidget* container, QWidget* widget);
+
 // Makes the template's controls as children of parent, in template order,
 // and lays them out on container.
 void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl);

@@ -39,18 +39,22 @@ std::map<HWND, std::unique_ptr<WindowRecord>>& Records()
 
 } // namespace
 
-void RegisterKind(const WindowKind& kind)
+bool RegisterKind(const WindowKind& kind)
 {
     Kinds& kinds = KindTable();
     std::lock_guard guard(kinds.lock);
-    if (kinds.byName.count(kind.className))
-        return;
-    kinds.byName[kind.className] = kind;
+    if (kind.className == nullptr || kinds.byName.count(kind.className))
+        return false;
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &AfxWndProc;
     wc.lpszClassName = kind.className;
-    RegisterClassA(&wc);
+    if (RegisterClassA(&wc) == 0)
+        return false;
+    // The kind keeps its own copy of the name.
+    auto entry = kinds.byName.emplace(kind.className, kind).first;
+    entry->second.className = entry->first.c_str();
+    return true;
 }
 
 const WindowKind* FindKind(LPCSTR className)

@@ -78,8 +78,9 @@ constexpr bool IsInputMessage(UINT message)
 // handler changed) is applied to the widget as the Qt key event it stands for.
 void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam);
 
-// Registers the kind's window class with AfxWndProc as its procedure.
-void RegisterKind(const WindowKind& kind);
+// Registers the kind's window class with AfxWndProc as its procedure;
+// false when a class of the name exists.
+bool RegisterKind(const WindowKind& kind);
 const WindowKind* FindKind(LPCSTR className);
 void EnsureStandardKinds();
 // The kinds of the framework's own windows (dialogs, frames, bars).

@@ -1,3 +1,4 @@
+#include "dialog_layout.h"
 #include "text.h"
 #include "window_table.h"
 
@@ -923,6 +924,8 @@ void CWnd::PlaceChildWidget(HWND, QWidget* widget, const CREATESTRUCT& cs)
 {
     if (widget->parentWidget() != GetContainerWidget())
         widget->setParent(GetContainerWidget());
+    if (afx::PlaceInTemplateLayout(GetContainerWidget(), widget))
+        return;
     if (cs.cx > 0 && cs.cy > 0 && cs.x != CW_USEDEFAULT)
         widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
 }

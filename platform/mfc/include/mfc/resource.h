@@ -12,18 +12,35 @@
 
 #include <win32/locale.h>
 
+// What a dialog template binds a control's property to: the data source
+// control, the column, and the bound property's DISPID.
+struct AFX_DLGDATABINDING {
+    int dataSourceId;
+    std::string column;
+    LONG dispid;
+};
+
 // One control of a dialog template. Layout is automatic: controls fill the
 // grid row by row in template order, a static text shares its row with the
 // control after it, push buttons IDOK/IDCANCEL/IDHELP go to the button row.
-// row/col/colSpan place a control explicitly where a template needs it.
+// row/col/colSpan place a control explicitly where a template needs it, and
+// minWidth (pixels) keeps it from getting narrower. Controls the dialog
+// makes later (in OnInitDialog) take the next rows.
 struct AFX_DLGITEM {
     int id; // IDC_STATIC (-1) for statics nobody addresses
-    std::string className; // "Button", "Edit", "Static", "ComboBox", "ListBox", "SysListView32", ...
+    // A window class ("Button", "Edit", ..., or one a library registered),
+    // or, for an ActiveX-style control, its ProgID or its class id in braces.
+    std::string className;
     std::string caption;
     DWORD style = 0;
     int row = -1;
     int col = -1;
     int colSpan = 1;
+    int minWidth = 0;
+    // The control's persisted properties and data bindings, for the
+    // ActiveX-style layer that loads them.
+    std::vector<BYTE> properties = {};
+    std::vector<AFX_DLGDATABINDING> bindings = {};
 };
 
 struct AFX_DLGTEMPLATE {
