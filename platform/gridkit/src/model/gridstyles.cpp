@@ -55,7 +55,24 @@ const CGXStyle& CGXGridCore::LookupStyleRowCol(ROWCOL row, ROWCOL col)
             m_lookupStyle.SetBaseStyle(map->GetRowHeaderStyleId());
     }
     map->LoadBaseStyles(m_lookupStyle);
+    if (!m_lookupStyle.GetIncludeValue())
+        NumberHeader(row, col, m_lookupStyle);
     return m_lookupStyle;
+}
+
+void CGXGridCore::NumberHeader(ROWCOL row, ROWCOL col, CGXStyle& style)
+{
+    if (row == 0 && col > GetHeaderCols() && m_pParam->IsNumberedColHeaders()) {
+        // Columns are lettered A to Z, then AA, AB and on.
+        CString letters;
+        for (ROWCOL n = col - GetHeaderCols(); n > 0; n = (n - 1) / 26)
+            letters.Insert(0, static_cast<char>('A' + (n - 1) % 26));
+        style.SetValue(letters);
+    } else if (col == 0 && row > GetHeaderRows() && m_pParam->IsNumberedRowHeaders()) {
+        CString number;
+        number.Format("%u", row - GetHeaderRows());
+        style.SetValue(number);
+    }
 }
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GXModifyType mode, UINT flags)

@@ -3,6 +3,27 @@
 #include <mfc/file.h>
 
 IMPLEMENT_SERIAL(CGXGridParam, CObject, 1)
+IMPLEMENT_SERIAL(CGXPrintDevice, CObject, 1)
+
+void CGXPrintDevice::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_printerName << m_bLandscape << static_cast<LONG>(m_nPaperWidth) << static_cast<LONG>(m_nPaperHeight)
+           << static_cast<LONG>(m_nCopies);
+        return;
+    }
+    CString name;
+    BOOL landscape = FALSE;
+    LONG width = 0, height = 0, copies = 0;
+    ar >> name >> landscape >> width >> height >> copies;
+    if (width <= 0 || height <= 0 || copies <= 0)
+        throw new CArchiveException(CArchiveException::genericException);
+    m_printerName = name;
+    m_bLandscape = landscape;
+    m_nPaperWidth = width;
+    m_nPaperHeight = height;
+    m_nCopies = copies;
+}
 
 CGXGridParam::CGXGridParam() = default;
 CGXGridParam::~CGXGridParam() = default;
@@ -79,6 +100,10 @@ void CGXGridParam::Serialize(CArchive& ar)
         ar << m_nFrozenRows << m_nFrozenCols << m_nHeaderRows << m_nHeaderCols;
         ar << static_cast<LONG>(m_nZoom) << static_cast<LONG>(m_nMaxColWidth);
         ar << m_bSortOnHeaderClick << m_trackFlags << m_bRefuseDrops;
+        ar << m_bNumberedRowHeaders << m_bNumberedColHeaders << m_bEnableSelection;
+        ar << static_cast<BYTE>(m_printDevice ? 1 : 0);
+        if (m_printDevice)
+            m_printDevice->Serialize(ar);
         return;
     }
     // Everything is read before anything changes, so a bad archive leaves
@@ -106,6 +131,15 @@ void CGXGridParam::Serialize(CArchive& ar)
     BOOL sortOnHeaderClick = FALSE, refuseDrops = FALSE;
     UINT trackFlags = 0;
     ar >> sortOnHeaderClick >> trackFlags >> refuseDrops;
+    BOOL numberedRows = FALSE, numberedCols = FALSE, selection = FALSE;
+    ar >> numberedRows >> numberedCols >> selection;
+    BYTE hasDevice = 0;
+    ar >> hasDevice;
+    std::unique_ptr<CGXPrintDevice> device;
+    if (hasDevice) {
+        device = std::make_unique<CGXPrintDevice>();
+        device->Serialize(ar);
+    }
     if (rowHeight < 0 || colWidth < 0 || zoom <= 0 || maxWidth <= 0 || headerRows > frozenRows ||
         headerCols > frozenCols)
         throw new CArchiveException(CArchiveException::genericException);
@@ -127,6 +161,10 @@ void CGXGridParam::Serialize(CArchive& ar)
     m_bSortOnHeaderClick = sortOnHeaderClick;
     m_trackFlags = trackFlags;
     m_bRefuseDrops = refuseDrops;
+    m_bNumberedRowHeaders = numberedRows;
+    m_bNumberedColHeaders = numberedCols;
+    m_bEnableSelection = selection;
+    m_printDevice = std::move(device);
     m_selection.DeleteAll();
     m_nCurrentRow = m_nCurrentCol = GX_INVALID;
 }

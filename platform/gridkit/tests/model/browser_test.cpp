@@ -108,7 +108,7 @@ TEST(BrowserGridTest, OnlyRecordCellsAreLoaded)
 
     EXPECT_EQ(grid.GetValueRowCol(0, 2), "header");
     EXPECT_EQ(grid.GetValueRowCol(1, 2), "");
-    EXPECT_EQ(grid.GetValueRowCol(3, 0), "");
+    EXPECT_EQ(grid.GetValueRowCol(3, 0), "2"); // the row header numbers the records
     EXPECT_EQ(grid.GetValueRowCol(27, 2), "");
     EXPECT_TRUE(grid.loads.empty());
     EXPECT_EQ(grid.GetValueRowCol(3, 2), "r1c2");

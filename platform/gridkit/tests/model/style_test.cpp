@@ -182,7 +182,7 @@ TEST(CellStylePathTest, CellOverRowOverColumnOverBaseOverStandard)
     EXPECT_EQ(grid.GetValueRowCol(1, 2), "col");
     EXPECT_EQ(grid.GetValueRowCol(2, 1), "row");
     EXPECT_EQ(grid.GetValueRowCol(2, 0), "row"); // a row style reaches the row header
-    EXPECT_EQ(grid.GetValueRowCol(0, 2), ""); // a column style stops at the header row
+    EXPECT_EQ(grid.GetValueRowCol(0, 2), "B"); // a column style stops at the header row
     EXPECT_EQ(grid.LookupStyleRowCol(0, 2).GetControl(), GX_IDS_CTRL_HEADER);
     EXPECT_EQ(grid.LookupStyleRowCol(3, 3).GetControl(), GX_IDS_CTRL_EDIT);
 
@@ -207,6 +207,11 @@ TEST(StyleArchiveTest, StylesAndParametersSurviveTheArchiveAndBadOnesAreRefused)
     param.m_colWidths.Set(2, 61);
     param.m_hiddenCols.Set(3, TRUE);
     param.m_nZoom = 121;
+    auto device = std::make_unique<CGXPrintDevice>();
+    device->m_printerName = "Office";
+    device->m_bLandscape = TRUE;
+    param.SetPrintDevice(std::move(device));
+    param.SetNumberedRowHeaders(FALSE);
 
     CGXGridParam loaded;
     ThroughArchive(param, loaded);
@@ -215,6 +220,10 @@ TEST(StyleArchiveTest, StylesAndParametersSurviveTheArchiveAndBadOnesAreRefused)
     EXPECT_EQ(loaded.m_colWidths[2], 61);
     EXPECT_NE(loaded.m_hiddenCols.Find(3), nullptr);
     EXPECT_EQ(loaded.m_nZoom, 121);
+    ASSERT_NE(loaded.GetPrintDevice(), nullptr);
+    EXPECT_EQ(loaded.GetPrintDevice()->m_printerName, "Office");
+    EXPECT_TRUE(loaded.GetPrintDevice()->m_bLandscape);
+    EXPECT_FALSE(loaded.IsNumberedRowHeaders());
     EXPECT_NE(loaded.GetStylesMap()->LookupStyle(loaded.GetStylesMap()->GetStandardStyleId()), nullptr);
 
     // A truncated archive leaves the object as it was.

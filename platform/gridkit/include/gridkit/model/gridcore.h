@@ -14,6 +14,18 @@
 #include <mfc/collections.h>
 #include <mfc/geometry.h>
 
+class CView;
+class CWnd;
+
+// What one view of a document tells the others to repaint.
+class GRIDKIT_API CGXGridHint : public CObject {
+    DECLARE_DYNAMIC(CGXGridHint)
+public:
+    CGXGridHint(const CGXRange& range, UINT flags) : m_range(range), m_flags(flags) {}
+    CGXRange m_range;
+    UINT m_flags;
+};
+
 class GRIDKIT_API CGXGridCore {
 public:
     CGXGridCore();
@@ -236,6 +248,30 @@ public:
     // parameter's widest column in characters.
     BOOL ResizeColWidthsToFit(const CGXRange& range, UINT flags = GX_UPDATENOW);
 
+    // Input, as the view hands it on. Keys: the current cell's control
+    // first, then the arrows, Home and End (with Ctrl: first and last cell),
+    // Page Up and Page Down by the rows in view; Shift extends the
+    // selection. TRUE when the key was used.
+    virtual BOOL ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount = 1, UINT flags = 0);
+    // A mouse button went down on, moved over or came up from a cell, with
+    // the GX_HIT* bits of the hit state; TRUE when consumed. The left
+    // button makes a data cell current where it goes down and clicks where
+    // it comes up on the same cell; the right one clicks where it comes up.
+    virtual BOOL OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState);
+    virtual BOOL OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState);
+    virtual BOOL OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState);
+    virtual BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+    // Whether the user may start dragging a row's height or a column's
+    // width: as the parameter allows, never for a hidden one.
+    virtual BOOL OnTrackRowHeightStart(ROWCOL row);
+    virtual BOOL OnTrackColWidthStart(ROWCOL col);
+    // Another view of the document changed the grid: with a CGXGridHint
+    // only its range is repainted, else the whole grid.
+    virtual void OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject);
+
     // Called when a record of a row the grid has not seen may be needed;
     // a browse grid learns its record count here.
     virtual void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol);
@@ -264,6 +300,7 @@ private:
     // Checks the arguments, runs the Store hook and what follows it.
     BOOL ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest, const int* sizes, UINT flags);
     CGXStyle& MapStyle(WORD (CGXStylesMap::*id)() const);
+    void NumberHeader(ROWCOL row, ROWCOL col, CGXStyle& style);
     BOOL SetAxisSizes(CGXSparseArray<int>& sizes, ROWCOL count, ROWCOL from, ROWCOL to, int size, UINT flags);
     BOOL HideAxis(CGXSparseArray<BOOL>& hidden, ROWCOL count, ROWCOL from, ROWCOL to, BOOL hide, const BOOL* hideArray,
                   UINT flags);

@@ -11,6 +11,19 @@
 class CGXGridCore;
 class CGXProperties;
 
+// The printer a grid prints on and its page settings.
+class GRIDKIT_API CGXPrintDevice : public CObject {
+    DECLARE_SERIAL(CGXPrintDevice)
+public:
+    CString m_printerName;
+    BOOL m_bLandscape = FALSE;
+    // Paper width and height in tenths of a millimetre (A4 by default).
+    int m_nPaperWidth = 2100;
+    int m_nPaperHeight = 2970;
+    int m_nCopies = 1;
+    void Serialize(CArchive& ar) override;
+};
+
 // Flags of the column-width and row-height tracking query.
 inline constexpr UINT GX_TRACK_COLWIDTH = 0x01;
 inline constexpr UINT GX_TRACK_ROWHEIGHT = 0x02;
@@ -57,6 +70,22 @@ public:
     void EnableTrackColWidth(UINT flags) { m_trackFlags = flags; }
     UINT GetTrackFlags() const { return m_trackFlags; }
 
+    // Header cells without a value of their own show their row number
+    // (row headers) or column letters (column headers).
+    BOOL IsNumberedRowHeaders() const { return m_bNumberedRowHeaders; }
+    void SetNumberedRowHeaders(BOOL numbered) { m_bNumberedRowHeaders = numbered; }
+    BOOL IsNumberedColHeaders() const { return m_bNumberedColHeaders; }
+    void SetNumberedColHeaders(BOOL numbered) { m_bNumberedColHeaders = numbered; }
+
+    // Whether the user's keys and clicks may select; a program's own
+    // SelectRange always may.
+    BOOL IsEnableSelection() const { return m_bEnableSelection; }
+    void EnableSelection(BOOL enable) { m_bEnableSelection = enable; }
+
+    // The printer the grid prints on, owned; null for the default printer.
+    CGXPrintDevice* GetPrintDevice() const { return m_printDevice.get(); }
+    void SetPrintDevice(std::unique_ptr<CGXPrintDevice> device) { m_printDevice = std::move(device); }
+
     // Dropped data is refused whatever the grid would accept.
     BOOL IsRefuseDrops() const { return m_bRefuseDrops; }
     void SetRefuseDrops(BOOL refuse) { m_bRefuseDrops = refuse; }
@@ -94,4 +123,8 @@ private:
     BOOL m_bSortOnHeaderClick = FALSE;
     UINT m_trackFlags = GX_TRACK_COLWIDTH | GX_TRACK_ROWHEIGHT;
     BOOL m_bRefuseDrops = FALSE;
+    BOOL m_bNumberedRowHeaders = TRUE;
+    BOOL m_bNumberedColHeaders = TRUE;
+    BOOL m_bEnableSelection = TRUE;
+    std::unique_ptr<CGXPrintDevice> m_printDevice;
 };

@@ -1,0 +1,80 @@
+// Keys and mouse hits as the view hands them on, the tracking queries, and
+// updates from the other views of a document.
+#include <gridkit/model/gridcore.h>
+
+#include <mfc/keyboard.h>
+#include <mfc/winconst.h>
+
+IMPLEMENT_DYNAMIC(CGXGridHint, CObject)
+
+BOOL CGXGridCore::ProcessKeys(CWnd*, UINT message, UINT key, UINT repeatCount, UINT flags)
+{
+    if (!m_pParam || message != WM_KEYDOWN)
+        return FALSE;
+    ROWCOL row, col;
+    if (GetCurrentCell(row, col))
+        if (CGXControl* control = GetControl(row, col); control && control->OnKeyDown(key, repeatCount, flags))
+            return TRUE;
+    BOOL control = GetKeyState(VK_CONTROL) < 0;
+    BOOL extend = GetKeyState(VK_SHIFT) < 0 && m_pParam->IsEnableSelection();
+    UINT count = repeatCount ? repeatCount : 1;
+    // A page is the scrolled rows in view, less one kept for orientation.
+    auto page = [&] {
+        ROWCOL last = LastRowInView();
+        return last != GX_INVALID && last > m_nTopRow ? last - m_nTopRow : 1;
+    };
+    switch (key) {
+    case VK_UP: return MoveCurrentCell(GX_UP, count, extend);
+    case VK_DOWN: return MoveCurrentCell(GX_DOWN, count, extend);
+    case VK_LEFT: return MoveCurrentCell(GX_LEFT, count, extend);
+    case VK_RIGHT: return MoveCurrentCell(GX_RIGHT, count, extend);
+    case VK_HOME: return MoveCurrentCell(control ? GX_TOP : GX_MOSTLEFT, 1, extend);
+    case VK_END: return MoveCurrentCell(control ? GX_BOTTOM : GX_MOSTRIGHT, 1, extend);
+    case VK_PRIOR: return MoveCurrentCell(GX_UP, page() * count, extend);
+    case VK_NEXT: return MoveCurrentCell(GX_DOWN, page() * count, extend);
+    default: return FALSE;
+    }
+}
+
+BOOL CGXGridCore::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                     UINT flags, WORD hitState)
+{
+    if (!IsValidCell(hitRow, hitCol))
+        return FALSE;
+    if ((hitState & GX_HITSTART) && hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
+        return SetCurrentCell(hitRow, hitCol, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW);
+    if ((hitState & GX_HITEND) && (hitState & GX_HITINCELL) && dragRow == hitRow && dragCol == hitCol)
+        return OnLButtonClickedRowCol(hitRow, hitCol, flags, point);
+    return FALSE;
+}
+
+BOOL CGXGridCore::OnMButtonHitRowCol(ROWCOL, ROWCOL, ROWCOL, ROWCOL, CPoint, UINT, WORD) { return FALSE; }
+
+BOOL CGXGridCore::OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                     UINT flags, WORD hitState)
+{
+    if (!IsValidCell(hitRow, hitCol) || !(hitState & GX_HITEND) || !(hitState & GX_HITINCELL) || dragRow != hitRow ||
+        dragCol != hitCol)
+        return FALSE;
+    return OnRButtonClickedRowCol(hitRow, hitCol, flags, point);
+}
+
+BOOL CGXGridCore::OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+BOOL CGXGridCore::OnTrackRowHeightStart(ROWCOL row)
+{
+    return m_pParam && m_pParam->IsEnableTrackColWidth(GX_TRACK_ROWHEIGHT) && row <= GetRowCount() && !IsRowHidden(row);
+}
+
+BOOL CGXGridCore::OnTrackColWidthStart(ROWCOL col)
+{
+    return m_pParam && m_pParam->IsEnableTrackColWidth(GX_TRACK_COLWIDTH) && col <= GetColCount() && !IsColHidden(col);
+}
+
+void CGXGridCore::OnGridUpdate(CView*, LPARAM, CObject* hintObject)
+{
+    if (CGXGridHint* hint = DYNAMIC_DOWNCAST(CGXGridHint, hintObject))
+        RedrawRowCol(hint->m_range, hint->m_flags, FALSE);
+    else
+        Redraw(GX_INVALIDATE, FALSE);
+}
