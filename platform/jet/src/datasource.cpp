@@ -9,7 +9,6 @@
 #include <com/memory.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <strings.h>
 
@@ -17,21 +16,15 @@ namespace jet {
 
 namespace {
 
-struct InitProperty {
-    DBPROPID id;
-    VARTYPE vt;
-    const char16_t* description;
-};
-
-const InitProperty kInitProperties[] = {
+const oledb::InitPropertyInfo kInitProperties[] = {
     {DBPROP_INIT_DATASOURCE, VT_BSTR, u"Data Source"},
     {DBPROP_INIT_PROVIDERSTRING, VT_BSTR, u"Extended Properties"},
     {DBPROP_INIT_MODE, VT_I4, u"Mode"},
 };
 
-const InitProperty* FindInit(DBPROPID id)
+const oledb::InitPropertyInfo* FindInit(DBPROPID id)
 {
-    for (const InitProperty& p : kInitProperties)
+    for (const oledb::InitPropertyInfo& p : kInitProperties)
         if (p.id == id)
             return &p;
     return nullptr;
@@ -67,51 +60,8 @@ std::string FolderOf(std::string path)
 HRESULT DescribeInit(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
                      DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer)
 {
-    if (!pcPropertyInfoSets || !prgPropertyInfoSets || (cPropertyIDSets && !rgPropertyIDSets))
-        return E_INVALIDARG;
-    *pcPropertyInfoSets = 0;
-    *prgPropertyInfoSets = nullptr;
-    if (ppDescBuffer)
-        *ppDescBuffer = nullptr;
-    bool wanted = cPropertyIDSets == 0;
-    for (ULONG s = 0; s < cPropertyIDSets; ++s)
-        wanted = wanted || rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINIT ||
-            rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL;
-    if (!wanted)
-        return DB_E_ERRORSOCCURRED;
-    size_t chars = 0;
-    for (const InitProperty& p : kInitProperties)
-        chars += std::char_traits<char16_t>::length(p.description) + 1;
-    auto* buffer = static_cast<OLECHAR*>(CoTaskMemAlloc(chars * sizeof(OLECHAR)));
-    auto* infos = static_cast<DBPROPINFO*>(CoTaskMemAlloc(std::size(kInitProperties) * sizeof(DBPROPINFO)));
-    auto* set = static_cast<DBPROPINFOSET*>(CoTaskMemAlloc(sizeof(DBPROPINFOSET)));
-    if (!buffer || !infos || !set) {
-        CoTaskMemFree(buffer);
-        CoTaskMemFree(infos);
-        CoTaskMemFree(set);
-        return E_OUTOFMEMORY;
-    }
-    OLECHAR* next = buffer;
-    for (size_t i = 0; i < std::size(kInitProperties); ++i) {
-        const InitProperty& p = kInitProperties[i];
-        size_t n = std::char_traits<char16_t>::length(p.description) + 1;
-        std::memcpy(next, p.description, n * sizeof(OLECHAR));
-        infos[i] = DBPROPINFO{};
-        infos[i].pwszDescription = ppDescBuffer ? next : nullptr;
-        infos[i].dwPropertyID = p.id;
-        infos[i].dwFlags = DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE;
-        infos[i].vtType = p.vt;
-        VariantInit(&infos[i].vValues);
-        next += n;
-    }
-    *set = DBPROPINFOSET{infos, static_cast<ULONG>(std::size(kInitProperties)), DBPROPSET_DBINIT};
-    *pcPropertyInfoSets = 1;
-    *prgPropertyInfoSets = set;
-    if (ppDescBuffer)
-        *ppDescBuffer = buffer;
-    else
-        CoTaskMemFree(buffer);
-    return S_OK;
+    return oledb::HandOutInitPropertyInfo(kInitProperties, std::size(kInitProperties), cPropertyIDSets,
+                                          rgPropertyIDSets, pcPropertyInfoSets, prgPropertyInfoSets, ppDescBuffer);
 }
 
 } // namespace
@@ -162,7 +112,7 @@ HRESULT CJetSource::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPro
     if (!pcPropertySets || !prgPropertySets || (cPropertyIDSets && !rgPropertyIDSets))
         return E_INVALIDARG;
     std::vector<DBPROPID> known;
-    for (const InitProperty& p : kInitProperties)
+    for (const oledb::InitPropertyInfo& p : kInitProperties)
         known.push_back(p.id);
     return HandOutSet(
         DBPROPSET_DBINIT, AskedIds(cPropertyIDSets, rgPropertyIDSets, DBPROPSET_DBINIT, known),
@@ -196,7 +146,8 @@ HRESULT CJetSource::SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[
         for (ULONG p = 0; p < set.cProperties; ++p) {
             DBPROP& prop = set.rgProperties[p];
             ++total;
-            const InitProperty* known = set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
+            const oledb::InitPropertyInfo* known =
+                set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
             CComVariant value;
             if (!known || (initialized_) || FAILED(VariantChangeType(&value, &prop.vValue, 0, known->vt))) {
                 prop.dwStatus = !known ? DBPROPSTATUS_NOTSUPPORTED

@@ -1,4 +1,6 @@
 #include <oledb/helpers.h>
+#include <oledb/errors.h>
+#include <oledb/properties.h>
 
 #include <com/atl.h>
 #include <com/memory.h>
@@ -62,17 +64,10 @@ Canonical Canonicalise(const DBID& id)
         c.guid = id.uGuid.pguid;
         c.byPropid = true;
         break;
-    case DBKIND_NAME:
-        c.byName = true;
-        break;
-    case DBKIND_PROPID:
-        c.byPropid = true;
-        break;
-    case DBKIND_GUID:
-        c.guid = &id.uGuid.guid;
-        break;
-    default:
-        break;
+    case DBKIND_NAME: c.byName = true; break;
+    case DBKIND_PROPID: c.byPropid = true; break;
+    case DBKIND_GUID: c.guid = &id.uGuid.guid; break;
+    default: break;
     }
     return c;
 }
@@ -164,6 +159,57 @@ std::string AnsiFromOle(LPCOLESTR text)
         return {};
     CComBSTR wide(text);
     return wide.ToAnsi();
+}
+
+HRESULT HandOutInitPropertyInfo(const InitPropertyInfo* properties, size_t count, ULONG cPropertyIDSets,
+                                const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
+                                DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer)
+{
+    if (!pcPropertyInfoSets || !prgPropertyInfoSets || (cPropertyIDSets && !rgPropertyIDSets))
+        return E_INVALIDARG;
+    *pcPropertyInfoSets = 0;
+    *prgPropertyInfoSets = nullptr;
+    if (ppDescBuffer)
+        *ppDescBuffer = nullptr;
+    bool wanted = cPropertyIDSets == 0;
+    for (ULONG s = 0; s < cPropertyIDSets; ++s)
+        wanted = wanted || rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINIT ||
+            rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL;
+    if (!wanted)
+        return DB_E_ERRORSOCCURRED;
+    size_t chars = 0;
+    for (size_t i = 0; i < count; ++i)
+        chars += std::char_traits<char16_t>::length(properties[i].description) + 1;
+    auto* buffer = static_cast<OLECHAR*>(CoTaskMemAlloc(chars * sizeof(OLECHAR)));
+    auto* infos = static_cast<DBPROPINFO*>(CoTaskMemAlloc(count * sizeof(DBPROPINFO)));
+    auto* set = static_cast<DBPROPINFOSET*>(CoTaskMemAlloc(sizeof(DBPROPINFOSET)));
+    if (!buffer || !infos || !set) {
+        CoTaskMemFree(buffer);
+        CoTaskMemFree(infos);
+        CoTaskMemFree(set);
+        return E_OUTOFMEMORY;
+    }
+    OLECHAR* next = buffer;
+    for (size_t i = 0; i < count; ++i) {
+        const InitPropertyInfo& p = properties[i];
+        size_t n = std::char_traits<char16_t>::length(p.description) + 1;
+        std::memcpy(next, p.description, n * sizeof(OLECHAR));
+        infos[i] = DBPROPINFO{};
+        infos[i].pwszDescription = ppDescBuffer ? next : nullptr;
+        infos[i].dwPropertyID = p.id;
+        infos[i].dwFlags = DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE;
+        infos[i].vtType = p.vt;
+        VariantInit(&infos[i].vValues);
+        next += n;
+    }
+    *set = DBPROPINFOSET{infos, static_cast<ULONG>(count), DBPROPSET_DBINIT};
+    *pcPropertyInfoSets = 1;
+    *prgPropertyInfoSets = set;
+    if (ppDescBuffer)
+        *ppDescBuffer = buffer;
+    else
+        CoTaskMemFree(buffer);
+    return S_OK;
 }
 
 HRESULT HandOutSchemas(const std::vector<std::pair<GUID, ULONG>>& schemas, ULONG* pcSchemas, GUID** prgSchemas,

@@ -41,6 +41,21 @@ OLEDB_API LPOLESTR TaskStringFromAnsi(const std::string& text);
 // A 16-bit text (null: "") in the active code page.
 OLEDB_API std::string AnsiFromOle(LPCOLESTR text);
 
+// One initialisation property a data source takes, with the description
+// that initialisation strings name it by.
+struct InitPropertyInfo {
+    DBPROPID id;
+    VARTYPE vt;
+    const char16_t* description;
+};
+
+// IDBProperties::GetPropertyInfo's answer for a data source's
+// initialisation properties (readable and writable): one DBPROPSET_DBINIT
+// info set when the call asks for it, DB_E_ERRORSOCCURRED when it does not.
+OLEDB_API HRESULT HandOutInitPropertyInfo(const InitPropertyInfo* properties, size_t count, ULONG cPropertyIDSets,
+                                          const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
+                                          DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer);
+
 // IDBSchemaRowset::GetSchemas' answer: the schemas with their restriction
 // bits (one per restriction taken), both arrays in task memory.
 OLEDB_API HRESULT HandOutSchemas(const std::vector<std::pair<GUID, ULONG>>& schemas, ULONG* pcSchemas,

@@ -14,16 +14,10 @@ namespace oledb::testing::detail {
 
 namespace {
 
-struct InitProperty {
-    DBPROPID id;
-    VARTYPE vt;
-    const char16_t* description;
-};
-
 // A provider-specific property, set through its description.
 constexpr DBPROPID kRegionProperty = 0x1000;
 
-const InitProperty kInitProperties[] = {
+const InitPropertyInfo kInitProperties[] = {
     {DBPROP_INIT_DATASOURCE, VT_BSTR, u"Data Source"},
     {DBPROP_AUTH_USERID, VT_BSTR, u"User ID"},
     {DBPROP_AUTH_PASSWORD, VT_BSTR, u"Password"},
@@ -38,9 +32,9 @@ const InitProperty kInitProperties[] = {
     {kRegionProperty, VT_BSTR, u"Test Region"},
 };
 
-const InitProperty* FindInit(DBPROPID id)
+const InitPropertyInfo* FindInit(DBPROPID id)
 {
-    for (const InitProperty& p : kInitProperties)
+    for (const InitPropertyInfo& p : kInitProperties)
         if (p.id == id)
             return &p;
     return nullptr;
@@ -200,44 +194,8 @@ public:
     HRESULT GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
                             DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer) override
     {
-        if (!pcPropertyInfoSets || !prgPropertyInfoSets)
-            return E_INVALIDARG;
-        *pcPropertyInfoSets = 0;
-        *prgPropertyInfoSets = nullptr;
-        if (ppDescBuffer)
-            *ppDescBuffer = nullptr;
-        bool wanted = cPropertyIDSets == 0;
-        for (ULONG s = 0; s < cPropertyIDSets; ++s)
-            wanted = wanted || rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINIT;
-        if (!wanted)
-            return DB_E_ERRORSOCCURRED;
-        size_t chars = 0;
-        for (const InitProperty& p : kInitProperties)
-            chars += std::char_traits<char16_t>::length(p.description) + 1;
-        auto* buffer = static_cast<OLECHAR*>(CoTaskMemAlloc(chars * sizeof(OLECHAR)));
-        auto* infos = static_cast<DBPROPINFO*>(CoTaskMemAlloc(std::size(kInitProperties) * sizeof(DBPROPINFO)));
-        auto* set = static_cast<DBPROPINFOSET*>(CoTaskMemAlloc(sizeof(DBPROPINFOSET)));
-        OLECHAR* next = buffer;
-        for (size_t i = 0; i < std::size(kInitProperties); ++i) {
-            const InitProperty& p = kInitProperties[i];
-            size_t n = std::char_traits<char16_t>::length(p.description) + 1;
-            std::memcpy(next, p.description, n * sizeof(OLECHAR));
-            infos[i] = DBPROPINFO{};
-            infos[i].pwszDescription = ppDescBuffer ? next : nullptr;
-            infos[i].dwPropertyID = p.id;
-            infos[i].dwFlags = DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE;
-            infos[i].vtType = p.vt;
-            VariantInit(&infos[i].vValues);
-            next += n;
-        }
-        *set = DBPROPINFOSET{infos, static_cast<ULONG>(std::size(kInitProperties)), DBPROPSET_DBINIT};
-        *pcPropertyInfoSets = 1;
-        *prgPropertyInfoSets = set;
-        if (ppDescBuffer)
-            *ppDescBuffer = buffer;
-        else
-            CoTaskMemFree(buffer);
-        return S_OK;
+        return HandOutInitPropertyInfo(kInitProperties, std::size(kInitProperties), cPropertyIDSets, rgPropertyIDSets,
+                                       pcPropertyInfoSets, prgPropertyInfoSets, ppDescBuffer);
     }
 
     HRESULT SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[]) override
@@ -252,8 +210,8 @@ public:
             for (ULONG p = 0; p < set.cProperties; ++p) {
                 DBPROP& prop = set.rgProperties[p];
                 ++total;
-                const InitProperty* known = set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID)
-                                                                                    : nullptr;
+                const InitPropertyInfo* known =
+                    set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
                 CComVariant value;
                 if (!known || FAILED(VariantChangeType(&value, &prop.vValue, 0, known->vt))) {
                     prop.dwStatus = known ? DBPROPSTATUS_BADVALUE : DBPROPSTATUS_NOTSUPPORTED;
