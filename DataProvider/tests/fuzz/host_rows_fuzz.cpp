@@ -1,0 +1,80 @@
+// Reply rows as the host sends them, applied to a table of trading accounts
+// (a table whose rows carry a command, so inserts, updates, deletes and
+// resets all come from the input). The input is a sequence of messages, each
+// two octets of length (big endian) and the row's BER octets; a zero length
+// is the end of the reply. Whatever arrives, the table's rows stay in strict
+// key order, the order later rows are placed by.
+#include "datatable.h"
+#include "tablemeta.h"
+#include "tablemgr.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using namespace vogprovider;
+
+class QuietMgr : public CTableMgr {
+public:
+    void OnBadReply(CDataTable&, HRESULT) override {}
+    void OnUnexpectedReply(LONG, const char*, size_t) override {}
+};
+
+QuietMgr& Manager()
+{
+    static QuietMgr mgr;
+    static const bool built = (mgr.BuildCatalogue(), true);
+    (void)built;
+    return mgr;
+}
+
+bool InKeyOrder(const CDataTable& table, const CDataTableMeta& meta)
+{
+    const RowValues* previous = nullptr;
+    for (size_t p = 0; p < table.GetRowCount(); ++p) {
+        const RowValues* values = table.GetRowValues(table.GetRowIndex(p));
+        if (values == nullptr)
+            return false;
+        if (previous != nullptr) {
+            int order = 0;
+            for (size_t k = 0; k < meta.GetKeyCount() && order == 0; ++k)
+                order = meta.GetColumn(k).type->CompareForSort((*previous)[k], (*values)[k]);
+            if (order >= 0)
+                return false;
+        }
+        previous = values;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Rows that cannot be read write their line; the lines are not what is tested.
+    std::cerr.rdbuf(nullptr);
+    Manager();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto* meta = static_cast<CDataTableMeta*>(Manager().FindTable("VogTrdAccRep"));
+    if (meta == nullptr)
+        return 0;
+    auto* table = new CDataTable(*meta, false, nullptr);
+    for (size_t at = 0; at + 2 <= size;) {
+        const size_t length = (static_cast<size_t>(data[at]) << 8) | data[at + 1];
+        at += 2;
+        if (length > size - at)
+            break;
+        table->OnReceive(length == 0 ? 0 : meta->ChoiceId(), reinterpret_cast<const char*>(data + at), length);
+        at += length;
+    }
+    if (!InKeyOrder(*table, *meta))
+        std::abort();
+    table->Release();
+    return 0;
+}
