@@ -261,7 +261,13 @@ private:
         for (const auto& [symbol, text] : kOperators)
             if (AcceptSymbol(symbol)) {
                 sql += text;
-                return Operand(sql);
+                if (!Operand(sql))
+                    return false;
+                // Texts compare and sort without regard to case, as the
+                // dialect's own engine compares them; the collation leaves
+                // numbers and dates as they are.
+                sql += " COLLATE NOCASE";
+                return true;
             }
         return Fail("a comparison");
     }
@@ -351,7 +357,7 @@ private:
                 std::string stored;
                 if (!Column(stored))
                     return false;
-                out_.query.order += (out_.query.order.empty() ? "" : ", ") + QuoteName(stored);
+                out_.query.order += (out_.query.order.empty() ? "" : ", ") + QuoteName(stored) + " COLLATE NOCASE";
                 if (AcceptWord("DESC"))
                     out_.query.order += " DESC";
                 else if (AcceptWord("ASC"))

@@ -311,6 +311,12 @@ TEST_F(ConsumerTest, GridQueriesWithDatesExponentsAndOrder)
     ASSERT_EQ(OpenQuery(u"SELECT [ID] FROM [Quotes] WHERE [Code] = 'O''Neil; --]' AND [Price] IS NULL", odd), S_OK);
     EXPECT_EQ(RowReader(odd).ReadAll().size(), 1u);
 
+    // Texts compare without regard to case, as the dialect's engine compares them.
+    CComPtr<IRowset> folded;
+    ASSERT_EQ(OpenQuery(u"SELECT [Code] FROM [Quotes] WHERE [Code] = 'otp' OR [Code] >= 'richter'", folded), S_OK);
+    std::vector<std::vector<std::string>> matched{{"OTP"}, {"RICHTER"}};
+    EXPECT_EQ(RowReader(folded).ReadAll(), matched);
+
     // Outside the dialect: refused with the token.
     EXPECT_EQ(ExecuteSql(u"DELETE FROM [Quotes]; DROP TABLE [Quotes]"), DB_E_ERRORSINCOMMAND);
     EXPECT_NE(LastError().find("one statement per command"), std::string::npos);

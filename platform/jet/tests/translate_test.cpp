@@ -64,17 +64,21 @@ TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
         {"SELECT * FROM [t]",
          "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" ORDER BY rowid",
          {}},
-        {"SELECT [név] FROM [t] Order By [név]", "SELECT rowid, \"név\" FROM \"t\" ORDER BY \"név\", rowid", {}},
+        {"SELECT [név] FROM [t] Order By [név]",
+         "SELECT rowid, \"név\" FROM \"t\" ORDER BY \"név\" COLLATE NOCASE, rowid",
+         {}},
         {"SELECT * FROM [t] WHERE [d] >= #2006-01-31 15:04:05# AND [ár] < 1.234560e+003 ORDER BY [d] DESC",
-         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"d\" >= ? AND \"ár\" < ? ORDER "
-         "BY "
-         "\"d\" DESC, rowid",
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"d\" >= ? COLLATE NOCASE AND "
+         "\"ár\" < ? COLLATE NOCASE ORDER "
+         "BY \"d\" COLLATE NOCASE DESC, rowid",
          {"d:2006-01-31 15:04:05", "r:1234.56"}},
         {"select [ID] from t where [ár] <= 12.500000 or [ár] > -2 and not [ár] = 0",
-         "SELECT rowid, \"ID\" FROM \"t\" WHERE \"ár\" <= ? OR \"ár\" > ? AND NOT \"ár\" = ? ORDER BY rowid",
+         "SELECT rowid, \"ID\" FROM \"t\" WHERE \"ár\" <= ? COLLATE NOCASE OR \"ár\" > ? COLLATE NOCASE AND NOT \"ár\" "
+         "= ? COLLATE NOCASE ORDER BY rowid",
          {"r:12.5", "i:-2", "i:0"}},
         {"SELECT * FROM [t] WHERE ([név] <> 'a' OR [név] IS NULL) AND [d] IS NOT NULL",
-         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE (\"név\" <> ? OR \"név\" IS NULL) "
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE (\"név\" <> ? COLLATE NOCASE OR "
+         "\"név\" IS NULL) "
          "AND "
          "\"d\" IS NOT NULL ORDER BY rowid",
          {"'a'"}},
@@ -82,14 +86,16 @@ TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
          "SELECT rowid, \"ID\" FROM \"t\" WHERE \"név\" LIKE ? ESCAPE ? AND \"név\" NOT LIKE ? ORDER BY rowid",
          {"'a!%%'", "'!'", "?1"}},
         {"SELECT [ID] FROM [t] WHERE [d] = #2006.01.31# OR [d] = #1/31/2006 3:04:05 PM# OR [d] = #2006.01.31. 08:00#",
-         "SELECT rowid, \"ID\" FROM \"t\" WHERE \"d\" = ? OR \"d\" = ? OR \"d\" = ? ORDER BY rowid",
+         "SELECT rowid, \"ID\" FROM \"t\" WHERE \"d\" = ? COLLATE NOCASE OR \"d\" = ? COLLATE NOCASE OR \"d\" = ? "
+         "COLLATE NOCASE ORDER BY rowid",
          {"d:2006-01-31 00:00:00", "d:2006-01-31 15:04:05", "d:2006-01-31 08:00:00"}},
         {"SELECT [c#1.x  ] FROM [t] WHERE [c#1.x  ] = ?",
-         "SELECT rowid, \"c#1.x  \" FROM \"t\" WHERE \"c#1.x  \" = ? ORDER BY rowid",
+         "SELECT rowid, \"c#1.x  \" FROM \"t\" WHERE \"c#1.x  \" = ? COLLATE NOCASE ORDER BY rowid",
          {"?1"}},
         // Values that would end a string, a statement or a name stay values.
         {"SELECT * FROM [t] WHERE [név] = 'O''Brien'' OR ''1''=''1'",
-         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"név\" = ? ORDER BY rowid",
+         "SELECT rowid, \"ID\", \"név\", \"ár\", \"d\", \"c#1.x  \" FROM \"t\" WHERE \"név\" = ? COLLATE NOCASE ORDER "
+         "BY rowid",
          {"'O'Brien' OR '1'='1'"}},
         {"INSERT INTO [t] ([név], [ár]) VALUES ('x''; DROP TABLE t; --', 1.5)",
          "INSERT INTO \"t\" (\"név\", \"ár\") VALUES (?, ?)",
@@ -101,7 +107,9 @@ TEST(Translation, JetTextBecomesQuotedNamesAndBoundValues)
         {"INSERT INTO PrivateOrderBook VALUES (?, ?, True, 'n');",
          "INSERT INTO \"PrivateOrderBook\" (\"ID\", \"WAI   \", \"price\", \"note\") VALUES (?, ?, ?, ?)",
          {"?1", "?2", "b:true", "'n'"}},
-        {"DELETE FROM PrivateOrderBook WHERE ID = 12", "DELETE FROM \"PrivateOrderBook\" WHERE \"ID\" = ?", {"i:12"}},
+        {"DELETE FROM PrivateOrderBook WHERE ID = 12",
+         "DELETE FROM \"PrivateOrderBook\" WHERE \"ID\" = ? COLLATE NOCASE",
+         {"i:12"}},
         {"DELETE * FROM [t]", "DELETE FROM \"t\"", {}},
         {"Create Table PrivateOrderBook([ID] Long IDENTITY(1,1) Primary Key ,[WAI   ] VarChar,[price] Double,"
          "[when] DateTime,[text] Text,[long] LongText,[yes] Bit,[any],[ref] Long REFERENCES [Other] ([ID]))",
