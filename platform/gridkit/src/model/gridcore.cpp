@@ -77,8 +77,10 @@ BOOL CGXGridCore::SetFrozenRows(ROWCOL frozenRows, ROWCOL headerRows, UINT flags
 {
     if (!m_pParam || headerRows > frozenRows || frozenRows > GetRowCount())
         return FALSE;
+    UndoRecorder undo(*this);
     m_pParam->m_nFrozenRows = frozenRows;
     m_pParam->m_nHeaderRows = headerRows;
+    undo.Commit();
     ClampScrollPosition();
     Redraw(flags, FALSE);
     return TRUE;
@@ -88,8 +90,10 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozenCols, ROWCOL headerCols, UINT flags
 {
     if (!m_pParam || headerCols > frozenCols || frozenCols > GetColCount())
         return FALSE;
+    UndoRecorder undo(*this);
     m_pParam->m_nFrozenCols = frozenCols;
     m_pParam->m_nHeaderCols = headerCols;
+    undo.Commit();
     ClampScrollPosition();
     Redraw(flags, FALSE);
     return TRUE;

@@ -69,6 +69,7 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
     if (change == Change::move && dest == first)
         return TRUE;
 
+    UndoRecorder undo(*this);
     // The Store hooks may be replaced; whatever one leaves behind when it
     // throws or refuses is undone, so the grid is never half changed.
     auto restore = SaveStoreState();
@@ -94,6 +95,7 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
             if (sizes[i] >= 0)
                 kept.Set(first + i, sizes[i]);
     }
+    undo.Commit();
     Redraw(flags, TRUE);
     return TRUE;
 }

@@ -10,7 +10,9 @@ BOOL CGXGridCore::SortRows(const CGXRange& range, CGXSortInfoArray& sortInfo, UI
 {
     if (!m_pParam || !m_sortImp)
         return FALSE;
+    UndoRecorder undo(*this);
     m_sortImp->SortRows(this, range, sortInfo, flags);
+    undo.Commit();
     return TRUE;
 }
 
@@ -18,7 +20,9 @@ BOOL CGXGridCore::SortCols(const CGXRange& range, CGXSortInfoArray& sortInfo, UI
 {
     if (!m_pParam || !m_sortImp)
         return FALSE;
+    UndoRecorder undo(*this);
     m_sortImp->SortCols(this, range, sortInfo, flags);
+    undo.Commit();
     return TRUE;
 }
 

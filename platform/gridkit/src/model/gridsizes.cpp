@@ -34,7 +34,9 @@ BOOL CGXGridCore::SetDefaultRowHeight(int height, UINT flags)
 {
     if (!m_pParam || height <= 0)
         return FALSE;
+    UndoRecorder undo(*this);
     m_pParam->m_nDefaultRowHeight = height;
+    undo.Commit();
     Redraw(flags, FALSE);
     return TRUE;
 }
@@ -43,7 +45,9 @@ BOOL CGXGridCore::SetDefaultColWidth(int width, UINT flags)
 {
     if (!m_pParam || width <= 0)
         return FALSE;
+    UndoRecorder undo(*this);
     m_pParam->m_nDefaultColWidth = width;
+    undo.Commit();
     Redraw(flags, FALSE);
     return TRUE;
 }
@@ -78,11 +82,13 @@ BOOL CGXGridCore::SetAxisSizes(CGXSparseArray<int>& sizes, ROWCOL count, ROWCOL 
 {
     if (size < 0 || from > to || to > count || !RangeFits(from, to))
         return FALSE;
+    UndoRecorder undo(*this);
     for (ROWCOL i = from;; ++i) {
         sizes.Set(i, size);
         if (i == to)
             break;
     }
+    undo.Commit();
     Redraw(flags, FALSE);
     return TRUE;
 }
@@ -102,6 +108,7 @@ BOOL CGXGridCore::HideAxis(CGXSparseArray<BOOL>& hidden, ROWCOL count, ROWCOL fr
 {
     if (from > to || to > count || !RangeFits(from, to))
         return FALSE;
+    UndoRecorder undo(*this);
     for (ROWCOL i = from;; ++i) {
         if (hideArray ? hideArray[i - from] : hide)
             hidden.Set(i, TRUE);
@@ -110,6 +117,7 @@ BOOL CGXGridCore::HideAxis(CGXSparseArray<BOOL>& hidden, ROWCOL count, ROWCOL fr
         if (i == to)
             break;
     }
+    undo.Commit();
     ClampScrollPosition();
     Redraw(flags, FALSE);
     return TRUE;

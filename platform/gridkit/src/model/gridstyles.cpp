@@ -81,6 +81,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GX
         return FALSE;
     CGXData* data = m_pParam->GetData();
     ROWCOL rows = GetRowCount(), cols = GetColCount();
+    UndoRecorder undo(*this);
     if (range.IsRows()) {
         ROWCOL last = std::min(range.bottom, rows);
         if (range.top > rows || last - range.top >= kMaxRangeCells)
@@ -114,6 +115,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GX
                 break;
         }
     }
+    undo.Commit();
     RedrawRowCol(range, flags, TRUE);
     return TRUE;
 }

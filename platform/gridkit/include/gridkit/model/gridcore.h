@@ -8,10 +8,12 @@
 #include <gridkit/model/dirty.h>
 #include <gridkit/model/param.h>
 #include <gridkit/model/sortimp.h>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mfc/collections.h>
+#include <vector>
 #include <mfc/geometry.h>
 
 class CView;
@@ -200,6 +202,15 @@ public:
     // The view takes the region when it paints.
     CGXDirtyRegion TakeDirtyRegion();
 
+    // Undo and redo of the grid's own changes (rows and columns inserted,
+    // removed, moved or sorted; sizes, hidden and frozen ones; styles set on
+    // ranges) while the parameter records them. A new change drops what
+    // could be redone.
+    BOOL Undo();
+    BOOL Redo();
+    BOOL CanUndo() const { return !m_undo.empty(); }
+    BOOL CanRedo() const { return !m_redo.empty(); }
+
     // Around work that may take long; the view shows the wait cursor.
     virtual void BeginWaitCursor();
     virtual void EndWaitCursor();
@@ -282,6 +293,8 @@ protected:
     // Keeps what the Store hooks change and answers how to put it back; a
     // grid that stores more than the data object extends it.
     virtual std::function<void()> SaveStoreState();
+    // Keeps what an undo puts back: what SaveStoreState keeps and the layout.
+    virtual std::function<void()> SaveUndoState();
     // The row and column counts as far as known now, without testing.
     BOOL IsValidCell(ROWCOL row, ROWCOL col);
     // The shown row (column) from `from` on in the direction `step` (+1 or
@@ -299,6 +312,26 @@ private:
     void FollowAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest);
     // Checks the arguments, runs the Store hook and what follows it.
     BOOL ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last, ROWCOL dest, const int* sizes, UINT flags);
+    struct UndoStep {
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    // Around one change: keeps the state before it when changes are
+    // recorded and this is not part of a larger change; Commit records the
+    // step once the change succeeded.
+    class UndoRecorder {
+    public:
+        explicit UndoRecorder(CGXGridCore& grid);
+        ~UndoRecorder();
+        UndoRecorder(const UndoRecorder&) = delete;
+        UndoRecorder& operator=(const UndoRecorder&) = delete;
+        void Commit();
+
+    private:
+        CGXGridCore& m_grid;
+        std::function<void()> m_before;
+    };
+    void ApplyUndoState(const std::function<void()>& state);
     CGXStyle& MapStyle(WORD (CGXStylesMap::*id)() const);
     void NumberHeader(ROWCOL row, ROWCOL col, CGXStyle& style);
     BOOL SetAxisSizes(CGXSparseArray<int>& sizes, ROWCOL count, ROWCOL from, ROWCOL to, int size, UINT flags);
@@ -330,4 +363,8 @@ private:
     std::map<WORD, std::unique_ptr<CGXControl>> m_controls;
     CString m_tabName;
     FindState m_find;
+    std::deque<UndoStep> m_undo;
+    std::vector<UndoStep> m_redo;
+    BOOL m_bUndoing = FALSE;
+    int m_nUndoDepth = 0;
 };

@@ -86,6 +86,12 @@ public:
     CGXPrintDevice* GetPrintDevice() const { return m_printDevice.get(); }
     void SetPrintDevice(std::unique_ptr<CGXPrintDevice> device) { m_printDevice = std::move(device); }
 
+    // Whether the grid's own changes are recorded for undo, and how many
+    // steps are kept.
+    BOOL IsEnableUndo() const { return m_bEnableUndo; }
+    void EnableUndo(BOOL enable) { m_bEnableUndo = enable; }
+    int m_nUndoLimit = 20;
+
     // Dropped data is refused whatever the grid would accept.
     BOOL IsRefuseDrops() const { return m_bRefuseDrops; }
     void SetRefuseDrops(BOOL refuse) { m_bRefuseDrops = refuse; }
@@ -126,5 +132,6 @@ private:
     BOOL m_bNumberedRowHeaders = TRUE;
     BOOL m_bNumberedColHeaders = TRUE;
     BOOL m_bEnableSelection = TRUE;
+    BOOL m_bEnableUndo = TRUE;
     std::unique_ptr<CGXPrintDevice> m_printDevice;
 };
