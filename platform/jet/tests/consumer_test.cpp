@@ -576,3 +576,34 @@ TEST_F(ConsumerTest, TextsAreKeptToTheirColumnsSize)
 }
 
 } // namespace
+
+namespace {
+
+// The consumer templates over the provider, as the workstation reads its
+// local tables: the dynamic accessor gets long texts as stream objects,
+// each released when the next row is fetched.
+TEST_F(ConsumerTest, TheDynamicAccessorReadsLongTextsAsStreams)
+{
+    ASSERT_EQ(ExecuteSql(u"Create Table t ([ID] Long IDENTITY(1,1) Primary Key, [Note] LongText)"), S_OK);
+    std::u16string longText(5000, u'é');
+    ASSERT_EQ(ExecuteSql(u"INSERT INTO t ([Note]) VALUES ('" + longText + u"')"), S_OK);
+    ASSERT_EQ(ExecuteSql(u"INSERT INTO t ([Note]) VALUES ('short')"), S_OK);
+    ATL::CDataSource source;
+    ASSERT_EQ(source.OpenFromInitializationString(U(DatabaseString(path_).c_str()).c_str()), S_OK);
+    ATL::CSession session;
+    ASSERT_EQ(session.Open(source), S_OK);
+    ATL::CCommand<ATL::CDynamicAccessor> command;
+    ASSERT_EQ(command.Open(session, u"SELECT * FROM t"), S_OK) << LastError();
+    std::vector<std::u16string> notes;
+    while (command.MoveNext() == S_OK) {
+        DBSTATUS status = 0;
+        ASSERT_TRUE(command.GetStatus(2, &status));
+        ASSERT_EQ(status, DBSTATUS_S_OK);
+        IUnknown* stream = nullptr;
+        ASSERT_TRUE(command.GetValue(2, &stream));
+        notes.push_back(ReadStream(stream));
+    }
+    EXPECT_EQ(notes, (std::vector<std::u16string>{longText, u"short"}));
+}
+
+} // namespace
