@@ -121,8 +121,7 @@ bool CDataTable::ReadCache()
         return reject();
     try {
         slots_.reserve(rows);
-        order_.reserve(rows);
-        positions_.reserve(rows);
+        order_.Reserve(rows);
         for (uint32_t i = 0; i < rows; ++i) {
             auto row = std::make_unique<Vog::VogQueryRep>();
             if (!ReadRecord(in, bytes) ||
@@ -136,9 +135,9 @@ bool CDataTable::ReadCache()
             // the table; it is refused and the table loads from the host.
             if (!slots_.empty() && CompareKeys(values, slots_.back().values) <= 0)
                 return reject();
+            order_.PrepareInsert(i, i);
             slots_.push_back(Slot{std::move(row), std::move(values)});
-            order_.push_back(i);
-            positions_.push_back(static_cast<long>(i));
+            order_.Insert(i, i);
         }
     } catch (const std::bad_alloc&) {
         return reject();
@@ -161,7 +160,7 @@ bool CDataTable::WriteCache()
     PutText(out, mgr.UserRole(), 20);
     bool ok = AppendEncoded(out, request_);
     for (size_t p = 0; ok && p < order_.size(); ++p)
-        ok = AppendEncoded(out, *slots_[order_[p]].record);
+        ok = AppendEncoded(out, *slots_[order_.at(p)].record);
     if (ok) {
         // Cached rows are the user's own (orders, accounts): no other account reads them.
         const int fd = win32::OpenPrivateFile(file, O_WRONLY | O_TRUNC);

@@ -182,7 +182,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             if (found)
                 Delete(position);
         } else if (found) {
-            const ULONG slot = order_[position];
+            const ULONG slot = order_.at(position);
             auto merged = std::make_unique<Vog::VogQueryRep>(*slots_[slot].record);
             *merged |= *row;
             RowValues mergedValues;
@@ -213,7 +213,7 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
     const size_t count = order_.size();
     if (count == 0)
         return 0;
-    const int last = CompareKeys(values, slots_[order_[count - 1]].values);
+    const int last = CompareKeys(values, slots_[order_.at(count - 1)].values);
     if (last > 0)
         return count;
     if (last == 0) {
@@ -224,7 +224,7 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
     size_t high = count - 1;
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        const int r = CompareKeys(values, slots_[order_[middle]].values);
+        const int r = CompareKeys(values, slots_[order_.at(middle)].values);
         if (r == 0) {
             found = true;
             return middle;
@@ -237,34 +237,17 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
     return low;
 }
 
-void CDataTable::Renumber(size_t from)
-{
-    // Done when a position is next asked for: a load that inserts row after
-    // row renumbers once, not once per row.
-    renumberFrom_ = std::min(renumberFrom_, from);
-}
-
-void CDataTable::RenumberNow() const
-{
-    for (size_t p = renumberFrom_; p < order_.size(); ++p)
-        positions_[order_[p]] = static_cast<long>(p);
-    renumberFrom_ = kClean;
-}
-
 void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values)
 {
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
-    MakeRoom(order_, growth_);
-    MakeRoom(positions_, growth_);
-    const CListenerRound round(listeners_);
     const ULONG slot = static_cast<ULONG>(slots_.size());
+    order_.PrepareInsert(position, slot);
+    const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &values);
     slots_.push_back(Slot{std::move(row), std::move(values)});
-    positions_.push_back(static_cast<long>(position));
-    order_.insert(order_.begin() + static_cast<long>(position), slot);
-    Renumber(position);
+    order_.Insert(position, slot);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Insert);
 }
@@ -272,7 +255,7 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
 void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values)
 {
     const CListenerRound round(listeners_);
-    const ULONG slot = order_[position];
+    const ULONG slot = order_.at(position);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Update, &values);
     slots_[slot].record = std::move(merged);
@@ -284,14 +267,12 @@ void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merge
 void CDataTable::Delete(size_t position)
 {
     const CListenerRound round(listeners_);
-    const ULONG slot = order_[position];
+    const ULONG slot = order_.at(position);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
     slots_[slot].values.clear();
     slots_[slot].record.reset();
-    positions_[slot] = -1;
-    order_.erase(order_.begin() + static_cast<long>(position));
-    Renumber(position);
+    order_.Erase(position);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Delete);
 }
@@ -299,9 +280,7 @@ void CDataTable::Delete(size_t position)
 void CDataTable::ClearRows()
 {
     slots_.clear();
-    order_.clear();
-    positions_.clear();
-    renumberFrom_ = kClean;
+    order_.Clear();
 }
 
 void CDataTable::Reset()
@@ -321,11 +300,7 @@ void CDataTable::Reset()
 
 long CDataTable::GetPosition(ULONG rowIndex) const
 {
-    if (rowIndex == 0 || rowIndex > positions_.size())
-        return -1;
-    if (renumberFrom_ != kClean)
-        RenumberNow();
-    return positions_[rowIndex - 1];
+    return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1);
 }
 
 const RowValues* CDataTable::GetRowValues(ULONG rowIndex) const

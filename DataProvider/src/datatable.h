@@ -2,6 +2,7 @@
 // the host page by page and kept current by every later reply row.
 #pragma once
 
+#include "keyorder.h"
 #include "sinks.h"
 #include "tables.h"
 
@@ -29,7 +30,7 @@ public:
     HRESULT Apply(std::unique_ptr<Vog::VogQueryRep> row);
 
     size_t GetRowCount() const override { return order_.size(); }
-    ULONG GetRowIndex(size_t position) const override { return order_[position] + 1; }
+    ULONG GetRowIndex(size_t position) const override { return order_.at(position) + 1; }
     long GetPosition(ULONG rowIndex) const override;
     ULONG FindBookmark(ULONG bookmark) const override { return GetPosition(bookmark) >= 0 ? bookmark : 0; }
     const RowValues* GetRowValues(ULONG rowIndex) const override;
@@ -60,17 +61,12 @@ private:
     void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values);
     void Delete(size_t position);
     void Reset();
-    void Renumber(size_t from);
-    void RenumberNow() const;
     void ClearRows();
 
     CDataTableMeta& dataMeta_;
     AdvisedTarget target_;
     std::vector<Slot> slots_;
-    std::vector<ULONG> order_;
-    mutable std::vector<long> positions_;
-    static constexpr size_t kClean = static_cast<size_t>(-1);
-    mutable size_t renumberFrom_ = kClean;
+    CKeyOrder order_;
     size_t growth_ = 1;
     Vog::VogQueryReq request_;
     AsnType* requestBody_ = nullptr;

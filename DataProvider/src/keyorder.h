@@ -1,0 +1,61 @@
+// The key order of a table's rows: row slots by position, and the position
+// of each slot, kept in blocks so that an insert or a removal anywhere moves
+// at most one block's entries and renumbers at most one block, instead of
+// every later row.
+#pragma once
+
+#include <win32/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vogprovider {
+
+class CKeyOrder {
+public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The slot at a position (0-based, below size()).
+    ULONG at(size_t position) const;
+    // The position of a slot; -1 for a slot never placed or removed.
+    long PositionOf(ULONG slot) const;
+    // Makes the room that placing slot at position takes; may throw
+    // std::bad_alloc, and changes no position.
+    void PrepareInsert(size_t position, ULONG slot);
+    // Places slot at position, in the room prepared for it: allocates
+    // nothing, so it cannot fail.
+    void Insert(size_t position, ULONG slot);
+    void Erase(size_t position);
+    void Clear();
+    // Room for rows more slots in the per-slot arrays.
+    void Reserve(size_t rows);
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // A block splits in halves before it would reach twice this size.
+    static constexpr size_t kBlock = 256;
+
+    struct Block {
+        std::vector<ULONG> slots;
+        mutable size_t start = 0; // the position of its first slot, once refreshed
+    };
+    // The block (by rank) holding position, with start positions refreshed.
+    size_t BlockAt(size_t position) const;
+    // The rank of the block that a row placed at position goes to.
+    size_t RankFor(size_t position) const;
+    void RefreshStarts() const;
+    void Renumber(size_t rank, size_t from);
+    void Split(size_t rank);
+
+    // Blocks by rank (their order); each slot's block id and place in it.
+    std::vector<uint32_t> ranked_;
+    std::vector<Block> blocks_;
+    std::vector<uint32_t> rankOf_;
+    std::vector<uint32_t> blockOf_;
+    std::vector<uint32_t> placeOf_;
+    size_t count_ = 0;
+    mutable size_t staleFrom_ = 0; // first rank whose start is not current
+};
+
+} // namespace vogprovider

@@ -1,0 +1,84 @@
+// The key order against a plain vector of slots: inserts and removals at
+// random places, enough of them to split blocks and empty them, and after
+// each step every position and every slot's position agree.
+#include "keyorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace vogprovider {
+namespace {
+
+void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG slots)
+{
+    ASSERT_EQ(order.size(), model.size());
+    for (size_t p = 0; p < model.size(); ++p)
+        ASSERT_EQ(order.at(p), model[p]) << "at " << p;
+    for (ULONG s = 0; s < slots + 2; ++s) {
+        const auto it = std::find(model.begin(), model.end(), s);
+        ASSERT_EQ(order.PositionOf(s), it == model.end() ? -1 : static_cast<long>(it - model.begin()))
+            << "slot " << s;
+    }
+}
+
+TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
+{
+    struct Case {
+        const char* name;
+        int inserts;
+        int eraseEvery; // a removal after every so many inserts, 0 for none
+        bool append;
+        bool drain; // then every row removed, emptying every block
+    };
+    const Case cases[] = {
+        {"appends", 1500, 0, true, false},
+        {"random places", 1500, 0, false, false},
+        {"random places with removals", 3000, 2, false, false},
+        {"drained to nothing, then filled again", 1500, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(11);
+        CKeyOrder order;
+        std::vector<ULONG> model;
+        ULONG next = 0;
+        for (int i = 0; i < c.inserts; ++i) {
+            const size_t at = c.append ? model.size() : random() % (model.size() + 1);
+            order.PrepareInsert(at, next);
+            order.Insert(at, next);
+            model.insert(model.begin() + static_cast<long>(at), next++);
+            if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
+                const size_t gone = random() % model.size();
+                order.Erase(gone);
+                model.erase(model.begin() + static_cast<long>(gone));
+            }
+            if (i % 97 == 0)
+                ExpectSame(order, model, next);
+        }
+        ExpectSame(order, model, next);
+        if (c.drain) {
+            while (!model.empty()) {
+                const size_t gone = random() % model.size();
+                order.Erase(gone);
+                model.erase(model.begin() + static_cast<long>(gone));
+                if (model.size() % 97 == 0)
+                    ExpectSame(order, model, next);
+            }
+            for (int i = 0; i < 600; ++i) {
+                const size_t at = random() % (model.size() + 1);
+                order.PrepareInsert(at, next);
+                order.Insert(at, next);
+                model.insert(model.begin() + static_cast<long>(at), next++);
+            }
+            ExpectSame(order, model, next);
+        }
+        order.Clear();
+        EXPECT_TRUE(order.empty());
+        EXPECT_EQ(order.PositionOf(0), -1);
+    }
+}
+
+} // namespace
+} // namespace vogprovider
