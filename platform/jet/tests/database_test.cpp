@@ -248,3 +248,50 @@ TEST_F(DatabaseTest, NegativeOffsetsAndTheColumnsRowset)
 }
 
 } // namespace
+
+namespace {
+
+// Texts come in the code page the consumer's binding asks for: wide, or
+// narrow in the active code page (Windows-1250 here).
+TEST_F(DatabaseTest, TextsComeInTheCodePageTheBindingAsks)
+{
+    std::string path = Path("t.mdb");
+    CreateDatabase(path).Release();
+    RunSql(path,
+           "CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(40));"
+           "INSERT INTO t ([Name]) VALUES ('árvíztűrő');");
+    CComPtr<IDBInitialize> source = Source(DatabaseString(path));
+    ASSERT_EQ(source->Initialize(), S_OK);
+    CComBSTR name(u"t");
+    DBID table = oledb::NameId(name.m_str);
+    CComPtr<IUnknown> rowset;
+    ASSERT_EQ(Session(source)->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 0, nullptr, &rowset), S_OK);
+    struct Narrow {
+        DBSTATUS status;
+        DBLENGTH length;
+        char text[64];
+    } narrow{};
+    DBBINDING b{};
+    b.iOrdinal = 2;
+    b.wType = DBTYPE_STR;
+    b.obStatus = offsetof(Narrow, status);
+    b.obLength = offsetof(Narrow, length);
+    b.obValue = offsetof(Narrow, text);
+    b.cbMaxLen = sizeof narrow.text;
+    b.dwPart = DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS;
+    CComQIPtr<IAccessor> accessor(rowset);
+    HACCESSOR handle = 0;
+    ASSERT_EQ(accessor->CreateAccessor(DBACCESSOR_ROWDATA, 1, &b, sizeof narrow, &handle, nullptr), S_OK);
+    CComQIPtr<IRowset> rows(rowset);
+    HROW row = 0;
+    HROW* out = &row;
+    DBCOUNTITEM got = 0;
+    ASSERT_EQ(rows->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &got, &out), S_OK);
+    ASSERT_EQ(rows->GetData(row, handle, &narrow), S_OK);
+    EXPECT_EQ(std::string(narrow.text, narrow.length), "\xE1rv\xEDzt\xFBr\xF5");
+    EXPECT_EQ(RowReader(rowset).Read(row)[1], "árvíztűrő");
+    rows->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
+    accessor->ReleaseAccessor(handle, nullptr);
+}
+
+} // namespace
