@@ -1,5 +1,6 @@
 #include <gridkit/model/param.h>
 
+#include <functional>
 #include <mfc/file.h>
 
 IMPLEMENT_SERIAL(CGXGridParam, CObject, 1)
@@ -104,6 +105,7 @@ void CGXGridParam::Serialize(CArchive& ar)
         ar << static_cast<BYTE>(m_printDevice ? 1 : 0);
         if (m_printDevice)
             m_printDevice->Serialize(ar);
+        StoreMore(ar);
         return;
     }
     // Everything is read before anything changes, so a bad archive leaves
@@ -143,6 +145,7 @@ void CGXGridParam::Serialize(CArchive& ar)
     if (rowHeight < 0 || colWidth < 0 || zoom <= 0 || maxWidth <= 0 || headerRows > frozenRows ||
         headerCols > frozenCols)
         throw new CArchiveException(CArchiveException::genericException);
+    std::function<void()> commitMore = LoadMore(ar);
     m_data = data;
     if (map)
         m_stylesMap = std::move(map);
@@ -167,4 +170,12 @@ void CGXGridParam::Serialize(CArchive& ar)
     m_printDevice = std::move(device);
     m_selection.DeleteAll();
     m_nCurrentRow = m_nCurrentCol = GX_INVALID;
+    commitMore();
+}
+
+void CGXGridParam::StoreMore(CArchive&) {}
+
+std::function<void()> CGXGridParam::LoadMore(CArchive&)
+{
+    return [] {};
 }

@@ -4,6 +4,8 @@
 // and the Store hooks.
 #include <gridkit/model/browsergrid.h>
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -206,6 +208,28 @@ TEST(BrowserGridTest, AHookThatFailsLeavesTheGridAsItWas)
     EXPECT_FALSE(grid.MoveCols(3, 3, 1));
     EXPECT_EQ(grid.GetValueRowCol(1, 3), "three");
     EXPECT_EQ(grid.GetColIndex(1), 1u);
+}
+
+TEST(BrowseParamArchiveTest, TheBrowsePartIsReadWholeOrNotAtAll)
+{
+    CGXBrowseParam param;
+    param.m_nRecordStep = 25;
+    param.m_awColIndex.Add(0);
+    param.m_awColIndex.Add(2);
+    param.m_awColIndex.Add(1);
+    param.m_nZoom = 150;
+    CGXBrowseParam loaded;
+    ThroughArchive(param, loaded);
+    EXPECT_EQ(loaded.m_nRecordStep, 25);
+    ASSERT_EQ(loaded.m_awColIndex.GetSize(), 3);
+    EXPECT_EQ(loaded.m_awColIndex[1], 2u);
+    EXPECT_EQ(loaded.m_nZoom, 150);
+
+    param.m_nZoom = 90;
+    param.m_nRecordStep = 0;
+    EXPECT_TRUE(ThrowsAndDeletes<CArchiveException>([&] { ThroughArchive(param, loaded); }));
+    EXPECT_EQ(loaded.m_nZoom, 150);
+    EXPECT_EQ(loaded.m_nRecordStep, 25);
 }
 
 } // namespace

@@ -31,5 +31,7 @@ public:
     // Drops the moves of display rows and columns.
     virtual void ResetIndexes();
 
-    void Serialize(CArchive& ar) override;
+protected:
+    void StoreMore(CArchive& ar) override;
+    std::function<void()> LoadMore(CArchive& ar) override;
 };

@@ -6,6 +6,7 @@
 #include <gridkit/model/data.h>
 #include <gridkit/model/range.h>
 #include <gridkit/model/stylesmap.h>
+#include <functional>
 #include <memory>
 
 class CGXGridCore;
@@ -117,7 +118,15 @@ public:
     ROWCOL m_nCurrentRow = GX_INVALID;
     ROWCOL m_nCurrentCol = GX_INVALID;
 
+    // Everything is read before anything changes, so a bad archive leaves
+    // the object as it was.
     void Serialize(CArchive& ar) override;
+
+protected:
+    // What a derived parameter object adds to the archive: LoadMore reads
+    // it and answers how to take it over once the whole archive was read.
+    virtual void StoreMore(CArchive& ar);
+    virtual std::function<void()> LoadMore(CArchive& ar);
 
 private:
     CGXData m_data;
