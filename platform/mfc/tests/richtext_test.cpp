@@ -99,7 +99,7 @@ TEST(RichText, FixturesReadAndRoundTripThroughTheWriter)
          "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1038{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}"
          "{\\f1\\froman\\fprq2\\fcharset0 Times New Roman;}}\r\n"
          "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
-         "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs20 Title\\par\r\n"
+         "{\\*\\generator Desk editor 1.0;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs20 Title\\par\r\n"
          "\\pard\\li360\\b0 Body \\cf1 red\\cf0  \\f1 Times\\par\r\n}\r\n",
          u"Title\r\nBody red Times",
          D({P({R(u"Title", u"Arial").Size(20).B()}, Align::Center),
