@@ -322,4 +322,3 @@ HINSTANCE AfxGetInstanceHandle()
     return app ? app->m_hInstance : nullptr;
 }
 
-HINSTANCE AfxFindResourceHandle(UINT, LPCSTR) { return AfxGetInstanceHandle(); }

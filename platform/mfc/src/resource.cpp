@@ -1,19 +1,42 @@
+// Resources per module: each module's tables, filled by the module's own
+// registrations (the module is the one whose code calls), looked up along
+// the chain the application sets: the resource module first, then the
+// extension libraries in the order they joined, then every other module.
+#include <mfc/app.h>
+#include <mfc/extension.h>
 #include <mfc/resource.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <win32/error.h>
 #include <win32/locale.h>
+#include <win32/module.h>
 
 namespace {
 
+template <typename T> using ByLanguage = std::map<UINT, std::map<LANGID, T>>;
+
+struct ModuleResources {
+    HINSTANCE module = nullptr;
+    ByLanguage<std::string> strings;
+    ByLanguage<AFX_DLGTEMPLATE> dialogs;
+    ByLanguage<std::vector<AFX_MENUITEM>> menus;
+    ByLanguage<std::vector<ACCEL>> accelerators;
+    ByLanguage<std::vector<UINT>> toolbars;
+    ByLanguage<std::vector<unsigned char>> bitmaps;
+    ByLanguage<std::vector<unsigned char>> icons;
+};
+
 struct Resources {
     std::recursive_mutex lock;
-    std::map<UINT, std::map<LANGID, std::string>> strings;
-    std::map<UINT, AFX_DLGTEMPLATE> dialogs;
-    std::map<UINT, std::vector<AFX_MENUITEM>> menus;
-    std::map<UINT, std::vector<ACCEL>> accelerators;
-    std::map<UINT, std::vector<UINT>> toolbars;
-    std::map<UINT, std::vector<unsigned char>> bitmaps;
+    // In the order the modules first registered.
+    std::vector<std::unique_ptr<ModuleResources>> modules;
+    HINSTANCE resourceHandle = nullptr;
+    std::vector<HINSTANCE> extensions;
 };
 
 Resources& Table()
@@ -22,76 +45,251 @@ Resources& Table()
     return resources;
 }
 
-template <typename Map>
-const typename Map::mapped_type* Find(Map& map, UINT id)
+ModuleResources& Of(HINSTANCE module)
+{
+    Resources& table = Table();
+    for (auto& entry : table.modules)
+        if (entry->module == module)
+            return *entry;
+    table.modules.push_back(std::make_unique<ModuleResources>());
+    table.modules.back()->module = module;
+    return *table.modules.back();
+}
+
+const ModuleResources* Find(HINSTANCE module)
+{
+    for (const auto& entry : Table().modules)
+        if (entry->module == module)
+            return entry.get();
+    return nullptr;
+}
+
+// The modules in the order a look-up visits them.
+std::vector<const ModuleResources*> Chain()
+{
+    Resources& table = Table();
+    std::vector<HINSTANCE> order{AfxGetResourceHandle()};
+    order.insert(order.end(), table.extensions.begin(), table.extensions.end());
+    for (const auto& entry : table.modules)
+        order.push_back(entry->module);
+    std::vector<const ModuleResources*> chain;
+    for (HINSTANCE module : order)
+        if (const ModuleResources* resources = Find(module);
+            resources && std::find(chain.begin(), chain.end(), resources) == chain.end())
+            chain.push_back(resources);
+    return chain;
+}
+
+// The user's language, else English, else the neutral variant, else any.
+template <typename T> const T* BestLanguage(const std::map<LANGID, T>& variants)
+{
+    if (variants.empty())
+        return nullptr;
+    for (LANGID language : {GetUserDefaultLangID(), LANG_ENGLISH_US, LANGID(0)}) {
+        auto hit = variants.find(language);
+        if (hit != variants.end())
+            return &hit->second;
+    }
+    return &variants.begin()->second;
+}
+
+template <typename T>
+const T* InModule(const ModuleResources* resources, ByLanguage<T> ModuleResources::*table, UINT id)
+{
+    if (resources == nullptr)
+        return nullptr;
+    auto it = (resources->*table).find(id);
+    return it == (resources->*table).end() ? nullptr : BestLanguage(it->second);
+}
+
+template <typename T> const T* InChain(ByLanguage<T> ModuleResources::*table, UINT id, HINSTANCE* holder = nullptr)
 {
     std::lock_guard guard(Table().lock);
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : &it->second;
+    for (const ModuleResources* resources : Chain())
+        if (const T* found = InModule(resources, table, id)) {
+            if (holder)
+                *holder = resources->module;
+            return found;
+        }
+    return nullptr;
+}
+
+// A second registration of one id (and language) in one module is a
+// mistake in that module's tables: it is refused and reported, and the
+// first one stays.
+template <typename T>
+BOOL Register(HINSTANCE module, ByLanguage<T> ModuleResources::*table, const char* kind, UINT id, LANGID language,
+              T value)
+{
+    std::lock_guard guard(Table().lock);
+    auto& variants = (Of(module).*table)[id];
+    if (!variants.emplace(language, std::move(value)).second) {
+        char path[512] = {};
+        GetModuleFileNameA(module, path, sizeof path);
+        std::fprintf(stderr, "resource %s %u (language %u) registered twice in %s; the second is refused\n", kind, id,
+                     static_cast<unsigned>(language), path);
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace
 
-void AfxRegisterString(LANGID language, UINT id, const char* text)
+HINSTANCE AfxModuleOf(const void* address)
 {
-    std::lock_guard guard(Table().lock);
-    Table().strings[id][language] = text ? text : "";
+    HMODULE module = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(address), &module))
+        return module;
+    // The program itself is no library that can be opened by its path.
+    return GetModuleHandleA(nullptr);
 }
 
-void AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings)
+#define AFX_CALLER_MODULE AfxModuleOf(__builtin_return_address(0))
+
+BOOL AfxRegisterString(LANGID language, UINT id, const char* text)
 {
+    return Register(AFX_CALLER_MODULE, &ModuleResources::strings, "string", id, language,
+                    std::string(text ? text : ""));
+}
+
+BOOL AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings)
+{
+    HINSTANCE module = AFX_CALLER_MODULE;
+    BOOL all = TRUE;
     for (const auto& [id, text] : strings)
-        AfxRegisterString(language, id, text);
+        if (!Register(module, &ModuleResources::strings, "string", id, language, std::string(text ? text : "")))
+            all = FALSE;
+    return all;
 }
 
-void AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl)
+BOOL AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl)
 {
-    std::lock_guard guard(Table().lock);
     UINT id = tmpl.id;
-    Table().dialogs[id] = std::move(tmpl);
+    LANGID language = tmpl.language;
+    return Register(AFX_CALLER_MODULE, &ModuleResources::dialogs, "dialog", id, language, std::move(tmpl));
 }
 
-void AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items)
+BOOL AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items, LANGID language)
 {
-    std::lock_guard guard(Table().lock);
-    Table().menus[id] = std::move(items);
+    return Register(AFX_CALLER_MODULE, &ModuleResources::menus, "menu", id, language, std::move(items));
 }
 
-void AfxRegisterAccelerators(UINT id, std::vector<ACCEL> accelerators)
+BOOL AfxRegisterAccelerators(UINT id, std::vector<ACCEL> accelerators)
 {
-    std::lock_guard guard(Table().lock);
-    Table().accelerators[id] = std::move(accelerators);
+    return Register(AFX_CALLER_MODULE, &ModuleResources::accelerators, "accelerator table", id, LANGID(0),
+                    std::move(accelerators));
 }
 
-void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons)
+BOOL AfxRegisterToolBar(UINT id, std::vector<UINT> buttons)
 {
-    std::lock_guard guard(Table().lock);
-    Table().toolbars[id] = std::move(buttons);
+    return Register(AFX_CALLER_MODULE, &ModuleResources::toolbars, "toolbar", id, LANGID(0), std::move(buttons));
 }
 
-void AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes)
+BOOL AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes)
 {
-    std::lock_guard guard(Table().lock);
-    Table().bitmaps[id] = std::move(imageBytes);
+    return Register(AFX_CALLER_MODULE, &ModuleResources::bitmaps, "bitmap", id, LANGID(0), std::move(imageBytes));
+}
+
+BOOL AfxRegisterIcon(UINT id, std::vector<unsigned char> imageBytes)
+{
+    return Register(AFX_CALLER_MODULE, &ModuleResources::icons, "icon", id, LANGID(0), std::move(imageBytes));
 }
 
 const char* AfxFindString(UINT id)
 {
-    Resources& table = Table();
-    std::lock_guard guard(table.lock);
-    auto it = table.strings.find(id);
-    if (it == table.strings.end() || it->second.empty())
-        return nullptr;
-    for (LANGID language : {GetUserDefaultLangID(), LANG_ENGLISH_US}) {
-        auto hit = it->second.find(language);
-        if (hit != it->second.end())
-            return hit->second.c_str();
-    }
-    return it->second.begin()->second.c_str();
+    const std::string* text = InChain(&ModuleResources::strings, id);
+    return text ? text->c_str() : nullptr;
 }
 
-const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT id) { return Find(Table().dialogs, id); }
-const std::vector<AFX_MENUITEM>* AfxFindMenu(UINT id) { return Find(Table().menus, id); }
-const std::vector<ACCEL>* AfxFindAccelerators(UINT id) { return Find(Table().accelerators, id); }
-const std::vector<UINT>* AfxFindToolBar(UINT id) { return Find(Table().toolbars, id); }
-const std::vector<unsigned char>* AfxFindBitmapData(UINT id) { return Find(Table().bitmaps, id); }
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT id) { return InChain(&ModuleResources::dialogs, id); }
+const std::vector<AFX_MENUITEM>* AfxFindMenu(UINT id) { return InChain(&ModuleResources::menus, id); }
+const std::vector<ACCEL>* AfxFindAccelerators(UINT id) { return InChain(&ModuleResources::accelerators, id); }
+const std::vector<UINT>* AfxFindToolBar(UINT id) { return InChain(&ModuleResources::toolbars, id); }
+const std::vector<unsigned char>* AfxFindBitmapData(UINT id) { return InChain(&ModuleResources::bitmaps, id); }
+const std::vector<unsigned char>* AfxFindIconData(UINT id) { return InChain(&ModuleResources::icons, id); }
+
+int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
+{
+    std::lock_guard guard(Table().lock);
+    const std::string* text = InModule(Find(module), &ModuleResources::strings, id);
+    if (buffer == nullptr || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = '\0';
+    if (text == nullptr) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
+    size_t n = std::min(text->size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, text->data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+HINSTANCE AfxFindResourceHandle(UINT id, LPCSTR type)
+{
+    HINSTANCE holder = nullptr;
+    auto kind = reinterpret_cast<uintptr_t>(type);
+    if (kind == reinterpret_cast<uintptr_t>(RT_STRING))
+        InChain(&ModuleResources::strings, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_DIALOG))
+        InChain(&ModuleResources::dialogs, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_MENU))
+        InChain(&ModuleResources::menus, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_ACCELERATOR))
+        InChain(&ModuleResources::accelerators, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_TOOLBAR))
+        InChain(&ModuleResources::toolbars, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_BITMAP))
+        InChain(&ModuleResources::bitmaps, id, &holder);
+    else if (kind == reinterpret_cast<uintptr_t>(RT_ICON) || kind == reinterpret_cast<uintptr_t>(RT_GROUP_ICON))
+        InChain(&ModuleResources::icons, id, &holder);
+    // Where nothing holds it, the resource module, as MFC answers.
+    return holder ? holder : AfxGetResourceHandle();
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    if (HINSTANCE set = Table().resourceHandle)
+        return set;
+    if (HINSTANCE instance = AfxGetInstanceHandle())
+        return instance;
+    return GetModuleHandleA(nullptr);
+}
+
+void AfxSetResourceHandle(HINSTANCE module)
+{
+    std::lock_guard guard(Table().lock);
+    Table().resourceHandle = module;
+}
+
+BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module)
+{
+    if (module == nullptr)
+        return FALSE;
+    state.hModule = module;
+    state.hResource = module;
+    state.bInitialized = TRUE;
+    return TRUE;
+}
+
+IMPLEMENT_DYNAMIC(CDynLinkLibrary, CCmdTarget)
+
+CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL system)
+    : m_hModule(state.hModule), m_hResource(state.hResource), m_bSystem(system)
+{
+    std::lock_guard guard(Table().lock);
+    Table().extensions.push_back(m_hResource);
+}
+
+CDynLinkLibrary::~CDynLinkLibrary()
+{
+    std::lock_guard guard(Table().lock);
+    auto& chain = Table().extensions;
+    auto it = std::find(chain.begin(), chain.end(), m_hResource);
+    if (it != chain.end())
+        chain.erase(it);
+}

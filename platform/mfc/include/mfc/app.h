@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mfc/resource.h>
 #include <mfc/wnd.h>
 #include <string>
 #include <vector>
@@ -103,7 +104,6 @@ private:
 MFC_API CWinApp* AfxGetApp();
 MFC_API CWnd* AfxGetMainWnd();
 MFC_API HINSTANCE AfxGetInstanceHandle();
-MFC_API HINSTANCE AfxFindResourceHandle(UINT id, LPCSTR type);
 
 // Puts the calling thread's message queue under Qt's event loop: posted
 // messages and timers are dispatched from every loop, modal ones included.

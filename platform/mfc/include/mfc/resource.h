@@ -1,7 +1,12 @@
-// Resources registered by numeric id from C++ tables: string tables per
-// language, dialog templates, menus, accelerator tables and toolbars. A
-// module registers its tables when it loads (AFX_RESOURCES below); look-ups
-// search every module, as AfxFindResourceHandle finds whichever holds it.
+// Resources registered by numeric id from C++ tables, per module and per
+// language: strings, dialog templates, menus, accelerator tables, toolbars,
+// bitmaps and icons. A module registers its tables when it loads; each
+// registration goes to the module whose code makes it, and one id twice in
+// one module (and language) is refused and reported, never overwritten.
+// Look-ups follow the chain the application sets: the resource module
+// (AfxSetResourceHandle), the extension libraries (CDynLinkLibrary) in the
+// order they joined, then every other module; within a module the user's
+// language wins, then English, then the neutral variant (language 0).
 #pragma once
 
 #include <initializer_list>
@@ -48,6 +53,8 @@ struct AFX_DLGTEMPLATE {
     std::string caption;
     DWORD style = 0;
     std::vector<AFX_DLGITEM> items;
+    // 0 for the variant of every language; a language's own layout beside it.
+    LANGID language = 0;
 };
 
 // A menu item; a non-empty popup makes it a pop-up menu (its id unused).
@@ -75,22 +82,51 @@ constexpr BYTE FALT = 0x10;
 constexpr LANGID LANG_ENGLISH_US = 0x0409;
 constexpr LANGID LANG_HUNGARIAN_HU = 0x040E;
 
-MFC_API void AfxRegisterString(LANGID language, UINT id, const char* text);
-MFC_API void AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings);
-MFC_API void AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl);
-MFC_API void AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items);
-MFC_API void AfxRegisterAccelerators(UINT id, std::vector<ACCEL> accelerators);
+MFC_API BOOL AfxRegisterString(LANGID language, UINT id, const char* text);
+MFC_API BOOL AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings);
+MFC_API BOOL AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl);
+MFC_API BOOL AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items, LANGID language = 0);
+MFC_API BOOL AfxRegisterAccelerators(UINT id, std::vector<ACCEL> accelerators);
 // A toolbar's buttons by command id, 0 for a separator.
-MFC_API void AfxRegisterToolBar(UINT id, std::vector<UINT> buttons);
-// A bitmap as the bytes of an image file (PNG, BMP ...) compiled into the
-// module; a tool bar's bitmap is a strip of equal-sized button images.
-MFC_API void AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes);
+MFC_API BOOL AfxRegisterToolBar(UINT id, std::vector<UINT> buttons);
+// A bitmap or an icon as the bytes of an image file (PNG, BMP ...) compiled
+// into the module; a tool bar's bitmap is a strip of equal-sized images.
+MFC_API BOOL AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes);
+MFC_API BOOL AfxRegisterIcon(UINT id, std::vector<unsigned char> imageBytes);
 
-// The string in the user's language (GetUserDefaultLangID), else English,
-// else any language; null when no module has the id.
+// Null when no module of the chain has the id.
 MFC_API const char* AfxFindString(UINT id);
 MFC_API const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT id);
 MFC_API const std::vector<AFX_MENUITEM>* AfxFindMenu(UINT id);
 MFC_API const std::vector<ACCEL>* AfxFindAccelerators(UINT id);
 MFC_API const std::vector<UINT>* AfxFindToolBar(UINT id);
 MFC_API const std::vector<unsigned char>* AfxFindBitmapData(UINT id);
+MFC_API const std::vector<unsigned char>* AfxFindIconData(UINT id);
+
+// The module whose code holds the address (the program or a library).
+MFC_API HINSTANCE AfxModuleOf(const void* address);
+// The string of that module only, cut to fit the buffer; 0 when it has none
+// (ERROR_RESOURCE_NAME_NOT_FOUND).
+MFC_API int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size);
+inline int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size)
+{
+    return LoadStringA(module, id, buffer, size);
+}
+// The first module of the chain that has the resource of the type (RT_*),
+// else the resource module.
+MFC_API HINSTANCE AfxFindResourceHandle(UINT id, LPCSTR type);
+// The module the chain search starts at: the one set, else the program.
+MFC_API HINSTANCE AfxGetResourceHandle();
+MFC_API void AfxSetResourceHandle(HINSTANCE module);
+
+constexpr LONG ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+
+// Resource types of AfxFindResourceHandle.
+inline const LPCSTR RT_BITMAP = reinterpret_cast<LPCSTR>(2);
+inline const LPCSTR RT_ICON = reinterpret_cast<LPCSTR>(3);
+inline const LPCSTR RT_MENU = reinterpret_cast<LPCSTR>(4);
+inline const LPCSTR RT_DIALOG = reinterpret_cast<LPCSTR>(5);
+inline const LPCSTR RT_STRING = reinterpret_cast<LPCSTR>(6);
+inline const LPCSTR RT_ACCELERATOR = reinterpret_cast<LPCSTR>(9);
+inline const LPCSTR RT_GROUP_ICON = reinterpret_cast<LPCSTR>(14);
+inline const LPCSTR RT_TOOLBAR = reinterpret_cast<LPCSTR>(241);
