@@ -6,8 +6,8 @@
 //   same rows with the same key into ":memory:" in one transaction, and the
 //   ratio of the two;
 // - the provider's bytes per row (its heap growth over the load, less that
-//   of a load of one row, divided by the rows) beside the rows' BER size and
-//   SQLite's memory per row;
+//   of a load of one row, divided by the rows), of which its column values,
+//   beside the rows' BER size and SQLite's memory per row;
 // - live row changes per second: encoded update rows received by the table,
 //   merged into their stored rows and told to two listening rowsets, one of
 //   them with a sorted view chapter open.
@@ -343,6 +343,7 @@ void ProviderTable(benchmark::State& state)
     int64_t heapGrowth = 0;
     double liveSeconds = 0;
     int64_t changes = 0;
+    double valueBytes = 0;
     for (auto _ : state) {
         vogprovider::CTableMgr mgr;
         const Load load = LogOnAndLoad(mgr, setup);
@@ -353,6 +354,9 @@ void ProviderTable(benchmark::State& state)
         state.SetIterationTime(load.seconds);
         loadSeconds += load.seconds;
         heapGrowth += load.heapGrowth;
+        // Of a row's bytes, those of its column values kept beside the record.
+        const vogprovider::RowValues* values = load.table->GetRowValues(load.table->GetRowIndex(0));
+        valueBytes = values ? static_cast<double>(sizeof(*values) + values->capacity() * sizeof(void*)) : 0;
 
         Listeners listeners(mgr, *load.table);
         if (!listeners.Ok()) {
@@ -381,6 +385,7 @@ void ProviderTable(benchmark::State& state)
     state.counters["of_sqlite_rate"] = providerRate / sqlite.rowsPerSecond;
     state.counters["bytes_per_row"] =
         static_cast<double>(heapGrowth - static_cast<int64_t>(state.iterations()) * fixedHeap) / loaded;
+    state.counters["value_bytes_per_row"] = valueBytes;
     state.counters["ber_bytes_per_row"] = static_cast<double>(setup.BerBytes()) / rows;
     state.counters["sqlite_bytes_per_row"] = sqlite.bytesPerRow;
     state.counters["live_changes_per_s"] = static_cast<double>(changes) / liveSeconds;

@@ -330,9 +330,11 @@ const char* TextOf(const AsnType* v)
     return s ? s : "";
 }
 
-int CompareBytes(const std::string& a, const std::string& b)
+// Texts compare in place: sorting and key lookups compare texts many times a
+// row and must not copy them each time.
+int CompareBytes(const char* a, const char* b)
 {
-    const int r = std::strcmp(a.c_str(), b.c_str());
+    const int r = std::strcmp(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
@@ -350,7 +352,14 @@ public:
     DBTYPE GetDBType() const override { return DBTYPE_STR; }
     DBLENGTH GetColumnSize() const override { return 255; }
     DBCOLUMNFLAGS GetColumnFlags() const override { return 0; }
-    bool IsNull(const AsnType* v) const override { return !v || std::strcmp(TextOf(v), " ") == 0; }
+    bool IsNull(const AsnType* v) const override
+    {
+        if (!v)
+            return true;
+        // The host's null text is a single blank.
+        const char* text = TextOf(v);
+        return text[0] == ' ' && text[1] == '\0';
+    }
     bool Match(const AsnType* value, const AsnType* operand, DBCOMPAREOP op) const override
     {
         const bool fold = (op & DBCOMPAREOPS_CASEINSENSITIVE) != 0;
@@ -363,7 +372,7 @@ public:
         case DBCOMPAREOPS_NOTBEGINSWITH: return v.compare(0, o.size(), o) != 0;
         case DBCOMPAREOPS_CONTAINS: return v.find(o) != std::string::npos;
         case DBCOMPAREOPS_NOTCONTAINS: return v.find(o) == std::string::npos;
-        default: return MatchResult(CompareBytes(v, o), op);
+        default: return MatchResult(CompareBytes(v.c_str(), o.c_str()), op);
         }
     }
     // The exchange form is the provider's own text, handed out by reference.
