@@ -332,12 +332,17 @@ HRESULT CJetRowset::Undo(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DBCO
         if (row->refs == 0)
             handles_.erase(handle);
     }
-    if (prgRowsUndone && (FAILED(HandOutArray(asked, prgRowsUndone))))
+    if (prgRowsUndone && FAILED(HandOutArray(asked, prgRowsUndone)))
         return E_OUTOFMEMORY;
     if (prgRowStatus && FAILED(HandOutArray(statuses, prgRowStatus)))
         return E_OUTOFMEMORY;
     if (pcRowsUndone)
         *pcRowsUndone = asked.size();
+    // The rows handed out are the consumer's to release.
+    if (prgRowsUndone)
+        for (HROW handle : asked)
+            if (RowPtr row = RowOf(handle))
+                Hold(row);
     return bad == 0 ? S_OK : bad < asked.size() ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
 }
 

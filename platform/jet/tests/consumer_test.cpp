@@ -526,7 +526,19 @@ TEST_F(ConsumerTest, UndoPutsPendingRowsBack)
     rowset->ReleaseRows(1, pendingRows, nullptr, nullptr, nullptr);
     CoTaskMemFree(pendingRows);
     CoTaskMemFree(statuses);
-    ASSERT_EQ(update->Undo(DB_NULL_HCHAPTER, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
+    DBCOUNTITEM undone = 0;
+    HROW* undoneRows = nullptr;
+    DBROWSTATUS* undoneStatus = nullptr;
+    ASSERT_EQ(update->Undo(DB_NULL_HCHAPTER, 0, nullptr, &undone, &undoneRows, &undoneStatus), S_OK);
+    ASSERT_EQ(undone, 1u);
+    EXPECT_EQ(undoneRows[0], row);
+    EXPECT_EQ(undoneStatus[0], DBROWSTATUS_S_OK);
+    // The undone rows come with a reference of their own.
+    DBREFCOUNT left = 0;
+    rowset->ReleaseRows(1, undoneRows, nullptr, &left, nullptr);
+    EXPECT_EQ(left, 1u);
+    CoTaskMemFree(undoneRows);
+    CoTaskMemFree(undoneStatus);
     EXPECT_EQ(reader.Read(row)[1], "kept");
     ASSERT_EQ(update->Update(DB_NULL_HCHAPTER, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
     rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
