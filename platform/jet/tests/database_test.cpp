@@ -40,7 +40,23 @@ DBPROP RequiredBool(DBPROPID id)
     return prop;
 }
 
-class DatabaseTest : public JetTest {};
+class DatabaseTest : public JetTest {
+protected:
+    // A database of the statements' tables, and the rowset of its table t.
+    CComPtr<IUnknown> TableOf(const char* sql)
+    {
+        std::string path = Path("t.mdb");
+        CreateDatabase(path).Release();
+        RunSql(path, sql);
+        CComPtr<IDBInitialize> source = Source(DatabaseString(path));
+        EXPECT_EQ(source->Initialize(), S_OK);
+        CComBSTR name(u"t");
+        DBID table = oledb::NameId(name.m_str);
+        CComPtr<IUnknown> rowset;
+        EXPECT_EQ(Session(source)->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 0, nullptr, &rowset), S_OK);
+        return rowset;
+    }
+};
 
 TEST_F(DatabaseTest, RegisteredUnderTheProgramIdentifier)
 {
@@ -205,17 +221,10 @@ namespace {
 // the columns rowset lists the bookmark and each column with its type.
 TEST_F(DatabaseTest, NegativeOffsetsAndTheColumnsRowset)
 {
-    std::string path = Path("t.mdb");
-    CreateDatabase(path).Release();
-    RunSql(path,
-           "CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(20), [Note] LONGTEXT);"
-           "INSERT INTO t ([Name]) VALUES ('a'), ('b'), ('c'), ('d');");
-    CComPtr<IDBInitialize> source = Source(DatabaseString(path));
-    ASSERT_EQ(source->Initialize(), S_OK);
-    CComBSTR name(u"t");
-    DBID table = oledb::NameId(name.m_str);
-    CComPtr<IUnknown> rowset;
-    ASSERT_EQ(Session(source)->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 0, nullptr, &rowset), S_OK);
+    CComPtr<IUnknown> rowset =
+        TableOf("CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(20), [Note] LONGTEXT);"
+                "INSERT INTO t ([Name]) VALUES ('a'), ('b'), ('c'), ('d');");
+    ASSERT_TRUE(rowset);
     RowReader reader(rowset);
     auto fetch = [&](DBROWOFFSET offset, DBROWCOUNT count) {
         std::vector<HROW> handles(4);
@@ -255,17 +264,9 @@ namespace {
 // narrow in the active code page (Windows-1250 here).
 TEST_F(DatabaseTest, TextsComeInTheCodePageTheBindingAsks)
 {
-    std::string path = Path("t.mdb");
-    CreateDatabase(path).Release();
-    RunSql(path,
-           "CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(40));"
-           "INSERT INTO t ([Name]) VALUES ('árvíztűrő');");
-    CComPtr<IDBInitialize> source = Source(DatabaseString(path));
-    ASSERT_EQ(source->Initialize(), S_OK);
-    CComBSTR name(u"t");
-    DBID table = oledb::NameId(name.m_str);
-    CComPtr<IUnknown> rowset;
-    ASSERT_EQ(Session(source)->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 0, nullptr, &rowset), S_OK);
+    CComPtr<IUnknown> rowset = TableOf("CREATE TABLE t ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Name] VARCHAR(40));"
+                                       "INSERT INTO t ([Name]) VALUES ('árvíztűrő');");
+    ASSERT_TRUE(rowset);
     struct Narrow {
         DBSTATUS status;
         DBLENGTH length;
