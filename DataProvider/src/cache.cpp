@@ -7,6 +7,7 @@
 #include <vogmsg/asnbuffer.h>
 
 #include <win32/paths.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -166,9 +167,8 @@ bool CDataTable::WriteCache()
         const int fd = win32::OpenPrivateFile(file, O_WRONLY | O_TRUNC);
         ok = fd >= 0;
         for (size_t done = 0; ok && done < out.size();) {
-            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n =
+                win32::RetryOnInterrupt([&] { return ::write(fd, out.data() + done, out.size() - done); });
             ok = n > 0;
             done += ok ? static_cast<size_t>(n) : 0;
         }

@@ -2,6 +2,7 @@
 
 #include <win32/error.h>
 #include <win32/sync.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -49,9 +50,7 @@ bool ReadAll(int fd, void* to, size_t n)
 {
     auto* p = static_cast<char*>(to);
     while (n > 0) {
-        ssize_t got = read(fd, p, n);
-        if (got < 0 && errno == EINTR)
-            continue;
+        ssize_t got = win32::RetryOnInterrupt([&] { return read(fd, p, n); });
         if (got <= 0)
             return false;
         p += got;
@@ -64,9 +63,7 @@ bool WriteAll(int fd, const void* from, size_t n)
 {
     auto* p = static_cast<const char*>(from);
     while (n > 0) {
-        ssize_t put = send(fd, p, n, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
-            continue;
+        ssize_t put = win32::RetryOnInterrupt([&] { return send(fd, p, n, MSG_NOSIGNAL); });
         if (put <= 0)
             return false;
         p += put;

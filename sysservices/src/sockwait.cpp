@@ -1,4 +1,5 @@
 #include <halmek/sockwait.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,9 +19,7 @@ int TimeoutMs(const timeval* timeout)
 int WaitReadable(SOCKET s, const timeval* timeout, const char* who)
 {
     pollfd p{s, POLLIN, 0};
-    int rc;
-    while ((rc = poll(&p, 1, TimeoutMs(timeout))) < 0 && errno == EINTR) {
-    }
+    int rc = win32::RetryOnInterrupt([&] { return poll(&p, 1, TimeoutMs(timeout)); });
     if (rc < 0 || (rc > 0 && (p.revents & POLLNVAL))) {
         if (rc > 0)
             errno = EBADF;

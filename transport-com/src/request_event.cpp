@@ -1,5 +1,7 @@
 #include "request_event.h"
 
+#include <win32/retry.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -28,16 +30,13 @@ void RequestEvent::Set()
 {
     const uint64_t one = 1;
     // A full counter is still signalled, so a failed write loses nothing.
-    while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    win32::RetryOnInterrupt([&] { return ::write(fd_, &one, sizeof one); });
 }
 
 bool RequestEvent::TryTake()
 {
     uint64_t count = 0;
-    ssize_t n;
-    while ((n = ::read(fd_, &count, sizeof count)) < 0 && errno == EINTR) {
-    }
+    const ssize_t n = win32::RetryOnInterrupt([&] { return ::read(fd_, &count, sizeof count); });
     return n == static_cast<ssize_t>(sizeof count);
 }
 

@@ -1,3 +1,5 @@
+#include <win32/retry.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
@@ -13,20 +15,14 @@ int RecvWait(SOCKET s, void* buffer, int length, int seconds)
     if (s == INVALID_SOCKET)
         return -1;
     pollfd p{s, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&p, 1, seconds < 0 ? -1 : seconds * 1000);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = win32::RetryOnInterrupt([&] { return poll(&p, 1, seconds < 0 ? -1 : seconds * 1000); });
     if (ready < 0) {
         win32::SetWsaErrorFromErrno();
         return -1;
     }
     if (ready == 0)
         return 0;
-    ssize_t n;
-    do {
-        n = recv(s, buffer, static_cast<size_t>(length), 0);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = win32::RetryOnInterrupt([&] { return recv(s, buffer, static_cast<size_t>(length), 0); });
     if (n <= 0) {
         if (n < 0)
             win32::SetWsaErrorFromErrno();
@@ -38,10 +34,7 @@ int RecvWait(SOCKET s, void* buffer, int length, int seconds)
 int RecvFromWait(SOCKET s, void* buffer, int length, sockaddr_in* from, int seconds, int* received)
 {
     pollfd p{s, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&p, 1, seconds < 0 ? -1 : seconds * 1000);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = win32::RetryOnInterrupt([&] { return poll(&p, 1, seconds < 0 ? -1 : seconds * 1000); });
     if (ready < 0) {
         win32::SetWsaErrorFromErrno();
         return -1;
@@ -49,10 +42,10 @@ int RecvFromWait(SOCKET s, void* buffer, int length, sockaddr_in* from, int seco
     if (ready == 0)
         return 0;
     socklen_t fromLength = sizeof *from;
-    ssize_t n;
-    do {
-        n = recvfrom(s, buffer, static_cast<size_t>(length), MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &fromLength);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = win32::RetryOnInterrupt([&] {
+        return recvfrom(s, buffer, static_cast<size_t>(length), MSG_TRUNC, reinterpret_cast<sockaddr*>(from),
+                        &fromLength);
+    });
     if (n < 0) {
         win32::SetWsaErrorFromErrno();
         return -1;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <win32/codepage.h>
+#include <win32/retry.h>
 
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
@@ -139,9 +140,8 @@ UINT CFile::Read(void* buffer, UINT count)
 {
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n =
+            win32::RetryOnInterrupt([&] { return ::read(m_fd, static_cast<char*>(buffer) + done, count - done); });
         if (n < 0)
             AfxThrowFileException(CFileException::OsErrorToException(errno), errno, m_strFileName);
         if (n == 0)
@@ -155,9 +155,8 @@ void CFile::Write(const void* buffer, UINT count)
 {
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = win32::RetryOnInterrupt(
+            [&] { return ::write(m_fd, static_cast<const char*>(buffer) + done, count - done); });
         if (n < 0)
             AfxThrowFileException(CFileException::OsErrorToException(errno), errno, m_strFileName);
         done += static_cast<size_t>(n);

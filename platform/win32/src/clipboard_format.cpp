@@ -3,6 +3,7 @@
 // process reads the file under a lock and appends a name it lacks, so every
 // process of the user numbers a name alike.
 #include "message_state.h"
+#include <win32/retry.h>
 
 #include <win32/error.h>
 #include <win32/globalmem.h>
@@ -31,8 +32,7 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0)
             return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        win32::RetryOnInterrupt([&] { return ::flock(fd_, LOCK_EX); });
     }
     ~LockedTable()
     {
@@ -49,9 +49,7 @@ public:
         char chunk[4096];
         ::lseek(fd_, 0, SEEK_SET);
         for (;;) {
-            ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
+            ssize_t n = win32::RetryOnInterrupt([&] { return ::read(fd_, chunk, sizeof chunk); });
             if (n <= 0)
                 break;
             text.append(chunk, static_cast<size_t>(n));

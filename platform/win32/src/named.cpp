@@ -3,6 +3,7 @@
 #include <win32/error.h>
 #include <win32/paths.h>
 #include <win32/sync.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -71,8 +72,7 @@ public:
             fd_ = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         }
         if (fd_ >= 0)
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            win32::RetryOnInterrupt([&] { return flock(fd_, LOCK_EX); });
     }
     ~NamespaceLock()
     {

@@ -1,4 +1,5 @@
 #include <win32/paths.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -73,10 +74,7 @@ bool EnsurePrivateDirectory(const std::string& path)
 
 int OpenPrivateFile(const std::string& path, int flags)
 {
-    int fd;
-    do
-        fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
+    const int fd = win32::RetryOnInterrupt([&] { return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600); });
     return fd;
 }
 

@@ -2,6 +2,7 @@
 
 #include <win32/error.h>
 #include <win32/process.h>
+#include <win32/retry.h>
 
 #include <cerrno>
 #include <cstring>
@@ -77,9 +78,7 @@ private:
     bool Ended(int timeoutMs)
     {
         pollfd p{pidfd_, POLLIN, 0};
-        int rc;
-        while ((rc = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
-        }
+        int rc = win32::RetryOnInterrupt([&] { return poll(&p, 1, timeoutMs); });
         return rc > 0;
     }
     // Collects the exit status once the process has ended; true when it has.

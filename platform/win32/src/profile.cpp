@@ -1,4 +1,5 @@
 #include <win32/profile.h>
+#include <win32/retry.h>
 
 #include <win32/error.h>
 #include <win32/paths.h>
@@ -227,8 +228,7 @@ public:
     explicit DirectoryLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (fd_ >= 0)
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            win32::RetryOnInterrupt([&] { return flock(fd_, LOCK_EX); });
     }
     ~DirectoryLock()
     {

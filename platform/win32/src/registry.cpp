@@ -1,4 +1,5 @@
 #include <win32/registry.h>
+#include <win32/retry.h>
 
 #include <win32/paths.h>
 
@@ -61,9 +62,7 @@ bool ReadWholeFile(const std::string& file, std::string& out)
         return errno == ENOENT;
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = win32::RetryOnInterrupt([&] { return ::read(fd, buf, sizeof buf); });
         if (n < 0) {
             ::close(fd);
             return false;
@@ -80,9 +79,7 @@ bool WriteWholeFile(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = win32::RetryOnInterrupt([&] { return ::write(fd, text.data() + done, text.size() - done); });
         if (n <= 0)
             return false;
         done += static_cast<size_t>(n);
@@ -98,8 +95,7 @@ public:
     {
         fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
         if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            win32::RetryOnInterrupt([&] { return ::flock(fd_, LOCK_EX); });
         }
     }
     ~FileLock()
@@ -518,6 +514,29 @@ LONG Open(HKEY key, Target& t)
     return ERROR_SUCCESS;
 }
 
+// The prologue of every call on an open key: the registry locked for the
+// call, the key resolved to its node in a current hive, and the access the
+// call needs checked (a predefined key has every access).
+class OpenedKey {
+public:
+    explicit OpenedKey(HKEY key, REGSAM needed = 0) : registry_(TheRegistry()), lock_(registry_.mutex)
+    {
+        result_ = Open(key, target_);
+        if (result_ == ERROR_SUCCESS && needed != 0 && !target_.predefined && !(target_.access & needed))
+            result_ = ERROR_ACCESS_DENIED;
+    }
+
+    LONG Result() const { return result_; }
+    Target& target() { return target_; }
+    auto& registry() { return registry_; }
+
+private:
+    decltype(TheRegistry()) registry_;
+    std::lock_guard<std::recursive_mutex> lock_;
+    Target target_;
+    LONG result_;
+};
+
 // Writes made through a predefined key while nothing of the hive is open
 // have no close to wait for, so they are written out at once.
 LONG AfterWrite(const Target& t)
@@ -581,12 +600,10 @@ LONG OpenOrCreate(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD 
     *result = nullptr;
     if (!ValidSubKey(subKey))
         return ERROR_INVALID_PARAMETER;
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    OpenedKey opened(key);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     Path full = Join(t.path, subKey);
     bool existed = reg::Find(t.hive->root, full) != nullptr;
     if (!existed && !create)
@@ -600,21 +617,19 @@ LONG OpenOrCreate(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD 
     }
     if (disposition)
         *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    HKEY opened = registry.NewKey(t.hive, std::move(full), access ? access : KEY_READ);
-    if (!opened)
+    HKEY made = opened.registry().NewKey(t.hive, std::move(full), access ? access : KEY_READ);
+    if (!made)
         return ERROR_NOT_ENOUGH_MEMORY;
-    *result = opened;
+    *result = made;
     return ERROR_SUCCESS;
 }
 
 LONG DeleteKeyImpl(HKEY key, LPCSTR subKey, bool tree)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    OpenedKey opened(key);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     Path full = Join(t.path, subKey);
     Node* node = reg::Find(t.hive->root, full);
     if (!node)
@@ -699,14 +714,10 @@ LONG RegFlushKey(HKEY key)
 
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!t.predefined && !(t.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+    OpenedKey opened(key, KEY_QUERY_VALUE);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     const reg::Value* v = t.node->FindValue(valueName ? valueName : "");
     if (!v)
         return ERROR_FILE_NOT_FOUND;
@@ -722,14 +733,10 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
     std::string name = valueName ? valueName : "";
     if (name.size() > 16383)
         return ERROR_INVALID_PARAMETER;
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!t.predefined && !(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    OpenedKey opened(key, KEY_SET_VALUE);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     std::string bytes(reinterpret_cast<const char*>(data), data ? dataSize : 0);
     t.hive->Record(Change{Change::SetValue, t.path, std::move(name), type, std::move(bytes)});
     return AfterWrite(t);
@@ -777,14 +784,10 @@ LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD)
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (!t.predefined && !(t.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    OpenedKey opened(key, KEY_SET_VALUE);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     std::string name = valueName ? valueName : "";
     if (!t.node->FindValue(name))
         return ERROR_FILE_NOT_FOUND;
@@ -799,15 +802,13 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey) { return DeleteKeyImpl(key, subKey, 
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass,
                   LPDWORD classChars, FILETIME* lastWriteTime)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    OpenedKey opened(key);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     if (index >= t.node->subkeys.size())
         return ERROR_NO_MORE_ITEMS;
-    rc = CopyName(t.node->subkeys[index]->name, name, nameChars);
+    const LONG rc = CopyName(t.node->subkeys[index]->name, name, nameChars);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (keyClass && classChars && *classChars)
@@ -827,12 +828,10 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameChars)
 LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPDWORD type, LPBYTE data,
                   LPDWORD dataSize)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    OpenedKey opened(key);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     if (index >= t.node->values.size())
         return ERROR_NO_MORE_ITEMS;
     const reg::Value& v = t.node->values[index];
@@ -841,7 +840,7 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD,
         return nameRc;
     if (type)
         *type = v.type;
-    rc = CopyOut(v.data, data, dataSize);
+    const LONG rc = CopyOut(v.data, data, dataSize);
     return nameRc != ERROR_SUCCESS ? nameRc : rc;
 }
 
@@ -849,12 +848,10 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD, LPDW
                      LPDWORD maxClassChars, LPDWORD values, LPDWORD maxValueNameChars, LPDWORD maxValueBytes,
                      LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime)
 {
-    auto& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    Target t;
-    LONG rc = Open(key, t);
-    if (rc != ERROR_SUCCESS)
-        return rc;
+    OpenedKey opened(key);
+    if (opened.Result() != ERROR_SUCCESS)
+        return opened.Result();
+    Target& t = opened.target();
     DWORD maxSub = 0, maxName = 0, maxData = 0;
     for (const auto& sub : t.node->subkeys)
         maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));

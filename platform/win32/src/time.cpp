@@ -1,4 +1,5 @@
 #include <win32/time.h>
+#include <win32/retry.h>
 
 #include <win32/error.h>
 
@@ -101,8 +102,8 @@ void Sleep(DWORD milliseconds)
         }
     }
     timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    // An interrupted sleep goes on with the time it had left.
+    win32::RetryOnInterrupt([&] { return nanosleep(&ts, &ts); });
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft)

@@ -1,0 +1,2 @@
+# Repeating system calls that a signal interrupted.
+list(APPEND WIN32_TESTS tests/retry_test.cpp)
