@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
+#include <cstdio>
+#include <exception>
 #include <map>
 #include <mfc/app.h>
 
@@ -249,7 +251,22 @@ private:
     }
 
 protected:
+    // Window procedures keep their handlers' exceptions; one that gets here
+    // anyway cannot go on through Qt's loop, so the program ends, saying why.
     bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        try {
+            return Translate(watched, event);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "an exception left the handling of a Qt event: %s; the program ends\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "an exception left the handling of a Qt event; the program ends\n");
+        }
+        std::terminate();
+    }
+
+private:
+    bool Translate(QObject* watched, QEvent* event)
     {
         if (event == t_passing.event)
             return !TakesPassedEvent(watched, *event);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <map>
 #include <memory>
+#include <mfc/frame.h>
 #include <mfc/menu.h>
 #include <mfc/services.h>
 
@@ -379,11 +380,24 @@ UINT CMenu::CheckMenuItem(UINT item, UINT check)
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
 {
+    // The owner sets the items up before the menu shows: WM_INITMENUPOPUP,
+    // then the update handlers along its command routing (a frame runs
+    // them from its WM_INITMENUPOPUP).
+    HWND ownerWindow = owner ? owner->m_hWnd : nullptr;
+    if (ownerWindow != nullptr) {
+        owner->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), MAKELPARAM(0, FALSE));
+        if (!::IsWindow(ownerWindow))
+            return FALSE;
+        if (!owner->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            AfxUpdateMenu(this, owner, FALSE);
+    }
     UINT chosen = AfxServices().TrackPopupMenu(*this, flags, x, y, owner);
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
-    if (chosen != 0 && owner != nullptr)
-        owner->PostMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    // The owner may have gone while the menu was open: its command goes
+    // nowhere then.
+    if (chosen != 0 && ownerWindow != nullptr && ::IsWindow(ownerWindow))
+        ::PostMessageA(ownerWindow, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return TRUE;
 }
 

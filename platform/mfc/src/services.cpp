@@ -217,7 +217,8 @@ std::optional<int> CScriptedServices::ModalAnswer(CWnd& dialog)
 UINT CScriptedServices::TrackPopupMenu(CMenu& menu, UINT flags, int, int, CWnd*)
 {
     calls.push_back({"TrackPopupMenu", "", "", flags});
-    (void)menu;
+    if (onMenu)
+        return onMenu(menu);
     if (menuAnswers.empty())
         return 0;
     UINT answer = menuAnswers.front();

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 #include <mfc/wnd.h>
 
@@ -120,6 +121,13 @@ void NoteCursorPos(const QPoint& global);
 QPoint CursorPos();
 // A window being destroyed holds neither any more.
 void ForgetInputWindow(HWND hwnd);
+
+// Runs a window's procedure so that no exception leaves it (and so none
+// reaches Qt, which cannot carry one through its event loop): a handler
+// that throws is reported once per window, on the error stream and in the
+// event log, and the message answers 0 (-1 for WM_CREATE, which then fails).
+LRESULT CallGuarded(HWND hwnd, UINT message, const std::function<LRESULT()>& procedure);
+void ForgetFaults(HWND hwnd);
 
 // Wakes the idle processing after input that did not go through the queue.
 void RequestIdle();

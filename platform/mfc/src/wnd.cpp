@@ -102,7 +102,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     CWnd* wnd = record->wnd;
     MSG saved = wnd->m_currentMsg;
     wnd->m_currentMsg = MSG{hwnd, message, wParam, lParam, 0, {0, 0}};
-    LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    LRESULT result = afx::CallGuarded(hwnd, message, [&] { return wnd->WindowProc(message, wParam, lParam); });
     record = afx::Record(hwnd);
     if (record != nullptr && record->wnd == wnd)
         wnd->m_currentMsg = saved;
@@ -122,6 +122,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             afx::RemoveRecord(hwnd);
             afx::ForgetWrapper(hwnd);
             afx::ForgetInputWindow(hwnd);
+            afx::ForgetFaults(hwnd);
             owner->m_hWnd = nullptr;
             owner->PostNcDestroy();
             if (autoDelete)

@@ -67,6 +67,9 @@ public:
     std::deque<int> messageBoxAnswers;
     std::deque<std::optional<CString>> fileAnswers;
     std::deque<UINT> menuAnswers;
+    // Called with a pop-up menu as it would show; its answer is the command
+    // chosen (0 for none), before any menuAnswers.
+    std::function<UINT(CMenu&)> onMenu;
     // Called when a dialog is initialised; its answer, if any, ends it.
     std::function<std::optional<int>(CWnd&)> onModal;
     BOOL processesStart = TRUE;
