@@ -11,26 +11,6 @@ namespace {
 
 bool IsStreamBinding(const DBBINDING& b) { return (b.wType & ~DBTYPE_BYREF) == DBTYPE_IUNKNOWN; }
 
-DBBINDSTATUS CheckBinding(const DBBINDING& b, const std::vector<ResultColumn>* columns, DBORDINAL parameters)
-{
-    if (!(b.dwPart & (DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS)) ||
-        (b.dwPart & ~(DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS)))
-        return DBBINDSTATUS_BADBINDINFO;
-    if (b.wType & (DBTYPE_ARRAY | DBTYPE_VECTOR | DBTYPE_RESERVED))
-        return DBBINDSTATUS_BADBINDINFO;
-    if (!columns)
-        return b.iOrdinal == 0 || b.iOrdinal > parameters ? DBBINDSTATUS_BADORDINAL : DBBINDSTATUS_OK;
-    if (b.iOrdinal > columns->size())
-        return DBBINDSTATUS_BADORDINAL;
-    if (IsStreamBinding(b)) {
-        if (b.iOrdinal == 0 || !(*columns)[b.iOrdinal - 1].type.isLong)
-            return DBBINDSTATUS_BADSTORAGEFLAGS;
-        if (b.pObject && b.pObject->iid != IID_ISequentialStream && b.pObject->iid != IID_IUnknown)
-            return DBBINDSTATUS_NOINTERFACE;
-    }
-    return DBBINDSTATUS_OK;
-}
-
 DBSTATUS* StatusOf(const DBBINDING& b, BYTE* data)
 {
     return (b.dwPart & DBPART_STATUS) ? reinterpret_cast<DBSTATUS*>(data + b.obStatus) : nullptr;
@@ -75,95 +55,24 @@ HRESULT ReadStream(ISequentialStream* stream, CComVariant& value)
 
 } // namespace
 
-HRESULT AccessorTable::Create(const std::vector<ResultColumn>* columns, DBORDINAL parameters, DBACCESSORFLAGS flags,
-                              DBCOUNTITEM cBindings, const DBBINDING rgBindings[], DBLENGTH cbRowSize,
-                              HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[])
+DBBINDSTATUS CheckBinding(const DBBINDING& b, const std::vector<ResultColumn>* columns, DBORDINAL parameters)
 {
-    if (!phAccessor)
-        return E_INVALIDARG;
-    *phAccessor = DB_NULL_HACCESSOR;
-    if (flags & DBACCESSOR_PASSBYREF)
-        return DB_E_BYREFACCESSORNOTSUPPORTED;
-    DBACCESSORFLAGS kind = columns ? DBACCESSOR_ROWDATA : DBACCESSOR_PARAMETERDATA;
-    if (!(flags & kind) || (flags & ~(kind | DBACCESSOR_OPTIMIZED)))
-        return DB_E_BADACCESSORFLAGS;
-    if (cBindings == 0 && columns)
-        return DB_E_NULLACCESSORNOTSUPPORTED;
-    if (cBindings && !rgBindings)
-        return E_INVALIDARG;
-    bool bad = false;
-    for (DBCOUNTITEM i = 0; i < cBindings; ++i) {
-        DBBINDSTATUS status = CheckBinding(rgBindings[i], columns, parameters);
-        if (rgStatus)
-            rgStatus[i] = status;
-        bad = bad || status != DBBINDSTATUS_OK;
+    if (!(b.dwPart & (DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS)) ||
+        (b.dwPart & ~(DBPART_VALUE | DBPART_LENGTH | DBPART_STATUS)))
+        return DBBINDSTATUS_BADBINDINFO;
+    if (b.wType & (DBTYPE_ARRAY | DBTYPE_VECTOR | DBTYPE_RESERVED))
+        return DBBINDSTATUS_BADBINDINFO;
+    if (!columns)
+        return b.iOrdinal == 0 || b.iOrdinal > parameters ? DBBINDSTATUS_BADORDINAL : DBBINDSTATUS_OK;
+    if (b.iOrdinal > columns->size())
+        return DBBINDSTATUS_BADORDINAL;
+    if (IsStreamBinding(b)) {
+        if (b.iOrdinal == 0 || !(*columns)[b.iOrdinal - 1].type.isLong)
+            return DBBINDSTATUS_BADSTORAGEFLAGS;
+        if (b.pObject && b.pObject->iid != IID_ISequentialStream && b.pObject->iid != IID_IUnknown)
+            return DBBINDSTATUS_NOINTERFACE;
     }
-    if (bad)
-        return DB_E_ERRORSOCCURRED;
-    Accessor a;
-    a.flags = flags;
-    a.bindings.assign(rgBindings, rgBindings + cBindings);
-    a.rowSize = cbRowSize;
-    for (DBBINDING& b : a.bindings) {
-        // The consumer's extra structures are not kept past this call.
-        b.pObject = nullptr;
-        b.pBindExt = nullptr;
-        b.pTypeInfo = nullptr;
-    }
-    HACCESSOR handle = next_++;
-    accessors_.emplace(handle, std::move(a));
-    *phAccessor = handle;
-    return S_OK;
-}
-
-HRESULT AccessorTable::AddRef(HACCESSOR handle, DBREFCOUNT* pcRefCount)
-{
-    auto it = accessors_.find(handle);
-    if (it == accessors_.end())
-        return DB_E_BADACCESSORHANDLE;
-    ++it->second.refs;
-    if (pcRefCount)
-        *pcRefCount = it->second.refs;
-    return S_OK;
-}
-
-HRESULT AccessorTable::Release(HACCESSOR handle, DBREFCOUNT* pcRefCount)
-{
-    auto it = accessors_.find(handle);
-    if (it == accessors_.end())
-        return DB_E_BADACCESSORHANDLE;
-    DBREFCOUNT left = --it->second.refs;
-    if (left == 0)
-        accessors_.erase(it);
-    if (pcRefCount)
-        *pcRefCount = left;
-    return S_OK;
-}
-
-HRESULT AccessorTable::GetBindings(HACCESSOR handle, DBACCESSORFLAGS* flags, DBCOUNTITEM* count, DBBINDING** bindings)
-{
-    if (!flags || !count || !bindings)
-        return E_INVALIDARG;
-    *count = 0;
-    *bindings = nullptr;
-    const Accessor* a = Find(handle);
-    if (!a)
-        return DB_E_BADACCESSORHANDLE;
-    *flags = a->flags;
-    if (a->bindings.empty())
-        return S_OK;
-    *bindings = static_cast<DBBINDING*>(CoTaskMemAlloc(a->bindings.size() * sizeof(DBBINDING)));
-    if (!*bindings)
-        return E_OUTOFMEMORY;
-    std::memcpy(*bindings, a->bindings.data(), a->bindings.size() * sizeof(DBBINDING));
-    *count = a->bindings.size();
-    return S_OK;
-}
-
-const Accessor* AccessorTable::Find(HACCESSOR handle) const
-{
-    auto it = accessors_.find(handle);
-    return it == accessors_.end() ? nullptr : &it->second;
+    return DBBINDSTATUS_OK;
 }
 
 HRESULT WriteRow(IDataConvert* convert, const Accessor& accessor, const std::vector<ResultColumn>& columns,

@@ -1,40 +1,21 @@
-// The accessors of a rowset or a command: binding checks against the
-// columns, the handles with their reference counts, and moving values
-// between rows and the consumer's buffers.
+// The bindings of a rowset's or a command's accessors: checks against the
+// columns, and moving values between rows and the consumer's buffers.
 #pragma once
 
 #include "columns.h"
 
+#include <oledb/accessors.h>
 #include <oledb/oledb.h>
 
-#include <map>
 #include <vector>
 
 namespace jet {
 
-struct Accessor {
-    DBACCESSORFLAGS flags = 0;
-    std::vector<DBBINDING> bindings;
-    DBLENGTH rowSize = 0;
-    DBREFCOUNT refs = 1;
-};
+using Accessor = oledb::AccessorRecord;
 
-class AccessorTable {
-public:
-    // columns: null for a parameter accessor's owner (any ordinal from 1 up
-    // to parameters is valid).
-    HRESULT Create(const std::vector<ResultColumn>* columns, DBORDINAL parameters, DBACCESSORFLAGS flags,
-                   DBCOUNTITEM cBindings, const DBBINDING rgBindings[], DBLENGTH cbRowSize, HACCESSOR* phAccessor,
-                   DBBINDSTATUS rgStatus[]);
-    HRESULT AddRef(HACCESSOR handle, DBREFCOUNT* pcRefCount);
-    HRESULT Release(HACCESSOR handle, DBREFCOUNT* pcRefCount);
-    HRESULT GetBindings(HACCESSOR handle, DBACCESSORFLAGS* flags, DBCOUNTITEM* count, DBBINDING** bindings);
-    const Accessor* Find(HACCESSOR handle) const;
-
-private:
-    std::map<HACCESSOR, Accessor> accessors_;
-    HACCESSOR next_ = 1;
-};
+// Whether a binding fits the columns (a row accessor's owner) or, with no
+// columns, one of parameters 1 to parameters.
+DBBINDSTATUS CheckBinding(const DBBINDING& b, const std::vector<ResultColumn>* columns, DBORDINAL parameters);
 
 // Writes a row's values (and its bookmark, ordinal 0) into the consumer's
 // buffer; S_OK, DB_S_ERRORSOCCURRED or DB_E_ERRORSOCCURRED by the statuses.

@@ -103,8 +103,9 @@ public:
     HRESULT CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
                            DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) override
     {
-        return accessors_.Create(nullptr, kMaxParameters, dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor,
-                                 rgStatus);
+        return accessors_.Create(
+            DBACCESSOR_PARAMETERDATA, [](const DBBINDING& b) { return CheckBinding(b, nullptr, kMaxParameters); },
+            dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor, rgStatus);
     }
     HRESULT GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,
                         DBBINDING** prgBindings) override
@@ -132,7 +133,7 @@ private:
     CComPtr<IUnknown> session_;
     ConnectionPtr connection_;
     CComPtr<IDataConvert> convert_;
-    AccessorTable accessors_;
+    oledb::AccessorTable accessors_;
     std::u16string text_;
     bool hasText_ = false;
     GUID dialect_ = DBGUID_DBSQL;

@@ -444,8 +444,9 @@ HRESULT CJetRowset::AddRefAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount)
 HRESULT CJetRowset::CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
                                    DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[])
 {
-    return accessors_.Create(&spec_.columns, 0, dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor,
-                             rgStatus);
+    return accessors_.Create(
+        DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return CheckBinding(b, &spec_.columns, 0); }, dwAccessorFlags,
+        cBindings, rgBindings, cbRowSize, phAccessor, rgStatus);
 }
 
 HRESULT CJetRowset::GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,

@@ -129,7 +129,7 @@ private:
 
     RowsetSpec spec_;
     CComPtr<IDataConvert> convert_;
-    AccessorTable accessors_;
+    oledb::AccessorTable accessors_;
     std::vector<RowPtr> list_; // the rows in rowset order
     std::map<HROW, RowPtr> handles_; // every row with a handle: listed, pending or held
     HROW nextHandle_ = 1;

@@ -4,6 +4,7 @@
 
 #include "internal.h"
 
+#include <oledb/accessors.h>
 #include <oledb/helpers.h>
 
 #include <com/memory.h>
@@ -13,106 +14,42 @@
 
 namespace oledb::testing::detail {
 
-struct Accessor {
-    DBACCESSORFLAGS flags = 0;
-    std::vector<DBBINDING> bindings;
-    DBLENGTH rowSize = 0;
-    DBREFCOUNT refs = 1;
-};
+using Accessor = AccessorRecord;
 
 // T provides: table_ (TablePtr), bookmarks_ (bool), convert_ (CComPtr<IDataConvert>).
-template <class T>
-class CColumnsHelper : public IAccessor, public IColumnsInfo, public IConvertType {
+template <class T> class CColumnsHelper : public IAccessor, public IColumnsInfo, public IConvertType {
 public:
     // The type a column's values are given in (ordinal 0: the bookmark).
-    DBTYPE ColumnType(DBORDINAL ordinal) { return ordinal == 0 ? DBTYPE_I4 : Self().table_->columns[ordinal - 1].column.type; }
+    DBTYPE ColumnType(DBORDINAL ordinal)
+    {
+        return ordinal == 0 ? DBTYPE_I4 : Self().table_->columns[ordinal - 1].column.type;
+    }
     DBORDINAL ColumnCount() { return Self().table_->columns.size(); }
 
-    const Accessor* FindAccessor(HACCESSOR h)
-    {
-        auto it = accessors_.find(h);
-        return it == accessors_.end() ? nullptr : &it->second;
-    }
+    const Accessor* FindAccessor(HACCESSOR h) { return accessors_.Find(h); }
 
     HRESULT AddRefAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) override
     {
-        auto it = accessors_.find(hAccessor);
-        if (it == accessors_.end())
-            return DB_E_BADACCESSORHANDLE;
-        ++it->second.refs;
-        if (pcRefCount)
-            *pcRefCount = it->second.refs;
-        return S_OK;
+        return accessors_.AddRef(hAccessor, pcRefCount);
     }
 
     HRESULT CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
                            DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) override
     {
-        if (!phAccessor)
-            return E_INVALIDARG;
-        *phAccessor = DB_NULL_HACCESSOR;
-        if (dwAccessorFlags & DBACCESSOR_PASSBYREF)
-            return DB_E_BYREFACCESSORNOTSUPPORTED;
-        if (!(dwAccessorFlags & DBACCESSOR_ROWDATA) || (dwAccessorFlags & DBACCESSOR_PARAMETERDATA) ||
-            (dwAccessorFlags & ~(DBACCESSOR_ROWDATA | DBACCESSOR_OPTIMIZED)))
-            return DB_E_BADACCESSORFLAGS;
-        if (cBindings == 0)
-            return DB_E_NULLACCESSORNOTSUPPORTED;
-        if (!rgBindings)
-            return E_INVALIDARG;
-        bool bad = false;
-        for (DBCOUNTITEM i = 0; i < cBindings; ++i) {
-            DBBINDSTATUS status = Check(rgBindings[i]);
-            if (rgStatus)
-                rgStatus[i] = status;
-            bad = bad || status != DBBINDSTATUS_OK;
-        }
-        if (bad)
-            return DB_E_ERRORSOCCURRED;
-        Accessor a;
-        a.flags = dwAccessorFlags;
-        a.bindings.assign(rgBindings, rgBindings + cBindings);
-        a.rowSize = cbRowSize;
-        for (DBBINDING& b : a.bindings) {
-            b.pObject = nullptr;
-            b.pBindExt = nullptr;
-            b.pTypeInfo = nullptr;
-        }
-        *phAccessor = nextAccessor_++;
-        accessors_[*phAccessor] = std::move(a);
-        return S_OK;
+        return accessors_.Create(
+            DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return Check(b); }, dwAccessorFlags, cBindings, rgBindings,
+            cbRowSize, phAccessor, rgStatus);
     }
 
     HRESULT GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,
                         DBBINDING** prgBindings) override
     {
-        if (!pdwAccessorFlags || !pcBindings || !prgBindings)
-            return E_INVALIDARG;
-        *pcBindings = 0;
-        *prgBindings = nullptr;
-        const Accessor* a = FindAccessor(hAccessor);
-        if (!a)
-            return DB_E_BADACCESSORHANDLE;
-        *pdwAccessorFlags = a->flags;
-        *prgBindings = static_cast<DBBINDING*>(CoTaskMemAlloc(a->bindings.size() * sizeof(DBBINDING)));
-        if (!*prgBindings)
-            return E_OUTOFMEMORY;
-        std::memcpy(*prgBindings, a->bindings.data(), a->bindings.size() * sizeof(DBBINDING));
-        *pcBindings = a->bindings.size();
-        return S_OK;
+        return accessors_.GetBindings(hAccessor, pdwAccessorFlags, pcBindings, prgBindings);
     }
 
     HRESULT ReleaseAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) override
     {
-        auto it = accessors_.find(hAccessor);
-        if (it == accessors_.end())
-            return DB_E_BADACCESSORHANDLE;
-        DBREFCOUNT left = --it->second.refs;
-        if (left == 0)
-            accessors_.erase(it);
-        if (pcRefCount)
-            *pcRefCount = left;
-        return S_OK;
+        return accessors_.Release(hAccessor, pcRefCount);
     }
 
     HRESULT GetColumnInfo(DBORDINAL* pcColumns, DBCOLUMNINFO** prgInfo, OLECHAR** ppStringsBuffer) override
@@ -223,8 +160,7 @@ private:
         return DBBINDSTATUS_OK;
     }
 
-    std::map<HACCESSOR, Accessor> accessors_;
-    HACCESSOR nextAccessor_ = 1;
+    AccessorTable accessors_;
 };
 
 } // namespace oledb::testing::detail

@@ -3,13 +3,13 @@
 // values given.
 #include "internal.h"
 
+#include <oledb/accessors.h>
 #include <oledb/components.h>
 #include <oledb/helpers.h>
 
 #include <com/memory.h>
 
 #include <cstring>
-#include <map>
 
 namespace oledb::testing::detail {
 
@@ -58,13 +58,13 @@ public:
             return hr;
         Group conditions;
         if (pParams && pParams->hAccessor) {
-            auto it = accessors_.find(pParams->hAccessor);
-            if (it == accessors_.end())
+            const AccessorRecord* accessor = accessors_.Find(pParams->hAccessor);
+            if (!accessor)
                 return DB_E_BADACCESSORHANDLE;
             if (pParams->cParamSets != 1 || !pParams->pData)
                 return E_INVALIDARG;
             std::vector<size_t> parameters = Parameters(*table);
-            for (const DBBINDING& b : it->second.bindings) {
+            for (const DBBINDING& b : accessor->bindings) {
                 const ColumnDef& column = table->columns[parameters[b.iOrdinal - 1]];
                 Criterion c;
                 c.ordinal = parameters[b.iOrdinal - 1] + 1;
@@ -241,91 +241,47 @@ public:
     // --- IAccessor: parameter accessors ---
     HRESULT AddRefAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) override
     {
-        auto it = accessors_.find(hAccessor);
-        if (it == accessors_.end())
-            return DB_E_BADACCESSORHANDLE;
-        ++it->second.refs;
-        if (pcRefCount)
-            *pcRefCount = it->second.refs;
-        return S_OK;
+        return accessors_.AddRef(hAccessor, pcRefCount);
     }
 
     HRESULT CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
-                           DBLENGTH, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) override
+                           DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) override
     {
-        if (!phAccessor || (cBindings && !rgBindings))
-            return E_INVALIDARG;
-        *phAccessor = DB_NULL_HACCESSOR;
-        if (dwAccessorFlags != DBACCESSOR_PARAMETERDATA)
-            return DB_E_BADACCESSORFLAGS;
+        if (phAccessor)
+            *phAccessor = DB_NULL_HACCESSOR;
         TablePtr table;
         HRESULT hr = FindOwnTable(table);
         if (FAILED(hr))
             return hr;
         size_t count = Parameters(*table).size();
-        bool bad = false;
-        for (DBCOUNTITEM i = 0; i < cBindings; ++i) {
-            const DBBINDING& b = rgBindings[i];
-            DBBINDSTATUS status = b.iOrdinal < 1 || b.iOrdinal > count ? DBBINDSTATUS_BADORDINAL
-                                  : !(b.eParamIO & DBPARAMIO_INPUT) || !(b.dwPart & DBPART_VALUE)
-                                      ? DBBINDSTATUS_BADBINDINFO
-                                      : DBBINDSTATUS_OK;
-            if (rgStatus)
-                rgStatus[i] = status;
-            bad = bad || status != DBBINDSTATUS_OK;
-        }
-        if (bad)
-            return DB_E_ERRORSOCCURRED;
-        *phAccessor = next_++;
-        accessors_[*phAccessor] = Parameter{std::vector<DBBINDING>(rgBindings, rgBindings + cBindings), 1};
-        return S_OK;
+        auto check = [count](const DBBINDING& b) {
+            return b.iOrdinal < 1 || b.iOrdinal > count                         ? DBBINDSTATUS_BADORDINAL
+                : !(b.eParamIO & DBPARAMIO_INPUT) || !(b.dwPart & DBPART_VALUE) ? DBBINDSTATUS_BADBINDINFO
+                                                                                : DBBINDSTATUS_OK;
+        };
+        return accessors_.Create(DBACCESSOR_PARAMETERDATA, check, dwAccessorFlags, cBindings, rgBindings, cbRowSize,
+                                 phAccessor, rgStatus);
     }
 
     HRESULT GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,
                         DBBINDING** prgBindings) override
     {
-        if (!pdwAccessorFlags || !pcBindings || !prgBindings)
-            return E_INVALIDARG;
-        *pcBindings = 0;
-        *prgBindings = nullptr;
-        auto it = accessors_.find(hAccessor);
-        if (it == accessors_.end())
-            return DB_E_BADACCESSORHANDLE;
-        const std::vector<DBBINDING>& bindings = it->second.bindings;
-        *prgBindings = static_cast<DBBINDING*>(CoTaskMemAlloc(std::max<size_t>(bindings.size(), 1) * sizeof(DBBINDING)));
-        if (!*prgBindings)
-            return E_OUTOFMEMORY;
-        std::memcpy(*prgBindings, bindings.data(), bindings.size() * sizeof(DBBINDING));
-        *pcBindings = bindings.size();
-        *pdwAccessorFlags = DBACCESSOR_PARAMETERDATA;
-        return S_OK;
+        return accessors_.GetBindings(hAccessor, pdwAccessorFlags, pcBindings, prgBindings);
     }
 
     HRESULT ReleaseAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) override
     {
-        auto it = accessors_.find(hAccessor);
-        if (it == accessors_.end())
-            return DB_E_BADACCESSORHANDLE;
-        DBREFCOUNT left = --it->second.refs;
-        if (left == 0)
-            accessors_.erase(it);
-        if (pcRefCount)
-            *pcRefCount = left;
-        return S_OK;
+        return accessors_.Release(hAccessor, pcRefCount);
     }
 
 private:
-    struct Parameter {
-        std::vector<DBBINDING> bindings;
-        DBREFCOUNT refs = 1;
-    };
-
     HRESULT FindOwnTable(TablePtr& table) const
     {
         if (text_.empty())
             return Report(DB_E_NOCOMMAND, IID_ICommand, "The command has no text.");
         table = FindTable(text_);
-        return table ? S_OK : Report(DB_E_NOTABLE, IID_ICommand, "The table \"" + text_ + "\" is not in the catalogue.");
+        return table ? S_OK
+                     : Report(DB_E_NOTABLE, IID_ICommand, "The table \"" + text_ + "\" is not in the catalogue.");
     }
 
     static std::vector<size_t> Parameters(const detail::Table& table)
@@ -341,8 +297,7 @@ private:
     CComPtr<IDataConvert> convert_;
     std::string text_;
     std::vector<DBPROP> properties_;
-    std::map<HACCESSOR, Parameter> accessors_;
-    HACCESSOR next_ = 1;
+    AccessorTable accessors_;
 };
 
 } // namespace
