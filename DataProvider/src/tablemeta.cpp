@@ -329,7 +329,7 @@ void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
 void CTableMeta::FlattenKey(const AsnType& record, RowValues& values) const
 {
     values.clear();
-    values.reserve(columns_.size());
+    values.reserve(keyCount_);
     FlattenWalk(desc_, &record, values, keyCount_);
 }
 
