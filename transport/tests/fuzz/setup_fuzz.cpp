@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the client's connection set-up as if the host had
 // sent them: the connect information, the answers of the plug-in
 // negotiation and the log-on reply, read in that order from one stream.
+// Built twice: without plug-ins, and with the masking plug-in loaded.
 #include <cstdint>
 #include <string>
 #include <sys/socket.h>
@@ -19,9 +20,14 @@ WRELHandle Handle()
     static WRELHandle handle = [] {
         static const vogtesting::TempRoots roots("wrelsetupfuzz");
         // WindowSize 0: the host's window is adopted, so its bound is read too.
-        const std::string ini = roots.Write(
-            "fuzz.ini",
-            "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nCharacterTimeout=1\nWindowSize=0\n");
+        std::string text =
+            "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nCharacterTimeout=1\nWindowSize=0\n";
+#ifdef WRELMASK_LIBRARY
+        // With the masking plug-in loaded, its negotiation reads the plug-in
+        // packet's messages and its receive step unmasks the log-on reply.
+        text += "[WRELClient_plugins]\nmask=" WRELMASK_LIBRARY ",Initialise\n";
+#endif
+        const std::string ini = roots.Write("fuzz.ini", text);
         WRELHandle h = nullptr;
         WRELCreate(&h, ini.c_str(), nullptr, nullptr);
         const std::string logon(76, 'x');
