@@ -23,8 +23,6 @@ HRESULT Partial(size_t bad, size_t count)
     return bad == 0 ? S_OK : bad < count ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
 }
 
-bool IsSpecial(DBBKMARK cb, const BYTE* p) { return cb == 1 && (*p == DBBMK_FIRST || *p == DBBMK_LAST); }
-
 } // namespace
 
 HRESULT CJetRowset::_InternalQueryInterface(REFIID iid, void** out)
@@ -117,7 +115,7 @@ HROW CJetRowset::Hold(const RowPtr& row)
     return row->handle;
 }
 
-long CJetRowset::IndexOf(const Row& row) const
+long CJetRowset::PositionOf(const Row& row) const
 {
     for (size_t i = 0; i < list_.size(); ++i)
         if (list_[i].get() == &row)
@@ -125,65 +123,24 @@ long CJetRowset::IndexOf(const Row& row) const
     return -1;
 }
 
-long CJetRowset::IndexOfBookmark(DBBKMARK cb, const BYTE* p) const
+long CJetRowset::IndexOfBookmark(LONG bookmark) const
 {
-    if (cb == 1) {
-        if (*p == DBBMK_FIRST)
-            return list_.empty() ? -1 : 0;
-        if (*p == DBBMK_LAST)
-            return static_cast<long>(list_.size()) - 1;
-        return -1;
-    }
-    if (cb != sizeof(LONG))
-        return -1;
-    LONG value = 0;
-    std::memcpy(&value, p, sizeof value);
-    if (value == 0)
+    if (bookmark == 0)
         return -1;
     for (size_t i = 0; i < list_.size(); ++i)
-        if (list_[i]->bookmark == value)
+        if (list_[i]->bookmark == bookmark)
             return static_cast<long>(i);
     return -1;
 }
 
-std::vector<HROW> CJetRowset::Collect(DBROWOFFSET start, DBROWCOUNT cRows)
-{
-    std::vector<HROW> rows;
-    DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-    DBROWCOUNT wanted = cRows < 0 ? -cRows : cRows;
-    for (DBROWOFFSET i = start; i >= 0 && i < size && static_cast<DBROWCOUNT>(rows.size()) < wanted;
-         i += cRows < 0 ? -1 : 1)
-        rows.push_back(Hold(list_[i]));
-    return rows;
-}
-
-HRESULT CJetRowset::Deliver(const std::vector<HROW>& rows, DBROWCOUNT asked, DBCOUNTITEM* pcRowsObtained,
-                            HROW** prghRows)
-{
-    if (!rows.empty()) {
-        bool allocated = !*prghRows;
-        if (allocated) {
-            *prghRows = static_cast<HROW*>(CoTaskMemAlloc(rows.size() * sizeof(HROW)));
-            if (!*prghRows) {
-                ReleaseRows(rows.size(), rows.data(), nullptr, nullptr, nullptr);
-                return E_OUTOFMEMORY;
-            }
-        }
-        std::copy(rows.begin(), rows.end(), *prghRows);
-    }
-    *pcRowsObtained = rows.size();
-    DBROWCOUNT wanted = asked < 0 ? -asked : asked;
-    return static_cast<DBROWCOUNT>(rows.size()) < wanted ? DB_S_ENDOFROWSET : S_OK;
-}
-
 void CJetRowset::Drop(const RowPtr& row)
 {
-    long index = IndexOf(*row);
+    long index = PositionOf(*row);
     if (index < 0)
         return;
     // The next fetch keeps its place: rows before it moving out shift it.
-    if (!atStart_ && static_cast<size_t>(index) < position_)
-        --position_;
+    if (!fetchAtStart_ && static_cast<size_t>(index) < fetchPosition_)
+        --fetchPosition_;
     list_.erase(list_.begin() + index);
 }
 
@@ -227,21 +184,7 @@ HRESULT CJetRowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
 HRESULT CJetRowset::GetNextRows(HCHAPTER, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
                                 HROW** prghRows)
 {
-    if (!pcRowsObtained || !prghRows)
-        return E_INVALIDARG;
-    *pcRowsObtained = 0;
-    if (cRows == 0)
-        return S_OK;
-    DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-    // From the start a backward fetch or offset counts from the end.
-    DBROWOFFSET base = atStart_ ? (lRowsOffset < 0 || cRows < 0 ? size : 0) : static_cast<DBROWOFFSET>(position_);
-    DBROWOFFSET p = base + lRowsOffset;
-    if (p < 0 || p > size)
-        return DB_S_ENDOFROWSET;
-    std::vector<HROW> rows = Collect(cRows > 0 ? p : p - 1, cRows);
-    position_ = cRows > 0 ? static_cast<size_t>(p) + rows.size() : static_cast<size_t>(p) - rows.size();
-    atStart_ = false;
-    return Deliver(rows, cRows, pcRowsObtained, prghRows);
+    return NextRows(lRowsOffset, cRows, pcRowsObtained, prghRows);
 }
 
 HRESULT CJetRowset::ReleaseRows(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS[], DBREFCOUNT rgRefCounts[],
@@ -277,8 +220,7 @@ HRESULT CJetRowset::ReleaseRows(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOP
 
 HRESULT CJetRowset::RestartPosition(HCHAPTER)
 {
-    atStart_ = true;
-    position_ = 0;
+    Restart();
     return S_OK;
 }
 
@@ -287,111 +229,45 @@ HRESULT CJetRowset::RestartPosition(HCHAPTER)
 HRESULT CJetRowset::Compare(HCHAPTER, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
                             const BYTE* pBookmark2, DBCOMPARE* pComparison)
 {
-    if (!pComparison || !cbBookmark1 || !cbBookmark2 || !pBookmark1 || !pBookmark2)
-        return E_INVALIDARG;
-    if (cbBookmark1 == 1 || cbBookmark2 == 1) {
-        if ((cbBookmark1 == 1 && !IsSpecial(1, pBookmark1)) || (cbBookmark2 == 1 && !IsSpecial(1, pBookmark2)))
-            return DB_E_BADBOOKMARK;
-        *pComparison = cbBookmark1 == cbBookmark2 && *pBookmark1 == *pBookmark2 ? DBCOMPARE_EQ : DBCOMPARE_NE;
-        return S_OK;
-    }
-    long a = IndexOfBookmark(cbBookmark1, pBookmark1), b = IndexOfBookmark(cbBookmark2, pBookmark2);
-    if (a < 0 || b < 0)
-        return DB_E_BADBOOKMARK;
-    *pComparison = a < b ? DBCOMPARE_LT : a > b ? DBCOMPARE_GT : DBCOMPARE_EQ;
-    return S_OK;
+    return CompareBookmarks(cbBookmark1, pBookmark1, cbBookmark2, pBookmark2, pComparison);
 }
 
 HRESULT CJetRowset::GetRowsAt(HWATCHREGION, HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark,
                               DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
 {
-    if (!pcRowsObtained || !prghRows || !cbBookmark || !pBookmark)
-        return E_INVALIDARG;
-    *pcRowsObtained = 0;
-    long index = IndexOfBookmark(cbBookmark, pBookmark);
-    if (index < 0)
-        return IsSpecial(cbBookmark, pBookmark) && list_.empty() ? DB_S_ENDOFROWSET : DB_E_BADBOOKMARK;
-    DBROWOFFSET start = index + lRowsOffset;
-    if (start < 0 || start >= static_cast<DBROWOFFSET>(list_.size()))
-        return DB_S_ENDOFROWSET;
-    return Deliver(Collect(start, cRows), cRows, pcRowsObtained, prghRows);
+    return RowsAt(cbBookmark, pBookmark, lRowsOffset, cRows, pcRowsObtained, prghRows);
 }
 
 HRESULT CJetRowset::GetRowsByBookmark(HCHAPTER, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[],
                                       const BYTE* rgpBookmarks[], HROW rghRows[], DBROWSTATUS rgRowStatus[])
 {
-    if (cRows && (!rgcbBookmarks || !rgpBookmarks || !rghRows))
-        return E_INVALIDARG;
-    size_t bad = 0;
-    for (DBCOUNTITEM i = 0; i < cRows; ++i) {
-        long index = rgcbBookmarks[i] == sizeof(LONG) && rgpBookmarks[i] ? IndexOfBookmark(4, rgpBookmarks[i]) : -1;
-        rghRows[i] = index < 0 ? DB_NULL_HROW : Hold(list_[index]);
-        if (rgRowStatus)
-            rgRowStatus[i] = index < 0 ? DBROWSTATUS_E_INVALID : DBROWSTATUS_S_OK;
-        bad += index < 0;
-    }
-    return Partial(bad, cRows);
+    return RowsByBookmark(cRows, rgcbBookmarks, rgpBookmarks, rghRows, rgRowStatus);
 }
 
 HRESULT CJetRowset::Hash(HCHAPTER, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
                          DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[])
 {
-    if (cBookmarks && (!rgcbBookmarks || !rgpBookmarks || !rgHashedValues))
-        return E_INVALIDARG;
-    size_t bad = 0;
-    for (DBBKMARK i = 0; i < cBookmarks; ++i) {
-        bool ok = rgcbBookmarks[i] == sizeof(LONG) && rgpBookmarks[i];
-        LONG value = 0;
-        if (ok)
-            std::memcpy(&value, rgpBookmarks[i], sizeof value);
-        rgHashedValues[i] = static_cast<DBHASHVALUE>(value);
-        if (rgBookmarkStatus)
-            rgBookmarkStatus[i] = ok ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
-        bad += !ok;
-    }
-    return Partial(bad, cBookmarks);
+    return HashBookmarks(cBookmarks, rgcbBookmarks, rgpBookmarks, rgHashedValues, rgBookmarkStatus);
 }
 
 // --- IRowsetScroll, IRowsetExactScroll -------------------------------------
 
-HRESULT CJetRowset::GetApproximatePosition(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
+HRESULT CJetRowset::GetApproximatePosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark,
                                            DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows)
 {
-    return GetExactPosition(hChapter, cbBookmark, pBookmark, pulPosition, pcRows);
+    return ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
 }
 
 HRESULT CJetRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator,
                                    DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
 {
-    if (!pcRowsObtained || !prghRows)
-        return E_INVALIDARG;
-    *pcRowsObtained = 0;
-    if (ulDenominator == 0 || ulNumerator > ulDenominator)
-        return DB_E_BADRATIO;
-    DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-    DBROWOFFSET start = static_cast<DBROWOFFSET>((ulNumerator * list_.size() + ulDenominator / 2) / ulDenominator);
-    if (cRows < 0)
-        start = std::min(start, size - 1);
-    return Deliver(Collect(start, cRows), cRows, pcRowsObtained, prghRows);
+    return RowsAtRatio(ulNumerator, ulDenominator, cRows, pcRowsObtained, prghRows);
 }
 
 HRESULT CJetRowset::GetExactPosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition,
                                      DBCOUNTITEM* pcRows)
 {
-    if (pcRows)
-        *pcRows = list_.size();
-    if (!pulPosition)
-        return S_OK;
-    *pulPosition = 0;
-    if (cbBookmark == 0)
-        return S_OK;
-    if (!pBookmark)
-        return E_INVALIDARG;
-    long index = IndexOfBookmark(cbBookmark, pBookmark);
-    if (index < 0)
-        return IsSpecial(cbBookmark, pBookmark) && list_.empty() ? S_OK : DB_E_BADBOOKMARK;
-    *pulPosition = static_cast<DBCOUNTITEM>(index) + 1;
-    return S_OK;
+    return ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
 }
 
 // --- IRowsetInfo, IRowsetIdentity --------------------------------------------

@@ -102,14 +102,14 @@ HRESULT CJetRowset::FindNextRow(HCHAPTER, HACCESSOR hAccessor, void* pFindValue,
     long size = static_cast<long>(list_.size());
     long start = 0;
     if (cbBookmark) {
-        long index = IndexOfBookmark(cbBookmark, pBookmark);
+        long index = IndexOf(cbBookmark, pBookmark);
         if (index < 0)
             return cbBookmark == 1 && list_.empty() ? DB_S_ENDOFROWSET : DB_E_BADBOOKMARK;
         start = index + static_cast<long>(lRowsOffset);
         if (start < 0 || start >= size)
             return DB_S_ENDOFROWSET;
     } else {
-        long base = atStart_ ? (forward ? 0 : size) : static_cast<long>(position_);
+        long base = fetchAtStart_ ? (forward ? 0 : size) : static_cast<long>(fetchPosition_);
         start = base + static_cast<long>(lRowsOffset) - (forward ? 0 : 1);
         if (start < -1 || start > size)
             return DB_S_ENDOFROWSET;
@@ -121,8 +121,8 @@ HRESULT CJetRowset::FindNextRow(HCHAPTER, HACCESSOR hAccessor, void* pFindValue,
             break;
         }
     if (!cbBookmark) {
-        atStart_ = false;
-        position_ = static_cast<size_t>(found < 0 ? (forward ? size : 0) : (forward ? found + 1 : found));
+        fetchAtStart_ = false;
+        fetchPosition_ = static_cast<size_t>(found < 0 ? (forward ? size : 0) : (forward ? found + 1 : found));
     }
     if (found < 0)
         return DB_S_ENDOFROWSET;

@@ -5,6 +5,8 @@
 #include "accessors.h"
 #include "rowset.h"
 
+#include <oledb/rownavigation.h>
+
 #include <com/atl.h>
 #include <com/atl/connection.h>
 
@@ -25,6 +27,7 @@ class CJetRowset : public CComObjectRootEx<CComSingleThreadModel>,
                    public ISupportErrorInfo,
                    public IConnectionPointContainerImpl<CJetRowset>,
                    public IConnectionPointImpl<CJetRowset, &IID_IRowsetNotify>,
+                   public oledb::RowNavigation,
                    public TableListener {
 public:
     BEGIN_CONNECTION_POINT_MAP(CJetRowset)
@@ -113,11 +116,15 @@ public:
 private:
     RowPtr RowOf(HROW handle) const;
     HROW Hold(const RowPtr& row);
-    long IndexOf(const Row& row) const;
-    long IndexOfBookmark(DBBKMARK cb, const BYTE* p) const;
-    HRESULT Deliver(const std::vector<HROW>& rows, DBROWCOUNT asked, DBCOUNTITEM* pcRowsObtained, HROW** prghRows);
-    // Rows from index start, |cRows| of them, backwards when cRows < 0.
-    std::vector<HROW> Collect(DBROWOFFSET start, DBROWCOUNT cRows);
+    long PositionOf(const Row& row) const;
+    // RowNavigation
+    size_t RowCount() const override { return list_.size(); }
+    long IndexOfBookmark(LONG bookmark) const override;
+    HROW HoldRow(size_t index) override { return Hold(list_[index]); }
+    void LetGo(const std::vector<HROW>& rows) override
+    {
+        ReleaseRows(rows.size(), rows.data(), nullptr, nullptr, nullptr);
+    }
     // Tells the sinks of a row change in the given phases; false when a sink
     // vetoed one that may be vetoed (the sinks are then told FAILEDTODO).
     bool Tell(const std::vector<HROW>& rows, DBREASON reason, std::initializer_list<DBEVENTPHASE> phases,
@@ -133,8 +140,6 @@ private:
     std::vector<RowPtr> list_; // the rows in rowset order
     std::map<HROW, RowPtr> handles_; // every row with a handle: listed, pending or held
     HROW nextHandle_ = 1;
-    size_t position_ = 0;
-    bool atStart_ = true;
 };
 
 // Whether a stored value passes IRowsetFind's comparison with the wanted

@@ -3,6 +3,7 @@
 #include "columns.h"
 
 #include <oledb/components.h>
+#include <oledb/rownavigation.h>
 
 #include <com/atl/connection.h>
 
@@ -47,19 +48,6 @@ const RowsetProperty* FindProperty(DBPROPID id)
 
 constexpr OLECHAR kDescription[] = u"DBCOLUMN_DESCRIPTION";
 
-HRESULT HandOut(const std::vector<HROW>& rows, HROW** prghRows)
-{
-    if (rows.empty())
-        return S_OK;
-    if (!*prghRows) {
-        *prghRows = static_cast<HROW*>(CoTaskMemAlloc(rows.size() * sizeof(HROW)));
-        if (!*prghRows)
-            return E_OUTOFMEMORY;
-    }
-    std::copy(rows.begin(), rows.end(), *prghRows);
-    return S_OK;
-}
-
 class CTestRowset : public CComObjectRootEx<CComSingleThreadModel>,
                     public IRowsetExactScroll,
                     public IRowsetInfo,
@@ -70,6 +58,7 @@ class CTestRowset : public CComObjectRootEx<CComSingleThreadModel>,
                     public CColumnsHelper<CTestRowset>,
                     public IConnectionPointContainerImpl<CTestRowset>,
                     public IConnectionPointImpl<CTestRowset, &IID_IRowsetNotify>,
+                    public RowNavigation,
                     public Listener {
 public:
     BEGIN_CONNECTION_POINT_MAP(CTestRowset)
@@ -224,28 +213,7 @@ public:
     HRESULT GetNextRows(HCHAPTER, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
                         HROW** prghRows) override
     {
-        if (!pcRowsObtained || !prghRows)
-            return E_INVALIDARG;
-        *pcRowsObtained = 0;
-        if (cRows == 0)
-            return S_OK;
-        DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-        DBROWOFFSET base = atStart_ ? (lRowsOffset < 0 || cRows < 0 ? size : 0) : static_cast<DBROWOFFSET>(position_);
-        DBROWOFFSET p = base + lRowsOffset;
-        if (p < 0 || p > size)
-            return DB_E_BADSTARTPOSITION;
-        std::vector<HROW> rows;
-        if (cRows > 0) {
-            for (DBROWOFFSET i = p; i < size && static_cast<DBROWCOUNT>(rows.size()) < cRows; ++i)
-                rows.push_back(Hold(list_[i]));
-            position_ = static_cast<size_t>(p) + rows.size();
-        } else {
-            for (DBROWOFFSET i = p - 1; i >= 0 && static_cast<DBROWCOUNT>(rows.size()) < -cRows; --i)
-                rows.push_back(Hold(list_[i]));
-            position_ = static_cast<size_t>(p) - rows.size();
-        }
-        atStart_ = false;
-        return Deliver(rows, cRows, pcRowsObtained, prghRows);
+        return NextRows(lRowsOffset, cRows, pcRowsObtained, prghRows);
     }
 
     HRESULT ReleaseRows(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS[], DBREFCOUNT rgRefCounts[],
@@ -276,8 +244,7 @@ public:
 
     HRESULT RestartPosition(HCHAPTER) override
     {
-        atStart_ = true;
-        position_ = 0;
+        Restart();
         return S_OK;
     }
 
@@ -285,117 +252,44 @@ public:
     HRESULT Compare(HCHAPTER, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
                     const BYTE* pBookmark2, DBCOMPARE* pComparison) override
     {
-        if (!pComparison || !cbBookmark1 || !cbBookmark2 || !pBookmark1 || !pBookmark2)
-            return E_INVALIDARG;
-        if (cbBookmark1 == 1 || cbBookmark2 == 1) {
-            if (!IsSpecial(cbBookmark1, pBookmark1) && cbBookmark1 != 4)
-                return DB_E_BADBOOKMARK;
-            *pComparison = cbBookmark1 == cbBookmark2 && *pBookmark1 == *pBookmark2 ? DBCOMPARE_EQ : DBCOMPARE_NE;
-            return S_OK;
-        }
-        long a = IndexOfBookmark(cbBookmark1, pBookmark1), b = IndexOfBookmark(cbBookmark2, pBookmark2);
-        if (a < 0 || b < 0)
-            return DB_E_BADBOOKMARK;
-        *pComparison = a < b ? DBCOMPARE_LT : a > b ? DBCOMPARE_GT : DBCOMPARE_EQ;
-        return S_OK;
+        return CompareBookmarks(cbBookmark1, pBookmark1, cbBookmark2, pBookmark2, pComparison);
     }
 
     HRESULT GetRowsAt(HWATCHREGION, HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark, DBROWOFFSET lRowsOffset,
                       DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) override
     {
-        if (!pcRowsObtained || !prghRows || !cbBookmark || !pBookmark)
-            return E_INVALIDARG;
-        *pcRowsObtained = 0;
-        long index = IndexOfBookmark(cbBookmark, pBookmark);
-        if (index < 0 && !(IsSpecial(cbBookmark, pBookmark) && list_.empty()))
-            return DB_E_BADBOOKMARK;
-        DBROWOFFSET start = index + lRowsOffset;
-        std::vector<HROW> rows;
-        DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-        for (DBROWOFFSET i = start; i >= 0 && i < size && static_cast<DBROWCOUNT>(rows.size()) < std::abs(cRows);
-             i += cRows < 0 ? -1 : 1)
-            rows.push_back(Hold(list_[i]));
-        return Deliver(rows, cRows, pcRowsObtained, prghRows);
+        return RowsAt(cbBookmark, pBookmark, lRowsOffset, cRows, pcRowsObtained, prghRows);
     }
 
     HRESULT GetRowsByBookmark(HCHAPTER, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
                               HROW rghRows[], DBROWSTATUS rgRowStatus[]) override
     {
-        if (cRows && (!rgcbBookmarks || !rgpBookmarks || !rghRows))
-            return E_INVALIDARG;
-        DBCOUNTITEM bad = 0;
-        for (DBCOUNTITEM i = 0; i < cRows; ++i) {
-            long index = rgcbBookmarks[i] == 4 ? IndexOfBookmark(4, rgpBookmarks[i]) : -1;
-            rghRows[i] = index < 0 ? DB_NULL_HROW : Hold(list_[index]);
-            if (rgRowStatus)
-                rgRowStatus[i] = index < 0 ? DBROWSTATUS_E_INVALID : DBROWSTATUS_S_OK;
-            bad += index < 0;
-        }
-        return Partial(bad, cRows);
+        return RowsByBookmark(cRows, rgcbBookmarks, rgpBookmarks, rghRows, rgRowStatus);
     }
 
     HRESULT Hash(HCHAPTER, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
                  DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[]) override
     {
-        if (cBookmarks && (!rgcbBookmarks || !rgpBookmarks || !rgHashedValues))
-            return E_INVALIDARG;
-        DBBKMARK bad = 0;
-        for (DBBKMARK i = 0; i < cBookmarks; ++i) {
-            bool ok = rgcbBookmarks[i] == 4 && rgpBookmarks[i];
-            LONG value = 0;
-            if (ok)
-                std::memcpy(&value, rgpBookmarks[i], 4);
-            rgHashedValues[i] = static_cast<DBHASHVALUE>(value);
-            if (rgBookmarkStatus)
-                rgBookmarkStatus[i] = ok ? DBROWSTATUS_S_OK : DBROWSTATUS_E_INVALID;
-            bad += !ok;
-        }
-        return Partial(bad, cBookmarks);
+        return HashBookmarks(cBookmarks, rgcbBookmarks, rgpBookmarks, rgHashedValues, rgBookmarkStatus);
     }
 
     // --- IRowsetScroll, IRowsetExactScroll ---
-    HRESULT GetApproximatePosition(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                                   DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows) override
+    HRESULT GetApproximatePosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition,
+                                   DBCOUNTITEM* pcRows) override
     {
-        return GetExactPosition(hChapter, cbBookmark, pBookmark, pulPosition, pcRows);
+        return ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
     }
 
-    HRESULT GetRowsAtRatio(HWATCHREGION, HCHAPTER, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator,
-                           DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) override
+    HRESULT GetRowsAtRatio(HWATCHREGION, HCHAPTER, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator, DBROWCOUNT cRows,
+                           DBCOUNTITEM* pcRowsObtained, HROW** prghRows) override
     {
-        if (!pcRowsObtained || !prghRows)
-            return E_INVALIDARG;
-        *pcRowsObtained = 0;
-        if (ulDenominator == 0 || ulNumerator > ulDenominator)
-            return DB_E_BADRATIO;
-        DBROWOFFSET size = static_cast<DBROWOFFSET>(list_.size());
-        DBROWOFFSET start = static_cast<DBROWOFFSET>((ulNumerator * list_.size() + ulDenominator / 2) / ulDenominator);
-        if (cRows < 0)
-            start = std::min(start, size - 1);
-        std::vector<HROW> rows;
-        for (DBROWOFFSET i = start; i >= 0 && i < size && static_cast<DBROWCOUNT>(rows.size()) < std::abs(cRows);
-             i += cRows < 0 ? -1 : 1)
-            rows.push_back(Hold(list_[i]));
-        return Deliver(rows, cRows, pcRowsObtained, prghRows);
+        return RowsAtRatio(ulNumerator, ulDenominator, cRows, pcRowsObtained, prghRows);
     }
 
     HRESULT GetExactPosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition,
                              DBCOUNTITEM* pcRows) override
     {
-        if (pcRows)
-            *pcRows = list_.size();
-        if (!pulPosition)
-            return S_OK;
-        *pulPosition = 0;
-        if (cbBookmark == 0)
-            return S_OK;
-        if (!pBookmark)
-            return E_INVALIDARG;
-        long index = IndexOfBookmark(cbBookmark, pBookmark);
-        if (index < 0)
-            return IsSpecial(cbBookmark, pBookmark) && list_.empty() ? S_OK : DB_E_BADBOOKMARK;
-        *pulPosition = static_cast<DBCOUNTITEM>(index) + 1;
-        return S_OK;
+        return ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
     }
 
     // --- IRowsetInfo ---
@@ -501,8 +395,8 @@ public:
         Criterion c;
         c.ordinal = b.iOrdinal;
         c.op = CompareOp;
-        HRESULT hr = ReadValue(convert_, b, static_cast<const BYTE*>(pFindValue), table_->columns[b.iOrdinal - 1],
-                               c.value);
+        HRESULT hr =
+            ReadValue(convert_, b, static_cast<const BYTE*>(pFindValue), table_->columns[b.iOrdinal - 1], c.value);
         if (FAILED(hr))
             return hr;
         if (cRows == 0)
@@ -511,14 +405,14 @@ public:
         long size = static_cast<long>(list_.size());
         long start = 0;
         if (cbBookmark) {
-            long index = IndexOfBookmark(cbBookmark, pBookmark);
+            long index = RowNavigation::IndexOf(cbBookmark, pBookmark);
             if (index < 0 && !(IsSpecial(cbBookmark, pBookmark) && list_.empty()))
                 return DB_E_BADBOOKMARK;
             start = index + static_cast<long>(lRowsOffset);
             if (start < 0 || start >= size)
                 return DB_E_BADSTARTPOSITION;
         } else {
-            long base = atStart_ ? (forward ? 0 : size) : static_cast<long>(position_);
+            long base = fetchAtStart_ ? (forward ? 0 : size) : static_cast<long>(fetchPosition_);
             start = base + static_cast<long>(lRowsOffset) - (forward ? 0 : 1);
             if (start < -1 || start > size)
                 return DB_E_BADSTARTPOSITION;
@@ -531,8 +425,8 @@ public:
                 break;
             }
         if (!cbBookmark) {
-            atStart_ = false;
-            position_ = static_cast<size_t>(found < 0 ? (forward ? size : 0) : (forward ? found + 1 : found));
+            fetchAtStart_ = false;
+            fetchPosition_ = static_cast<size_t>(found < 0 ? (forward ? size : 0) : (forward ? found + 1 : found));
         }
         if (found < 0)
             return DB_S_ENDOFROWSET;
@@ -584,8 +478,8 @@ public:
         for (DBORDINAL i = 0; i < cOptColumns; ++i)
             if (!DBIDEquals(rgOptColumns[i], NameId(description)))
                 return DB_E_BADCOLUMNID;
-        return CreateRowset(GetUnknown(), ColumnsTable(*table_, bookmarks_), ViewShape{}, cPropertySets,
-                            rgPropertySets, riid, ppColRowset);
+        return CreateRowset(GetUnknown(), ColumnsTable(*table_, bookmarks_), ViewShape{}, cPropertySets, rgPropertySets,
+                            riid, ppColRowset);
     }
 
     // --- Listener ---
@@ -599,15 +493,16 @@ public:
         HROW handle = row->id;
         FireRow(handle, reason, DBEVENTPHASE_ABOUTTODO);
         // The next fetch position stays before the row it was before.
-        RowPtr anchor = !atStart_ && position_ < list_.size() ? list_[position_] : nullptr;
+        RowPtr anchor = !fetchAtStart_ && fetchPosition_ < list_.size() ? list_[fetchPosition_] : nullptr;
         if (reason == DBREASON_ROW_DELETE)
             list_.erase(list_.begin() + before);
         else
             Rebuild();
-        if (!atStart_) {
+        if (!fetchAtStart_) {
             long at = anchor ? IndexOf(anchor) : -1;
-            position_ = !anchor ? list_.size() : at >= 0 ? static_cast<size_t>(at)
-                                                         : std::min(static_cast<size_t>(before), list_.size());
+            fetchPosition_ = !anchor ? list_.size()
+                : at >= 0            ? static_cast<size_t>(at)
+                                     : std::min(static_cast<size_t>(before), list_.size());
         }
         FireRow(handle, reason, DBEVENTPHASE_DIDEVENT);
     }
@@ -629,9 +524,8 @@ public:
 private:
     void FireRow(HROW handle, DBREASON reason, DBEVENTPHASE phase)
     {
-        ForEachSink<IRowsetNotify>([&](IRowsetNotify* sink) {
-            sink->OnRowChange(this, 1, &handle, reason, phase, TRUE);
-        });
+        ForEachSink<IRowsetNotify>(
+            [&](IRowsetNotify* sink) { sink->OnRowChange(this, 1, &handle, reason, phase, TRUE); });
     }
 
     void Rebuild()
@@ -651,27 +545,6 @@ private:
         return it == list_.end() ? -1 : static_cast<long>(it - list_.begin());
     }
 
-    static bool IsSpecial(DBBKMARK cb, const BYTE* p) { return cb == 1 && (*p == DBBMK_FIRST || *p == DBBMK_LAST); }
-
-    long IndexOfBookmark(DBBKMARK cb, const BYTE* p) const
-    {
-        if (cb == 1) {
-            if (*p == DBBMK_FIRST)
-                return list_.empty() ? -1 : 0;
-            if (*p == DBBMK_LAST)
-                return static_cast<long>(list_.size()) - 1;
-            return -1;
-        }
-        if (cb != 4)
-            return -1;
-        LONG value = 0;
-        std::memcpy(&value, p, 4);
-        for (size_t i = 0; i < list_.size(); ++i)
-            if (list_[i]->bookmark == value)
-                return static_cast<long>(i);
-        return -1;
-    }
-
     // Any row of the table is a valid handle, held or not, so that sinks can
     // read the rows they are told of.
     RowPtr RowOf(HROW h) const
@@ -687,27 +560,29 @@ private:
         return row->id;
     }
 
-    HRESULT Deliver(const std::vector<HROW>& rows, DBROWCOUNT asked, DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
-    {
-        HRESULT hr = HandOut(rows, prghRows);
-        if (FAILED(hr)) {
-            ReleaseRows(rows.size(), rows.data(), nullptr, nullptr, nullptr);
-            return hr;
-        }
-        *pcRowsObtained = rows.size();
-        return static_cast<DBROWCOUNT>(rows.size()) < std::abs(asked) ? DB_S_ENDOFROWSET : S_OK;
-    }
-
     static HRESULT Partial(size_t bad, size_t count)
     {
         return bad == 0 ? S_OK : bad < count ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
     }
 
+    // RowNavigation
+    size_t RowCount() const override { return list_.size(); }
+    long IndexOfBookmark(LONG bookmark) const override
+    {
+        for (size_t i = 0; i < list_.size(); ++i)
+            if (list_[i]->bookmark == bookmark)
+                return static_cast<long>(i);
+        return -1;
+    }
+    HROW HoldRow(size_t index) override { return Hold(list_[index]); }
+    void LetGo(const std::vector<HROW>& rows) override
+    {
+        ReleaseRows(rows.size(), rows.data(), nullptr, nullptr, nullptr);
+    }
+
     CComPtr<IUnknown> owner_;
     ViewShape shape_;
     std::vector<RowPtr> list_;
-    size_t position_ = 0;
-    bool atStart_ = true;
     std::map<HROW, DBREFCOUNT> handles_;
 };
 
@@ -726,8 +601,8 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
             return E_INVALIDARG;
         for (ULONG p = 0; p < sets[s].cProperties; ++p) {
             DBPROP& prop = sets[s].rgProperties[p];
-            const RowsetProperty* known = sets[s].guidPropertySet == DBPROPSET_ROWSET ? FindProperty(prop.dwPropertyID)
-                                                                                      : nullptr;
+            const RowsetProperty* known =
+                sets[s].guidPropertySet == DBPROPSET_ROWSET ? FindProperty(prop.dwPropertyID) : nullptr;
             bool wanted = prop.vValue.vt == VT_BOOL && prop.vValue.boolVal == VARIANT_TRUE;
             bool ok = known && (!wanted || known->value(bookmarks, views));
             prop.dwStatus = ok ? DBPROPSTATUS_OK : known ? DBPROPSTATUS_NOTSETTABLE : DBPROPSTATUS_NOTSUPPORTED;
