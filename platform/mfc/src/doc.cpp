@@ -274,6 +274,7 @@ void CView::OnDraw(CDC*) {}
 void CView::OnPaint()
 {
     CPaintDC dc(this);
+    OnPrepareDC(&dc, nullptr);
     OnDraw(&dc);
 }
 

@@ -275,6 +275,13 @@ BOOL CDC::DeleteDC()
 {
     while (m_saved > 0)
         RestoreDC(-1);
+    if (m_printJob) {
+        // A document still open is abandoned rather than half printed.
+        AbortDoc();
+        m_painter = nullptr;
+        m_printJob.reset();
+        return TRUE;
+    }
     if (!m_memory)
         return FALSE;
     m_bitmapPainter.reset();

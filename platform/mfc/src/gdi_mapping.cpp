@@ -3,6 +3,7 @@
 // extent / window extent + viewport origin. The metric and English modes
 // have y growing upwards, as the system has them.
 #include "gdi_internal.h"
+#include "print_device.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -177,6 +178,8 @@ void CDC::LPtoHIMETRIC(LPSIZE size) const
 
 int CDC::GetDeviceCaps(int index) const
 {
+    if (std::optional<int> printed = afx::PrintedDeviceCaps(*this, index))
+        return *printed;
     QSize screen(1024, 768);
     if (QScreen* primary = QGuiApplication::primaryScreen())
         screen = primary->geometry().size();

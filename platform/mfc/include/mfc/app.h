@@ -11,6 +11,8 @@
 
 class CDocTemplate;
 class CDocument;
+class CDC;
+class CPrintDialog;
 
 // What the program was started for, from its command line.
 class MFC_API CCommandLineInfo : public CObject {
@@ -89,6 +91,19 @@ public:
     const std::vector<CString>& GetRecentFiles() const { return m_recent; }
     void CloseAllDocuments(BOOL endSession);
     BOOL SaveAllModified();
+
+    // The printer jobs go to (app_print.cpp): the one chosen in a print or
+    // print set-up dialog, else the printer service's default.
+    void OnFilePrintSetup();
+    // Takes the service's default when forced, when nothing was chosen or
+    // when the chosen printer has gone.
+    void UpdatePrinterSelection(BOOL forceDefaults);
+    // The selection into the dialog; FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(CPrintDialog* dialog);
+    BOOL CreatePrinterDC(CDC& dc);
+    virtual INT_PTR DoPrintDialog(CPrintDialog* dialog);
+    CString m_strPrinterName;
+    short m_nPrinterOrientation = 1;
 
     DECLARE_MESSAGE_MAP()
 

@@ -60,6 +60,7 @@ protected:
 
 class CDC;
 class CSplitterWnd;
+class CPrintInfo;
 
 class MFC_API CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -84,6 +85,21 @@ public:
     void OnPaint();
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+public:
+    // Printing and print preview (view_print.cpp). By default a view
+    // prints one page unless OnPreparePrinting set the last page.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point);
+    // The print dialog (none for a preview or direct printing) and the
+    // printer DC; FALSE when cancelled or when there is no printer.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
 protected:
     CDocument* m_pDocument = nullptr;

@@ -474,6 +474,19 @@ public:
     QPainter* GetPainter() const { return m_painter; }
     HDC m_hDC = nullptr;
 
+    // A DC on a printer of the printer service (printing_dc.cpp), with the
+    // document and page calls of a print job.
+    BOOL CreatePrinterDC(LPCSTR printerName, int orientation);
+    int StartDoc(LPCSTR docName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting = FALSE;
+    // The job a printer DC draws into.
+    std::shared_ptr<void> m_printJob;
+
 protected:
     void Attach(QPainter* painter);
     void Detach();
