@@ -138,20 +138,33 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     }
 
     o << "AsnType* " << n << "::_getref(const char* membername, bool create)\n{\n";
-    for (const auto& m : ms) {
-        o << "    if (std::strcmp(membername, " << Quote(m.name) << ") == 0) {\n";
-        if (m.byPointer)
-            o << "        if (!" << m.cppName << " && create)\n            " << m.cppName << " = new (std::nothrow) "
-              << ClassOf(m.type) << ";\n        return " << m.cppName << ";\n";
-        else
-            o << "        return &" << m.cppName << ";\n";
-        o << "    }\n";
+    if (ms.empty()) {
+        o << "    (void)membername;\n    (void)create;\n    return nullptr;\n}\n\n";
+    } else {
+        // A walk over the members by the type's descriptor passes the
+        // descriptor's own names: found by address, they cost no comparison
+        // of texts, and a walk over every member stays linear.
+        o << "    int member = -1;\n"
+             "    for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
+             "        if (_mdescs[i].name == membername)\n"
+             "            member = i;\n"
+             "    for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
+             "        if (std::strcmp(_mdescs[i].name, membername) == 0)\n"
+             "            member = i;\n";
+        if (std::none_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; }))
+            o << "    (void)create;\n";
+        o << "    switch (member) {\n";
+        for (size_t i = 0; i < ms.size(); ++i) {
+            const Member& m = ms[i];
+            o << "    case " << i << ":\n";
+            if (m.byPointer)
+                o << "        if (!" << m.cppName << " && create)\n            " << m.cppName
+                  << " = new (std::nothrow) " << ClassOf(m.type) << ";\n        return " << m.cppName << ";\n";
+            else
+                o << "        return &" << m.cppName << ";\n";
+        }
+        o << "    default:\n        return nullptr;\n    }\n}\n\n";
     }
-    if (ms.empty())
-        o << "    (void)membername;\n    (void)create;\n";
-    else if (std::none_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; }))
-        o << "    (void)create;\n";
-    o << "    return nullptr;\n}\n\n";
 
     // Encoding: members from the last to the first, back to front.
     o << "AsnLen " << n << "::BEncContent(AsnBuf& b)\n{\n    AsnLen totalLen = 0;\n";
