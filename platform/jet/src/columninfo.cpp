@@ -148,11 +148,11 @@ HRESULT AvailableColumnsRowsetColumns(DBORDINAL* pcOptColumns, DBID** prgOptColu
 }
 
 HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changeable, DBORDINAL cOptColumns,
-                          const DBID[], RowsetSpec& spec)
+                          const DBID[], RowsetContent& content)
 {
     if (cOptColumns)
         return DB_E_BADCOLUMNID;
-    spec.columns = {MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),   MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
+    content.columns = {MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),   MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
                     MakeColumn(u"DBCOLUMN_PROPID", "LONG"),           MakeColumn(u"DBCOLUMN_NAME", "VARCHAR(255)"),
                     MakeColumn(u"DBCOLUMN_NUMBER", "LONG", false),    MakeColumn(u"DBCOLUMN_TYPE", "SMALLINT", false),
                     MakeColumn(u"DBCOLUMN_TYPEINFO", "VARCHAR(255)"), MakeColumn(u"DBCOLUMN_COLUMNSIZE", "LONG", false),
@@ -164,7 +164,7 @@ HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changea
     auto add = [&](CComVariant idName, CComVariant guid, CComVariant propid, CComVariant name, LONG number, DBTYPE type,
                    DBLENGTH size, BYTE precision, BYTE scale, DBCOLUMNFLAGS flags) {
         Row row;
-        row.bookmark = static_cast<LONG>(spec.rows.size()) + 1;
+        row.bookmark = static_cast<LONG>(content.rows.size()) + 1;
         row.values = {idName,
                       guid,
                       propid,
@@ -176,7 +176,7 @@ HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changea
                       precision == 255 ? null : CComVariant(static_cast<short>(precision)),
                       scale == 255 ? null : CComVariant(static_cast<short>(scale)),
                       CComVariant(static_cast<int>(flags))};
-        spec.rows.push_back(std::move(row));
+        content.rows.push_back(std::move(row));
     };
     add(null, CComVariant(com::GuidToString(DBCOL_SPECIALCOL).c_str()), CComVariant(2), text(kBookmarkName), 0,
         DBTYPE_I4, sizeof(LONG), 10, 255, kBookmarkFlags);

@@ -24,6 +24,6 @@ HRESULT CanConvertColumns(IDataConvert* convert, DBTYPE from, DBTYPE to, DBCONVE
 // The optional columns of the columns rowset (none) and its rows.
 HRESULT AvailableColumnsRowsetColumns(DBORDINAL* pcOptColumns, DBID** prgOptColumns);
 HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changeable, DBORDINAL cOptColumns,
-                          const DBID rgOptColumns[], RowsetSpec& spec);
+                          const DBID rgOptColumns[], RowsetContent& content);
 
 } // namespace jet

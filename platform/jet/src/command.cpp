@@ -327,9 +327,9 @@ HRESULT CJetCommand::RunSelect(JetStatement& statement, std::vector<CComVariant>
                                IUnknown** ppRowset)
 {
     Database& db = connection_->Db();
-    RowsetSpec spec;
-    spec.owner = GetUnknown();
-    spec.connection = connection_;
+    RowsetContent content;
+    content.owner = GetUnknown();
+    content.connection = connection_;
     std::vector<ResultColumn> all;
     std::vector<std::string> names;
     std::string why;
@@ -338,12 +338,12 @@ HRESULT CJetCommand::RunSelect(JetStatement& statement, std::vector<CComVariant>
     for (const std::string& wanted : statement.query.columns)
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == wanted)
-                spec.columns.push_back(all[i]);
+                content.columns.push_back(all[i]);
     TableQuery query = statement.query;
     query.whereValues = std::move(values);
-    if (!LoadRows(db, query, spec.columns, spec.rows, why))
+    if (!LoadRows(db, query, content.columns, content.rows, why))
         return Refuse(E_FAIL, why);
-    spec.query = std::move(query);
+    content.query = std::move(query);
     std::vector<DBPROP> props(properties_.size());
     for (size_t i = 0; i < props.size(); ++i) {
         props[i] = properties_[i];
@@ -351,7 +351,7 @@ HRESULT CJetCommand::RunSelect(JetStatement& statement, std::vector<CComVariant>
         VariantCopy(&props[i].vValue, &properties_[i].vValue);
     }
     DBPROPSET set{props.data(), static_cast<ULONG>(props.size()), DBPROPSET_ROWSET};
-    HRESULT hr = CreateRowset(std::move(spec), props.empty() ? 0 : 1, &set, riid, ppRowset);
+    HRESULT hr = CreateRowset(std::move(content), props.empty() ? 0 : 1, &set, riid, ppRowset);
     for (DBPROP& p : props)
         VariantClear(&p.vValue);
     return hr;

@@ -68,24 +68,24 @@ HRESULT CJetRowset::_InternalQueryInterface(REFIID iid, void** out)
     return S_OK;
 }
 
-HRESULT CJetRowset::Open(RowsetSpec spec)
+HRESULT CJetRowset::Open(RowsetContent content)
 {
     HRESULT hr = oledb::CreateDataConvert(&convert_);
     if (FAILED(hr))
         return hr;
-    spec_ = std::move(spec);
-    for (Row& row : spec_.rows)
+    content_ = std::move(content);
+    for (Row& row : content_.rows)
         list_.push_back(NewRow(std::move(row)));
-    spec_.rows.clear();
-    if (spec_.connection && spec_.query)
-        spec_.connection->Listen(this);
+    content_.rows.clear();
+    if (content_.connection && content_.query)
+        content_.connection->Listen(this);
     return S_OK;
 }
 
 void CJetRowset::FinalRelease()
 {
-    if (spec_.connection && spec_.query)
-        spec_.connection->Unlisten(this);
+    if (content_.connection && content_.query)
+        content_.connection->Unlisten(this);
 }
 
 RowPtr CJetRowset::NewRow(Row data)
@@ -178,7 +178,7 @@ HRESULT CJetRowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
         return DB_E_BADACCESSORHANDLE;
     if (!pData)
         return E_INVALIDARG;
-    return WriteRow(convert_, *a, spec_.columns, *row, row->values, static_cast<BYTE*>(pData));
+    return WriteRow(convert_, *a, content_.columns, *row, row->values, static_cast<BYTE*>(pData));
 }
 
 HRESULT CJetRowset::GetNextRows(HCHAPTER, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
@@ -283,7 +283,7 @@ HRESULT CJetRowset::GetReferencedRowset(DBORDINAL iOrdinal, REFIID riid, IUnknow
     if (!ppReferencedRowset)
         return E_INVALIDARG;
     *ppReferencedRowset = nullptr;
-    if (iOrdinal > spec_.columns.size())
+    if (iOrdinal > content_.columns.size())
         return DB_E_BADORDINAL;
     if (iOrdinal != 0)
         return DB_E_NOTAREFERENCECOLUMN;
@@ -295,9 +295,9 @@ HRESULT CJetRowset::GetSpecification(REFIID riid, IUnknown** ppSpecification)
     if (!ppSpecification)
         return E_INVALIDARG;
     *ppSpecification = nullptr;
-    if (!spec_.owner)
+    if (!content_.owner)
         return S_FALSE;
-    return spec_.owner->QueryInterface(riid, reinterpret_cast<void**>(ppSpecification));
+    return content_.owner->QueryInterface(riid, reinterpret_cast<void**>(ppSpecification));
 }
 
 HRESULT CJetRowset::IsSameRow(HROW hThisRow, HROW hThatRow)
@@ -321,7 +321,7 @@ HRESULT CJetRowset::CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM 
                                    DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[])
 {
     return accessors_.Create(
-        DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return CheckBinding(b, &spec_.columns, 0); }, dwAccessorFlags,
+        DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return CheckBinding(b, &content_.columns, 0); }, dwAccessorFlags,
         cBindings, rgBindings, cbRowSize, phAccessor, rgStatus);
 }
 
@@ -338,12 +338,12 @@ HRESULT CJetRowset::ReleaseAccessor(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount)
 
 HRESULT CJetRowset::GetColumnInfo(DBORDINAL* pcColumns, DBCOLUMNINFO** prgInfo, OLECHAR** ppStringsBuffer)
 {
-    return DescribeColumns(spec_.columns, Changeable(), pcColumns, prgInfo, ppStringsBuffer);
+    return DescribeColumns(content_.columns, Changeable(), pcColumns, prgInfo, ppStringsBuffer);
 }
 
 HRESULT CJetRowset::MapColumnIDs(DBORDINAL cColumnIDs, const DBID rgColumnIDs[], DBORDINAL rgColumns[])
 {
-    return MapColumns(spec_.columns, cColumnIDs, rgColumnIDs, rgColumns);
+    return MapColumns(content_.columns, cColumnIDs, rgColumnIDs, rgColumns);
 }
 
 HRESULT CJetRowset::CanConvert(DBTYPE wFromType, DBTYPE wToType, DBCONVERTFLAGS dwConvertFlags)
@@ -366,20 +366,20 @@ HRESULT CJetRowset::GetColumnsRowset(IUnknown* pUnkOuter, DBORDINAL cOptColumns,
     *ppColRowset = nullptr;
     if (pUnkOuter)
         return DB_E_NOAGGREGATION;
-    RowsetSpec spec;
-    HRESULT hr = ColumnsRowsetSpec(spec_.columns, Changeable(), cOptColumns, rgOptColumns, spec);
+    RowsetContent content;
+    HRESULT hr = ColumnsRowsetSpec(content_.columns, Changeable(), cOptColumns, rgOptColumns, content);
     if (FAILED(hr))
         return hr;
-    spec.owner = GetUnknown();
-    return CreateRowset(std::move(spec), cPropertySets, rgPropertySets, riid, ppColRowset);
+    content.owner = GetUnknown();
+    return CreateRowset(std::move(content), cPropertySets, rgPropertySets, riid, ppColRowset);
 }
 
-HRESULT CreateRowset(RowsetSpec spec, ULONG cPropertySets, DBPROPSET* sets, REFIID riid, IUnknown** out)
+HRESULT CreateRowset(RowsetContent content, ULONG cPropertySets, DBPROPSET* sets, REFIID riid, IUnknown** out)
 {
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    bool changeable = spec.query.has_value();
+    bool changeable = content.query.has_value();
     HRESULT props = CheckRowsetProperties(cPropertySets, sets, changeable);
     if (FAILED(props))
         return Report(props, IID_IOpenRowset,
@@ -390,7 +390,7 @@ HRESULT CreateRowset(RowsetSpec spec, ULONG cPropertySets, DBPROPSET* sets, REFI
     if (FAILED(hr))
         return hr;
     CComPtr<IUnknown> keep(rowset->GetUnknown());
-    hr = rowset->Open(std::move(spec));
+    hr = rowset->Open(std::move(content));
     if (FAILED(hr))
         return hr;
     hr = rowset->QueryInterface(riid, reinterpret_cast<void**>(out));

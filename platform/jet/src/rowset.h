@@ -14,7 +14,7 @@
 
 namespace jet {
 
-struct RowsetSpec {
+struct RowsetContent {
     std::vector<ResultColumn> columns;
     std::vector<Row> rows;
     ConnectionPtr connection; // null for rows that are not stored
@@ -24,6 +24,6 @@ struct RowsetSpec {
 
 // Checks the creation properties against what the rowset offers (each
 // status set) and makes it.
-HRESULT CreateRowset(RowsetSpec spec, ULONG cPropertySets, DBPROPSET* sets, REFIID riid, IUnknown** out);
+HRESULT CreateRowset(RowsetContent content, ULONG cPropertySets, DBPROPSET* sets, REFIID riid, IUnknown** out);
 
 } // namespace jet

@@ -86,7 +86,7 @@ HRESULT CJetRowset::SetData(HROW hRow, HACCESSOR hAccessor, void* pData)
         bool ignored = status && (*status == DBSTATUS_S_IGNORE || *status == DBSTATUS_S_DEFAULT);
         if (ignored)
             continue;
-        if (b.iOrdinal == 0 || !spec_.columns[b.iOrdinal - 1].writable) {
+        if (b.iOrdinal == 0 || !content_.columns[b.iOrdinal - 1].writable) {
             if (status)
                 *status = DBSTATUS_E_PERMISSIONDENIED;
             ++bad;
@@ -94,7 +94,7 @@ HRESULT CJetRowset::SetData(HROW hRow, HACCESSOR hAccessor, void* pData)
         }
         bool set = false;
         CComVariant value;
-        if (FAILED(ReadBinding(convert_, b, data, spec_.columns[b.iOrdinal - 1], set, value))) {
+        if (FAILED(ReadBinding(convert_, b, data, content_.columns[b.iOrdinal - 1], set, value))) {
             ++bad;
             continue;
         }
@@ -133,22 +133,22 @@ HRESULT CJetRowset::InsertRow(HCHAPTER, HACCESSOR hAccessor, void* pData, HROW* 
     if (!pData && !a->bindings.empty())
         return E_INVALIDARG;
     Row fresh;
-    fresh.values.resize(spec_.columns.size());
-    fresh.original.resize(spec_.columns.size());
+    fresh.values.resize(content_.columns.size());
+    fresh.original.resize(content_.columns.size());
     fresh.pending = Pending::Inserted;
     auto* data = static_cast<BYTE*>(pData);
     for (const DBBINDING& b : a->bindings) {
         DBSTATUS* status = (b.dwPart & DBPART_STATUS) ? reinterpret_cast<DBSTATUS*>(data + b.obStatus) : nullptr;
         if (status && (*status == DBSTATUS_S_IGNORE || *status == DBSTATUS_S_DEFAULT))
             continue;
-        if (b.iOrdinal == 0 || !spec_.columns[b.iOrdinal - 1].writable) {
+        if (b.iOrdinal == 0 || !content_.columns[b.iOrdinal - 1].writable) {
             if (status)
                 *status = DBSTATUS_E_PERMISSIONDENIED;
             return DB_E_ERRORSOCCURRED;
         }
         bool set = false;
         CComVariant value;
-        if (FAILED(ReadBinding(convert_, b, data, spec_.columns[b.iOrdinal - 1], set, value)))
+        if (FAILED(ReadBinding(convert_, b, data, content_.columns[b.iOrdinal - 1], set, value)))
             return DB_E_ERRORSOCCURRED;
         if (set)
             fresh.values[b.iOrdinal - 1] = std::move(value);
@@ -224,7 +224,7 @@ HRESULT CJetRowset::GetOriginalData(HROW hRow, HACCESSOR hAccessor, void* pData)
     if (!pData)
         return E_INVALIDARG;
     const auto& values = row->pending == Pending::None ? row->values : row->original;
-    return WriteRow(convert_, *a, spec_.columns, *row, values, static_cast<BYTE*>(pData));
+    return WriteRow(convert_, *a, content_.columns, *row, values, static_cast<BYTE*>(pData));
 }
 
 HRESULT CJetRowset::GetPendingRows(HCHAPTER, DBPENDINGSTATUS dwRowStatus, DBCOUNTITEM* pcPendingRows,
@@ -389,7 +389,7 @@ HRESULT CJetRowset::Update(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DB
     if (!rows.empty()) {
         if (!Tell(pending, DBREASON_ROW_UPDATE, kBefore, FALSE))
             return DB_E_CANCELED;
-        stored = StoreRows(spec_.connection->Db(), *spec_.query, spec_.columns, rows, failed, why);
+        stored = StoreRows(content_.connection->Db(), *content_.query, content_.columns, rows, failed, why);
         if (!stored) {
             Tell(pending, DBREASON_ROW_UPDATE, {DBEVENTPHASE_FAILEDTODO}, TRUE);
             for (size_t i = 0; i < handles.size(); ++i)
@@ -399,7 +399,7 @@ HRESULT CJetRowset::Update(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DB
     }
     if (!rows.empty() && stored) {
         std::vector<TableChange> changes;
-        TableQuery byId = *spec_.query;
+        TableQuery byId = *content_.query;
         byId.where.clear();
         byId.whereValues.clear();
         for (const RowPtr& row : rows) {
@@ -413,7 +413,7 @@ HRESULT CJetRowset::Update(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DB
                      row->bookmark});
                 // The stored row, with what the database numbered or defaulted.
                 std::vector<Row> reread;
-                if (LoadRows(spec_.connection->Db(), byId, spec_.columns, reread, why, row->bookmark) &&
+                if (LoadRows(content_.connection->Db(), byId, content_.columns, reread, why, row->bookmark) &&
                     reread.size() == 1)
                     row->values = std::move(reread[0].values);
             }
@@ -423,7 +423,7 @@ HRESULT CJetRowset::Update(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DB
                 handles_.erase(row->handle);
         }
         Tell(pending, DBREASON_ROW_UPDATE, {DBEVENTPHASE_DIDEVENT}, TRUE);
-        spec_.connection->Announce(spec_.query->table, changes, this);
+        content_.connection->Announce(content_.query->table, changes, this);
     }
     if (prgRows && FAILED(HandOutArray(handles, prgRows)))
         return E_OUTOFMEMORY;
@@ -437,13 +437,13 @@ HRESULT CJetRowset::Update(HCHAPTER, DBCOUNTITEM cRows, const HROW rghRows[], DB
                 Hold(row);
     if (!stored)
         return Report(DB_E_ERRORSOCCURRED, IID_IRowsetUpdate,
-                      "Nothing was stored in \"" + spec_.query->table + "\": " + why);
+                      "Nothing was stored in \"" + content_.query->table + "\": " + why);
     return bad == 0 ? S_OK : bad < handles.size() ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
 }
 
 void CJetRowset::TableChanged(const std::string& table, const std::vector<TableChange>& changes)
 {
-    if (!spec_.query || sqlite3_stricmp(table.c_str(), spec_.query->table.c_str()) != 0)
+    if (!content_.query || sqlite3_stricmp(table.c_str(), content_.query->table.c_str()) != 0)
         return;
     for (const TableChange& change : changes) {
         RowPtr row;
@@ -453,7 +453,7 @@ void CJetRowset::TableChanged(const std::string& table, const std::vector<TableC
         std::vector<Row> stored;
         std::string why;
         bool present = change.kind != TableChange::Kind::Delete &&
-            LoadRows(spec_.connection->Db(), *spec_.query, spec_.columns, stored, why, change.bookmark) &&
+            LoadRows(content_.connection->Db(), *content_.query, content_.columns, stored, why, change.bookmark) &&
             stored.size() == 1;
         if (!row && present) {
             RowPtr fresh = NewRow(std::move(stored[0]));

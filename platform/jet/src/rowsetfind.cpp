@@ -85,13 +85,13 @@ HRESULT CJetRowset::FindNextRow(HCHAPTER, HACCESSOR hAccessor, void* pFindValue,
     if (a->bindings.size() != 1)
         return DB_E_BADBINDINFO;
     const DBBINDING& b = a->bindings[0];
-    if (b.iOrdinal == 0 || b.iOrdinal > spec_.columns.size())
+    if (b.iOrdinal == 0 || b.iOrdinal > content_.columns.size())
         return DB_E_BADORDINAL;
     if ((CompareOp & ~(DBCOMPAREOPS_CASESENSITIVE | DBCOMPAREOPS_CASEINSENSITIVE)) > DBCOMPAREOPS_NOTCONTAINS)
         return DB_E_BADCOMPAREOP;
     bool set = false;
     CComVariant wanted;
-    HRESULT hr = ReadBinding(convert_, b, static_cast<BYTE*>(pFindValue), spec_.columns[b.iOrdinal - 1], set, wanted);
+    HRESULT hr = ReadBinding(convert_, b, static_cast<BYTE*>(pFindValue), content_.columns[b.iOrdinal - 1], set, wanted);
     if (FAILED(hr))
         return hr;
     if (!set)

@@ -37,7 +37,7 @@ public:
     IUnknown* GetUnknown() { return static_cast<IRowsetExactScroll*>(this); }
     HRESULT _InternalQueryInterface(REFIID iid, void** out);
 
-    HRESULT Open(RowsetSpec spec);
+    HRESULT Open(RowsetContent content);
     void FinalRelease();
 
     // IRowset
@@ -111,7 +111,7 @@ public:
     // TableListener
     void TableChanged(const std::string& table, const std::vector<TableChange>& changes) override;
 
-    bool Changeable() const { return spec_.query.has_value(); }
+    bool Changeable() const { return content_.query.has_value(); }
 
 private:
     RowPtr RowOf(HROW handle) const;
@@ -134,7 +134,7 @@ private:
     void Drop(const RowPtr& row);
     RowPtr NewRow(Row data);
 
-    RowsetSpec spec_;
+    RowsetContent content_;
     CComPtr<IDataConvert> convert_;
     oledb::AccessorTable accessors_;
     std::vector<RowPtr> list_; // the rows in rowset order

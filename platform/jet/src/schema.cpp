@@ -60,17 +60,17 @@ bool Tables(Database& db, std::vector<std::pair<std::string, std::string>>& tabl
     return true;
 }
 
-void AddRow(RowsetSpec& spec, std::vector<CComVariant> values)
+void AddRow(RowsetContent& content, std::vector<CComVariant> values)
 {
     Row row;
-    row.bookmark = static_cast<LONG>(spec.rows.size()) + 1;
+    row.bookmark = static_cast<LONG>(content.rows.size()) + 1;
     row.values = std::move(values);
-    spec.rows.push_back(std::move(row));
+    content.rows.push_back(std::move(row));
 }
 
-bool TablesRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetSpec& spec, std::string& why)
+bool TablesRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetContent& content, std::string& why)
 {
-    spec.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"), MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
+    content.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"), MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
                     MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),    MakeColumn(u"TABLE_TYPE", "VARCHAR(32)"),
                     MakeColumn(u"TABLE_GUID", "VARCHAR(38)"),     MakeColumn(u"DESCRIPTION", "VARCHAR(255)"),
                     MakeColumn(u"TABLE_PROPID", "LONG"),          MakeColumn(u"DATE_CREATED", "DATETIME"),
@@ -81,14 +81,14 @@ bool TablesRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetS
     for (const auto& [name, kind] : tables) {
         std::string type = kind == "view" ? "VIEW" : "TABLE";
         if (Passes(count, restrictions, 3, name) && Passes(count, restrictions, 4, type))
-            AddRow(spec, {Null(), Null(), Text(name), Text(type), Null(), Null(), Null(), Null(), Null()});
+            AddRow(content, {Null(), Null(), Text(name), Text(type), Null(), Null(), Null(), Null(), Null()});
     }
     return true;
 }
 
-bool ColumnsRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetSpec& spec, std::string& why)
+bool ColumnsRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetContent& content, std::string& why)
 {
-    spec.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"),
+    content.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"),
                     MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
                     MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),
                     MakeColumn(u"COLUMN_NAME", "VARCHAR(128)"),
@@ -132,7 +132,7 @@ bool ColumnsRows(Database& db, ULONG count, const VARIANT restrictions[], Rowset
                 continue;
             bool text = c.type.type == DBTYPE_WSTR;
             auto number = [](long long n) { return CComVariant(static_cast<int>(n)); };
-            std::vector<CComVariant> row(spec.columns.size(), Null());
+            std::vector<CComVariant> row(content.columns.size(), Null());
             row[2] = Text(table.first);
             row[3] = Text(names[i]);
             row[6] = number(static_cast<long long>(i) + 1);
@@ -149,7 +149,7 @@ bool ColumnsRows(Database& db, ULONG count, const VARIANT restrictions[], Rowset
             if (c.type.scale != 255)
                 row[16] = CComVariant(static_cast<short>(c.type.scale));
             row[27] = Text("");
-            AddRow(spec, std::move(row));
+            AddRow(content, std::move(row));
         }
     }
     return true;
@@ -168,7 +168,7 @@ std::string KeyColumn(Database& db, const std::string& table, std::string& why)
     return {};
 }
 
-bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetSpec& spec, std::string& why)
+bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetContent& content, std::string& why)
 {
     const char16_t* names[] = {u"PK_TABLE_CATALOG", u"PK_TABLE_SCHEMA",  u"PK_TABLE_NAME",    u"PK_COLUMN_NAME",
                                u"PK_COLUMN_GUID",   u"PK_COLUMN_PROPID", u"FK_TABLE_CATALOG", u"FK_TABLE_SCHEMA",
@@ -176,9 +176,9 @@ bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], Row
                                u"ORDINAL",          u"UPDATE_RULE",      u"DELETE_RULE",      u"PK_NAME",
                                u"FK_NAME",          u"DEFERRABILITY"};
     for (const char16_t* name : names)
-        spec.columns.push_back(MakeColumn(name, "VARCHAR(128)"));
-    spec.columns[5].type = spec.columns[11].type = spec.columns[12].type = TypeOfDeclared("LONG");
-    spec.columns[17].type = TypeOfDeclared("SMALLINT");
+        content.columns.push_back(MakeColumn(name, "VARCHAR(128)"));
+    content.columns[5].type = content.columns[11].type = content.columns[12].type = TypeOfDeclared("LONG");
+    content.columns[17].type = TypeOfDeclared("SMALLINT");
     std::vector<std::pair<std::string, std::string>> tables;
     if (!Tables(db, tables, why))
         return false;
@@ -204,7 +204,7 @@ bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], Row
                 continue;
             if (to.empty())
                 to = KeyColumn(db, referenced, why);
-            std::vector<CComVariant> row(spec.columns.size(), Null());
+            std::vector<CComVariant> row(content.columns.size(), Null());
             row[2] = Text(referenced);
             row[3] = to.empty() ? Null() : Text(to);
             row[8] = Text(table.first);
@@ -212,7 +212,7 @@ bool ForeignKeyRows(Database& db, ULONG count, const VARIANT restrictions[], Row
             row[12] = CComVariant(sqlite3_column_int(s, 0) + 1);
             row[13] = Text(column(4));
             row[14] = Text(column(5));
-            AddRow(spec, std::move(row));
+            AddRow(content, std::move(row));
         }
         if (rc != SQLITE_DONE) {
             why = db.LastError();
@@ -232,7 +232,7 @@ const std::vector<std::pair<GUID, ULONG>>& OfferedSchemas()
     return schemas;
 }
 
-HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[], RowsetSpec& spec)
+HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[], RowsetContent& content)
 {
     ULONG supported = 0;
     bool offered = false;
@@ -252,9 +252,9 @@ HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARI
                           "Restriction " + std::to_string(i + 1) + " is not taken by this schema rowset.");
     }
     std::string why;
-    bool ok = schema == DBSCHEMA_TABLES ? TablesRows(db, cRestrictions, rgRestrictions, spec, why)
-        : schema == DBSCHEMA_COLUMNS    ? ColumnsRows(db, cRestrictions, rgRestrictions, spec, why)
-                                        : ForeignKeyRows(db, cRestrictions, rgRestrictions, spec, why);
+    bool ok = schema == DBSCHEMA_TABLES ? TablesRows(db, cRestrictions, rgRestrictions, content, why)
+        : schema == DBSCHEMA_COLUMNS    ? ColumnsRows(db, cRestrictions, rgRestrictions, content, why)
+                                        : ForeignKeyRows(db, cRestrictions, rgRestrictions, content, why);
     if (!ok)
         return Report(E_FAIL, IID_IDBSchemaRowset, "The schema cannot be read: " + why);
     return S_OK;

@@ -89,12 +89,12 @@ public:
             return DB_E_NOAGGREGATION;
         if (state_.Text())
             return Report(DB_E_NOTSUPPORTED, IID_IDBSchemaRowset, "A folder of text files has no schema rowsets.");
-        RowsetSpec spec;
-        HRESULT hr = SchemaRows(state_.connection->Db(), rguidSchema, cRestrictions, rgRestrictions, spec);
+        RowsetContent content;
+        HRESULT hr = SchemaRows(state_.connection->Db(), rguidSchema, cRestrictions, rgRestrictions, content);
         if (FAILED(hr))
             return hr;
-        spec.owner = GetUnknown();
-        return CreateRowset(std::move(spec), cPropertySets, rgPropertySets, riid, ppRowset);
+        content.owner = GetUnknown();
+        return CreateRowset(std::move(content), cPropertySets, rgPropertySets, riid, ppRowset);
     }
 
     HRESULT GetSchemas(ULONG* pcSchemas, GUID** prgSchemas, ULONG** prgRestrictionSupport) override
@@ -124,25 +124,25 @@ private:
 HRESULT OpenTable(const SourceState& state, const std::string& table, IUnknown* owner, ULONG cPropertySets,
                   DBPROPSET* sets, REFIID riid, IUnknown** out)
 {
-    RowsetSpec spec;
-    spec.owner = owner;
+    RowsetContent content;
+    content.owner = owner;
     if (state.Text()) {
-        HRESULT hr = TextTableRows(state.folder, table, spec);
+        HRESULT hr = TextTableRows(state.folder, table, content);
         if (FAILED(hr))
             return hr;
-        return CreateRowset(std::move(spec), cPropertySets, sets, riid, out);
+        return CreateRowset(std::move(content), cPropertySets, sets, riid, out);
     }
-    spec.connection = state.connection;
+    content.connection = state.connection;
     TableQuery query;
     query.table = table;
     std::string why;
     Database& db = state.connection->Db();
-    if (!DescribeTable(db, table, spec.columns, query.columns, why))
+    if (!DescribeTable(db, table, content.columns, query.columns, why))
         return Report(DB_E_NOTABLE, IID_IOpenRowset, why);
-    if (!LoadRows(db, query, spec.columns, spec.rows, why))
+    if (!LoadRows(db, query, content.columns, content.rows, why))
         return Report(E_FAIL, IID_IOpenRowset, "The table \"" + table + "\" cannot be read: " + why);
-    spec.query = std::move(query);
-    return CreateRowset(std::move(spec), cPropertySets, sets, riid, out);
+    content.query = std::move(query);
+    return CreateRowset(std::move(content), cPropertySets, sets, riid, out);
 }
 
 HRESULT CreateSession(IUnknown* dataSource, CJetSource* owner, const SourceState& state, REFIID riid, IUnknown** out)

@@ -31,7 +31,7 @@ HRESULT Refuse(HRESULT hr, const std::string& why) { return Report(hr, IID_IOpen
 
 } // namespace
 
-HRESULT TextTableRows(const std::string& folder, const std::string& table, RowsetSpec& spec)
+HRESULT TextTableRows(const std::string& folder, const std::string& table, RowsetContent& content)
 {
     if (table.empty() || table.find_first_of("/\\") != std::string::npos || table == "." || table == ".." ||
         table.find('\0') != std::string::npos)
@@ -105,14 +105,14 @@ HRESULT TextTableRows(const std::string& folder, const std::string& table, Rowse
             }
             row.values.push_back(std::move(value));
         }
-        spec.rows.push_back(std::move(row));
+        content.rows.push_back(std::move(row));
     }
     for (size_t c = 0; c < width; ++c) {
         ResultColumn column;
         column.name = names[c];
         column.type = TypeOfDeclared("VARCHAR");
         column.type.size = longest[c];
-        spec.columns.push_back(std::move(column));
+        content.columns.push_back(std::move(column));
     }
     return S_OK;
 }

@@ -12,6 +12,6 @@ namespace jet {
 
 // The rows of table (a file name of the folder; "name#ext" also names
 // "name.ext"); names that reach outside the folder are refused.
-HRESULT TextTableRows(const std::string& folder, const std::string& table, RowsetSpec& spec);
+HRESULT TextTableRows(const std::string& folder, const std::string& table, RowsetContent& content);
 
 } // namespace jet
