@@ -206,8 +206,14 @@ LRESULT RichEditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         return 0;
     }
     switch (message) {
-    case EM_STREAMIN: return StreamIn(*edit, static_cast<int>(wParam), *reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_STREAMOUT: return StreamOut(*edit, static_cast<int>(wParam), *reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_STREAMIN:
+    case EM_STREAMOUT: {
+        auto* es = reinterpret_cast<EDITSTREAM*>(lParam);
+        if (es == nullptr || es->pfnCallback == nullptr)
+            return 0;
+        return message == EM_STREAMIN ? StreamIn(*edit, static_cast<int>(wParam), *es)
+                                      : StreamOut(*edit, static_cast<int>(wParam), *es);
+    }
     case EM_SETEVENTMASK: {
         DWORD old = edit->m_eventMask;
         edit->m_eventMask = static_cast<DWORD>(lParam);
@@ -233,6 +239,8 @@ LRESULT RichEditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
     case EM_SETSEL: Select(*edit, static_cast<LONG>(wParam), static_cast<LONG>(lParam)); return 0;
     case EM_EXSETSEL: {
         const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
+        if (range == nullptr)
+            return 0;
         Select(*edit, range->cpMin, range->cpMax);
         return range->cpMax;
     }
@@ -242,7 +250,8 @@ LRESULT RichEditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         LONG start = cursor.selectionStart();
         LONG end = cursor.selectionEnd();
         if (message == EM_EXGETSEL) {
-            *reinterpret_cast<CHARRANGE*>(lParam) = {start, end};
+            if (lParam)
+                *reinterpret_cast<CHARRANGE*>(lParam) = {start, end};
             return 0;
         }
         if (wParam)

@@ -1,5 +1,5 @@
-#include <QTextEdit>
 #include <gtest/gtest.h>
+#include <mfc/resource.h>
 #include <mfc/richedit.h>
 #include <mfc/richtext.h>
 #include <string>
@@ -206,4 +206,22 @@ TEST_F(RichEdit, ScreenshotOfAFormattedSample)
     In(SF_RTF, kSample);
     std::filesystem::path shot = vogtesting::gui::WriteScreenshot(parent, "richedit_sample");
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST(RichEditTemplate, ADialogTemplateNamesTheControlByItsClass)
+{
+    constexpr UINT IDD_NEWS = 7100;
+    ASSERT_TRUE(AfxInitRichEdit());
+    AfxRegisterDialogTemplate(
+        {IDD_NEWS, "News", 0, {{IDC_RICH, "RICHEDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY}}});
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_NEWS));
+    CWnd* item = dialog.GetDlgItem(IDC_RICH);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->IsKindOf(RUNTIME_CLASS(CRichEditCtrl)));
+    auto* rich = static_cast<CRichEditCtrl*>(item);
+    EXPECT_TRUE(rich->GetStyle() & ES_READONLY);
+    rich->SetWindowText("egy\r\nkett\xf5");
+    EXPECT_EQ(rich->GetTextLength(), 10);
+    dialog.DestroyWindow();
 }
