@@ -161,7 +161,9 @@ bool TranslateMouse(HWND hwnd, QWidget* watched, QMouseEvent& mouse)
         target = capture;
         point = client->mapFromGlobal(global);
     } else if (afx::CaptureWindow() == nullptr) {
-        SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, message));
+        LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()));
+        if (IsWindow(hwnd))
+            SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), message));
         if (!IsWindow(hwnd))
             return true;
     }

@@ -61,6 +61,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (message == WM_NOTIFY || message == WM_REFLECT_BASE + WM_NOTIFY) {
         auto* notify = static_cast<AFX_NOTIFY*>(pExtra);
         call.lParam = reinterpret_cast<LPARAM>(notify->pNMHDR);
+        if (entry->bCommandEx)
+            return static_cast<BOOL>(entry->pfn(this, call));
         LRESULT result = entry->pfn(this, call);
         if (notify->pResult)
             *notify->pResult = result;

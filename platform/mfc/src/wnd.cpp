@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -43,6 +44,22 @@ QWidget* MovableWidget(QWidget* widget)
     if (widget && widget->parentWidget() && widget->parentWidget()->inherits("QMdiSubWindow"))
         return widget->parentWidget();
     return widget;
+}
+
+// The limits a top-level window gives in WM_GETMINMAXINFO bound its widget.
+void ApplySizeLimits(HWND hwnd, QWidget* widget)
+{
+    const POINT none{0, 0};
+    const POINT unbounded{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    MINMAXINFO info{none, unbounded, none, none, unbounded};
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    QWidget* outer = MovableWidget(widget);
+    if (info.ptMinTrackSize.x > 0 || info.ptMinTrackSize.y > 0)
+        outer->setMinimumSize(std::max(0, static_cast<int>(info.ptMinTrackSize.x)),
+                              std::max(0, static_cast<int>(info.ptMinTrackSize.y)));
+    if (info.ptMaxTrackSize.x < QWIDGETSIZE_MAX || info.ptMaxTrackSize.y < QWIDGETSIZE_MAX)
+        outer->setMaximumSize(std::clamp(static_cast<int>(info.ptMaxTrackSize.x), 0, QWIDGETSIZE_MAX),
+                              std::clamp(static_cast<int>(info.ptMaxTrackSize.y), 0, QWIDGETSIZE_MAX));
 }
 
 } // namespace
@@ -95,6 +112,8 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     MovableWidget(widget)->show();
                 if (kind && kind->createParts)
                     kind->createParts(hwnd, widget);
+                if (!child)
+                    ApplySizeLimits(hwnd, widget);
             }
         }
         record = afx::Record(hwnd);
@@ -777,7 +796,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
         const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), WM_CTLCOLOR, 0, 0);
         if (entry == nullptr)
-            return FALSE;
+            return ReflectCtlColor(message, wParam, lParam, result);
         AFX_MSGCALL call{WM_CTLCOLOR, wParam, lParam, message - WM_CTLCOLORMSGBOX, nullptr};
         answer = entry->pfn(this, call);
     } else {
@@ -862,6 +881,22 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
     AFX_NOTIFY notify{result, header};
     UINT id = static_cast<UINT>(header->idFrom);
     return OnCmdMsg(id, static_cast<int>(MAKELONG(header->code, WM_NOTIFY)), &notify, nullptr);
+}
+
+BOOL CWnd::ReflectCtlColor(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    CWnd* control = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+    const AFX_MSGMAP_ENTRY* entry =
+        control ? FindMessageEntry(control->GetMessageMap(), WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0) : nullptr;
+    if (entry == nullptr)
+        return FALSE;
+    AFX_MSGCALL call{WM_REFLECT_BASE + WM_CTLCOLOR, wParam, lParam, message - WM_CTLCOLORMSGBOX, nullptr};
+    LRESULT brush = entry->pfn(control, call);
+    if (brush == 0)
+        return FALSE;
+    if (result)
+        *result = brush;
+    return TRUE;
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -970,12 +1005,24 @@ void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnStyleChanging(int, STYLESTRUCT*) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    // The parent's handler calls this for the controls it leaves alone.
+    const MSG* msg = GetCurrentMessage();
+    LRESULT brush = 0;
+    if (ReflectCtlColor(msg->message, msg->wParam, msg->lParam, &brush))
+        return reinterpret_cast<HBRUSH>(brush);
+    return reinterpret_cast<HBRUSH>(Default());
+}
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
 void CWnd::OnCancelMode() { Default(); }
@@ -1101,6 +1148,8 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
         if (HWND parent = ParentOfChild(hwnd))
             return SendMessageA(parent, message, wParam, lParam);
         return 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
     case WM_SETCURSOR:
         if (HWND parent = ParentOfChild(hwnd))
             return SendMessageA(parent, message, wParam, lParam);

@@ -4,6 +4,7 @@
 // first, and call the first entry that matches.
 #pragma once
 
+#include <mfc/notify.h>
 #include <mfc/object.h>
 #include <win32/message.h>
 
@@ -237,6 +238,22 @@ protected: \
          AFX_THIS(t)->memberFxn(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &result); \
          return result; \
      }},
+// The handler answers whether it handled the notification; when it did
+// not, the routing goes on to the next command target.
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
+    {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(id), \
+     [](CCmdTarget* t, AFX_MSGCALL& c) -> LRESULT { \
+         auto* notify = static_cast<AFX_NOTIFY*>(c.pExtra); \
+         return AFX_THIS(t)->memberFxn(c.nID, notify->pNMHDR, notify->pResult); \
+     }, \
+     nullptr, TRUE},
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, idFirst, idLast, memberFxn) \
+    {WM_NOTIFY, static_cast<UINT>(wNotifyCode), static_cast<UINT>(idFirst), static_cast<UINT>(idLast), \
+     [](CCmdTarget* t, AFX_MSGCALL& c) -> LRESULT { \
+         auto* notify = static_cast<AFX_NOTIFY*>(c.pExtra); \
+         return AFX_THIS(t)->memberFxn(c.nID, notify->pNMHDR, notify->pResult); \
+     }, \
+     nullptr, TRUE},
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
     {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0, \
      [](CCmdTarget* t, AFX_MSGCALL& c) -> LRESULT { \
@@ -313,6 +330,22 @@ protected: \
 #define ON_WM_RBUTTONDBLCLK() AFX_ON_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() AFX_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() AFX_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_NCHITTEST() \
+    AFX_ON_WM(WM_NCHITTEST, \
+              return self->OnNcHitTest(CPoint(static_cast<short>(LOWORD(c.lParam)), static_cast<short>(HIWORD(c.lParam))));)
+#define ON_WM_GETMINMAXINFO() \
+    AFX_ON_WM(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam)); return 0;)
+#define ON_WM_STYLECHANGING() \
+    AFX_ON_WM(WM_STYLECHANGING, \
+              self->OnStyleChanging(static_cast<int>(c.wParam), reinterpret_cast<STYLESTRUCT*>(c.lParam)); return 0;)
+#define ON_WM_MENUCHAR() \
+    AFX_ON_WM(WM_MENUCHAR, return self->OnMenuChar(LOWORD(c.wParam), HIWORD(c.wParam), \
+                                                   CMenu::FromHandle(reinterpret_cast<HMENU>(c.lParam)));)
+// A control's own colours: the parent's WM_CTLCOLOR* comes back to it.
+#define ON_WM_CTLCOLOR_REFLECT() \
+    {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, [](CCmdTarget* t, AFX_MSGCALL& c) -> LRESULT { \
+         return reinterpret_cast<LRESULT>(AFX_THIS(t)->CtlColor(reinterpret_cast<CDC*>(c.wParam), c.nID)); \
+     }},
 #define ON_WM_MBUTTONDBLCLK() AFX_ON_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
 #define ON_WM_MOUSEWHEEL() \
     AFX_ON_WM(WM_MOUSEWHEEL, \

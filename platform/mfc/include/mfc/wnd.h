@@ -25,6 +25,16 @@ struct MEASUREITEMSTRUCT;
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
+// What WM_GETMINMAXINFO asks a top-level window: its smallest and largest
+// size when the user sizes it.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // The 44-byte record of GetWindowPlacement, kept in workspaces.
 struct WINDOWPLACEMENT {
     UINT length;
@@ -168,6 +178,9 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     BOOL SendChildNotifyLastMsg(LRESULT* result = nullptr);
+    // A WM_CTLCOLOR* the parent keeps no colours for, to the control's
+    // ON_WM_CTLCOLOR_REFLECT; FALSE when it has none or answers no brush.
+    BOOL ReflectCtlColor(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
 
     // Dialog data exchange of the window's controls; FALSE (and the user
@@ -225,6 +238,10 @@ public:
     // delta: the wheel's turn, WHEEL_DELTA a notch; point: screen coordinates.
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     void OnCaptureChanged(CWnd* window);
+    LRESULT OnNcHitTest(CPoint point);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnStyleChanging(int styleType, STYLESTRUCT* style);
+    LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);
     void OnContextMenu(CWnd* window, CPoint point);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
