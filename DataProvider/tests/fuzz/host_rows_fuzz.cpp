@@ -5,6 +5,7 @@
 // is the end of the reply. Whatever arrives, the table's rows stay in strict
 // key order, the order later rows are placed by.
 #include "datatable.h"
+#include "key_order.h"
 #include "tablemeta.h"
 #include "tablemgr.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace vogprovider;
+using fuzz::InKeyOrder;
 
 class QuietMgr : public CTableMgr {
 public:
@@ -28,25 +30,6 @@ QuietMgr& Manager()
     static const bool built = (mgr.BuildCatalogue(), true);
     (void)built;
     return mgr;
-}
-
-bool InKeyOrder(const CDataTable& table, const CDataTableMeta& meta)
-{
-    const RowValues* previous = nullptr;
-    for (size_t p = 0; p < table.GetRowCount(); ++p) {
-        const RowValues* values = table.GetRowValues(table.GetRowIndex(p));
-        if (values == nullptr)
-            return false;
-        if (previous != nullptr) {
-            int order = 0;
-            for (size_t k = 0; k < meta.GetKeyCount() && order == 0; ++k)
-                order = meta.GetColumn(k).type->CompareForSort((*previous)[k], (*values)[k]);
-            if (order >= 0)
-                return false;
-        }
-        previous = values;
-    }
-    return true;
 }
 
 } // namespace
