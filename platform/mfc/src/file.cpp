@@ -318,7 +318,8 @@ CMemFile::CMemFile(const BYTE* data, UINT size, UINT growBytes)
 UINT CMemFile::Read(void* buffer, UINT count)
 {
     size_t n = std::min<size_t>(count, m_data.size() > m_position ? m_data.size() - m_position : 0);
-    std::memcpy(buffer, m_data.data() + m_position, n);
+    if (n > 0)
+        std::memcpy(buffer, m_data.data() + m_position, n);
     m_position += n;
     return static_cast<UINT>(n);
 }
@@ -332,7 +333,8 @@ void CMemFile::Write(const void* buffer, UINT count)
         m_data.reserve(capacity);
         m_data.resize(wanted);
     }
-    std::memcpy(m_data.data() + m_position, buffer, count);
+    if (count > 0)
+        std::memcpy(m_data.data() + m_position, buffer, count);
     m_position += count;
 }
 

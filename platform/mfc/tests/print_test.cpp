@@ -18,6 +18,8 @@ using vogtesting::gui::ScriptedPrompts;
 class CPagesView : public CView {
 public:
     UINT pages = 3;
+    // Prepares as a grid view does: any number of pages, a selection allowed.
+    bool asGrid = false;
     struct Page {
         UINT number;
         BOOL preview;
@@ -26,6 +28,7 @@ public:
         int dpi;
         int width;
         int height;
+        BOOL selection;
     };
     std::vector<Page> printed;
     int begun = 0;
@@ -33,8 +36,12 @@ public:
 
     BOOL OnPreparePrinting(CPrintInfo* info) override
     {
-        if (pages)
+        if (asGrid) {
+            info->SetMaxPage(65535);
+            info->m_pPD->m_pd.Flags &= ~PD_NOSELECTION;
+        } else if (pages) {
             info->SetMaxPage(pages);
+        }
         return DoPreparePrinting(info);
     }
     void OnBeginPrinting(CDC*, CPrintInfo*) override { ++begun; }
@@ -42,7 +49,8 @@ public:
     void OnPrint(CDC* dc, CPrintInfo* info) override
     {
         printed.push_back({info->m_nCurPage, info->m_bPreview, info->m_rectDraw, dc->GetDeviceCaps(TECHNOLOGY),
-                           dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)});
+                           dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES),
+                           info->m_pPD->PrintSelection()});
         CRect page = info->m_rectDraw;
         CPen frame(PS_SOLID, 2, RGB(0, 0, 0));
         CPen* old = dc->SelectObject(&frame);
@@ -235,4 +243,22 @@ TEST_F(Printing, ThePreviewRunsTheSamePrintCallsPageByPage)
     EXPECT_EQ(view->begun, 1);
     EXPECT_EQ(view->ended, 1);
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "a preview prints nothing";
+}
+
+TEST_F(Printing, AGridLikeViewOffersTheSelectionAndAnyNumberOfPages)
+{
+    ScopedPrinters printers(printer);
+    view->asGrid = true;
+    ScriptedPrompts prompts;
+    prompts.AnswerDialog(PRINTDLGORD, [](CDialog& d) {
+        EXPECT_TRUE(d.GetDlgItem(IDC_PRINT_SELECTION)->IsWindowEnabled());
+        EXPECT_EQ(d.GetDlgItemInt(IDC_PRINT_TO, nullptr, FALSE), 65535u);
+        d.CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_SELECTION);
+        return IDOK;
+    });
+    view->OnFilePrint();
+    ASSERT_EQ(Numbers(), std::vector<UINT>{1})
+        << "without its own OnPrepareDC a view of unknown length prints one page";
+    EXPECT_TRUE(view->printed[0].selection);
+    EXPECT_EQ(PdfPages(pdf), 1);
 }
