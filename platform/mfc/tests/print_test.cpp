@@ -70,7 +70,12 @@ public:
         }
     }
     void OnDraw(CDC*) override {}
+    DECLARE_MESSAGE_MAP()
 };
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_MESSAGE_MAP()
 
 // The printers a test sets for its lifetime.
 class ScopedPrinters {
@@ -261,4 +266,15 @@ TEST_F(Printing, AGridLikeViewOffersTheSelectionAndAnyNumberOfPages)
         << "without its own OnPrepareDC a view of unknown length prints one page";
     EXPECT_TRUE(view->printed[0].selection);
     EXPECT_EQ(PdfPages(pdf), 1);
+}
+
+TEST_F(Printing, PrintFromThePreviewRunsThePrintCommand)
+{
+    ScopedPrinters printers(printer);
+    ScriptedPrompts prompts;
+    prompts.AnswerDialog(AFX_IDD_PREVIEW_TOOLBAR, [](CDialog&) { return static_cast<int>(AFX_ID_PREVIEW_PRINT); });
+    prompts.AnswerDialog(PRINTDLGORD, [](CDialog&) { return IDOK; });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(Numbers(), (std::vector<UINT>{1, 1, 2, 3})) << "the preview's first page, then the printed ones";
+    EXPECT_EQ(PdfPages(pdf), 3);
 }
