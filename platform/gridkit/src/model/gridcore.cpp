@@ -101,7 +101,6 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozenCols, ROWCOL headerCols, UINT flags
 
 void CGXGridCore::OnTestGridDimension(ROWCOL, ROWCOL) {}
 
-void CGXGridCore::OnRedrawRequested(UINT) {}
 
 void CGXGridCore::BeginWaitCursor() {}
 

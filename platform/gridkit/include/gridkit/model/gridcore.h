@@ -287,6 +287,35 @@ public:
     // a browse grid learns its record count here.
     virtual void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol);
 
+    // The window the grid shows in: the one set, else the grid itself when
+    // its class joins a window with the grid core.
+    CWnd* GridWnd();
+    void SetGridWnd(CWnd* wnd) { m_pGridWnd = wnd; }
+
+    // Window messages, as the grid's window hands them on. Each handler
+    // answers whether it consumed the message, so that the window passes
+    // the others to its own default; OnGridWndProc picks the handler and
+    // keeps its result.
+    virtual BOOL OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Paints the cells within the device context's clipping box.
+    virtual void OnGridDraw(CDC* dc);
+    virtual BOOL OnGridKeyDown(UINT key, UINT repeatCount, UINT flags);
+    virtual BOOL OnGridLButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridLButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnGridMButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridMButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnGridRButtonDown(UINT flags, CPoint point);
+    virtual BOOL OnGridRButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnGridMouseMove(UINT flags, CPoint point);
+    // A double click: a cell's goes to OnLButtonDblClkRowCol.
+    virtual BOOL DoLButtonDblClk(UINT flags, CPoint point);
+    virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+    // Three rows a notch of the wheel.
+    virtual BOOL OnGridMouseWheel(UINT flags, short delta, CPoint point);
+    // Columns fromCol to toCol were dragged by their header and dropped on
+    // destCol; they move there.
+    virtual BOOL OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol);
+
 protected:
     // Told once per repaint request that was recorded.
     virtual void OnRedrawRequested(UINT flags);
@@ -367,4 +396,25 @@ private:
     std::vector<UndoStep> m_redo;
     BOOL m_bUndoing = FALSE;
     int m_nUndoDepth = 0;
+    CWnd* m_pGridWnd = nullptr;
+    // What a mouse button started: a click or selection on a cell, the
+    // tracking of a column width or row height, or a column header drag.
+    struct MouseState {
+        enum Mode { none, cells, colWidth, rowHeight, colDrag } mode = none;
+        UINT button = 0;
+        ROWCOL hitRow = GX_INVALID;
+        ROWCOL hitCol = GX_INVALID;
+        CPoint start;
+        int startSize = 0;
+        BOOL moved = FALSE;
+    };
+    MouseState m_mouse;
+    // The hit state and handler call of one mouse step for the button.
+    BOOL HitStep(UINT button, UINT flags, CPoint point, WORD state);
+    // The middle and right buttons only click.
+    BOOL OtherButtonDown(UINT button, UINT flags, CPoint point);
+    BOOL OtherButtonUp(UINT button, UINT flags, CPoint point);
+    void TrackTo(CPoint point, BOOL final);
+    // Changes made while dragging a size are not undo steps of their own.
+    void SetTrackedSize(int size, UINT flags);
 };

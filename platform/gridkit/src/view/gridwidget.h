@@ -1,0 +1,42 @@
+// The widget of a grid window or grid view: a scrolling area whose viewport
+// the grid paints from its model. It holds no state of the grid's; it finds
+// the grid through its window each time, so a window subclassed by another
+// grid object paints that one.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <gridkit/view/paint.h>
+
+namespace gxview {
+
+class GridWidget : public QAbstractScrollArea {
+public:
+    explicit GridWidget(QWidget* parent);
+
+    // The grid of the widget's window, null while there is none.
+    CGXGridCore* Grid() const;
+    // A repaint request of the model: painted before returning for
+    // GX_UPDATENOW, else together with every other request of this turn of
+    // the event loop, one rectangle per dirty row.
+    void RequestRepaint(UINT flags);
+    CGXFaultReport& Faults() { return m_faults; }
+    // The scroll bars follow the grid's rows, columns and scroll position.
+    void SyncScrollBars();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void Flush(bool now);
+    CGXFaultReport m_faults;
+    bool m_posted = false;
+    bool m_flushing = false;
+    bool m_syncing = false;
+};
+
+// The widget of a grid's window, or null.
+GridWidget* WidgetOf(CGXGridCore& grid);
+
+} // namespace gxview

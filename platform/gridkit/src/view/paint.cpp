@@ -1,0 +1,166 @@
+#include "layout.h"
+
+#include <gridkit/model/formatting.h>
+#include <gridkit/view/gxdc.h>
+#include <gridkit/view/paint.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+
+CGXPainterDC::~CGXPainterDC() { Detach(); }
+
+void CGXFaultReport::Report(const CGXGridCore& grid, const char* during, const char* what)
+{
+    if (m_bReported)
+        return;
+    m_bReported = TRUE;
+    std::fprintf(stderr, "gridkit: grid %p: %s failed: %s\n", static_cast<const void*>(&grid), during, what);
+}
+
+void CGXFaultReport::Report(const CGXGridCore& grid, const char* during, CException* fault)
+{
+    char text[256] = {};
+    if (!fault->GetErrorMessage(text, sizeof text))
+        std::snprintf(text, sizeof text, "%s", fault->GetRuntimeClass()->m_lpszClassName);
+    fault->Delete();
+    Report(grid, during, text);
+}
+
+CFont* GXGetStyleFont(const CGXStyle& style, int zoom)
+{
+    using Key = std::tuple<std::string, LONG, BOOL, BOOL, BOOL, int>;
+    static std::map<Key, std::unique_ptr<CFont>> fonts;
+    CGXFont font = style.GetFont();
+    Key key{font.m_faceName.GetString(), font.m_size, font.m_bold, font.m_italic, font.m_underline, zoom};
+    std::unique_ptr<CFont>& made = fonts[key];
+    if (!made) {
+        made = std::make_unique<CFont>();
+        LONG points = font.m_size > 0 ? font.m_size : 9;
+        // Points at 96 pixels to the inch, then the zoom.
+        LONG pixels = std::max<LONG>(1, (points * 96 * zoom + 3600) / 7200);
+        made->CreateFont(-pixels, 0, 0, 0, font.m_bold ? FW_BOLD : FW_NORMAL, static_cast<BYTE>(font.m_italic),
+                         static_cast<BYTE>(font.m_underline), 0, DEFAULT_CHARSET, 0, 0, 0, DEFAULT_PITCH,
+                         font.m_faceName.IsEmpty() ? "Sans Serif" : font.m_faceName.GetString());
+    }
+    return made.get();
+}
+
+void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom)
+{
+    dc.FillSolidRect(&rect, style.GetIncludeInterior() ? style.GetInterior() : RGB(255, 255, 255));
+    if (text.IsEmpty())
+        return;
+    CFont* old = dc.SelectObject(GXGetStyleFont(style, zoom));
+    dc.SetTextColor(style.GetTextColor());
+    dc.SetBkMode(TRANSPARENT);
+    CRect inner = rect;
+    inner.DeflateRect(2, 1);
+    UINT format = DT_NOPREFIX | (style.GetHorizontalAlignment() & (DT_CENTER | DT_RIGHT));
+    UINT vertical = style.GetVerticalAlignment() & (DT_VCENTER | DT_BOTTOM);
+    format |= vertical ? vertical | DT_SINGLELINE : DT_WORDBREAK;
+    dc.DrawText(text, &inner, format);
+    if (old)
+        dc.SelectObject(old);
+}
+
+namespace {
+
+constexpr COLORREF kGridLine = RGB(192, 192, 192);
+
+BOOL IsHeader(CGXGridCore& grid, ROWCOL row, ROWCOL col)
+{
+    return row <= grid.GetHeaderRows() || col <= grid.GetHeaderCols();
+}
+
+// Selected data cells show in the highlight colours; the current cell
+// keeps its own, its frame marks it.
+void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
+{
+    if (IsHeader(grid, row, col) || grid.IsCurrentCell(row, col) || !grid.IsCellSelected(row, col))
+        return;
+    style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+}
+
+// Clips to a rectangle; the device context's own SaveDC does not keep
+// its clipping, so each step sets what it needs.
+void ClipTo(CDC& dc, const CRect& rect)
+{
+    CRgn region;
+    region.CreateRectRgnIndirect(&rect);
+    dc.SelectClipRgn(&region);
+}
+
+void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip, ROWCOL row, ROWCOL col,
+               CGXFaultReport& faults)
+{
+    CRect inside;
+    if (!inside.IntersectRect(&rect, &clip))
+        return;
+    ClipTo(dc, inside);
+    BOOL painted = faults.Guard(grid, "painting a cell", [&] {
+        CGXStyle style = grid.LookupStyleRowCol(row, col);
+        MarkSelection(grid, row, col, style);
+        if (CGXControl* control = grid.GetRegisteredControl(style.GetControl()))
+            control->Draw(&dc, rect, row, col, style, &grid.StandardStyle());
+        else
+            GXDrawCellFace(dc, rect, style, GXGetNumberFormatting().FormatValue(style, nullptr), grid.GetZoom());
+    });
+    if (!painted) {
+        // The cell still shows the value it holds, where that can be had.
+        ClipTo(dc, inside);
+        CString value;
+        if (!faults.Guard(grid, "reading a cell", [&] { value = grid.GetValueRowCol(row, col); }))
+            value.Empty();
+        CGXStyle plain;
+        GXDrawCellFace(dc, rect, plain.SetTextColor(RGB(0, 0, 0)), value, grid.GetZoom());
+    }
+    ClipTo(dc, clip);
+}
+
+} // namespace
+
+void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& faults)
+{
+    gxview::GridLayout layout = gxview::GridLayout::Of(grid);
+    // Right of and below the last cells lies the window's background.
+    COLORREF back = GetSysColor(COLOR_APPWORKSPACE);
+    if (layout.Right() < clip.right) {
+        CRect rest(std::max<LONG>(layout.Right(), clip.left), clip.top, clip.right, clip.bottom);
+        dc.FillSolidRect(&rest, back);
+    }
+    if (layout.Bottom() < clip.bottom) {
+        CRect rest(clip.left, std::max<LONG>(layout.Bottom(), clip.top), clip.right, clip.bottom);
+        dc.FillSolidRect(&rest, back);
+    }
+    CPen line(PS_SOLID, 1, kGridLine);
+    for (const gxview::Band& r : layout.Rows()) {
+        if (r.end() <= clip.top || r.start >= clip.bottom)
+            continue;
+        for (const gxview::Band& c : layout.Cols()) {
+            if (c.end() <= clip.left || c.start >= clip.right)
+                continue;
+            // The cell's right and bottom pixels are its grid lines.
+            CRect rect(c.start, r.start, c.end() - 1, r.end() - 1);
+            PaintCell(grid, dc, rect, clip, r.index, c.index, faults);
+            CPen* old = dc.SelectObject(&line);
+            dc.MoveTo(c.end() - 1, r.start);
+            dc.LineTo(c.end() - 1, r.end() - 1);
+            dc.LineTo(c.start - 1, r.end() - 1);
+            dc.SelectObject(old);
+        }
+    }
+    ROWCOL row, col;
+    if (!grid.GetCurrentCell(row, col))
+        return;
+    const gxview::Band* r = layout.Row(row);
+    const gxview::Band* c = layout.Col(col);
+    if (!r || !c)
+        return;
+    CBrush black(RGB(0, 0, 0));
+    CRect frame(c->start, r->start, c->end() - 1, r->end() - 1);
+    dc.FrameRect(&frame, &black);
+    frame.DeflateRect(1, 1);
+    dc.FrameRect(&frame, &black);
+}

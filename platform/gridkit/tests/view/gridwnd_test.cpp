@@ -1,0 +1,207 @@
+// A grid window in a dialog template, driven as a user drives it: keys and
+// clicks through Qt events become window messages that reach the grid
+// core; header boundaries and headers drag; zoom and a frozen column hold
+// under scrolling; a hook that throws does not end the program.
+#include <vogtesting/gui.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <gridkit/view/gridwnd.h>
+#include <gridkit/view/gxinit.h>
+#include <gtest/gtest.h>
+#include <mfc/dialog.h>
+#include <mfc/resource.h>
+#include <stdexcept>
+#include <vector>
+
+namespace gridwnd_test {
+
+constexpr UINT IDD_GRIDTEST = 20961;
+constexpr int IDC_GRID = 401;
+
+const bool templateRegistered = [] {
+    GXInit();
+    AfxRegisterDialogTemplate({IDD_GRIDTEST,
+                               "Grid",
+                               0,
+                               {{IDC_GRID, GX_GRIDWND_CLASS, "", WS_TABSTOP, -1, -1, 1, 560},
+                                {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON}}});
+    return true;
+}();
+
+struct Hit {
+    ROWCOL row;
+    ROWCOL col;
+    WORD state;
+};
+
+class CTestGrid : public CGXGridWnd {
+public:
+    std::vector<Hit> hits;
+    std::vector<std::pair<ROWCOL, ROWCOL>> clicks;
+    BOOL throwOnHit = FALSE;
+    ROWCOL throwingRow = GX_INVALID;
+
+    BOOL OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point, UINT flags,
+                            WORD hitState) override
+    {
+        if (throwOnHit)
+            throw std::runtime_error("hook failed");
+        hits.push_back({hitRow, hitCol, hitState});
+        return CGXGridWnd::OnLButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
+    }
+    BOOL OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, CPoint) override
+    {
+        clicks.emplace_back(row, col);
+        return TRUE;
+    }
+    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type) override
+    {
+        if (row == throwingRow && col > 0)
+            throw new CNotSupportedException;
+        return CGXGridWnd::GetStyleRowCol(row, col, style, mode, type);
+    }
+};
+
+class GridWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(templateRegistered);
+        ASSERT_TRUE(dlg.Create(IDD_GRIDTEST, nullptr));
+        ASSERT_TRUE(grid.SubclassDlgItem(IDC_GRID, &dlg));
+        grid.Initialize();
+        grid.SetRowCount(40);
+        grid.SetColCount(8);
+        for (ROWCOL r = 1; r <= 40; ++r)
+            for (ROWCOL c = 1; c <= 8; ++c) {
+                CString value;
+                value.Format("r%uc%u", r, c);
+                grid.SetValueRange(CGXRange(r, c), value, gxOverride, 0);
+            }
+        grid.GetWidget()->setMinimumHeight(320);
+        dlg.ShowWindow(SW_SHOW);
+        dlg.GetWidget()->resize(620, 420);
+        QApplication::processEvents();
+        area = qobject_cast<QAbstractScrollArea*>(grid.GetWidget());
+        ASSERT_NE(area, nullptr) << "the grid's widget is a scrolling area";
+        viewport = area->viewport();
+    }
+    void TearDown() override { dlg.DestroyWindow(); }
+
+    QPoint Center(ROWCOL row, ROWCOL col)
+    {
+        CRect rect = grid.CalcRectFromRowCol(row, col);
+        return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    QImage Picture()
+    {
+        QApplication::processEvents();
+        return viewport->grab().toImage();
+    }
+
+    CDialog dlg{IDD_GRIDTEST};
+    CTestGrid grid;
+    QAbstractScrollArea* area = nullptr;
+    QWidget* viewport = nullptr;
+};
+
+TEST_F(GridWindow, KeysAndClicksReachTheGridCoreWithTheirHitState)
+{
+    EXPECT_TRUE(grid.SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS) << "the grid takes Enter and Tab";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(3, 2));
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(col, 2u);
+    ASSERT_EQ(grid.hits.size(), 2u);
+    EXPECT_EQ(grid.hits[0].state, GX_HITSTART | GX_HITINCELL);
+    EXPECT_EQ(grid.hits[1].state, GX_HITEND | GX_HITINCELL);
+    EXPECT_EQ(grid.clicks, (std::vector<std::pair<ROWCOL, ROWCOL>>{{3, 2}}));
+
+    QTest::keyClick(area, Qt::Key_Down);
+    QTest::keyClick(area, Qt::Key_Right);
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(col, 3u);
+
+    grid.clicks.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(0, 5));
+    EXPECT_EQ(grid.clicks, (std::vector<std::pair<ROWCOL, ROWCOL>>{{0, 5}})) << "a header click";
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u) << "a header click leaves the current cell";
+}
+
+TEST_F(GridWindow, DraggingAHeaderBoundaryResizesAndAHeaderMovesItsColumn)
+{
+    int width = grid.GetColWidth(2);
+    CRect header = grid.CalcRectFromRowCol(0, 2);
+    QPoint edge(header.right - 1, (header.top + header.bottom) / 2);
+    Drag(edge, edge + QPoint(30, 0));
+    EXPECT_EQ(grid.GetColWidth(2), width + 30);
+    ASSERT_TRUE(grid.Undo()) << "the whole drag is one step to undo";
+    EXPECT_EQ(grid.GetColWidth(2), width);
+
+    Drag(Center(0, 2), Center(0, 5));
+    EXPECT_EQ(grid.GetValueRowCol(1, 5), "r1c2") << "column 2 moved to where it was dropped";
+    EXPECT_EQ(grid.GetValueRowCol(1, 2), "r1c3");
+}
+
+TEST_F(GridWindow, AFrozenColumnStaysWhileTheGridScrollsAndZoomKeepsHitsTrue)
+{
+    grid.SetFrozenCols(1);
+    grid.HideCols(3, 3);
+    grid.SetStyleRange(CGXRange(2, 2), CGXStyle().SetInterior(RGB(255, 255, 0)));
+    CRect frozen = grid.CalcRectFromRowCol(5, 1);
+    QImage before = Picture();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_frozen_hidden");
+    area->horizontalScrollBar()->setValue(2);
+    QImage after = Picture();
+    EXPECT_EQ(grid.GetLeftCol(), 4u) << "two shown columns scrolled away";
+    EXPECT_EQ(grid.CalcRectFromRowCol(5, 1), frozen);
+    QRect frozenArea(0, 0, frozen.right, viewport->height());
+    EXPECT_EQ(before.copy(frozenArea), after.copy(frozenArea)) << "the frozen column did not move";
+    QRect scrolled(frozen.right + 1, 0, 60, viewport->height());
+    EXPECT_NE(before.copy(scrolled), after.copy(scrolled));
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_scrolled");
+
+    grid.SetZoom(150);
+    CRect zoomed = grid.CalcRectFromRowCol(5, 1);
+    EXPECT_EQ(zoomed.Width(), frozen.Width() * 3 / 2);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(6, 5));
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 6u);
+    EXPECT_EQ(col, 5u);
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_zoomed");
+}
+
+TEST_F(GridWindow, AHookThatThrowsIsReportedAndTheGridGoesOn)
+{
+    grid.throwingRow = 2;
+    QImage picture = Picture();
+    EXPECT_FALSE(picture.isNull()) << "a throwing style lookup does not end the paint";
+    grid.throwOnHit = TRUE;
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(4, 4));
+    grid.throwOnHit = FALSE;
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(5, 4));
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 5u);
+}
+
+} // namespace gridwnd_test
