@@ -210,6 +210,9 @@ void CView::OnFilePrint()
         info.m_bDirect = TRUE;
     if (!OnPreparePrinting(&info))
         return;
+    // A view's own preparation may answer TRUE without making the DC.
+    if (info.m_pPD->GetPrinterDC() == nullptr)
+        return;
     CDC* dc = CDC::FromHandle(info.m_pPD->GetPrinterDC());
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     dc->m_bPrinting = TRUE;
@@ -252,7 +255,7 @@ void CView::OnFilePrintPreview()
     RegisterPreview();
     CPrintInfo info;
     info.m_bPreview = TRUE;
-    if (!OnPreparePrinting(&info))
+    if (!OnPreparePrinting(&info) || info.m_pPD->GetPrinterDC() == nullptr)
         return;
     CPreviewDialog preview(*this, info);
     if (preview.DoModal() == static_cast<INT_PTR>(AFX_ID_PREVIEW_PRINT))
