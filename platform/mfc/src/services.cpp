@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QUrl>
 #include "menu_model.h"
@@ -14,6 +15,7 @@
 #include <mfc/menu.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
+#include <win32/error.h>
 #include <win32/process.h>
 
 namespace {
@@ -166,6 +168,8 @@ public:
             arguments << afx::ToQt(words[i]);
         return QProcess::startDetached(afx::ToQt(words[0]), arguments);
     }
+
+    std::vector<AFX_SCREEN> Screens() override { return AfxPlatformScreens(); }
 };
 
 CAfxServices*& Installed()
@@ -256,6 +260,38 @@ BOOL CScriptedServices::StartProcess(LPCSTR commandLine, int show)
 {
     calls.push_back({"StartProcess", commandLine ? commandLine : "", "", static_cast<UINT>(show)});
     return processesStart;
+}
+
+std::vector<AFX_SCREEN> CScriptedServices::Screens() { return screens.empty() ? AfxPlatformScreens() : screens; }
+
+std::vector<AFX_SCREEN> AfxPlatformScreens()
+{
+    auto rectOf = [](const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+    std::vector<AFX_SCREEN> result;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        AFX_SCREEN entry{rectOf(screen->geometry()), rectOf(screen->availableGeometry())};
+        if (screen == primary)
+            result.insert(result.begin(), entry);
+        else
+            result.push_back(entry);
+    }
+    return result;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, LPVOID parameter, UINT)
+{
+    if (action != SPI_GETWORKAREA || parameter == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<AFX_SCREEN> screens = AfxServices().Screens();
+    if (screens.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *static_cast<RECT*>(parameter) = screens.front().workArea;
+    return TRUE;
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT)

@@ -51,6 +51,11 @@ struct WindowRecord {
     // The part whose window has the focus and the keys while Qt gives them
     // to this window's widget (a combo box hands them on to its edit).
     HWND keyPart = nullptr;
+    // What SetWindowPlacement gave that Qt keeps nowhere: the minimised and
+    // maximised positions and the flags, answered back by GetWindowPlacement.
+    UINT placementFlags = 0;
+    POINT minPosition{-1, -1};
+    POINT maxPosition{-1, -1};
 };
 
 // Makes a child window of owner, of the class, over a widget that owner's

@@ -642,14 +642,15 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     QWidget* widget = MovableWidget(GetWidget());
     if (widget == nullptr || placement == nullptr)
         return FALSE;
+    afx::WindowRecord* record = afx::Record(m_hWnd);
     placement->length = sizeof(WINDOWPLACEMENT);
-    placement->flags = 0;
+    placement->flags = record ? record->placementFlags : 0;
     placement->showCmd = !IsWindowVisible()       ? SW_HIDE
                          : widget->isMinimized() ? SW_SHOWMINIMIZED
                          : widget->isMaximized() ? SW_SHOWMAXIMIZED
                                                  : SW_SHOWNORMAL;
-    placement->ptMinPosition = POINT{-1, -1};
-    placement->ptMaxPosition = POINT{-1, -1};
+    placement->ptMinPosition = record ? record->minPosition : POINT{-1, -1};
+    placement->ptMaxPosition = record ? record->maxPosition : POINT{-1, -1};
     QRect normal = widget->isWindow() ? widget->normalGeometry() : widget->geometry();
     if (!normal.isValid())
         normal = widget->geometry();
@@ -663,6 +664,11 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     QWidget* widget = MovableWidget(GetWidget());
     if (widget == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
+    if (afx::WindowRecord* record = afx::Record(m_hWnd)) {
+        record->placementFlags = placement->flags & (WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED);
+        record->minPosition = placement->ptMinPosition;
+        record->maxPosition = placement->ptMaxPosition;
+    }
     const RECT& r = placement->rcNormalPosition;
     if (widget->isMaximized() || widget->isMinimized())
         widget->showNormal();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mfc/cstring.h>
+#include <mfc/geometry.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct AFX_FILEDIALOG {
     DWORD flags = 0;
     CString filter; // "Text (*.txt)|*.txt||" as MFC writes it
     CString title;
+};
+
+// One screen of the desktop: its whole rectangle and the part windows may
+// use (without task bars and docks), in desktop coordinates.
+struct AFX_SCREEN {
+    RECT rect;
+    RECT workArea;
 };
 
 class MFC_API CAfxServices {
@@ -45,7 +53,21 @@ public:
                               int show) = 0;
     // Starts a program from a command line; FALSE when it could not start.
     virtual BOOL StartProcess(LPCSTR commandLine, int show) = 0;
+    // The desktop's screens, the primary one first.
+    virtual std::vector<AFX_SCREEN> Screens() = 0;
 };
+
+// The screens the platform reports, the primary one first.
+MFC_API std::vector<AFX_SCREEN> AfxPlatformScreens();
+
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+// SPI_GETWORKAREA only: the work area of the primary screen of the screens
+// service into parameter (a RECT).
+MFC_API BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID parameter, UINT winIni);
+inline BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID parameter, UINT winIni)
+{
+    return SystemParametersInfoA(action, uiParam, parameter, winIni);
+}
 
 // The services in force (the real ones unless a test installed others).
 MFC_API CAfxServices& AfxServices();
@@ -73,6 +95,8 @@ public:
     // Called when a dialog is initialised; its answer, if any, ends it.
     std::function<std::optional<int>(CWnd&)> onModal;
     BOOL processesStart = TRUE;
+    // The desktop a test sets up; none: the platform's screens.
+    std::vector<AFX_SCREEN> screens;
     std::vector<Call> calls;
 
     int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
@@ -85,6 +109,7 @@ public:
     BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       int show) override;
     BOOL StartProcess(LPCSTR commandLine, int show) override;
+    std::vector<AFX_SCREEN> Screens() override;
 };
 
 // Installs scripted services for a scope.

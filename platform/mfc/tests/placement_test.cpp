@@ -1,0 +1,50 @@
+// Placements round-trip exactly, as workspaces store them, and the work area
+// comes from the screens service a test sets up.
+#include <QApplication>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <mfc/services.h>
+#include <mfc/wnd.h>
+
+TEST(Placement, WhatIsSetIsWhatIsGot)
+{
+    CWnd window;
+    ASSERT_TRUE(
+        window.CreateEx(0, AFX_WND_CLASS, "placed", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr));
+    // A window put out of sight the way a hidden grid is: minimised far off.
+    WINDOWPLACEMENT hidden{sizeof(WINDOWPLACEMENT), WPF_SETMINPOSITION, SW_SHOWMINIMIZED,
+                           {-1000, -1000},          {-1, -1},           {40, 50, 340, 250}};
+    ASSERT_TRUE(window.SetWindowPlacement(&hidden));
+    WINDOWPLACEMENT got{};
+    ASSERT_TRUE(window.GetWindowPlacement(&got));
+    EXPECT_EQ(got.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_EQ(got.flags, WPF_SETMINPOSITION);
+    EXPECT_EQ(got.ptMinPosition.x, -1000);
+    EXPECT_EQ(got.ptMinPosition.y, -1000);
+    EXPECT_EQ(got.rcNormalPosition.left, 40);
+    EXPECT_EQ(got.rcNormalPosition.top, 50);
+    EXPECT_EQ(got.rcNormalPosition.right, 340);
+    EXPECT_EQ(got.rcNormalPosition.bottom, 250);
+    WINDOWPLACEMENT shown = hidden;
+    shown.flags = 0;
+    shown.showCmd = SW_SHOWNORMAL;
+    shown.ptMinPosition = POINT{-1, -1};
+    ASSERT_TRUE(window.SetWindowPlacement(&shown));
+    ASSERT_TRUE(window.GetWindowPlacement(&got));
+    EXPECT_EQ(std::memcmp(&got, &shown, sizeof got), 0) << "byte for byte, as a workspace keeps it";
+    WINDOWPLACEMENT wrong = shown;
+    wrong.length = 40;
+    EXPECT_FALSE(window.SetWindowPlacement(&wrong)) << "a record of another size is refused";
+}
+
+TEST(Placement, TheWorkAreaIsThePrimaryScreensOfTheScreensService)
+{
+    CScriptedServices script;
+    CScopedServices scope(script);
+    script.screens = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}}};
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_EQ(area.right, 1920);
+    EXPECT_EQ(area.bottom, 1040) << "without the task bar";
+    EXPECT_FALSE(SystemParametersInfo(0x1234, 0, &area, 0));
+}
