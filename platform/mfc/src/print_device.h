@@ -25,6 +25,9 @@ PrinterPage PageOf(QPrinter& printer);
 // The page of a printer DC; an empty one for any other DC.
 PrinterPage PageOf(const CDC& printerDC);
 
+// The copies a printer DC's jobs print; FALSE for any other DC.
+bool SetCopies(CDC& printerDC, int copies);
+
 // Answers device's capabilities as the page's while it lives.
 class ScopedPrintedDevice {
 public:

@@ -1,5 +1,7 @@
 // The print and print set-up dialogs: dialogs of our own over the printer
 // service, so a test answers them as it answers any dialog.
+#include "print_device.h"
+
 #include <mfc/app.h>
 #include <mfc/controls.h>
 #include <mfc/printing.h>
@@ -157,6 +159,7 @@ HDC CPrintDialog::CreatePrinterDC()
         m_pd.hDC = nullptr;
         return nullptr;
     }
+    afx::SetCopies(*m_dc, m_pd.nCopies);
     m_pd.hDC = m_dc->GetSafeHdc();
     return m_pd.hDC;
 }

@@ -95,6 +95,15 @@ PrinterPage PageOf(const CDC& printerDC)
     return job ? job->page : PrinterPage();
 }
 
+bool SetCopies(CDC& printerDC, int copies)
+{
+    PrintJob* job = JobOf(printerDC);
+    if (job == nullptr)
+        return false;
+    job->printer.setCopyCount(std::max(copies, 1));
+    return true;
+}
+
 ScopedPrintedDevice::ScopedPrintedDevice(const QPaintDevice* device, const PrinterPage& page) : m_device(device)
 {
     std::lock_guard lock(devicesLock);

@@ -29,6 +29,7 @@ public:
         int width;
         int height;
         BOOL selection;
+        int copies;
     };
     std::vector<Page> printed;
     int begun = 0;
@@ -50,7 +51,7 @@ public:
     {
         printed.push_back({info->m_nCurPage, info->m_bPreview, info->m_rectDraw, dc->GetDeviceCaps(TECHNOLOGY),
                            dc->GetDeviceCaps(LOGPIXELSX), dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES),
-                           info->m_pPD->PrintSelection()});
+                           info->m_pPD->PrintSelection(), info->m_pPD->GetCopies()});
         CRect page = info->m_rectDraw;
         CPen frame(PS_SOLID, 2, RGB(0, 0, 0));
         CPen* old = dc->SelectObject(&frame);
@@ -259,12 +260,14 @@ TEST_F(Printing, AGridLikeViewOffersTheSelectionAndAnyNumberOfPages)
         EXPECT_TRUE(d.GetDlgItem(IDC_PRINT_SELECTION)->IsWindowEnabled());
         EXPECT_EQ(d.GetDlgItemInt(IDC_PRINT_TO, nullptr, FALSE), 65535u);
         d.CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_SELECTION);
+        d.SetDlgItemText(IDC_PRINT_COPIES, "2");
         return IDOK;
     });
     view->OnFilePrint();
     ASSERT_EQ(Numbers(), std::vector<UINT>{1})
         << "without its own OnPrepareDC a view of unknown length prints one page";
     EXPECT_TRUE(view->printed[0].selection);
+    EXPECT_EQ(view->printed[0].copies, 2);
     EXPECT_EQ(PdfPages(pdf), 1);
 }
 
