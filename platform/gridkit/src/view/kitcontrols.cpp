@@ -1,3 +1,6 @@
+#include <gridkit/view/checkbox.h>
+#include <gridkit/view/combobox.h>
+#include <gridkit/view/datetime.h>
 #include <gridkit/view/editcontrol.h>
 #include <gridkit/view/header.h>
 #include <gridkit/view/kitcontrols.h>
@@ -17,4 +20,7 @@ void GXRegisterKitControls(CGXGridCore& grid)
 {
     RegisterIfMissing<CGXEditControl>(grid, GX_IDS_CTRL_EDIT);
     RegisterIfMissing<CGXHeader>(grid, GX_IDS_CTRL_HEADER);
+    RegisterIfMissing<CGXCheckBox>(grid, GX_IDS_CTRL_CHECKBOX);
+    RegisterIfMissing<CGXComboBox>(grid, GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    RegisterIfMissing<CGXDateTimeCtrl>(grid, GX_IDS_CTRL_DATETIME);
 }

@@ -204,4 +204,46 @@ TEST_F(GridWindow, AHookThatThrowsIsReportedAndTheGridGoesOn)
     EXPECT_EQ(row, 5u);
 }
 
+TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
+{
+    grid.SetFrozenCols(1);
+    grid.HideCols(2, 2);
+    CGXStyle check;
+    check.SetControl(GX_IDS_CTRL_CHECKBOX)
+        .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "Y")
+        .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "N");
+    grid.SetStyleRange(CGXRange().SetCols(3), check);
+    grid.SetValueRange(CGXRange(1, 3), "Y");
+    grid.SetValueRange(CGXRange(2, 3), "N");
+    grid.SetValueRange(CGXRange(3, 3), "1");
+    grid.SetStyleRange(CGXRange().SetCols(4),
+                       CGXStyle().SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetChoiceList("Buy\nSell\nCross"));
+    grid.SetValueRange(CGXRange(1, 4), "Sell");
+    grid.SetStyleRange(CGXRange(1, 5), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
+    grid.SetStyleRange(CGXRange(2, 5), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "0"));
+    grid.SetStyleRange(CGXRange(3, 5),
+                       CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "%Y/%m/%d %H.%M"));
+    for (ROWCOL row = 1; row <= 3; ++row)
+        grid.SetValueRange(CGXRange(row, 5), "2026-03-04 15:30:00");
+    grid.SetColWidth(5, 5, 130);
+    QImage picture = Picture();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_controls");
+
+    EXPECT_EQ(grid.GetDisplayText(1, 3), "") << "a check box shows no text";
+    EXPECT_EQ(grid.GetDisplayText(3, 5), "2026/03/04 15.30");
+    EXPECT_EQ(grid.GetDisplayText(1, 4), "Sell");
+    // A checked box has dark pixels of its mark inside, an unchecked one none.
+    auto darkInside = [&](ROWCOL row) {
+        CRect cell = grid.CalcRectFromRowCol(row, 3);
+        int dark = 0;
+        for (int y = cell.top + 4; y < cell.bottom - 4; ++y)
+            for (int x = (cell.left + cell.right) / 2 - 4; x < (cell.left + cell.right) / 2 + 4; ++x)
+                dark += qGray(picture.pixel(x, y)) < 80;
+        return dark;
+    };
+    EXPECT_GT(darkInside(1), 0) << "the checked value";
+    EXPECT_EQ(darkInside(2), 0) << "the unchecked value";
+    EXPECT_EQ(darkInside(3), 0) << "1 is not this box's checked value";
+}
+
 } // namespace gridwnd_test

@@ -75,6 +75,8 @@ enum GXRangeType : int {
 
 // Identifiers of the kit's cell controls.
 inline constexpr WORD GX_IDS_CTRL_EDIT = 52514;
+// The drop-down list that accepts only its choices.
+inline constexpr WORD GX_IDS_CTRL_CBS_DROPDOWNLIST = 52518;
 inline constexpr WORD GX_IDS_CTRL_CHECKBOX = 52523;
 inline constexpr WORD GX_IDS_CTRL_HEADER = 52533;
 inline constexpr WORD GX_IDS_CTRL_RICHEDIT = 52534;

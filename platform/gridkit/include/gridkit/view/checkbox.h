@@ -1,0 +1,19 @@
+// The kit's check box cell: checked when the value is the style's checked
+// value (user attribute 51019, "1" when absent), unchecked otherwise
+// (51020, "0").
+#pragma once
+
+#include <gridkit/model/control.h>
+
+class GRIDKIT_API CGXCheckBox : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    void Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
+              const CGXStyle* standardStyle) override;
+    CString GetControlClassName() const override { return "CGXCheckBox"; }
+    // The check box shows no text of its value.
+    BOOL GetControlText(CString& text, ROWCOL row, ROWCOL col, LPCSTR value, const CGXStyle& style) override;
+    static BOOL IsChecked(const CGXStyle& style);
+    static CString CheckedValue(const CGXStyle& style);
+    static CString UncheckedValue(const CGXStyle& style);
+};
