@@ -1,6 +1,7 @@
 // Registers COM server modules in the machine's class registry (the
 // VOG_MACHINE_ROOT registry), or removes them with -u, as an installer does.
 #include <com/classes.h>
+#include <com/control_registration.h>
 #include <com/errorinfo.h>
 #include <com/atl/base.h>
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
         return 2;
     }
     int failures = 0;
+    // The platform's own interfaces are named before any server is, as an
+    // installed system has them.
+    if (!unregister && FAILED(com::RegisterPlatformInterfaceNames())) {
+        std::fprintf(stderr, "naming the platform's interfaces failed\n");
+        ++failures;
+    }
     for (const std::string& module : modules) {
         HRESULT hr = unregister ? com::UnregisterServerModule(module) : com::RegisterServerModule(module);
         if (SUCCEEDED(hr))

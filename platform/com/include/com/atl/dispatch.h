@@ -11,6 +11,7 @@
 #include <com/atl/base.h>
 #include <com/dispatch.h>
 #include <com/errorinfo.h>
+#include <com/typeinfo.h>
 
 struct DispatchName {
     const char16_t* name;
@@ -18,20 +19,32 @@ struct DispatchName {
 };
 
 namespace com::detail {
-inline bool SameDispatchName(const char16_t* a, const char16_t* b)
+inline bool SameDispatchName(const char16_t* a, const char16_t* b) { return com::SameMemberName(a, b); }
+
+// A member's failure with the thread's error info, as the caller's EXCEPINFO.
+inline HRESULT ReportDispatchFailure(HRESULT hr, EXCEPINFO* exception)
 {
-    for (; *a && *b; ++a, ++b) {
-        char16_t x = *a >= u'a' && *a <= u'z' ? static_cast<char16_t>(*a - 32) : *a;
-        char16_t y = *b >= u'a' && *b <= u'z' ? static_cast<char16_t>(*b - 32) : *b;
-        if (x != y)
-            return false;
+    if (SUCCEEDED(hr) || !exception || hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT ||
+        hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND)
+        return hr;
+    IErrorInfo* info = nullptr;
+    *exception = EXCEPINFO{};
+    exception->scode = hr;
+    if (GetErrorInfo(0, &info) == S_OK) {
+        info->GetSource(&exception->bstrSource);
+        info->GetDescription(&exception->bstrDescription);
+        info->GetHelpFile(&exception->bstrHelpFile);
+        info->GetHelpContext(&exception->dwHelpContext);
+        info->Release();
     }
-    return *a == *b;
+    return DISP_E_EXCEPTION;
 }
 } // namespace com::detail
 
-template <class T, class Dual>
-class IDispatchImpl : public Dual {
+namespace com::detail {
+// The dispatch of a dual interface that hands out no ITypeInfo.
+template <class Dual>
+class DispatchWithoutTypeInfo : public Dual {
 public:
     HRESULT GetTypeInfoCount(UINT* count) override
     {
@@ -46,6 +59,15 @@ public:
             *info = nullptr;
         return E_NOTIMPL;
     }
+
+protected:
+    ~DispatchWithoutTypeInfo() = default;
+};
+} // namespace com::detail
+
+template <class T, class Dual>
+class IDispatchImpl : public com::detail::DispatchWithoutTypeInfo<Dual> {
+public:
     HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) override
     {
         if (iid != IID_NULL)
@@ -77,21 +99,7 @@ public:
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         SetErrorInfo(0, nullptr);
         HRESULT hr = static_cast<T*>(this)->InvokeById(dispid, flags, params ? *params : none, result);
-        if (FAILED(hr) && exception && hr != DISP_E_MEMBERNOTFOUND && hr != DISP_E_BADPARAMCOUNT &&
-            hr != DISP_E_TYPEMISMATCH && hr != DISP_E_PARAMNOTFOUND) {
-            IErrorInfo* info = nullptr;
-            *exception = EXCEPINFO{};
-            exception->scode = hr;
-            if (GetErrorInfo(0, &info) == S_OK) {
-                info->GetSource(&exception->bstrSource);
-                info->GetDescription(&exception->bstrDescription);
-                info->GetHelpFile(&exception->bstrHelpFile);
-                info->GetHelpContext(&exception->dwHelpContext);
-                info->Release();
-            }
-            return DISP_E_EXCEPTION;
-        }
-        return hr;
+        return com::detail::ReportDispatchFailure(hr, exception);
     }
 
 protected:
