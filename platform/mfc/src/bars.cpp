@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <mfc/frame.h>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -24,6 +25,24 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     if (target && IsWindowVisible())
         OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
     return 0;
+}
+
+void CControlBar::DelayShow(BOOL show) { m_delayed = show ? Delayed::show : Delayed::hide; }
+
+BOOL CControlBar::ApplyDelayedShow()
+{
+    const Delayed delayed = std::exchange(m_delayed, Delayed::none);
+    if (delayed == Delayed::none)
+        return FALSE;
+    ShowWindow(delayed == Delayed::show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+BOOL CControlBar::IsVisible() const
+{
+    if (m_delayed != Delayed::none)
+        return m_delayed == Delayed::show;
+    return IsWindowVisible();
 }
 
 // --- Status bar ----------------------------------------------------------------

@@ -1,7 +1,9 @@
+#include "frame_docking.h"
 #include "menu_model.h"
 #include "text.h"
 #include "window_table.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -198,6 +200,8 @@ void CFrameWnd::PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT
         window->setStatusBar(status);
     } else if (auto* tools = qobject_cast<QToolBar*>(widget)) {
         window->addToolBar(Qt::TopToolBarArea, tools);
+    } else if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
+        afx::PlaceDockWidget(window, dock, child, cs.style);
     } else if (auto* area = qobject_cast<QMdiArea*>(widget)) {
         window->setCentralWidget(area);
     } else if (QLayout* layout = window->centralWidget() ? window->centralWidget()->layout() : nullptr) {
@@ -336,8 +340,6 @@ void CFrameWnd::ActivateFrame(int showCommand)
     BringWindowToTop();
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {}
-
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 {
     if (!(GetStyle() & FWS_ADDTOTITLE))
@@ -385,12 +387,6 @@ CControlBar* CFrameWnd::GetControlBar(UINT id)
 {
     CWnd* bar = GetDlgItem(static_cast<int>(id));
     return bar ? dynamic_cast<CControlBar*>(bar) : nullptr;
-}
-
-void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
-{
-    if (bar)
-        bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI)
@@ -463,6 +459,8 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
+    if (m_layoutPending)
+        RecalcLayout();
     OnUpdateFrameTitle(TRUE);
     return 0;
 }

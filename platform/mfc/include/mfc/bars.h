@@ -7,10 +7,23 @@
 
 class CFrameWnd;
 
-constexpr DWORD CBRS_ALIGN_TOP = 0x1000;
-constexpr DWORD CBRS_ALIGN_BOTTOM = 0x4000;
-constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP;
-constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
+constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
+constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
+constexpr DWORD CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD CBRS_BORDER_LEFT = 0x0100;
+constexpr DWORD CBRS_BORDER_TOP = 0x0200;
+constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
+constexpr DWORD CBRS_BORDER_BOTTOM = 0x0800;
+constexpr DWORD CBRS_LEFT = CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT;
+constexpr DWORD CBRS_TOP = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
+constexpr DWORD CBRS_BOTTOM = CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
+constexpr DWORD CBRS_FLOATING = 0x0001;
+constexpr DWORD CBRS_SIZE_FIXED = 0x0002;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0004;
+constexpr DWORD CBRS_FLOAT_MULTI = 0x0080;
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0020;
 constexpr UINT SBPS_NORMAL = 0x0000;
@@ -30,13 +43,26 @@ public:
     virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD style) { m_dwStyle = style; }
-    void EnableDocking(DWORD) {}
+    // The sides (CBRS_ALIGN_*) the bar may dock at; 0 keeps it floating.
+    void EnableDocking(DWORD style) { m_dwDockStyle = style & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI); }
+    DWORD m_dwDockStyle = 0;
+    BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
+    // Shows or hides the bar at the frame's next layout rather than now.
+    void DelayShow(BOOL show);
+    // Applies a delayed show or hide; TRUE when there was one.
+    BOOL ApplyDelayedShow();
+    // Visible, or about to be shown by a delayed show.
+    BOOL IsVisible() const;
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     DWORD m_dwStyle = 0;
+
+private:
+    enum class Delayed { none, show, hide };
+    Delayed m_delayed = Delayed::none;
 };
 
 class MFC_API CStatusBar : public CControlBar {

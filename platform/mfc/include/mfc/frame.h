@@ -16,6 +16,11 @@ class CView;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
+constexpr UINT AFX_IDW_DOCKBAR_TOP = 0xE81B;
+constexpr UINT AFX_IDW_DOCKBAR_LEFT = 0xE81C;
+constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 0xE81D;
+constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
+constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 0xE81F;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 constexpr UINT ID_FILE_NEW = 0xE100;
@@ -86,8 +91,16 @@ public:
     void SetMessageText(UINT id);
     CControlBar* GetControlBar(UINT id);
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
-    void EnableDocking(DWORD) {}
-    void DockControlBar(CControlBar*, UINT = 0, LPCRECT = nullptr) {}
+    // Docking: the sides (CBRS_ALIGN_*) where bars may dock; a bar docks at
+    // a side both it and the frame allow, at the dock bar of that side
+    // (AFX_IDW_DOCKBAR_*, 0 for the bar's own alignment), with the rectangle's
+    // extent across the side when one is given.
+    void EnableDocking(DWORD dockStyle);
+    DWORD m_dwDockStyle = 0;
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
+    // Floats the bar with its top left corner at the screen point; the
+    // style's alignment becomes the side the bar docks at by default.
+    void FloatControlBar(CControlBar* bar, CPoint point, DWORD style = CBRS_ALIGN_TOP);
     // The menu the frame shows, and the one it was made with.
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
@@ -120,6 +133,8 @@ protected:
     std::unique_ptr<CMenu> m_menu;
     const std::vector<struct ACCEL>* m_accelerators = nullptr;
     int m_modalCount = 0;
+    // A delayed show or hide of a bar waits for the next layout.
+    BOOL m_layoutPending = FALSE;
 };
 
 class CMDIChildWnd;

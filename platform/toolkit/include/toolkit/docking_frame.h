@@ -1,0 +1,30 @@
+// The toolkit's frames with docking: bars dock at a dock bar in a row and
+// column of that side, with a share of the side's length and an extent
+// across it.
+#pragma once
+
+#include <mfc/frame.h>
+#include <toolkit/toolkit_export.h>
+
+// Docks bar at the dock bar dockBarId (AFX_IDW_DOCKBAR_*) of frame, in row
+// (lines of bars counted from the frame's edge) and column (place along the
+// line), taking pctWidth (0 to 1) of the side's length and height pixels
+// across it.
+TOOLKIT_API void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int col, int row,
+                                     float pctWidth, int height);
+// The first control id from start up that no child of frame carries.
+TOOLKIT_API UINT SECFreeControlBarID(const CFrameWnd* frame, UINT start);
+
+class TOOLKIT_API SECFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(SECFrameWnd)
+public:
+    void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
+                          int height = 150);
+};
+
+class TOOLKIT_API SECMDIFrameWnd : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(SECMDIFrameWnd)
+public:
+    void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
+                          int height = 150);
+};

@@ -1,0 +1,71 @@
+#include <toolkit/control_bar.h>
+
+#include <QDockWidget>
+#include <QVBoxLayout>
+#include <mfc/frame.h>
+
+IMPLEMENT_DYNAMIC(SECControlBar, CControlBar)
+
+SECControlBar::SECControlBar() = default;
+
+SECControlBar::~SECControlBar() = default;
+
+BOOL SECControlBar::Create(CWnd* parent, LPCSTR title, DWORD style, DWORD exStyle, UINT id)
+{
+    m_dwStyle = style;
+    m_dwExStyle = exStyle;
+    if (!CWnd::CreateEx(0, nullptr, title, style | WS_CHILD, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(id))))
+        return FALSE;
+    ApplyExStyle();
+    return TRUE;
+}
+
+void SECControlBar::SetExBarStyle(DWORD exStyle)
+{
+    m_dwExStyle = exStyle;
+    ApplyExStyle();
+}
+
+void SECControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+QWidget* SECControlBar::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
+{
+    auto* dock = new QDockWidget(QString::fromLocal8Bit(cs.lpszName ? cs.lpszName : ""), parent);
+    // Bars are found again by their id (a saved layout names them so).
+    dock->setObjectName(QStringLiteral("bar%1").arg(reinterpret_cast<uintptr_t>(cs.hMenu)));
+    auto* client = new QWidget(dock);
+    client->setLayout(new QVBoxLayout);
+    client->layout()->setContentsMargins(0, 0, 0, 0);
+    dock->setWidget(client);
+    return dock;
+}
+
+QWidget* SECControlBar::GetContainerWidget() const
+{
+    auto* dock = qobject_cast<QDockWidget*>(GetWidget());
+    return dock ? dock->widget() : GetWidget();
+}
+
+void SECControlBar::ApplyExStyle()
+{
+    auto* dock = qobject_cast<QDockWidget*>(GetWidget());
+    if (dock == nullptr)
+        return;
+    QDockWidget::DockWidgetFeatures features;
+    if (m_dwExStyle & CBRS_EX_CLOSEBUTTON)
+        features |= QDockWidget::DockWidgetClosable;
+    if (m_dwExStyle & CBRS_EX_FLOATABLE)
+        features |= QDockWidget::DockWidgetFloatable;
+    if (m_dwExStyle & CBRS_EX_MOVABLE)
+        features |= QDockWidget::DockWidgetMovable;
+    dock->setFeatures(features);
+    if (m_dwExStyle & CBRS_EX_GRIPPER) {
+        if (QWidget* empty = dock->titleBarWidget()) {
+            dock->setTitleBarWidget(nullptr);
+            delete empty;
+        }
+    } else if (dock->titleBarWidget() == nullptr) {
+        dock->setTitleBarWidget(new QWidget(dock));
+    }
+}
