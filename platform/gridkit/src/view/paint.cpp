@@ -78,7 +78,8 @@ BOOL IsHeader(CGXGridCore& grid, ROWCOL row, ROWCOL col)
 // keeps its own, its frame marks it.
 void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
 {
-    if (IsHeader(grid, row, col) || grid.IsCurrentCell(row, col) || !grid.IsCellSelected(row, col))
+    if (grid.IsPrinting() || IsHeader(grid, row, col) || grid.IsCurrentCell(row, col) ||
+        !grid.IsCellSelected(row, col))
         return;
     style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
@@ -87,8 +88,10 @@ void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
 // its clipping, so each step sets what it needs.
 void ClipTo(CDC& dc, const CRect& rect)
 {
+    CRect device = rect;
+    dc.LPtoDP(&device);
     CRgn region;
-    region.CreateRectRgnIndirect(&rect);
+    region.CreateRectRgnIndirect(&device);
     dc.SelectClipRgn(&region);
 }
 
@@ -125,7 +128,7 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
 {
     gxview::GridLayout layout = gxview::GridLayout::Of(grid);
     // Right of and below the last cells lies the window's background.
-    COLORREF back = GetSysColor(COLOR_APPWORKSPACE);
+    COLORREF back = grid.IsPrinting() ? RGB(255, 255, 255) : GetSysColor(COLOR_APPWORKSPACE);
     if (layout.Right() < clip.right) {
         CRect rest(std::max<LONG>(layout.Right(), clip.left), clip.top, clip.right, clip.bottom);
         dc.FillSolidRect(&rest, back);
@@ -152,7 +155,7 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
         }
     }
     ROWCOL row, col;
-    if (!grid.GetCurrentCell(row, col))
+    if (grid.IsPrinting() || !grid.GetCurrentCell(row, col))
         return;
     const gxview::Band* r = layout.Row(row);
     const gxview::Band* c = layout.Col(col);

@@ -16,6 +16,7 @@
 #include <vector>
 #include <mfc/geometry.h>
 
+class CPrintInfo;
 class CView;
 class CWnd;
 
@@ -316,6 +317,14 @@ public:
     // destCol; they move there.
     virtual BOOL OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol);
 
+    // Printing: pages broken by the row heights, the frozen rows (the
+    // header row among them) repeated on every page, within the margins of
+    // the grid's properties; nothing of the current cell or the selection.
+    BOOL IsPrinting() const { return m_bPrinting; }
+    virtual void OnGridBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnGridPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnGridEndPrinting(CDC* dc, CPrintInfo* info);
+
 protected:
     // Told once per repaint request that was recorded.
     virtual void OnRedrawRequested(UINT flags);
@@ -397,6 +406,10 @@ private:
     BOOL m_bUndoing = FALSE;
     int m_nUndoDepth = 0;
     CWnd* m_pGridWnd = nullptr;
+    BOOL m_bPrinting = FALSE;
+    // The first scrolled row of each page, and one past the last page's.
+    std::vector<ROWCOL> m_pageFirstRows;
+    CRect PrintBody(CDC& dc, const CPrintInfo& info);
     // What a mouse button started: a click or selection on a cell, the
     // tracking of a column width or row height, or a column header drag.
     struct MouseState {
