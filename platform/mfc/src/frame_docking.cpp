@@ -31,16 +31,11 @@ Qt::DockWidgetArea AreaOfAlign(DWORD style)
 DWORD AlignOfArea(Qt::DockWidgetArea area)
 {
     switch (area) {
-    case Qt::TopDockWidgetArea:
-        return CBRS_ALIGN_TOP;
-    case Qt::BottomDockWidgetArea:
-        return CBRS_ALIGN_BOTTOM;
-    case Qt::LeftDockWidgetArea:
-        return CBRS_ALIGN_LEFT;
-    case Qt::RightDockWidgetArea:
-        return CBRS_ALIGN_RIGHT;
-    default:
-        return 0;
+    case Qt::TopDockWidgetArea: return CBRS_ALIGN_TOP;
+    case Qt::BottomDockWidgetArea: return CBRS_ALIGN_BOTTOM;
+    case Qt::LeftDockWidgetArea: return CBRS_ALIGN_LEFT;
+    case Qt::RightDockWidgetArea: return CBRS_ALIGN_RIGHT;
+    default: return 0;
     }
 }
 
@@ -64,21 +59,19 @@ void SetBarPlace(HWND bar, DWORD align, bool floating)
 
 } // namespace
 
-QDockWidget* DockWidgetOf(const CControlBar* bar) { return bar ? qobject_cast<QDockWidget*>(bar->GetWidget()) : nullptr; }
+QDockWidget* DockWidgetOf(const CControlBar* bar)
+{
+    return bar ? qobject_cast<QDockWidget*>(bar->GetWidget()) : nullptr;
+}
 
 Qt::DockWidgetArea AreaOfDockBar(UINT dockBarId)
 {
     switch (dockBarId) {
-    case AFX_IDW_DOCKBAR_TOP:
-        return Qt::TopDockWidgetArea;
-    case AFX_IDW_DOCKBAR_LEFT:
-        return Qt::LeftDockWidgetArea;
-    case AFX_IDW_DOCKBAR_RIGHT:
-        return Qt::RightDockWidgetArea;
-    case AFX_IDW_DOCKBAR_BOTTOM:
-        return Qt::BottomDockWidgetArea;
-    default:
-        return Qt::NoDockWidgetArea;
+    case AFX_IDW_DOCKBAR_TOP: return Qt::TopDockWidgetArea;
+    case AFX_IDW_DOCKBAR_LEFT: return Qt::LeftDockWidgetArea;
+    case AFX_IDW_DOCKBAR_RIGHT: return Qt::RightDockWidgetArea;
+    case AFX_IDW_DOCKBAR_BOTTOM: return Qt::BottomDockWidgetArea;
+    default: return Qt::NoDockWidgetArea;
     }
 }
 
@@ -113,8 +106,8 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect)
     auto* window = qobject_cast<QMainWindow*>(GetWidget());
     if (window == nullptr || bar == nullptr)
         return;
-    Qt::DockWidgetArea area = dockBarId == 0 ? afx::AreaOfAlign(bar->GetBarStyle() & CBRS_ALIGN_ANY)
-                                             : afx::AreaOfDockBar(dockBarId);
+    Qt::DockWidgetArea area =
+        dockBarId == 0 ? afx::AreaOfAlign(bar->GetBarStyle() & CBRS_ALIGN_ANY) : afx::AreaOfDockBar(dockBarId);
     const DWORD allowed = m_dwDockStyle & bar->m_dwDockStyle;
     if (dockBarId != 0 && !(afx::AreasOfAlign(allowed) & area))
         return;

@@ -1,6 +1,10 @@
-# Docking frames and the toolkit's control bars over QDockWidget.
+# Docking frames and the toolkit's control bars over QDockWidget, and the
+# frames' dock state in the persistent tree.
 list(APPEND TOOLKIT_SOURCES
   src/control_bar.cpp
+  src/dock_state.cpp
   src/docking_frame.cpp)
 list(APPEND TOOLKIT_GUI_TESTS
+  tests/dock_state_test.cpp
+  tests/dock_test_frame.cpp
   tests/docking_frame_test.cpp)

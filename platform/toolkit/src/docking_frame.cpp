@@ -1,5 +1,7 @@
 #include <toolkit/docking_frame.h>
 
+#include "dock_place.h"
+
 #include <QDockWidget>
 #include <QMainWindow>
 #include <algorithm>
@@ -7,13 +9,8 @@
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
-namespace {
-
-// The row and column a bar was docked at, kept on its dock widget.
-const char* const kRow = "vog_dock_row";
-const char* const kCol = "vog_dock_col";
-
-} // namespace
+using toolkit::kDockCol;
+using toolkit::kDockRow;
 
 void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int col, int row, float pctWidth,
                          int height)
@@ -35,12 +32,12 @@ void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int
     for (QDockWidget* other : window->findChildren<QDockWidget*>()) {
         if (other == dock || other->isFloating() || other->isHidden() || window->dockWidgetArea(other) != area)
             continue;
-        if (other->property(kRow).toInt() == row && other->property(kCol).toInt() <= col &&
-            (before == nullptr || before->property(kCol).toInt() < other->property(kCol).toInt()))
+        if (other->property(kDockRow).toInt() == row && other->property(kDockCol).toInt() <= col &&
+            (before == nullptr || before->property(kDockCol).toInt() < other->property(kDockCol).toInt()))
             before = other;
     }
-    dock->setProperty(kRow, row);
-    dock->setProperty(kCol, col);
+    dock->setProperty(kDockRow, row);
+    dock->setProperty(kDockCol, col);
     if (before)
         window->splitDockWidget(before, dock, along);
     else
@@ -73,8 +70,7 @@ void SECFrameWnd::DockControlBarEx(CControlBar* bar, UINT dockBarId, int col, in
     SECDockControlBarAt(this, bar, dockBarId, col, row, pctWidth, height);
 }
 
-void SECMDIFrameWnd::DockControlBarEx(CControlBar* bar, UINT dockBarId, int col, int row, float pctWidth,
-                                      int height)
+void SECMDIFrameWnd::DockControlBarEx(CControlBar* bar, UINT dockBarId, int col, int row, float pctWidth, int height)
 {
     SECDockControlBarAt(this, bar, dockBarId, col, row, pctWidth, height);
 }

@@ -1,11 +1,7 @@
-// A main frame on the toolkit frame with three bars: one docked at the left,
-// one at the bottom, one in the top dock bar's third row; and a plain core
-// frame docking and floating a bar through the same calls.
-#include <toolkit/control_bar.h>
-#include <toolkit/docking_frame.h>
+// Bars docked, floated, redocked, hidden and shown on the toolkit's frame,
+// and a plain core frame docking and floating a bar through the same calls.
+#include "dock_test_frame.h"
 
-#include <mfc/app.h>
-#include <mfc/resource.h>
 #include <vogtesting/gui.h>
 
 #include <QCoreApplication>
@@ -15,82 +11,7 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
-namespace {
-
-constexpr UINT IDR_DOCKFRAME = 30500;
-constexpr DWORD kSideBar = WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
-
-const bool registered = [] {
-    AfxRegisterStrings(LANG_ENGLISH_US, {{IDR_DOCKFRAME, "Docking"}});
-    return true;
-}();
-
-class CDockMainFrame : public SECMDIFrameWnd {
-    DECLARE_DYNCREATE(CDockMainFrame)
-public:
-    SECControlBar m_navigate;
-    SECControlBar m_output;
-    SECControlBar m_ticker;
-    int OnCreate(LPCREATESTRUCT cs)
-    {
-        if (SECMDIFrameWnd::OnCreate(cs) == -1)
-            return -1;
-        EnableDocking(CBRS_ALIGN_ANY);
-        if (!m_navigate.Create(this, "Navigate", kSideBar, 0x0F50, SECFreeControlBarID(this, 100)))
-            return -1;
-        m_navigate.EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBarEx(&m_navigate, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 150);
-        if (!m_output.Create(this, "Output", kSideBar, 0x0F50, SECFreeControlBarID(this, 100)))
-            return -1;
-        m_output.EnableDocking(CBRS_ALIGN_ANY);
-        DockControlBarEx(&m_output, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 150);
-        if (!m_ticker.Create(this, "Ticker", WS_CHILD | CBRS_BOTTOM | CBRS_SIZE_DYNAMIC, 0xF10,
-                             SECFreeControlBarID(this, 100)))
-            return -1;
-        m_ticker.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-        DockControlBarEx(&m_ticker, AFX_IDW_DOCKBAR_TOP, 0, 2, 1.0f, 150);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(CDockMainFrame, SECMDIFrameWnd)
-BEGIN_MESSAGE_MAP(CDockMainFrame, SECMDIFrameWnd)
-ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-QDockWidget* Dock(CControlBar& bar) { return qobject_cast<QDockWidget*>(bar.GetWidget()); }
-
-struct DockingFrame : testing::Test {
-    CWinApp app{"Docking"};
-    CDockMainFrame* frame = nullptr;
-    QMainWindow* window = nullptr;
-
-    void SetUp() override
-    {
-        frame = new CDockMainFrame;
-        ASSERT_TRUE(frame->LoadFrame(IDR_DOCKFRAME));
-        app.m_pMainWnd = frame;
-        frame->MoveWindow(0, 0, 900, 600);
-        frame->ShowWindow(SW_SHOW);
-        window = qobject_cast<QMainWindow*>(frame->GetWidget());
-        ASSERT_NE(window, nullptr);
-        Settle();
-    }
-    void TearDown() override
-    {
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-    }
-    static void Settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-};
-
-} // namespace
+using namespace dock_test;
 
 TEST_F(DockingFrame, BarsDockAtTheirDockBarsAtTheRequestedExtent)
 {
@@ -186,10 +107,10 @@ TEST_F(DockingFrame, TheExtendedStyleChoosesTitleBarAndButtons)
     };
     const QDockWidget::DockWidgetFeatures all =
         QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable;
-    for (const Case& c : {Case{0x0F50, all, true},
-                          Case{0xF10, QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable, true},
-                          Case{CBRS_EX_CLOSEBUTTON, QDockWidget::DockWidgetClosable, false},
-                          Case{0, QDockWidget::NoDockWidgetFeatures, false}}) {
+    for (const Case& c :
+         {Case{0x0F50, all, true}, Case{0xF10, QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable, true},
+          Case{CBRS_EX_CLOSEBUTTON, QDockWidget::DockWidgetClosable, false},
+          Case{0, QDockWidget::NoDockWidgetFeatures, false}}) {
         SCOPED_TRACE(c.exStyle);
         frame->m_output.SetExBarStyle(c.exStyle);
         EXPECT_EQ(frame->m_output.GetExBarStyle(), c.exStyle);
