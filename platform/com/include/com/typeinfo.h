@@ -55,12 +55,26 @@ struct EnumDesc {
     std::span<const EnumConstant> constants;
 };
 
+// One entry of a control's persisted property list, in stream order. A raw
+// entry (rawSize > 0: `_cx`, `_cy`) is bytes the control keeps; any other is
+// the property with this dispid, saved as a VARIANT of type vt. An object
+// property names the one class its stream entry may create.
+struct PersistedProperty {
+    const char16_t* name;
+    DISPID dispid;
+    VARTYPE vt;
+    ULONG rawSize;
+    const CLSID* objectClass;
+    const CLSID* propertyPage; // null: none
+};
+
 struct CoclassDesc {
     const char16_t* name;
     const CLSID* clsid;
     const char16_t* helpString;
     const InterfaceDesc* defaultInterface;
     const InterfaceDesc* defaultSource; // null: the class fires no events
+    std::span<const PersistedProperty> persisted{};
 };
 
 struct TypeLibDesc {
