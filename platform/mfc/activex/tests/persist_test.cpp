@@ -106,4 +106,55 @@ TEST_F(Persistence, ALoadEndsAtTheFirstFailure)
     EXPECT_EQ(meter_->label.m_str, nullptr);
 }
 
+TEST_F(Persistence, ATemplatesValuesAreEncodedInListOrder)
+{
+    // The defaults come from a newly initialised instance.
+    meter_->label = u"default";
+    extent_.width = 999;
+    const activex::TemplateProperty values[] = {{"label", "o"}, {"_cx", "415"}, {"Level", "42"}};
+    CComPtr<IStream> stream;
+    ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
+    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, values, hold_, extent_, stream), S_OK);
+    Bytes bytes;
+    ASSERT_EQ(com::StreamContents(stream, bytes), S_OK);
+    EXPECT_EQ(bytes, Saved);
+
+    const activex::TemplateProperty levelOnly[] = {{"Level", "42"}};
+    CComPtr<IStream> partial;
+    ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &partial), S_OK);
+    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, levelOnly, hold_, extent_, partial), S_OK);
+    Bytes encoded;
+    ASSERT_EQ(com::StreamContents(partial, encoded), S_OK);
+    meter_->label = u"";
+    extent_.width = 0;
+    ASSERT_EQ(Load(encoded), S_OK);
+    EXPECT_EQ(extent_.width, 999);
+    EXPECT_EQ(meter_->level, 42);
+    EXPECT_TRUE(meter_->label == u"default");
+}
+
+TEST_F(Persistence, ATemplateValueTheControlCannotTakeIsAClearError)
+{
+    const struct {
+        activex::TemplateProperty value;
+        const char16_t* why;
+    } cases[] = {
+        {{"Colour", "1"}, u"the control persists no property Colour"},
+        {{"Level", "many"}, u"the value \"many\" of Level does not convert"},
+        {{"_cx", "wide"}, u"the value \"wide\" of _cx does not convert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.name);
+        CComPtr<IStream> stream;
+        ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
+        EXPECT_EQ(activex::EncodePropertyStream(meter_types::persisted, std::span(&c.value, 1), hold_, extent_, stream),
+                  E_INVALIDARG);
+        CComPtr<IErrorInfo> info;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        CComBSTR description;
+        info->GetDescription(&description);
+        EXPECT_TRUE(description == c.why);
+    }
+}
+
 } // namespace

@@ -31,4 +31,21 @@ ACTIVEX_API HRESULT SaveProperties(IDispatch* control, RawProperties& raw,
 ACTIVEX_API HRESULT LoadProperties(IDispatch* control, RawProperties& raw,
                                    std::span<const com::PersistedProperty> list, IStream* stream);
 
+// A property value as a dialog template lists it: the name the persisted
+// list gives and the value as text in the active code page.
+struct TemplateProperty {
+    const char* name;
+    const char* value;
+};
+
+// The stream a template's values stand for, in the list's order: an entry
+// the template names takes that value, converted to the entry's type (a raw
+// entry of 4 bytes from an integer text); any other entry what `defaults`, a
+// newly initialised instance of the control, holds. A name the list lacks,
+// a value that does not convert, or an object property named in a template
+// fails with E_INVALIDARG and the reason as the thread's error info.
+ACTIVEX_API HRESULT EncodePropertyStream(std::span<const com::PersistedProperty> list,
+                                         std::span<const TemplateProperty> values, IDispatch* defaults,
+                                         RawProperties& defaultRaw, IStream* stream);
+
 } // namespace activex
