@@ -4,6 +4,9 @@
 #pragma once
 
 #include <activex/events.h>
+#include <activex/persist_impl.h>
+
+#include <cstring>
 #include <com/atl.h>
 #include <com/atl/typed_dispatch.h>
 #include <com/typeinfo.h>
@@ -36,18 +39,23 @@ inline constexpr com::PersistedProperty persisted[] = {
     {u"Level", DISPID_METER_LEVEL, VT_I4, 0, nullptr, nullptr},
     {u"Label", DISPID_METER_LABEL, VT_BSTR, 0, nullptr, nullptr},
 };
+inline constexpr com::CoclassDesc meterClass{u"Meter", &CLSID_Meter, u"Meter Control", &meter, nullptr, persisted};
 } // namespace meter_types
 
 class CMeter : public CComObjectRootEx<CComSingleThreadModel>,
                public IDispatchTypeImpl<CMeter, IMeter, &meter_types::meter>,
                public IConnectionPointContainerImpl<CMeter>,
                public IConnectionPointImpl<CMeter, &DIID__MeterEvents>,
-               public IConnectionPointImpl<CMeter, &IID_IPropertyNotifySink> {
+               public IConnectionPointImpl<CMeter, &IID_IPropertyNotifySink>,
+               public IPersistStreamInitImpl<CMeter, &meter_types::meterClass>,
+               public activex::RawProperties {
 public:
     BEGIN_COM_MAP(CMeter)
     COM_INTERFACE_ENTRY(IMeter)
     COM_INTERFACE_ENTRY(IDispatch)
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
+    COM_INTERFACE_ENTRY(IPersistStreamInit)
+    COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
     END_COM_MAP()
 
     BEGIN_CONNECTION_POINT_MAP(CMeter)
@@ -78,6 +86,7 @@ public:
             level = args[0].lVal;
         else
             label = args[0].bstrVal;
+        SetDirty(TRUE);
         activex::FireOnChanged(static_cast<PropertySinks&>(*this), member.memid);
         if (member.memid == DISPID_METER_LEVEL && level >= 100) {
             CComVariant reached(level);
@@ -86,6 +95,19 @@ public:
         return S_OK;
     }
 
+    // The width as the raw entry `_cx`.
+    HRESULT GetRaw(const com::PersistedProperty&, void* bytes) override
+    {
+        std::memcpy(bytes, &width, sizeof width);
+        return S_OK;
+    }
+    HRESULT SetRaw(const com::PersistedProperty&, const void* bytes) override
+    {
+        std::memcpy(&width, bytes, sizeof width);
+        return S_OK;
+    }
+
+    LONG width = 0;
     LONG level = 0;
     CComBSTR label;
 };

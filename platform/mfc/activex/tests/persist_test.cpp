@@ -5,27 +5,11 @@
 #include <gtest/gtest.h>
 #include <vogtesting/com.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
 
 using Bytes = std::string;
-
-// The extent kept as the meter's raw entry.
-struct Extent final : activex::RawProperties {
-    HRESULT GetRaw(const com::PersistedProperty&, void* bytes) override
-    {
-        std::memcpy(bytes, &width, sizeof width);
-        return S_OK;
-    }
-    HRESULT SetRaw(const com::PersistedProperty&, const void* bytes) override
-    {
-        std::memcpy(&width, bytes, sizeof width);
-        return S_OK;
-    }
-    LONG width = 0;
-};
 
 class Persistence : public ::testing::Test {
 protected:
@@ -39,7 +23,7 @@ protected:
     {
         CComPtr<IStream> stream;
         EXPECT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
-        EXPECT_EQ(activex::SaveProperties(hold_, extent_, meter_types::persisted, stream), S_OK);
+        EXPECT_EQ(activex::SaveProperties(hold_, *meter_, meter_types::persisted, stream), S_OK);
         Bytes bytes;
         EXPECT_EQ(com::StreamContents(stream, bytes), S_OK);
         return bytes;
@@ -48,13 +32,12 @@ protected:
     {
         CComPtr<IStream> stream;
         EXPECT_EQ(com::CreateMemoryStream(bytes.data(), bytes.size(), &stream), S_OK);
-        return activex::LoadProperties(hold_, extent_, meter_types::persisted, stream);
+        return activex::LoadProperties(hold_, *meter_, meter_types::persisted, stream);
     }
 
     vogtesting::ComScope com_;
     CComObject<CMeter>* meter_ = nullptr;
     CComPtr<IDispatch> hold_;
-    Extent extent_;
 };
 
 const Bytes Saved("\x00\x03\x00\x00"
@@ -65,7 +48,7 @@ const Bytes Saved("\x00\x03\x00\x00"
 
 TEST_F(Persistence, EntriesAreWrittenInListOrderWithoutNames)
 {
-    extent_.width = 415;
+    meter_->width = 415;
     meter_->level = 42;
     meter_->label = u"o";
     EXPECT_EQ(Save(), Saved);
@@ -74,7 +57,7 @@ TEST_F(Persistence, EntriesAreWrittenInListOrderWithoutNames)
 TEST_F(Persistence, LoadingAppliesEachEntryThroughThePut)
 {
     ASSERT_EQ(Load(Saved), S_OK);
-    EXPECT_EQ(extent_.width, 415);
+    EXPECT_EQ(meter_->width, 415);
     EXPECT_EQ(meter_->level, 42);
     EXPECT_TRUE(meter_->label == u"o");
     Bytes older = Saved;
@@ -96,7 +79,7 @@ TEST_F(Persistence, ALoadEndsAtTheFirstFailure)
     refused[10] = '\xFF';
     refused[11] = refused[12] = refused[13] = '\xFF';
     EXPECT_EQ(Load(refused), E_FAIL);
-    EXPECT_EQ(extent_.width, 415);
+    EXPECT_EQ(meter_->width, 415);
     EXPECT_EQ(meter_->label.m_str, nullptr);
 
     // A string entry running past the end: the text is not applied.
@@ -110,11 +93,11 @@ TEST_F(Persistence, ATemplatesValuesAreEncodedInListOrder)
 {
     // The defaults come from a newly initialised instance.
     meter_->label = u"default";
-    extent_.width = 999;
+    meter_->width = 999;
     const activex::TemplateProperty values[] = {{"label", "o"}, {"_cx", "415"}, {"Level", "42"}};
     CComPtr<IStream> stream;
     ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
-    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, values, hold_, extent_, stream), S_OK);
+    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, values, hold_, *meter_, stream), S_OK);
     Bytes bytes;
     ASSERT_EQ(com::StreamContents(stream, bytes), S_OK);
     EXPECT_EQ(bytes, Saved);
@@ -122,13 +105,13 @@ TEST_F(Persistence, ATemplatesValuesAreEncodedInListOrder)
     const activex::TemplateProperty levelOnly[] = {{"Level", "42"}};
     CComPtr<IStream> partial;
     ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &partial), S_OK);
-    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, levelOnly, hold_, extent_, partial), S_OK);
+    ASSERT_EQ(activex::EncodePropertyStream(meter_types::persisted, levelOnly, hold_, *meter_, partial), S_OK);
     Bytes encoded;
     ASSERT_EQ(com::StreamContents(partial, encoded), S_OK);
     meter_->label = u"";
-    extent_.width = 0;
+    meter_->width = 0;
     ASSERT_EQ(Load(encoded), S_OK);
-    EXPECT_EQ(extent_.width, 999);
+    EXPECT_EQ(meter_->width, 999);
     EXPECT_EQ(meter_->level, 42);
     EXPECT_TRUE(meter_->label == u"default");
 }
@@ -147,7 +130,7 @@ TEST_F(Persistence, ATemplateValueTheControlCannotTakeIsAClearError)
         SCOPED_TRACE(c.value.name);
         CComPtr<IStream> stream;
         ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
-        EXPECT_EQ(activex::EncodePropertyStream(meter_types::persisted, std::span(&c.value, 1), hold_, extent_, stream),
+        EXPECT_EQ(activex::EncodePropertyStream(meter_types::persisted, std::span(&c.value, 1), hold_, *meter_, stream),
                   E_INVALIDARG);
         CComPtr<IErrorInfo> info;
         ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
@@ -155,6 +138,39 @@ TEST_F(Persistence, ATemplateValueTheControlCannotTakeIsAClearError)
         info->GetDescription(&description);
         EXPECT_TRUE(description == c.why);
     }
+}
+
+TEST_F(Persistence, TheControlLoadsAndSavesThroughIPersistStreamInit)
+{
+    CComQIPtr<IPersistStreamInit> persist(hold_.p);
+    ASSERT_TRUE(persist);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_Meter);
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    CComPtr<IStream> input;
+    ASSERT_EQ(com::CreateMemoryStream(Saved.data(), Saved.size(), &input), S_OK);
+    ASSERT_EQ(persist->Load(input), S_OK);
+    EXPECT_EQ(meter_->width, 415);
+    EXPECT_EQ(meter_->level, 42);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+    CComVariant level(43L);
+    ASSERT_EQ(com::InvokeDispatch(hold_, DISPID_METER_LEVEL, DISPATCH_PROPERTYPUT, &level, 1, nullptr), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ULARGE_INTEGER size{};
+    ASSERT_EQ(persist->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, Saved.size());
+    CComPtr<IStream> output;
+    ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &output), S_OK);
+    ASSERT_EQ(persist->Save(output, TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    Bytes bytes;
+    ASSERT_EQ(com::StreamContents(output, bytes), S_OK);
+    Bytes expected = Saved;
+    expected[10] = 43;
+    EXPECT_EQ(bytes, expected);
 }
 
 } // namespace
