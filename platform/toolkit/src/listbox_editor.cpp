@@ -27,23 +27,23 @@ namespace {
 constexpr int kChromeHeight = 24;
 constexpr int kButtonWidth = 54;
 
-struct ButtonSpec {
+struct ButtonEntry {
     DWORD option;
     UINT id;
     const char* english;
     const char* hungarian;
 };
 
-const ButtonSpec kButtons[4] = {
+const ButtonEntry kButtons[4] = {
     {LBE_NEWBUTTON, SECLBE_ID_NEW, "New", "\xDAj"},
     {LBE_DELBUTTON, SECLBE_ID_DELETE, "Delete", "T\xF6rl\xE9s"},
     {LBE_UPBUTTON, SECLBE_ID_UP, "Up", "Fel"},
     {LBE_DOWNBUTTON, SECLBE_ID_DOWN, "Down", "Le"},
 };
 
-const char* ButtonText(const ButtonSpec& spec)
+const char* ButtonText(const ButtonEntry& entry)
 {
-    return (GetUserDefaultLangID() & 0x3FF) == 0x0E ? spec.hungarian : spec.english;
+    return (GetUserDefaultLangID() & 0x3FF) == 0x0E ? entry.hungarian : entry.english;
 }
 
 } // namespace
