@@ -1,4 +1,5 @@
 #include <gridkit/model/gridcore.h>
+#include <mfc/oledata.h>
 
 CGXGridCore::CGXGridCore() = default;
 

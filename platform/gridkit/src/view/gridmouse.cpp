@@ -86,7 +86,15 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT flags, CPoint point)
     } else if (hit == GX_CELLHIT || hit == GX_HEADERHIT) {
         BOOL colHeader = hit == GX_HEADERHIT && row <= GetHeaderRows() && col > GetHeaderCols();
         m_mouse.mode = colHeader ? MouseState::colDrag : MouseState::cells;
-        HitStep(MK_LBUTTON, flags, point, GX_HITSTART);
+        // On a selection that the grid drags, the press waits: a move drags
+        // the selection, a release clicks.
+        m_mouse.onSelection = !colHeader && m_dndSourceFlags != 0 && IsCellSelected(row, col);
+        if (m_mouse.onSelection) {
+            m_mouse.hitRow = row;
+            m_mouse.hitCol = col;
+        } else {
+            HitStep(MK_LBUTTON, flags, point, GX_HITSTART);
+        }
     } else {
         return FALSE;
     }
@@ -107,6 +115,16 @@ BOOL CGXGridCore::OnGridMouseMove(UINT flags, CPoint point)
     default:
         if (std::abs(point.x - m_mouse.start.x) > kDragDistance || std::abs(point.y - m_mouse.start.y) > kDragDistance)
             m_mouse.moved = TRUE;
+        if (m_mouse.onSelection) {
+            if (m_mouse.moved) {
+                MouseState state = m_mouse;
+                m_mouse = MouseState{};
+                if (CWnd::GetCapture() == GridWnd())
+                    CWnd::ReleaseCapture();
+                DndStartDragDrop(state.hitRow, state.hitCol);
+            }
+            return TRUE;
+        }
         if (m_mouse.mode == MouseState::cells)
             HitStep(m_mouse.button, flags, point, GX_HITMOVE);
         return TRUE;
@@ -129,6 +147,8 @@ BOOL CGXGridCore::OnGridLButtonUp(UINT flags, CPoint point)
         if (col != GX_INVALID && col > GetHeaderCols() && col != state.hitCol)
             OnSelDragColsDrop(state.hitCol, state.hitCol, col);
     } else {
+        if (state.onSelection)
+            HitStep(MK_LBUTTON, flags, state.start, GX_HITSTART);
         consumed = HitStep(MK_LBUTTON, flags, point, GX_HITEND);
     }
     m_mouse = MouseState{};

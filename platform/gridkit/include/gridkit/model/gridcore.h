@@ -16,6 +16,9 @@
 #include <vector>
 #include <mfc/geometry.h>
 
+class CGXNoOleDataObjectProxy;
+class COleDataSource;
+class COleDropTarget;
 class CPrintInfo;
 class CView;
 class CWnd;
@@ -325,6 +328,33 @@ public:
     virtual void OnGridPrint(CDC* dc, CPrintInfo* info);
     virtual void OnGridEndPrinting(CDC* dc, CPrintInfo* info);
 
+    // Drag and drop. The data source drags the selected cells when a drag
+    // starts on them (flags GX_DNDSTYLES | GX_DNDTEXT); the drop target
+    // takes drops on the grid's window (flags 216). The hooks get the
+    // dropped data through the proxy.
+    BOOL EnableOleDataSource(DWORD flags = 12);
+    BOOL EnableOleDropTarget(DWORD flags = 216);
+    DWORD GetDndSourceFlags() const { return m_dndSourceFlags; }
+    // Drags the selection; the effect the drop took.
+    virtual DWORD DndStartDragDrop(ROWCOL row, ROWCOL col);
+    // Puts what is dragged into the source: the kit caches the cells' text.
+    virtual BOOL OnDndCacheGlobalData(COleDataSource& source);
+    // Whether the grid takes the data: the kit takes text.
+    virtual BOOL OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data);
+    // The data dropped on a cell: the kit puts the text's lines and tabs
+    // into the cells from there on.
+    virtual BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col);
+    // Shows (or takes away) where a drop would go.
+    virtual void DndDrawMoveRect(CPoint point, BOOL erase);
+    // The drop target's steps, each with the proxy.
+    virtual DWORD OnGridDragEnter(CGXNoOleDataObjectProxy* data, DWORD keyState, CPoint point);
+    virtual DWORD OnGridDragOver(CGXNoOleDataObjectProxy* data, DWORD keyState, CPoint point);
+    virtual void OnGridDragLeave();
+    virtual BOOL OnGridDropData(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point);
+    // -1 lets the drop go on to OnGridDropData.
+    virtual DWORD OnGridDropEx(CGXNoOleDataObjectProxy* data, DWORD dropDefault, DWORD dropList, CPoint point);
+    virtual DWORD OnGridDragScroll(DWORD keyState, CPoint point);
+
 protected:
     // Told once per repaint request that was recorded.
     virtual void OnRedrawRequested(UINT flags);
@@ -407,6 +437,10 @@ private:
     int m_nUndoDepth = 0;
     CWnd* m_pGridWnd = nullptr;
     BOOL m_bPrinting = FALSE;
+    DWORD m_dndSourceFlags = 0;
+    DWORD m_dndTargetFlags = 0;
+    std::unique_ptr<COleDropTarget> m_dropTarget;
+    BOOL m_bDndAccepting = FALSE;
     // The first scrolled row of each page, and one past the last page's.
     std::vector<ROWCOL> m_pageFirstRows;
     CRect PrintBody(CDC& dc, const CPrintInfo& info);
@@ -420,6 +454,8 @@ private:
         CPoint start;
         int startSize = 0;
         BOOL moved = FALSE;
+        // The button went down on the selection of a grid that drags it.
+        BOOL onSelection = FALSE;
     };
     MouseState m_mouse;
     // The hit state and handler call of one mouse step for the button.
