@@ -74,3 +74,7 @@ void SECMDIFrameWnd::DockControlBarEx(CControlBar* bar, UINT dockBarId, int col,
 {
     SECDockControlBarAt(this, bar, dockBarId, col, row, pctWidth, height);
 }
+
+BOOL SECFrameWnd::ActivateMenu(UINT menuId) { return SECActivateMenu(*this, m_menuTable, menuId); }
+
+BOOL SECMDIFrameWnd::ActivateMenu(UINT menuId) { return SECActivateMenu(*this, m_menuTable, menuId); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mfc/frame.h>
+#include <toolkit/menu_table.h>
 #include <toolkit/toolkit_export.h>
 
 // Docks bar at the dock bar dockBarId (AFX_IDW_DOCKBAR_*) of frame, in row
@@ -18,6 +19,9 @@ TOOLKIT_API UINT SECFreeControlBarID(const CFrameWnd* frame, UINT start);
 class TOOLKIT_API SECFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(SECFrameWnd)
 public:
+    // The menus the frame can show, and the switch to one of them by id.
+    SECMenuTable m_menuTable;
+    BOOL ActivateMenu(UINT menuId);
     void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
                           int height = 150);
 };
@@ -25,6 +29,9 @@ public:
 class TOOLKIT_API SECMDIFrameWnd : public CMDIFrameWnd {
     DECLARE_DYNCREATE(SECMDIFrameWnd)
 public:
+    // The menus the frame can show, and the switch to one of them by id.
+    SECMenuTable m_menuTable;
+    BOOL ActivateMenu(UINT menuId);
     void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
                           int height = 150);
 };
