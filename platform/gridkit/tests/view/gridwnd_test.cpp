@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
+#include <gridkit/view/tabwnd.h>
 #include <gtest/gtest.h>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
@@ -244,6 +245,63 @@ TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
     EXPECT_GT(darkInside(1), 0) << "the checked value";
     EXPECT_EQ(darkInside(2), 0) << "the unchecked value";
     EXPECT_EQ(darkInside(3), 0) << "1 is not this box's checked value";
+}
+
+// A sheet that refuses to be left while it holds a flag, and notes its
+// tab messages.
+class CSheetGrid : public CGXGridWnd {
+    DECLARE_DYNCREATE(CSheetGrid)
+public:
+    BOOL keep = FALSE;
+    std::vector<UINT> told;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GX_NEEDCHANGETAB || message == WM_GX_CANACTIVATE || message == WM_GX_CHANGEDTAB) {
+            told.push_back(message);
+            return message == WM_GX_NEEDCHANGETAB ? keep : 0;
+        }
+        return CGXGridWnd::WindowProc(message, wParam, lParam);
+    }
+};
+IMPLEMENT_DYNCREATE(CSheetGrid, CGXGridWnd)
+
+TEST(TabWindow, ThreeSheetsUnderTheirTabsAskedAndToldOnEveryChange)
+{
+    GXInit();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "tabs", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 300, nullptr, nullptr));
+    CGXTabWnd tabs;
+    ASSERT_TRUE(tabs.Create(&parent, CRect(0, 0, 520, 300), 1000));
+    UINT firstId = tabs.GetNextId();
+    for (const char* name : {"Orders", "Trades", "Quotes"}) {
+        auto* sheet = static_cast<CSheetGrid*>(tabs.CreateSheet(RUNTIME_CLASS(CSheetGrid), name));
+        ASSERT_NE(sheet, nullptr);
+        sheet->SetRowCount(5);
+        sheet->SetColCount(3);
+        sheet->SetValueRange(CGXRange(1, 1), name);
+    }
+    ASSERT_EQ(tabs.GetSheetCount(), 3);
+    EXPECT_EQ(tabs.GetActiveSheet(), 0) << "the first sheet is active";
+    EXPECT_EQ(tabs.GetSheet(1)->GetDlgCtrlID(), static_cast<int>(firstId + 1)) << "each sheet its own id";
+    EXPECT_EQ(tabs.GetSheetName(2), "Quotes");
+    EXPECT_EQ(static_cast<CGXGridWnd*>(tabs.GetSheet(2))->GetTabName(), "Quotes");
+    QApplication::processEvents();
+    vogtesting::gui::WriteScreenshot(tabs, "gridwnd_tabs");
+
+    auto* first = static_cast<CSheetGrid*>(tabs.GetSheet(0));
+    auto* second = static_cast<CSheetGrid*>(tabs.GetSheet(1));
+    first->keep = TRUE;
+    EXPECT_FALSE(tabs.ActivateSheet(1)) << "the active sheet kept the tab";
+    EXPECT_EQ(tabs.GetActiveSheet(), 0);
+    first->keep = FALSE;
+    EXPECT_TRUE(tabs.ActivateSheet(1));
+    EXPECT_EQ(second->told, (std::vector<UINT>{WM_GX_CANACTIVATE, WM_GX_CHANGEDTAB}));
+    EXPECT_EQ(first->told, (std::vector<UINT>{WM_GX_NEEDCHANGETAB, WM_GX_NEEDCHANGETAB}));
+
+    EXPECT_TRUE(tabs.RemoveTab(0));
+    EXPECT_EQ(tabs.GetSheetCount(), 2);
+    EXPECT_EQ(tabs.GetSheetName(0), "Trades");
+    parent.DestroyWindow();
 }
 
 } // namespace gridwnd_test
