@@ -3,8 +3,25 @@
 #include <QDockWidget>
 #include <QVBoxLayout>
 #include <mfc/frame.h>
+#include <mfc/resource.h>
 
 IMPLEMENT_DYNAMIC(SECControlBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(SECControlBar, CControlBar)
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+namespace {
+
+const bool registered = [] {
+    AfxRegisterStrings(LANG_ENGLISH_US,
+                       {{ID_CONTROLBAR_HIDE, "&Hide"}, {ID_CONTROLBAR_ALLOWDOCKING, "&Allow Docking"}});
+    AfxRegisterStrings(LANG_HUNGARIAN_HU,
+                       {{ID_CONTROLBAR_HIDE, "&Elrejtés"}, {ID_CONTROLBAR_ALLOWDOCKING, "&Dokkolás engedélyezése"}});
+    return true;
+}();
+
+} // namespace
 
 SECControlBar::SECControlBar() = default;
 
@@ -67,5 +84,39 @@ void SECControlBar::ApplyExStyle()
         }
     } else if (dock->titleBarWidget() == nullptr) {
         dock->setTitleBarWidget(new QWidget(dock));
+    }
+}
+
+void SECControlBar::OnExtendContextMenu(CMenu*) {}
+
+void SECControlBar::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    if (m_dwExStyle & CBRS_EX_STDCONTEXTMENU) {
+        CString hide, allowDocking;
+        hide.LoadString(ID_CONTROLBAR_HIDE);
+        allowDocking.LoadString(ID_CONTROLBAR_ALLOWDOCKING);
+        menu.AppendMenu(MF_STRING, ID_CONTROLBAR_HIDE, hide);
+        menu.AppendMenu(MF_STRING | (IsFloating() ? 0 : MF_CHECKED), ID_CONTROLBAR_ALLOWDOCKING, allowDocking);
+    }
+    OnExtendContextMenu(&menu);
+    CFrameWnd* frame = GetParentFrame();
+    if (menu.GetMenuItemCount() == 0 || frame == nullptr)
+        return;
+    const UINT command = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, point.x, point.y, this));
+    if (command == ID_CONTROLBAR_HIDE) {
+        frame->ShowControlBar(this, FALSE, FALSE);
+    } else if (command == ID_CONTROLBAR_ALLOWDOCKING) {
+        if (IsFloating()) {
+            frame->DockControlBar(this);
+        } else {
+            CRect r;
+            GetWindowRect(&r);
+            frame->FloatControlBar(this, r.TopLeft(), GetBarStyle() & CBRS_ALIGN_ANY);
+        }
+    } else if (command != 0) {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <mfc/bars.h>
+#include <mfc/menu.h>
 #include <toolkit/toolkit_export.h>
 
 constexpr DWORD CBRS_EX_STDCONTEXTMENU = 0x0010;
@@ -20,6 +21,10 @@ constexpr DWORD CBRS_EX_GRIPPER = 0x0100;
 constexpr DWORD CBRS_EX_FLOATABLE = 0x0200;
 constexpr DWORD CBRS_EX_MOVABLE = 0x0400;
 constexpr DWORD CBRS_EX_FLAT = 0x0800;
+
+// The standard items of a bar's context menu.
+constexpr UINT ID_CONTROLBAR_HIDE = 30900;
+constexpr UINT ID_CONTROLBAR_ALLOWDOCKING = 30901;
 
 class TOOLKIT_API SECControlBar : public CControlBar {
     DECLARE_DYNAMIC(SECControlBar)
@@ -35,6 +40,13 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     QWidget* GetContainerWidget() const override;
+
+    // The context menu: the standard items (with CBRS_EX_STDCONTEXTMENU),
+    // then what a derived bar adds; a command that is no standard item goes
+    // to the bar's frame.
+    virtual void OnExtendContextMenu(CMenu* menu);
+    void OnContextMenu(CWnd* wnd, CPoint point);
+    DECLARE_MESSAGE_MAP()
 
 protected:
     DWORD m_dwExStyle = 0;
