@@ -244,33 +244,22 @@ HRESULT WritePropertyValue(IStream* stream, const VARIANT& value)
     case VT_UI1:
     case VT_BSTR:
     case VT_DISPATCH:
-    case VT_UNKNOWN:
-        break;
-    default:
-        return DISP_E_BADVARTYPE;
+    case VT_UNKNOWN: break;
+    default: return DISP_E_BADVARTYPE;
     }
     HRESULT hr = WriteLittle<VARTYPE>(stream, vt);
     if (FAILED(hr))
         return hr;
     switch (vt) {
-    case VT_I4:
-        return WriteLittle(stream, V_I4(&value));
-    case VT_UI4:
-        return WriteLittle(stream, V_UI4(&value));
-    case VT_R4:
-        return WriteLittle(stream, V_R4(&value));
-    case VT_BOOL:
-        return WriteLittle(stream, V_BOOL(&value));
-    case VT_I2:
-        return WriteLittle(stream, V_I2(&value));
-    case VT_R8:
-        return WriteLittle(stream, V_R8(&value));
-    case VT_CY:
-        return WriteLittle(stream, V_CY(&value).int64);
-    case VT_DATE:
-        return WriteLittle(stream, V_DATE(&value));
-    case VT_UI1:
-        return WriteLittle(stream, V_UI1(&value));
+    case VT_I4: return WriteLittle(stream, V_I4(&value));
+    case VT_UI4: return WriteLittle(stream, V_UI4(&value));
+    case VT_R4: return WriteLittle(stream, V_R4(&value));
+    case VT_BOOL: return WriteLittle(stream, V_BOOL(&value));
+    case VT_I2: return WriteLittle(stream, V_I2(&value));
+    case VT_R8: return WriteLittle(stream, V_R8(&value));
+    case VT_CY: return WriteLittle(stream, V_CY(&value).int64);
+    case VT_DATE: return WriteLittle(stream, V_DATE(&value));
+    case VT_UI1: return WriteLittle(stream, V_UI1(&value));
     case VT_BSTR: {
         BSTR text = V_BSTR(&value);
         if (!text)
@@ -281,8 +270,7 @@ HRESULT WritePropertyValue(IStream* stream, const VARIANT& value)
             hr = WriteLittle<char16_t>(stream, i < length ? text[i] : char16_t{0});
         return hr;
     }
-    default:
-        return WriteObject(stream, V_UNKNOWN(&value));
+    default: return WriteObject(stream, V_UNKNOWN(&value));
     }
 }
 
@@ -300,40 +288,19 @@ HRESULT ReadPropertyValue(IStream* stream, const CLSID* objectClass, VARIANT* va
     VARIANT read;
     VariantInit(&read);
     switch (vt) {
-    case VT_I4:
-        hr = ReadLittle(stream, V_I4(&read));
-        break;
-    case VT_UI4:
-        hr = ReadLittle(stream, V_UI4(&read));
-        break;
-    case VT_R4:
-        hr = ReadLittle(stream, V_R4(&read));
-        break;
-    case VT_BOOL:
-        hr = ReadLittle(stream, V_BOOL(&read));
-        break;
-    case VT_I2:
-        hr = ReadLittle(stream, V_I2(&read));
-        break;
-    case VT_R8:
-        hr = ReadLittle(stream, V_R8(&read));
-        break;
-    case VT_CY:
-        hr = ReadLittle(stream, V_CY(&read).int64);
-        break;
-    case VT_DATE:
-        hr = ReadLittle(stream, V_DATE(&read));
-        break;
-    case VT_UI1:
-        hr = ReadLittle(stream, V_UI1(&read));
-        break;
-    case VT_BSTR:
-        return ReadString(stream, value);
+    case VT_I4: hr = ReadLittle(stream, V_I4(&read)); break;
+    case VT_UI4: hr = ReadLittle(stream, V_UI4(&read)); break;
+    case VT_R4: hr = ReadLittle(stream, V_R4(&read)); break;
+    case VT_BOOL: hr = ReadLittle(stream, V_BOOL(&read)); break;
+    case VT_I2: hr = ReadLittle(stream, V_I2(&read)); break;
+    case VT_R8: hr = ReadLittle(stream, V_R8(&read)); break;
+    case VT_CY: hr = ReadLittle(stream, V_CY(&read).int64); break;
+    case VT_DATE: hr = ReadLittle(stream, V_DATE(&read)); break;
+    case VT_UI1: hr = ReadLittle(stream, V_UI1(&read)); break;
+    case VT_BSTR: return ReadString(stream, value);
     case VT_DISPATCH:
-    case VT_UNKNOWN:
-        return ReadObject(stream, vt, objectClass, value);
-    default:
-        return E_FAIL;
+    case VT_UNKNOWN: return ReadObject(stream, vt, objectClass, value);
+    default: return E_FAIL;
     }
     if (FAILED(hr))
         return hr;

@@ -81,17 +81,19 @@ TEST_F(ControlRegistrationTest, AControlWritesAndRemovesExactlyItsKeys)
                     {"Gauge.Gauge\\CLSID", "{7C3D2E13-5A6B-4C7D-8E9F-A0B1C2D3E4F5}"},
                     {"Gauge.Gauge\\CurVer", "Gauge.Gauge.1"}}));
     const std::string lib = "TypeLib\\" + libid;
-    EXPECT_EQ(Tree(lib), (Keys{{lib, ""},
-                               {lib + "\\1.0", "Gauge 1.0 Type Library"},
-                               {lib + "\\1.0\\FLAGS", "0"},
-                               {lib + "\\1.0\\HELPDIR", "/opt/vog/lib"},
-                               {lib + "\\1.0\\0", ""},
-                               {lib + "\\1.0\\0\\win32", module}}));
+    EXPECT_EQ(Tree(lib),
+              (Keys{{lib, ""},
+                    {lib + "\\1.0", "Gauge 1.0 Type Library"},
+                    {lib + "\\1.0\\FLAGS", "0"},
+                    {lib + "\\1.0\\HELPDIR", "/opt/vog/lib"},
+                    {lib + "\\1.0\\0", ""},
+                    {lib + "\\1.0\\0\\win32", module}}));
     const std::string gauge = "Interface\\{7C3D2E10-5A6B-4C7D-8E9F-A0B1C2D3E4F5}";
-    EXPECT_EQ(Tree(gauge), (Keys{{gauge, "IGauge"},
-                                 {gauge + "\\ProxyStubClsid32", "{00020424-0000-0000-C000-000000000046}"},
-                                 {gauge + "\\TypeLib", libid},
-                                 {gauge + "\\TypeLib@Version", "1.0"}}));
+    EXPECT_EQ(Tree(gauge),
+              (Keys{{gauge, "IGauge"},
+                    {gauge + "\\ProxyStubClsid32", "{00020424-0000-0000-C000-000000000046}"},
+                    {gauge + "\\TypeLib", libid},
+                    {gauge + "\\TypeLib@Version", "1.0"}}));
     CLSID found{};
     EXPECT_EQ(CLSIDFromProgID(u"Gauge.Gauge", &found), S_OK);
     EXPECT_EQ(found, CLSID_Gauge);

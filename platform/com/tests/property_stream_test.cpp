@@ -48,17 +48,16 @@ std::vector<ValueCase> ValueCases()
     cases.push_back({"R4", Typed(VT_R4, [](VARIANT& v) { v.fltVal = 1.0f; }), {4, 0, 0, 0, 0x80, 0x3F}});
     cases.push_back({"BOOL", Typed(VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_TRUE; }), {11, 0, 0xFF, 0xFF}});
     cases.push_back({"I2", Typed(VT_I2, [](VARIANT& v) { v.iVal = 0x1234; }), {2, 0, 0x34, 0x12}});
+    cases.push_back({"R8", Typed(VT_R8, [](VARIANT& v) { v.dblVal = 2.0; }), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}});
     cases.push_back(
-        {"R8", Typed(VT_R8, [](VARIANT& v) { v.dblVal = 2.0; }), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}});
-    cases.push_back({"CY", Typed(VT_CY, [](VARIANT& v) { v.cyVal.int64 = 15000; }),
-                     {6, 0, 0x98, 0x3A, 0, 0, 0, 0, 0, 0}});
-    cases.push_back(
-        {"DATE", Typed(VT_DATE, [](VARIANT& v) { v.date = 1.5; }), {7, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}});
+        {"CY", Typed(VT_CY, [](VARIANT& v) { v.cyVal.int64 = 15000; }), {6, 0, 0x98, 0x3A, 0, 0, 0, 0, 0, 0}});
+    cases.push_back({"DATE", Typed(VT_DATE, [](VARIANT& v) { v.date = 1.5; }), {7, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}});
     cases.push_back({"UI1", Typed(VT_UI1, [](VARIANT& v) { v.bVal = 0xAB; }), {17, 0, 0xAB}});
     cases.push_back({"NULL BSTR", Typed(VT_BSTR, [](VARIANT& v) { v.bstrVal = nullptr; }), {8, 0, 0, 0, 0, 0}});
     cases.push_back({"empty BSTR", CComVariant(u""), {8, 0, 2, 0, 0, 0, 0, 0}});
     cases.push_back({"BSTR", CComVariant(u"Ab"), {8, 0, 6, 0, 0, 0, 'A', 0, 'b', 0, 0, 0}});
-    cases.push_back({"no object", Typed(VT_DISPATCH, [](VARIANT& v) { v.pdispVal = nullptr; }),
+    cases.push_back({"no object",
+                     Typed(VT_DISPATCH, [](VARIANT& v) { v.pdispVal = nullptr; }),
                      {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     return cases;
 }
@@ -202,8 +201,8 @@ TEST_F(PropertyStreamObjects, AnObjectIsItsClsidAndItsOwnStream)
     CComPtr<IStream> stream = EmptyStream();
     ASSERT_EQ(com::WritePropertyValue(stream, value), S_OK);
     Bytes bytes = Contents(stream);
-    Bytes expected{13, 0, 0x10, 0x7E, 0x2C, 0x5B, 0x41, 0x3D, 0x6A, 0x4F,
-                   0x8B, 0x9C, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x5C, 4, 3, 2, 1};
+    Bytes expected{13,   0,    0x10, 0x7E, 0x2C, 0x5B, 0x41, 0x3D, 0x6A, 0x4F, 0x8B,
+                   0x9C, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x5C, 4,    3,    2,    1};
     EXPECT_EQ(bytes, expected);
 
     CComVariant back;

@@ -42,5 +42,5 @@ inline constexpr const com::CoclassDesc* coclasses[] = {&gaugeClass};
 } // namespace gauge_types
 
 inline constexpr com::TypeLibDesc GaugeLibrary{
-    u"GaugeLib", &LIBID_GaugeLib, 1, 0, 1033, u"Gauge 1.0 Type Library",
-    gauge_types::interfaces, gauge_types::enums, gauge_types::coclasses};
+    u"GaugeLib",        &LIBID_GaugeLib,       1, 0, 1033, u"Gauge 1.0 Type Library", gauge_types::interfaces,
+    gauge_types::enums, gauge_types::coclasses};

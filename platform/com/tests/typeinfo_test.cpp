@@ -83,8 +83,7 @@ TEST(TypeInfo, MembersAndClassesAreFoundInTheTables)
 
 TEST_F(TypedDispatch, NamesGiveDispidsAndArgumentPositions)
 {
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"move"), const_cast<LPOLESTR>(u"SLOWLY"),
-                        const_cast<LPOLESTR>(u"by")};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"move"), const_cast<LPOLESTR>(u"SLOWLY"), const_cast<LPOLESTR>(u"by")};
     DISPID ids[3] = {};
     ASSERT_EQ(hold_->GetIDsOfNames(IID_NULL, names, 3, 0, ids), S_OK);
     EXPECT_EQ(ids[0], DISPID_GAUGE_MOVE);
@@ -136,24 +135,24 @@ TEST_F(TypedDispatch, FaultsAreReportedAsAutomationDoes)
     DISPID put = DISPID_PROPERTYPUT;
     DISPPARAMS params{&bad, &put, 1, 1};
     UINT argError = 99;
-    EXPECT_EQ(hold_->Invoke(DISPID_GAUGE_LEVEL, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, &argError),
-              DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(
+        hold_->Invoke(DISPID_GAUGE_LEVEL, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, &argError),
+        DISP_E_TYPEMISMATCH);
     EXPECT_EQ(argError, 0u);
     VariantClear(&bad);
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(hold_->Invoke(DISPID_GAUGE_MOVE, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
               DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(hold_->Invoke(42, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
-              DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(hold_->Invoke(42, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
     DISPID wrong = 5;
     VARIANT one;
     one.vt = VT_I4;
     one.lVal = 1;
     DISPPARAMS namedWrong{&one, &wrong, 1, 1};
-    EXPECT_EQ(hold_->Invoke(DISPID_GAUGE_LEVEL, IID_NULL, 0, DISPATCH_PROPERTYPUT, &namedWrong, nullptr, nullptr,
-                            nullptr),
-              DISP_E_PARAMNOTFOUND);
+    EXPECT_EQ(
+        hold_->Invoke(DISPID_GAUGE_LEVEL, IID_NULL, 0, DISPATCH_PROPERTYPUT, &namedWrong, nullptr, nullptr, nullptr),
+        DISP_E_PARAMNOTFOUND);
 
     // A member's own failure reaches the caller with its error text.
     VARIANT negative;

@@ -11,7 +11,6 @@
 
 #include <span>
 
-
 namespace com {
 
 // Member kinds, as the DISPATCH_* flags of Invoke.
@@ -32,7 +31,7 @@ struct FuncDesc {
     const char16_t* name;
     const char16_t* helpString;
     std::span<const ParamDesc> params; // a put's value is the last
-    VARTYPE result;                    // the [out, retval] type; VT_EMPTY for none
+    VARTYPE result; // the [out, retval] type; VT_EMPTY for none
 };
 
 struct InterfaceDesc {

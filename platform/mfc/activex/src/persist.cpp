@@ -94,7 +94,8 @@ HRESULT EncodePropertyStream(std::span<const com::PersistedProperty> list, std::
     }
     HRESULT hr = com::WritePropertyStreamVersion(stream);
     for (size_t i = 0; SUCCEEDED(hr) && i < list.size(); ++i)
-        hr = given[i] ? WriteTemplateValue(list[i], *given[i], stream) : WriteEntry(defaults, defaultRaw, list[i], stream);
+        hr = given[i] ? WriteTemplateValue(list[i], *given[i], stream)
+                      : WriteEntry(defaults, defaultRaw, list[i], stream);
     return hr;
 }
 
@@ -118,7 +119,8 @@ HRESULT LoadProperties(IDispatch* control, RawProperties& raw, std::span<const c
         VARIANT value;
         VariantInit(&value);
         hr = com::ReadPropertyValue(stream, entry.objectClass, &value);
-        if (SUCCEEDED(hr) && FAILED(com::InvokeDispatch(control, entry.dispid, DISPATCH_PROPERTYPUT, &value, 1, nullptr)))
+        if (SUCCEEDED(hr) &&
+            FAILED(com::InvokeDispatch(control, entry.dispid, DISPATCH_PROPERTYPUT, &value, 1, nullptr)))
             hr = E_FAIL;
         VariantClear(&value);
     }

@@ -74,8 +74,7 @@ protected:
         ASSERT_EQ(CComObject<CMeter>::CreateInstance(&meter_), S_OK);
         hold_ = static_cast<IMeter*>(meter_);
     }
-    template <class Sink>
-    CComPtr<IUnknown> Advise(REFIID iid, CComObject<Sink>** made, DWORD& cookie)
+    template <class Sink> CComPtr<IUnknown> Advise(REFIID iid, CComObject<Sink>** made, DWORD& cookie)
     {
         EXPECT_EQ(CComObject<Sink>::CreateInstance(made), S_OK);
         CComPtr<IUnknown> sink((*made)->GetUnknown());

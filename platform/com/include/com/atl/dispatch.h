@@ -43,8 +43,7 @@ inline HRESULT ReportDispatchFailure(HRESULT hr, EXCEPINFO* exception)
 
 namespace com::detail {
 // The dispatch of a dual interface that hands out no ITypeInfo.
-template <class Dual>
-class DispatchWithoutTypeInfo : public Dual {
+template <class Dual> class DispatchWithoutTypeInfo : public Dual {
 public:
     HRESULT GetTypeInfoCount(UINT* count) override
     {
@@ -65,8 +64,7 @@ protected:
 };
 } // namespace com::detail
 
-template <class T, class Dual>
-class IDispatchImpl : public com::detail::DispatchWithoutTypeInfo<Dual> {
+template <class T, class Dual> class IDispatchImpl : public com::detail::DispatchWithoutTypeInfo<Dual> {
 public:
     HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) override
     {

@@ -24,8 +24,7 @@ ACTIVEX_API HRESULT ChangedOf(IUnknown* sink, DISPID dispid);
 
 // Calls every sink; args first to last. Every sink is called; the first
 // failure is returned.
-template <class Point>
-HRESULT FireEvent(Point& point, DISPID dispid, const VARIANT* args = nullptr, UINT count = 0)
+template <class Point> HRESULT FireEvent(Point& point, DISPID dispid, const VARIANT* args = nullptr, UINT count = 0)
 {
     HRESULT result = S_OK;
     DWORD position = 0;
@@ -40,8 +39,7 @@ HRESULT FireEvent(Point& point, DISPID dispid, const VARIANT* args = nullptr, UI
 
 // S_OK when every sink allows the change; S_FALSE at the first refusal (the
 // property's setter then answers S_FALSE and changes nothing).
-template <class Point>
-HRESULT FireOnRequestEdit(Point& propertySinks, DISPID dispid)
+template <class Point> HRESULT FireOnRequestEdit(Point& propertySinks, DISPID dispid)
 {
     DWORD position = 0;
     CComPtr<IUnknown> sink;
@@ -51,8 +49,7 @@ HRESULT FireOnRequestEdit(Point& propertySinks, DISPID dispid)
     return S_OK;
 }
 
-template <class Point>
-HRESULT FireOnChanged(Point& propertySinks, DISPID dispid)
+template <class Point> HRESULT FireOnChanged(Point& propertySinks, DISPID dispid)
 {
     DWORD position = 0;
     CComPtr<IUnknown> sink;

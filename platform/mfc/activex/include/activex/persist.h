@@ -24,12 +24,12 @@ protected:
     ~RawProperties() = default;
 };
 
-ACTIVEX_API HRESULT SaveProperties(IDispatch* control, RawProperties& raw,
-                                   std::span<const com::PersistedProperty> list, IStream* stream);
+ACTIVEX_API HRESULT SaveProperties(IDispatch* control, RawProperties& raw, std::span<const com::PersistedProperty> list,
+                                   IStream* stream);
 // E_FAIL for a version above the current one; the first failed read or put
 // ends the load with E_FAIL or the read's failure.
-ACTIVEX_API HRESULT LoadProperties(IDispatch* control, RawProperties& raw,
-                                   std::span<const com::PersistedProperty> list, IStream* stream);
+ACTIVEX_API HRESULT LoadProperties(IDispatch* control, RawProperties& raw, std::span<const com::PersistedProperty> list,
+                                   IStream* stream);
 
 // A property value as a dialog template lists it: the name the persisted
 // list gives and the value as text in the active code page.

@@ -7,8 +7,7 @@
 #include <activex/persist.h>
 #include <com/atl/base.h>
 
-template <class T, const com::CoclassDesc* coclass>
-class IPersistStreamInitImpl : public IPersistStreamInit {
+template <class T, const com::CoclassDesc* coclass> class IPersistStreamInitImpl : public IPersistStreamInit {
 public:
     HRESULT GetClassID(CLSID* clsid) override
     {
