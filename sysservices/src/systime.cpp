@@ -13,13 +13,7 @@ TimeValue* TimeGetCurrent(TimeValue* out)
 {
     SYSTEMTIME st;
     GetLocalTime(&st);
-    std::tm tm{};
-    tm.tm_year = st.wYear - 1900;
-    tm.tm_mon = st.wMonth - 1;
-    tm.tm_mday = st.wDay;
-    tm.tm_hour = st.wHour;
-    tm.tm_min = st.wMinute;
-    tm.tm_sec = st.wSecond;
+    std::tm tm = win32::TmFromSystemTime(st);
     tm.tm_isdst = 0;
     out->seconds = static_cast<int32_t>(std::mktime(&tm));
     out->milliseconds = st.wMilliseconds;

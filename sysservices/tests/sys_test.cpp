@@ -66,13 +66,7 @@ TEST(HalmekTime, CurrentTimeIsLocalWallClock)
     SYSTEMTIME st;
     GetLocalTime(&st);
     // Read back with the same rule (no daylight saving), the minute matches.
-    std::tm check{};
-    check.tm_year = st.wYear - 1900;
-    check.tm_mon = st.wMonth - 1;
-    check.tm_mday = st.wDay;
-    check.tm_hour = st.wHour;
-    check.tm_min = st.wMinute;
-    check.tm_sec = st.wSecond;
+    std::tm check = win32::TmFromSystemTime(st);
     check.tm_isdst = 0;
     EXPECT_LE(std::labs(static_cast<long>(std::mktime(&check) - now.seconds)), 2L);
 }

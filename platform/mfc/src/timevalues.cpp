@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mfc/timevalues.h>
 #include <vector>
+#include <win32/time.h>
 
 namespace {
 
@@ -19,24 +20,6 @@ CString FormatTm(const struct tm& tm, LPCSTR format)
         buffer.resize(buffer.size() * 4);
     }
     return CString();
-}
-
-struct tm TmOf(const SYSTEMTIME& st)
-{
-    struct tm tm {};
-    tm.tm_year = st.wYear - 1900;
-    tm.tm_mon = st.wMonth - 1;
-    tm.tm_mday = st.wDay;
-    tm.tm_hour = st.wHour;
-    tm.tm_min = st.wMinute;
-    tm.tm_sec = st.wSecond;
-    tm.tm_wday = st.wDayOfWeek;
-    // Day of the year, for %j.
-    static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    bool leap = (st.wYear % 4 == 0 && st.wYear % 100 != 0) || st.wYear % 400 == 0;
-    tm.tm_yday = before[(st.wMonth + 11) % 12] + st.wDay - 1 + (leap && st.wMonth > 2 ? 1 : 0);
-    tm.tm_isdst = -1;
-    return tm;
 }
 
 bool ValidDate(int year, int month, int day, int hour, int minute, int second)
@@ -110,10 +93,7 @@ CString CTime::FormatGmt(LPCSTR format) const
 
 BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const
 {
-    struct tm tm = Local();
-    st = SYSTEMTIME{static_cast<WORD>(tm.tm_year + 1900), static_cast<WORD>(tm.tm_mon + 1), static_cast<WORD>(tm.tm_wday),
-                    static_cast<WORD>(tm.tm_mday),         static_cast<WORD>(tm.tm_hour),    static_cast<WORD>(tm.tm_min),
-                    static_cast<WORD>(tm.tm_sec),          0};
+    st = win32::SystemTimeFromTm(Local());
     return TRUE;
 }
 
@@ -192,7 +172,7 @@ CString COleDateTime::Format(LPCSTR format) const
     SYSTEMTIME st;
     if (!GetAsSystemTime(st))
         return CString("Invalid DateTime");
-    return FormatTm(TmOf(st), format);
+    return FormatTm(win32::TmFromSystemTime(st), format);
 }
 
 CString COleDateTime::Format(DWORD flags, LCID locale) const

@@ -12,14 +12,7 @@ constexpr ULONGLONG ticksPerSecond = 10000000ull;
 
 SYSTEMTIME FromTm(const std::tm& tm, long nanoseconds)
 {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
-    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-    st.wDay = static_cast<WORD>(tm.tm_mday);
-    st.wHour = static_cast<WORD>(tm.tm_hour);
-    st.wMinute = static_cast<WORD>(tm.tm_min);
-    st.wSecond = static_cast<WORD>(tm.tm_sec);
+    SYSTEMTIME st = win32::SystemTimeFromTm(tm);
     st.wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
     return st;
 }
@@ -183,3 +176,37 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc)
                                                            static_cast<long long>(ticksPerSecond)));
     return TRUE;
 }
+
+namespace win32 {
+
+SYSTEMTIME SystemTimeFromTm(const std::tm& tm)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+    st.wDay = static_cast<WORD>(tm.tm_mday);
+    st.wHour = static_cast<WORD>(tm.tm_hour);
+    st.wMinute = static_cast<WORD>(tm.tm_min);
+    st.wSecond = static_cast<WORD>(tm.tm_sec);
+    return st;
+}
+
+std::tm TmFromSystemTime(const SYSTEMTIME& st)
+{
+    std::tm tm{};
+    tm.tm_year = st.wYear - 1900;
+    tm.tm_mon = st.wMonth - 1;
+    tm.tm_mday = st.wDay;
+    tm.tm_hour = st.wHour;
+    tm.tm_min = st.wMinute;
+    tm.tm_sec = st.wSecond;
+    tm.tm_wday = st.wDayOfWeek;
+    static const int before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (st.wYear % 4 == 0 && st.wYear % 100 != 0) || st.wYear % 400 == 0;
+    tm.tm_yday = before[(st.wMonth + 11) % 12] + st.wDay - 1 + (leap && st.wMonth > 2 ? 1 : 0);
+    tm.tm_isdst = -1;
+    return tm;
+}
+
+} // namespace win32

@@ -4,6 +4,8 @@
 #include <win32/types.h>
 #include <win32/win32_export.h>
 
+#include <ctime>
+
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 WIN32_API void GetLocalTime(SYSTEMTIME* st);
@@ -39,5 +41,12 @@ inline FILETIME U64ToFileTime(ULONGLONG v)
 {
     return FILETIME{static_cast<DWORD>(v & 0xFFFFFFFFu), static_cast<DWORD>(v >> 32)};
 }
+
+// The one conversion between the C library's broken-down time and a
+// SYSTEMTIME. A SYSTEMTIME made from a tm has no milliseconds; a tm made
+// from a SYSTEMTIME has its day of the year and leaves daylight saving to
+// mktime (tm_isdst -1).
+WIN32_API SYSTEMTIME SystemTimeFromTm(const std::tm& tm);
+WIN32_API std::tm TmFromSystemTime(const SYSTEMTIME& st);
 
 } // namespace win32
