@@ -13,6 +13,7 @@
 #include <gridkit/view/gxinit.h>
 #include <gridkit/view/tabwnd.h>
 #include <gtest/gtest.h>
+#include <mfc/clipboard.h>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
 #include <stdexcept>
@@ -145,6 +146,20 @@ TEST_F(GridWindow, KeysAndClicksReachTheGridCoreWithTheirHitState)
     EXPECT_EQ(grid.clicks, (std::vector<std::pair<ROWCOL, ROWCOL>>{{0, 5}})) << "a header click";
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(row, 4u) << "a header click leaves the current cell";
+}
+
+TEST_F(GridWindow, TheSelectionIsCopiedToTheClipboardAsText)
+{
+    grid.SelectRange(CGXRange(2, 2, 3, 3));
+    ASSERT_TRUE(grid.CanCopy());
+    ASSERT_TRUE(grid.Copy());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE block = GetClipboardData(CF_TEXT);
+    ASSERT_NE(block, nullptr);
+    CString text(static_cast<const char*>(GlobalLock(block)), static_cast<int>(GlobalSize(block)) - 1);
+    GlobalUnlock(block);
+    CloseClipboard();
+    EXPECT_STREQ(text, "r2c2\tr2c3\r\nr3c2\tr3c3\r\n");
 }
 
 TEST_F(GridWindow, DraggingAHeaderBoundaryResizesAndAHeaderMovesItsColumn)

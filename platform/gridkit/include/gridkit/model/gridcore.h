@@ -255,6 +255,10 @@ public:
     // The selected cells (or the current cell) as text: cells apart by tabs,
     // rows ended by CR LF; tabs and line breaks inside a cell become blanks.
     BOOL CopyTextToString(CString& text);
+    // That text on the clipboard as CF_TEXT; FALSE when there is nothing
+    // to copy or the clipboard cannot be had.
+    BOOL CanCopy();
+    BOOL Copy();
     // The size of a text in a style; the view measures with the real font,
     // the model counts average characters of the font unit.
     virtual CSize CalcTextSize(const CString& text, const CGXStyle& style);
