@@ -5,24 +5,17 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vogtesting/temp_roots.h>
 #include <wrel/wrel.h>
 
 #include "client.h"
+#include "fuzz_client.h"
 
 namespace {
 
 WRELHandle Handle()
 {
-    static WRELHandle handle = [] {
-        // The run's state tree, removed when the run ends.
-        static const vogtesting::TempRoots roots("wrelfuzz");
-        const std::string ini =
-            roots.Write("fuzz.ini", "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nSendTries=0\n");
-        WRELHandle h = nullptr;
-        WRELCreate(&h, ini.c_str(), nullptr, nullptr);
-        return h;
-    }();
+    static WRELHandle handle =
+        MakeFuzzClient("wrelfuzz", "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nSendTries=0\n");
     return handle;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vogtesting/temp_roots.h>
 #include <wrel/wrel.h>
 
 #include "client.h"
+#include "fuzz_client.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ int AcceptAny(int16_t, const void*, int, uint32_t) { return 0; }
 WRELHandle Handle()
 {
     static WRELHandle handle = [] {
-        static const vogtesting::TempRoots roots("wrelsetupfuzz");
         // WindowSize 0: the host's window is adopted, so its bound is read too.
         std::string text =
             "[WRELClient]\nService=5555\nPacketTimeout=1\nReceiveTimeout=1\nCharacterTimeout=1\nWindowSize=0\n";
@@ -27,9 +26,7 @@ WRELHandle Handle()
         // packet's messages and its receive step unmasks the log-on reply.
         text += "[WRELClient_plugins]\nmask=" WRELMASK_LIBRARY ",Initialise\n";
 #endif
-        const std::string ini = roots.Write("fuzz.ini", text);
-        WRELHandle h = nullptr;
-        WRELCreate(&h, ini.c_str(), nullptr, nullptr);
+        WRELHandle h = MakeFuzzClient("wrelsetupfuzz", text);
         const std::string logon(76, 'x');
         if (h != nullptr)
             WRELSetLogonMessage(h, 129, logon.data(), static_cast<int>(logon.size()), 7, AcceptAny);
