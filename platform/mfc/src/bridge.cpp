@@ -317,6 +317,13 @@ private:
                 afx::MoveFocus(nullptr);
             return false;
         }
+        case QEvent::WindowActivate:
+            // The owner remembers its pop-up that was active last.
+            if (static_cast<QWidget*>(watched)->isWindow())
+                if (HWND owner = GetWindow(hwnd, GW_OWNER))
+                    if (afx::WindowRecord* above = afx::Record(owner))
+                        above->lastActivePopup = hwnd;
+            return false;
         case QEvent::Resize: {
             QSize size = static_cast<QResizeEvent*>(event)->size();
             SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));

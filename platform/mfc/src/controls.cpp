@@ -770,7 +770,12 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-QWidget* CreatePlain(HWND, const CREATESTRUCT&, QWidget* parent) { return new QWidget(parent); }
+// A window that is no child (a pop-up its owner's widget is given as the
+// parent for) is a window of its own on the desktop, not a part of its owner.
+QWidget* CreatePlain(HWND, const CREATESTRUCT& cs, QWidget* parent)
+{
+    return new QWidget(parent, (cs.style & WS_CHILD) || parent == nullptr ? Qt::WindowFlags() : Qt::Window);
+}
 
 } // namespace
 

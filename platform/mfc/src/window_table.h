@@ -53,6 +53,8 @@ struct WindowRecord {
     HWND keyPart = nullptr;
     // What SetWindowPlacement gave that Qt keeps nowhere: the minimised and
     // maximised positions and the flags, answered back by GetWindowPlacement.
+    // The pop-up this window owns that was active last.
+    HWND lastActivePopup = nullptr;
     UINT placementFlags = 0;
     POINT minPosition{-1, -1};
     POINT maxPosition{-1, -1};

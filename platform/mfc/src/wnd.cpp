@@ -321,6 +321,16 @@ CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, pare
 
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
 
+CWnd* CWnd::GetLastActivePopup() const
+{
+    afx::WindowRecord* record = m_hWnd ? afx::Record(m_hWnd) : nullptr;
+    HWND popup = record ? record->lastActivePopup : nullptr;
+    if (popup != nullptr && ::IsWindow(popup) && ::GetWindow(popup, GW_OWNER) == m_hWnd &&
+        !(::GetWindowLongA(popup, GWL_STYLE) & WS_DISABLED))
+        return FromHandle(popup);
+    return const_cast<CWnd*>(this);
+}
+
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
 
 CWnd* CWnd::GetWindow(UINT command) const { return FromHandle(::GetWindow(m_hWnd, command)); }

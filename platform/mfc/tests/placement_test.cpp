@@ -48,3 +48,16 @@ TEST(Placement, TheWorkAreaIsThePrimaryScreensOfTheScreensService)
     EXPECT_EQ(area.bottom, 1040) << "without the task bar";
     EXPECT_FALSE(SystemParametersInfo(0x1234, 0, &area, 0));
 }
+
+TEST(Placement, TheLastActivePopupIsTheOwnersUntilItGoes)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AFX_WND_CLASS, "main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    EXPECT_EQ(main.GetLastActivePopup(), &main) << "no pop-up yet";
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, AFX_WND_CLASS, "popup", WS_POPUP | WS_VISIBLE, 20, 20, 80, 40, main.m_hWnd, nullptr));
+    QApplication::setActiveWindow(popup.GetWidget());
+    EXPECT_EQ(main.GetLastActivePopup(), &popup);
+    popup.DestroyWindow();
+    EXPECT_EQ(main.GetLastActivePopup(), &main) << "a destroyed pop-up is no answer";
+}

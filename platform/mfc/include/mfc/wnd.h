@@ -100,6 +100,8 @@ public:
     CWnd* SetParent(CWnd* parent);
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
+    // The pop-up the window owns that was active last, else the window.
+    CWnd* GetLastActivePopup() const;
     CWnd* GetWindow(UINT command) const;
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
     CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
