@@ -353,6 +353,7 @@ void RegisterExtraKinds()
     RegisterFrameKinds();
     RegisterCommonControlKinds();
     RegisterSheetKinds();
+    RegisterScrollBarKind();
 }
 
 } // namespace afx

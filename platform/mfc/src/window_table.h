@@ -93,6 +93,9 @@ const WindowKind* FindKind(LPCSTR className);
 void EnsureStandardKinds();
 // The kinds of the framework's own windows (dialogs, frames, bars).
 void RegisterExtraKinds();
+void RegisterScrollBarKind();
+// Takes the window's own scroll bars off its client area.
+void ExcludeScrollBars(HWND hwnd, RECT& client);
 
 WindowRecord* Record(HWND hwnd);
 WindowRecord& AddRecord(HWND hwnd);

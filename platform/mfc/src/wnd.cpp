@@ -613,6 +613,7 @@ void CWnd::GetClientRect(LPRECT rect) const
     *rect = RECT{0, 0, 0, 0};
     if (QWidget* widget = GetContainerWidget())
         *rect = RECT{0, 0, widget->width(), widget->height()};
+    afx::ExcludeScrollBars(m_hWnd, *rect);
 }
 
 void CWnd::ClientToScreen(LPPOINT point) const

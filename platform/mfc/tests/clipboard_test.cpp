@@ -1,3 +1,5 @@
+#include "global_blocks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -10,23 +12,8 @@
 
 namespace {
 
-HGLOBAL Block(const void* bytes, size_t size)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, size);
-    std::memcpy(GlobalLock(block), bytes, size);
-    GlobalUnlock(block);
-    return block;
-}
-
-std::string Bytes(HANDLE block)
-{
-    const char* at = static_cast<const char*>(GlobalLock(block));
-    if (at == nullptr)
-        return "<dead>";
-    std::string bytes(at, GlobalSize(block));
-    GlobalUnlock(block);
-    return bytes;
-}
+using mfc_test::Block;
+using mfc_test::Bytes;
 
 class Clipboard : public ::testing::Test {
 protected:

@@ -1,3 +1,5 @@
+#include "global_blocks.h"
+
 #include <QMimeData>
 #include <gtest/gtest.h>
 #include <mfc/clipboard.h>
@@ -9,23 +11,8 @@
 
 namespace oledata_test {
 
-std::string Bytes(HGLOBAL block)
-{
-    const char* at = static_cast<const char*>(GlobalLock(block));
-    if (at == nullptr)
-        return "<dead>";
-    std::string bytes(at, GlobalSize(block));
-    GlobalUnlock(block);
-    return bytes;
-}
-
-HGLOBAL Block(const std::string& bytes)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, bytes.size());
-    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    return block;
-}
+using mfc_test::Block;
+using mfc_test::Bytes;
 
 // A target that takes drops carrying its format and keeps what came.
 class CRowsTarget : public COleDropTarget {
@@ -240,16 +227,16 @@ TEST(DataSource, TheClipboardTakesTheSourceOver)
 {
     CLIPFORMAT format = static_cast<CLIPFORMAT>(RegisterClipboardFormat("CF_OLEMATREL"));
     auto* source = new COleDataSource;
-    source->CacheGlobalData(format, oledata_test::Block("rows"));
+    source->CacheGlobalData(format, mfc_test::Block("rows"));
     ASSERT_TRUE(source->SetClipboard());
     COleDataObject data;
     ASSERT_TRUE(data.AttachClipboard());
     HGLOBAL rows = data.GetGlobalData(format);
-    EXPECT_EQ(oledata_test::Bytes(rows), "rows");
+    EXPECT_EQ(mfc_test::Bytes(rows), "rows");
     GlobalFree(rows);
     // The next owner frees the previous one.
     auto* next = new COleDataSource;
-    next->CacheGlobalData(CF_TEXT, oledata_test::Block(std::string("new\0", 4)));
+    next->CacheGlobalData(CF_TEXT, mfc_test::Block(std::string("new\0", 4)));
     ASSERT_TRUE(next->SetClipboard());
     ASSERT_TRUE(data.AttachClipboard());
     EXPECT_FALSE(data.IsDataAvailable(format));

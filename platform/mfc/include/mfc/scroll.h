@@ -1,54 +1,51 @@
 // Scroll bars: a window's own (WS_HSCROLL, WS_VSCROLL) and CScrollBar
-// controls, both with SCROLLINFO state and WM_HSCROLL/WM_VSCROLL codes.
+// controls, both with SCROLLINFO state (win32/winuser.h) and WM_HSCROLL or
+// WM_VSCROLL codes.
 #pragma once
 
+#include <mfc/gdi.h>
 #include <mfc/wnd.h>
 
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
-constexpr int SB_CTL = 2;
-constexpr int SB_BOTH = 3;
+// The window's own bar (SB_HORZ, SB_VERT) or the scroll bar control itself
+// (SB_CTL). Setting the range or page shows a window's bar while there is
+// something to scroll to; the position is kept within the range.
+MFC_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+MFC_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+// The previous position.
+MFC_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw = TRUE);
+MFC_API int GetScrollPos(HWND hwnd, int bar);
+MFC_API BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+MFC_API BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+MFC_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+MFC_API BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+// Moves the client area's pixels (and, without a rectangle, the child
+// windows); what the move uncovers is painted again.
+MFC_API BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
+MFC_API int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, CRgn* update,
+                           LPRECT updateRect, UINT flags);
 
-constexpr UINT SB_LINEUP = 0;
-constexpr UINT SB_LINELEFT = 0;
-constexpr UINT SB_LINEDOWN = 1;
-constexpr UINT SB_LINERIGHT = 1;
-constexpr UINT SB_PAGEUP = 2;
-constexpr UINT SB_PAGELEFT = 2;
-constexpr UINT SB_PAGEDOWN = 3;
-constexpr UINT SB_PAGERIGHT = 3;
-constexpr UINT SB_THUMBPOSITION = 4;
-constexpr UINT SB_THUMBTRACK = 5;
-constexpr UINT SB_TOP = 6;
-constexpr UINT SB_LEFT = 6;
-constexpr UINT SB_BOTTOM = 7;
-constexpr UINT SB_RIGHT = 7;
-constexpr UINT SB_ENDSCROLL = 8;
+// Scroll bar messages.
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
-constexpr UINT SIF_RANGE = 0x0001;
-constexpr UINT SIF_PAGE = 0x0002;
-constexpr UINT SIF_POS = 0x0004;
-constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
-constexpr UINT SIF_TRACKPOS = 0x0010;
-constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-
-constexpr DWORD SBS_HORZ = 0x0000;
-constexpr DWORD SBS_VERT = 0x0001;
-
-constexpr UINT ESB_ENABLE_BOTH = 0x0000;
-constexpr UINT ESB_DISABLE_BOTH = 0x0003;
-
-constexpr UINT SW_SCROLLCHILDREN = 0x0001;
-constexpr UINT SW_INVALIDATE = 0x0002;
-constexpr UINT SW_ERASE = 0x0004;
-
-struct SCROLLINFO {
-    UINT cbSize;
-    UINT fMask;
-    int nMin;
-    int nMax;
-    UINT nPage;
-    int nPos;
-    int nTrackPos;
+// A scroll bar control ("ScrollBar"); its actions reach its parent as
+// WM_HSCROLL or WM_VSCROLL with the control's handle.
+class MFC_API CScrollBar : public CWnd {
+    DECLARE_DYNAMIC(CScrollBar)
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(LPSCROLLINFO info, UINT mask = SIF_ALL);
+    int SetScrollPos(int pos, BOOL redraw = TRUE);
+    int GetScrollPos() const;
+    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE);
+    void GetScrollRange(int* minPos, int* maxPos) const;
+    int GetScrollLimit();
+    void ShowScrollBar(BOOL show = TRUE);
+    BOOL EnableScrollBar(UINT arrows = ESB_ENABLE_BOTH);
 };
-using LPSCROLLINFO = SCROLLINFO*;
