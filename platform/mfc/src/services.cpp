@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -145,6 +146,19 @@ public:
     {
         QApplication::beep();
         return TRUE;
+    }
+
+    UINT SoundDevices() override
+    {
+        // The sound cards' playback devices, as the kernel lists them.
+        UINT devices = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ignored)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p')
+                ++devices;
+        }
+        return devices;
     }
 
     BOOL ShellExecute(CWnd*, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) override

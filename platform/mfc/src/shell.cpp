@@ -15,6 +15,37 @@ BOOL MessageBeep(UINT type) { return AfxServices().MessageBeep(type); }
 
 BOOL Beep(DWORD frequency, DWORD duration) { return AfxServices().Beep(frequency, duration); }
 
+BOOL sndPlaySoundA(LPCSTR sound, UINT flags) { return AfxServices().PlaySound(sound, flags); }
+
+UINT waveOutGetNumDevs() { return AfxServices().SoundDevices(); }
+
+BOOL WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data)
+{
+    if (command == HELP_QUIT)
+        return TRUE;
+    if (helpFile == nullptr || *helpFile == '\0' ||
+        (command != HELP_CONTEXT && command != HELP_CONTEXTPOPUP && command != HELP_INDEX && command != HELP_FINDER &&
+         command != HELP_HELPONHELP)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    CString file(helpFile);
+    // A window's name after ">" in the file name picks no window here.
+    if (int window = file.Find('>'); window >= 0)
+        file = file.Left(window);
+    int dot = file.ReverseFind('.');
+    int slash = std::max(file.ReverseFind('/'), file.ReverseFind('\\'));
+    CString extension = dot > slash ? file.Mid(dot) : CString();
+    if (extension.CompareNoCase(".hlp") == 0 || extension.CompareNoCase(".chm") == 0)
+        file = file.Left(dot) + ".html";
+    if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP) {
+        CString anchor;
+        anchor.Format("#%lu", static_cast<unsigned long>(data));
+        file += anchor;
+    }
+    return AfxServices().ShellExecute(CWnd::FromHandle(owner), "open", file, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show)
 {
     BOOL ok = AfxServices().ShellExecute(CWnd::FromHandle(owner), operation, file, parameters, directory, show);

@@ -48,6 +48,8 @@ public:
     virtual BOOL PlaySound(LPCSTR sound, DWORD flags) = 0;
     virtual BOOL Beep(DWORD frequency, DWORD duration) = 0;
     virtual BOOL MessageBeep(UINT type) = 0;
+    // How many devices can play sound (waveOutGetNumDevs).
+    virtual UINT SoundDevices() = 0;
     // Opens a document or address with the desktop's handler.
     virtual BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                               int show) = 0;
@@ -97,6 +99,7 @@ public:
     BOOL processesStart = TRUE;
     // The desktop a test sets up; none: the platform's screens.
     std::vector<AFX_SCREEN> screens;
+    UINT soundDevices = 1;
     std::vector<Call> calls;
 
     int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
@@ -106,6 +109,7 @@ public:
     BOOL PlaySound(LPCSTR sound, DWORD flags) override;
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
+    UINT SoundDevices() override { return soundDevices; }
     BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       int show) override;
     BOOL StartProcess(LPCSTR commandLine, int show) override;

@@ -28,6 +28,27 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 MFC_API BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
 inline BOOL PlaySound(LPCSTR sound, HMODULE module, DWORD flags) { return PlaySoundA(sound, module, flags); }
 MFC_API BOOL MessageBeep(UINT type);
+// As PlaySound: the sound is a file name or a sound event's name.
+MFC_API BOOL sndPlaySoundA(LPCSTR sound, UINT flags);
+inline BOOL sndPlaySound(LPCSTR sound, UINT flags) { return sndPlaySoundA(sound, flags); }
+MFC_API UINT waveOutGetNumDevs();
+
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_CONTENTS = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
+constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
+constexpr UINT HELP_FINDER = 0x000B;
+// Help files are HTML beside the name the program gives (a ".hlp" or
+// ".chm" name becomes ".html"), opened through the shell at the context's
+// anchor ("#131073"); FALSE when the shell could not open it or the
+// command is not one of these.
+MFC_API BOOL WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data);
+inline BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data)
+{
+    return WinHelpA(owner, helpFile, command, data);
+}
 MFC_API BOOL Beep(DWORD frequency, DWORD duration);
 // Above 32 on success, as the shell answers.
 MFC_API HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
