@@ -1,4 +1,5 @@
 #include "text.h"
+#include "toolbar_images.h"
 #include "window_table.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QToolBar>
 #include <mfc/frame.h>
 #include <utility>
+#include <mfc/resource.h>
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -240,7 +242,17 @@ BOOL CToolBar::LoadToolBar(UINT id)
     const std::vector<UINT>* buttons = AfxFindToolBar(id);
     if (buttons == nullptr)
         return FALSE;
+    // The strip of the same id holds the pictures, when there is one.
+    m_bitmapId = AfxFindBitmapData(id) ? id : 0;
     return SetButtons(buttons->data(), static_cast<int>(buttons->size()));
+}
+
+BOOL CToolBar::LoadBitmap(UINT id)
+{
+    if (AfxFindBitmapData(id) == nullptr)
+        return FALSE;
+    m_bitmapId = id;
+    return SetButtons(m_buttons.data(), static_cast<int>(m_buttons.size()));
 }
 
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
@@ -274,6 +286,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
                 frame->PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
         });
     }
+    afx::DecorateToolBar(self, tools, m_dwStyle, m_bitmapId);
     return TRUE;
 }
 

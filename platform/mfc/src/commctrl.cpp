@@ -1,5 +1,6 @@
 // The common controls' widgets and default procedures.
 #include "text.h"
+#include "custom_draw.h"
 #include "window_table.h"
 
 #include <QCheckBox>
@@ -59,6 +60,7 @@ QWidget* CreateListView(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         change.uNewState = LVIS_SELECTED | LVIS_FOCUSED;
         afx::NotifyParent(hwnd, change.hdr);
     });
+    afx::EnableCustomDraw(hwnd, list, false);
     return list;
 }
 
@@ -244,6 +246,7 @@ QWidget* CreateTreeView(HWND hwnd, const CREATESTRUCT&, QWidget* parent)
         change.itemOld.hItem = HandleOf(old);
         afx::NotifyParent(hwnd, change.hdr);
     });
+    afx::EnableCustomDraw(hwnd, tree, true);
     return tree;
 }
 

@@ -1,6 +1,7 @@
 // The standard control classes: their widgets, the messages their default
 // procedures apply to them, and the notifications their signals send.
 #include "text.h"
+#include "owner_draw.h"
 #include "window_table.h"
 
 #include <QCheckBox>
@@ -159,6 +160,7 @@ QWidget* CreateButton(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         }
         afx::NotifyParent(hwnd, BN_CLICKED);
     });
+    afx::MakeOwnerDrawn(hwnd, button, static_cast<DWORD>(cs.style));
     return button;
 }
 
@@ -451,6 +453,7 @@ QWidget* CreateCombo(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     QObject::connect(combo, &QComboBox::activated, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_SELCHANGE); });
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_EDITCHANGE); });
+    afx::MakeOwnerDrawn(hwnd, combo, static_cast<DWORD>(cs.style));
     return combo;
 }
 
@@ -625,6 +628,7 @@ QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         if (StyleOf(hwnd) & LBS_NOTIFY)
             afx::NotifyParent(hwnd, LBN_DBLCLK);
     });
+    afx::MakeOwnerDrawn(hwnd, list, style);
     return list;
 }
 

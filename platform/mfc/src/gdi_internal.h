@@ -25,6 +25,12 @@ inline QString Text(LPCSTR text, int length)
     return afx::ToQt(length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length)));
 }
 
+// A DC over a painter Qt hands out while it paints (an item, a button).
+class CPainterDC : public CDC {
+public:
+    explicit CPainterDC(QPainter* painter) { Attach(painter); }
+};
+
 // Whether the object is still alive (a destroyed one may still be selected).
 bool IsLive(const CGdiObject* object);
 

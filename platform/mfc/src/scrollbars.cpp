@@ -180,8 +180,6 @@ Bar* Find(HWND hwnd, int which)
     return &bar;
 }
 
-int Index(int which) { return which == SB_CTL ? 0 : which; }
-
 void Apply(HWND hwnd, Bar& bar, int which)
 {
     Show(bar);

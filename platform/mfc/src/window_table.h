@@ -94,6 +94,9 @@ void EnsureStandardKinds();
 // The kinds of the framework's own windows (dialogs, frames, bars).
 void RegisterExtraKinds();
 void RegisterScrollBarKind();
+// WM_SETFONT and WM_GETFONT of every window.
+LRESULT SetWindowFont(HWND hwnd, QWidget* widget, WPARAM font, LPARAM redraw);
+LRESULT WindowFont(HWND hwnd);
 // Takes the window's own scroll bars off its client area.
 void ExcludeScrollBars(HWND hwnd, RECT& client);
 

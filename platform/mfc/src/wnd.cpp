@@ -927,6 +927,9 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         AFX_NOTIFY notify{result ? result : &ignored, header};
         return OnCmdMsg(0, static_cast<int>(MAKELONG(header->code, WM_REFLECT_BASE + WM_NOTIFY)), &notify, nullptr);
     }
+    // Owner-draw records reach the control's reflection entries.
+    if (message == WM_DRAWITEM || message == WM_MEASUREITEM)
+        return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, result);
     return FALSE;
 }
 
@@ -1177,6 +1180,8 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
             widget->setWindowTitle(ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
         return result;
     }
+    case WM_SETFONT: return SetWindowFont(hwnd, widget, wParam, lParam);
+    case WM_GETFONT: return WindowFont(hwnd);
     case WM_STYLECHANGED:
         if (widget && static_cast<int>(wParam) == GWL_STYLE) {
             auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);

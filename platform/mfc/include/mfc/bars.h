@@ -102,6 +102,8 @@ public:
     // The buttons of the toolbar resource; a button's text is the second
     // part ("prompt\ntip") of the command's string, else its number.
     BOOL LoadToolBar(UINT id);
+    // The buttons' pictures: a strip of equal images, one per button.
+    BOOL LoadBitmap(UINT id);
     BOOL SetButtons(const UINT* ids, int count);
     int CommandToIndex(UINT id) const;
     UINT GetItemID(int index) const;
@@ -114,4 +116,5 @@ public:
 
 private:
     std::vector<UINT> m_buttons;
+    UINT m_bitmapId = 0;
 };

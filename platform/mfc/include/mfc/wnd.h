@@ -124,6 +124,9 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId) const;
     LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // The window's font (WM_SETFONT, WM_GETFONT); the window does not own it.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
     // Opens the clipboard for this window (mfc/clipboard.h).
     BOOL OpenClipboard();
 

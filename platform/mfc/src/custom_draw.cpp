@@ -1,0 +1,138 @@
+// NM_CUSTOMDRAW for the list and tree views: a filter on the viewport asks
+// at the start of each paint, and the item delegate asks per item and
+// sub-item while Qt paints the cells.
+#include "custom_draw.h"
+
+#include "gdi_internal.h"
+#include "window_table.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <map>
+#include <mfc/customdraw.h>
+
+namespace {
+
+class CustomDraw : public QStyledItemDelegate {
+public:
+    CustomDraw(HWND hwnd, QTreeWidget* view, bool tree)
+        : QStyledItemDelegate(view), m_hwnd(hwnd), m_view(view), m_tree(tree)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            NMLVCUSTOMDRAW draw{};
+            draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+            draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+            QRect all = m_view->viewport()->rect();
+            draw.nmcd.rc = RECT{0, 0, all.width(), all.height()};
+            m_paintFlags = Ask(draw.nmcd);
+            m_rows.clear();
+        }
+        return false;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(m_paintFlags & CDRF_NOTIFYITEMDRAW)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QTreeWidgetItem* item = m_view->itemFromIndex(index);
+        UINT state = (option.state & QStyle::State_Selected ? CDIS_SELECTED : 0) |
+            (option.state & QStyle::State_HasFocus ? CDIS_FOCUS : 0) |
+            (option.state & QStyle::State_Enabled ? 0 : CDIS_DISABLED);
+        Answer answer;
+        {
+            // The handler's DC leaves the painter as Qt had it.
+            painter->save();
+            afx::gdi::CPainterDC dc(painter);
+            auto row = m_rows.find(item);
+            if (row == m_rows.end()) {
+                answer = AskItem(dc, item, option.rect, state, CDDS_ITEMPREPAINT, 0);
+                m_rows[item] = answer;
+            } else {
+                answer = row->second;
+            }
+            if (!m_tree && (answer.flags & CDRF_NOTIFYSUBITEMDRAW))
+                answer = AskItem(dc, item, option.rect, answer.state, CDDS_ITEMPREPAINT | CDDS_SUBITEM, index.column());
+            painter->restore();
+        }
+        if (answer.flags & CDRF_SKIPDEFAULT)
+            return;
+        QStyleOptionViewItem styled = option;
+        // Colours apply to an item the handler leaves unselected, as on the system.
+        if (!(answer.state & CDIS_SELECTED)) {
+            styled.state &= ~QStyle::State_Selected;
+            painter->fillRect(option.rect, afx::gdi::ToQColor(answer.back));
+            styled.palette.setColor(QPalette::Text, afx::gdi::ToQColor(answer.text));
+            styled.palette.setColor(QPalette::Base, afx::gdi::ToQColor(answer.back));
+            styled.backgroundBrush = QBrush(afx::gdi::ToQColor(answer.back));
+        }
+        QStyledItemDelegate::paint(painter, styled, index);
+    }
+
+private:
+    struct Answer {
+        LRESULT flags = CDRF_DODEFAULT;
+        COLORREF text = 0;
+        COLORREF back = 0;
+        UINT state = 0;
+    };
+
+    LRESULT Ask(NMCUSTOMDRAW& header) const { return afx::NotifyParent(m_hwnd, header.hdr); }
+
+    Answer AskItem(CDC& dc, QTreeWidgetItem* item, const QRect& rect, UINT state, DWORD stage, int subItem) const
+    {
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.dwDrawStage = stage;
+        draw.nmcd.hdc = dc.GetSafeHdc();
+        draw.nmcd.rc = RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+        draw.nmcd.uItemState = state;
+        if (m_tree)
+            draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item->data(0, Qt::UserRole + 1).toULongLong());
+        else
+            draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(m_view->indexOfTopLevelItem(item));
+        draw.nmcd.lItemlParam = static_cast<LPARAM>(item->data(0, Qt::UserRole).toLongLong());
+        draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_WINDOW);
+        draw.iSubItem = subItem;
+        // The tree view's record has the level where the list view's has the
+        // sub-item; both start with the same colours.
+        if (m_tree) {
+            int level = 0;
+            for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+                ++level;
+            draw.iSubItem = level;
+        }
+        Answer answer;
+        answer.flags = Ask(draw.nmcd);
+        answer.text = draw.clrText;
+        answer.back = draw.clrTextBk;
+        answer.state = draw.nmcd.uItemState;
+        return answer;
+    }
+
+    HWND m_hwnd;
+    QTreeWidget* m_view;
+    bool m_tree;
+    LRESULT m_paintFlags = CDRF_DODEFAULT;
+    mutable std::map<QTreeWidgetItem*, Answer> m_rows;
+};
+
+} // namespace
+
+namespace afx {
+
+void EnableCustomDraw(HWND hwnd, QTreeWidget* view, bool tree)
+{
+    view->setItemDelegate(new CustomDraw(hwnd, view, tree));
+}
+
+} // namespace afx

@@ -1,0 +1,96 @@
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <mfc/commctrl.h>
+#include <mfc/customdraw.h>
+#include <vector>
+#include <vogtesting/gui.h>
+
+namespace customdraw_test {
+
+constexpr int IDC_ORDERS = 300;
+constexpr COLORREF buyText = RGB(0, 120, 0);
+constexpr COLORREF sellBack = RGB(255, 215, 215);
+constexpr COLORREF flashBack = RGB(180, 200, 255);
+
+// Colours rows by side and flashes the price of row 2, as the order views do.
+class COrders : public CWnd {
+public:
+    std::vector<DWORD> stages;
+    std::vector<int> subItems;
+    void OnCustomDraw(NMHDR* header, LRESULT* result)
+    {
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+        stages.push_back(draw->nmcd.dwDrawStage);
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: *result = CDRF_NOTIFYITEMDRAW; return;
+        case CDDS_ITEMPREPAINT:
+            if (draw->nmcd.lItemlParam == 'S')
+                draw->clrTextBk = sellBack;
+            else
+                draw->clrText = buyText;
+            *result = draw->nmcd.dwItemSpec == 2 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+            return;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+            subItems.push_back(draw->iSubItem);
+            if (draw->iSubItem == 2)
+                draw->clrTextBk = flashBack;
+            *result = CDRF_DODEFAULT;
+            return;
+        default: *result = CDRF_DODEFAULT;
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(COrders, CWnd)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_ORDERS, OnCustomDraw)
+END_MESSAGE_MAP()
+
+} // namespace customdraw_test
+
+using customdraw_test::COrders;
+
+TEST(CustomDraw, ListViewRowsTakeTheColoursTheHandlerSets)
+{
+    COrders parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "orders", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 360, 200, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 340, 180), &parent, customdraw_test::IDC_ORDERS));
+    list.InsertColumn(0, "Instrument", LVCFMT_LEFT, 110);
+    list.InsertColumn(1, "Side", LVCFMT_LEFT, 60);
+    list.InsertColumn(2, "Price", LVCFMT_LEFT, 80);
+    const struct {
+        const char* instrument;
+        char side;
+        const char* price;
+    } rows[] = {{"OTP", 'B', "4120"}, {"MOL", 'S', "2890"}, {"RICHTER", 'B', "9850"}, {"MTELEKOM", 'S', "418"}};
+    for (int i = 0; i < 4; ++i) {
+        list.InsertItem(i, rows[i].instrument);
+        list.SetItemText(i, 1, rows[i].side == 'B' ? "Buy" : "Sell");
+        list.SetItemText(i, 2, rows[i].price);
+        list.SetItemData(i, static_cast<DWORD_PTR>(rows[i].side));
+    }
+    auto* view = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(view, nullptr);
+    QImage shot = view->viewport()->grab().toImage();
+    vogtesting::gui::WriteScreenshot(parent, "mfc_custom_draw_rows");
+
+    ASSERT_FALSE(parent.stages.empty());
+    EXPECT_EQ(parent.stages.front(), CDDS_PREPAINT);
+    EXPECT_NE(std::find(parent.stages.begin(), parent.stages.end(), CDDS_ITEMPREPAINT | CDDS_SUBITEM),
+              parent.stages.end());
+    EXPECT_NE(std::find(parent.subItems.begin(), parent.subItems.end(), 2), parent.subItems.end());
+    // The corner of a cell is background only: the sell row's, the flashed
+    // price's, and a buy row's own.
+    auto corner = [&](int row, int column) {
+        QRect cell = view->visualRect(view->model()->index(row, column));
+        QColor c = shot.pixelColor(cell.left() + 1, cell.top() + 1);
+        return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    };
+    EXPECT_EQ(corner(1, 0), customdraw_test::sellBack);
+    EXPECT_EQ(corner(1, 2), customdraw_test::sellBack);
+    EXPECT_EQ(corner(2, 2), customdraw_test::flashBack);
+    EXPECT_EQ(corner(2, 0), GetSysColor(COLOR_WINDOW));
+    parent.DestroyWindow();
+}
