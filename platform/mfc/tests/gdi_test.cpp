@@ -1,3 +1,5 @@
+#include "png_bytes.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -389,12 +391,10 @@ TEST(Bitmaps, ResourcesLoadOrDrawNothing)
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(QColor(10, 20, 30));
     image.setPixelColor(2, 1, QColor(200, 100, 50));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    AfxRegisterBitmap(30001, std::vector<unsigned char>(png.begin(), png.end()));
-    AfxRegisterBitmap(30002, std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2));
+    std::vector<unsigned char> png = mfc_test::PngBytes(image);
+    AfxRegisterBitmap(30001, png);
+    // Half a file is a damaged resource.
+    AfxRegisterBitmap(30002, std::vector<unsigned char>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
 
     CBitmap loaded;
     ASSERT_TRUE(loaded.LoadBitmap(30001));

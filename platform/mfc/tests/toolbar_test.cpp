@@ -1,3 +1,5 @@
+#include "png_bytes.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QHelpEvent>
@@ -33,11 +35,7 @@ std::vector<unsigned char> Strip()
     painter.drawLine(34, 2, 45, 12);
     painter.drawLine(45, 2, 34, 12);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    strip.save(&buffer, "PNG");
-    return std::vector<unsigned char>(png.begin(), png.end());
+    return mfc_test::PngBytes(strip);
 }
 
 const bool registered = [] {

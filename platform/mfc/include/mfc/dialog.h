@@ -8,6 +8,8 @@
 #include <mfc/exceptions.h>
 
 class CDataExchange;
+class COleDateTime;
+class CTime;
 
 class MFC_API CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
@@ -70,6 +72,11 @@ public:
 };
 
 MFC_API void DDX_Text(CDataExchange* pDX, int id, CString& value);
+// The picker's time; a null value is the picker's cleared no-date box.
+MFC_API void DDX_DateTimeCtrl(CDataExchange* pDX, int id, COleDateTime& value);
+// A CTime of 0 is the cleared no-date box.
+MFC_API void DDX_DateTimeCtrl(CDataExchange* pDX, int id, CTime& value);
+MFC_API void DDX_IPAddress(CDataExchange* pDX, int id, DWORD& value);
 MFC_API void DDX_Text(CDataExchange* pDX, int id, int& value);
 MFC_API void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 MFC_API void DDX_Text(CDataExchange* pDX, int id, long& value);
