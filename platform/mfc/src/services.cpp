@@ -1,9 +1,13 @@
+#include "gdi_internal.h"
 #include "text.h"
 
 #include <QApplication>
+#include <cmath>
 #include <filesystem>
 #include <QDesktopServices>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -148,6 +152,36 @@ public:
         return TRUE;
     }
 
+    BOOL ChooseColor(CWnd* owner, DWORD& color) override
+    {
+        QColor chosen = QColorDialog::getColor(afx::gdi::ToQColor(color), OwnerWidget(owner), QString(),
+                                               QColorDialog::DontUseNativeDialog);
+        if (!chosen.isValid())
+            return FALSE;
+        color = afx::gdi::FromQColor(chosen);
+        return TRUE;
+    }
+
+    BOOL ChooseFont(CWnd* owner, LOGFONTA& font, DWORD&) override
+    {
+        CFont offered;
+        offered.CreateFontIndirect(&font);
+        bool ok = false;
+        QFont chosen = QFontDialog::getFont(&ok, offered.ToQFont(), OwnerWidget(owner), QString(),
+                                            QFontDialog::DontUseNativeDialog);
+        if (!ok)
+            return FALSE;
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", afx::FromQt(chosen.family()).GetString());
+        int pixels = chosen.pixelSize() > 0 ? chosen.pixelSize()
+                                            : static_cast<int>(std::lround(chosen.pointSizeF() * 96.0 / 72.0));
+        font.lfHeight = -pixels;
+        font.lfWeight = chosen.bold() ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = chosen.italic() ? 1 : 0;
+        font.lfUnderline = chosen.underline() ? 1 : 0;
+        font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+        return TRUE;
+    }
+
     UINT SoundDevices() override
     {
         // The sound cards' playback devices, as the kernel lists them.
@@ -262,6 +296,28 @@ BOOL CScriptedServices::MessageBeep(UINT type)
 {
     calls.push_back({"MessageBeep", "", "", type});
     return TRUE;
+}
+
+BOOL CScriptedServices::ChooseColor(CWnd*, DWORD& color)
+{
+    calls.push_back({"ChooseColor", "", "", color});
+    if (colorAnswers.empty())
+        return FALSE;
+    std::optional<DWORD> answer = colorAnswers.front();
+    colorAnswers.pop_front();
+    if (answer)
+        color = *answer;
+    return answer.has_value();
+}
+
+BOOL CScriptedServices::ChooseFont(CWnd*, LOGFONTA& font, DWORD& color)
+{
+    calls.push_back({"ChooseFont", font.lfFaceName, "", color});
+    if (fontAnswers.empty())
+        return FALSE;
+    auto answer = std::move(fontAnswers.front());
+    fontAnswers.pop_front();
+    return answer(font, color);
 }
 
 BOOL CScriptedServices::ShellExecute(CWnd*, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, int show)

@@ -15,6 +15,7 @@
 class CWnd;
 class CDialog;
 class CMenu;
+struct LOGFONTA;
 
 struct AFX_FILEDIALOG {
     BOOL bOpen = TRUE;
@@ -50,6 +51,12 @@ public:
     virtual BOOL MessageBeep(UINT type) = 0;
     // How many devices can play sound (waveOutGetNumDevs).
     virtual UINT SoundDevices() = 0;
+    // The colour chosen (0x00bbggrr), offered color first; FALSE when the
+    // user cancelled.
+    virtual BOOL ChooseColor(CWnd* owner, DWORD& color) = 0;
+    // The font and its colour chosen, offered font first; FALSE when the
+    // user cancelled.
+    virtual BOOL ChooseFont(CWnd* owner, LOGFONTA& font, DWORD& color) = 0;
     // Opens a document or address with the desktop's handler.
     virtual BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                               int show) = 0;
@@ -100,6 +107,11 @@ public:
     // The desktop a test sets up; none: the platform's screens.
     std::vector<AFX_SCREEN> screens;
     UINT soundDevices = 1;
+    // A colour, or nothing for a cancel, per colour dialog.
+    std::deque<std::optional<DWORD>> colorAnswers;
+    // Per font dialog: changes the offered font and colour, or answers FALSE
+    // for a cancel.
+    std::deque<std::function<BOOL(LOGFONTA&, DWORD&)>> fontAnswers;
     std::vector<Call> calls;
 
     int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
@@ -110,6 +122,8 @@ public:
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
     UINT SoundDevices() override { return soundDevices; }
+    BOOL ChooseColor(CWnd* owner, DWORD& color) override;
+    BOOL ChooseFont(CWnd* owner, LOGFONTA& font, DWORD& color) override;
     BOOL ShellExecute(CWnd* owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       int show) override;
     BOOL StartProcess(LPCSTR commandLine, int show) override;
