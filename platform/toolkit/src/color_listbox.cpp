@@ -104,3 +104,21 @@ BOOL SECColorListBox::SetItemColor(int index, COLORREF color)
     item->setIcon(Swatch(color, item->listWidget()->iconSize().height() + 4));
     return TRUE;
 }
+
+BOOL SECColorListBox::EditItemColor(int index)
+{
+    if (!Item(*this, index))
+        return FALSE;
+    CColorDialog dialog(GetItemColor(index), CC_FULLOPEN, GetParent());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    return SetItemColor(index, dialog.GetColor());
+}
+
+BOOL SECColorListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // The dialog keeps the double click as well; the list box only acts on it.
+    if (message == WM_COMMAND && HIWORD(wParam) == LBN_DBLCLK)
+        EditItemColor(GetCurSel());
+    return CListBox::OnChildNotify(message, wParam, lParam, result);
+}

@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,18 +57,24 @@ public:
             m_colors.AddColorItem(n.text, n.color);
         return TRUE;
     }
+    int m_doubleClicks = 0;
     void OnSelChange() { ++m_selChanges; }
+    void OnDoubleClick() { ++m_doubleClicks; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CColorsDlg, CDialog)
 ON_LBN_SELCHANGE(IDC_COLORS, OnSelChange)
+ON_LBN_DBLCLK(IDC_COLORS, OnDoubleClick)
 END_MESSAGE_MAP()
 
-void WithDialog(const std::function<void(CColorsDlg&)>& test)
+void WithDialog(const std::function<void(CColorsDlg&)>& test,
+                const std::vector<std::optional<COLORREF>>& colourAnswers = {})
 {
     CColorsDlg dlg;
     vogtesting::gui::ScriptedPrompts prompts;
+    for (const auto& answer : colourAnswers)
+        prompts.Services().colorAnswers.push_back(answer);
     prompts.AnswerDialog(IDD_COLORS, [&](CDialog& d) {
         test(static_cast<CColorsDlg&>(d));
         return IDOK;
@@ -141,6 +149,33 @@ TEST(ColorListBox, TheDialogHearsTheListsSelectionChanges)
         EXPECT_EQ(d.m_colors.GetCurSel(), 2);
         vogtesting::gui::WriteScreenshot(d, "toolkit_color_listbox");
     });
+}
+
+// A double click offers the entry's colour in the colour dialog and keeps
+// the user's choice; a cancelled dialog keeps the colour; the dialog hears
+// each double click as before.
+TEST(ColorListBox, ADoubleClickChangesTheEntrysColourThroughTheColourDialog)
+{
+    WithDialog(
+        [](CColorsDlg& d) {
+            auto* list = qobject_cast<QListWidget*>(d.m_colors.GetWidget());
+            auto doubleClick = [&](int index) {
+                const QPoint at = list->visualItemRect(list->item(index)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            };
+            const int before = d.m_doubleClicks;
+            doubleClick(1);
+            ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return d.m_doubleClicks > before; }));
+            EXPECT_EQ(d.m_colors.GetItemColor(1), RGB(1, 2, 3));
+            ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return ShowsSwatch(d.m_colors, 1, RGB(1, 2, 3)); }));
+            const int second = d.m_doubleClicks;
+            doubleClick(2);
+            ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return d.m_doubleClicks > second; }));
+            EXPECT_EQ(d.m_colors.GetItemColor(2), RGB(255, 0, 0)) << "cancelled";
+            EXPECT_FALSE(d.m_colors.EditItemColor(99));
+        },
+        {RGB(1, 2, 3), std::nullopt});
 }
 
 } // namespace
