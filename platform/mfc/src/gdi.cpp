@@ -385,16 +385,41 @@ int CDC::SaveDC()
 {
     if (m_painter)
         m_painter->save();
+    m_states.push_back({m_text, m_back, m_bkMode, m_align, m_font, m_brush, m_pen, m_position, m_mapMode, m_windowOrg,
+                        m_viewportOrg, m_windowExt, m_viewportExt,
+                        m_clip ? std::make_shared<QRegion>(*m_clip) : nullptr});
     return ++m_saved;
 }
 
-BOOL CDC::RestoreDC(int)
+// A positive number names the saved state to go back to, a negative one
+// counts back from the latest; the states saved after it are dropped too.
+BOOL CDC::RestoreDC(int saved)
 {
-    if (m_saved == 0)
+    const int target = saved < 0 ? m_saved + saved + 1 : saved;
+    if (target < 1 || target > m_saved)
         return FALSE;
-    if (m_painter)
-        m_painter->restore();
-    --m_saved;
+    for (; m_saved >= target; --m_saved)
+        if (m_painter)
+            m_painter->restore();
+    const SavedState state = m_states[static_cast<size_t>(target - 1)];
+    m_states.resize(static_cast<size_t>(target - 1));
+    m_text = state.text;
+    m_back = state.back;
+    m_bkMode = state.bkMode;
+    m_align = state.align;
+    // Objects are looked up as live before every use, so one destroyed
+    // since the save is not drawn with.
+    m_font = state.font;
+    m_brush = state.brush;
+    m_pen = state.pen;
+    m_position = state.position;
+    m_mapMode = state.mapMode;
+    m_windowOrg = state.windowOrg;
+    m_viewportOrg = state.viewportOrg;
+    m_windowExt = state.windowExt;
+    m_viewportExt = state.viewportExt;
+    m_clip = state.clip ? std::make_unique<QRegion>(*state.clip) : nullptr;
+    ApplyClip();
     return TRUE;
 }
 

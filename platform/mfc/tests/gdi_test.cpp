@@ -228,6 +228,43 @@ TEST_F(MemoryDC, RasterOperationsCombineSourceAndDestination)
     EXPECT_FALSE(dc_.BitBlt(0, 0, 2, 2, &window, 0, 0, SRCCOPY));
 }
 
+// RestoreDC brings back the DC's own state as it was saved (colours, modes,
+// mapping, the clip), so a clip set after it intersects with the saved clip,
+// never with one set since.
+TEST_F(MemoryDC, RestoreDCBringsBackTheStateAsSaved)
+{
+    dc_.SetTextColor(RGB(1, 2, 3));
+    ASSERT_EQ(dc_.SaveDC(), 1);
+    dc_.IntersectClipRect(0, 0, 100, 40);
+    ASSERT_EQ(dc_.SaveDC(), 2);
+    dc_.SetTextColor(RGB(9, 9, 9));
+    dc_.SetBkMode(OPAQUE);
+    dc_.SetMapMode(MM_LOMETRIC);
+    dc_.SetViewportOrg(5, 5);
+    dc_.IntersectClipRect(10, 10, 20, 20);
+    ASSERT_EQ(dc_.SaveDC(), 3);
+    dc_.SetTextColor(RGB(7, 7, 7));
+
+    EXPECT_TRUE(dc_.RestoreDC(2)) << "back to the second save, dropping the third";
+    EXPECT_EQ(dc_.GetTextColor(), RGB(1, 2, 3));
+    EXPECT_EQ(dc_.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(dc_.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc_.GetViewportOrg(), CPoint(0, 0));
+    dc_.IntersectClipRect(50, 0, 200, 60);
+    CRect box;
+    EXPECT_EQ(dc_.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(50, 0, 100, 40));
+    dc_.FillSolidRect(0, 0, 200, 60, black);
+    EXPECT_EQ(Ink(), CRect(50, 0, 100, 40));
+
+    EXPECT_FALSE(dc_.RestoreDC(2)) << "that state is gone";
+    EXPECT_TRUE(dc_.RestoreDC(-1));
+    EXPECT_EQ(dc_.GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 200, 60)) << "no clip before the first save";
+    EXPECT_FALSE(dc_.RestoreDC(-1));
+    EXPECT_FALSE(dc_.RestoreDC(0));
+}
+
 TEST_F(MemoryDC, ClippingKeepsDrawingInsideTheRegion)
 {
     EXPECT_EQ(dc_.IntersectClipRect(10, 10, 30, 20), SIMPLEREGION);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <mfc/wnd.h>
 
 class QPainter;
@@ -517,6 +518,21 @@ private:
     void ApplyClip();
     // The clipping region in device units; none clips nothing.
     std::unique_ptr<QRegion> m_clip;
+    // What SaveDC keeps of the DC's own state, besides the painter's.
+    struct SavedState {
+        COLORREF text, back;
+        int bkMode;
+        UINT align;
+        CFont* font;
+        CBrush* brush;
+        CPen* pen;
+        CPoint position;
+        int mapMode;
+        CPoint windowOrg, viewportOrg;
+        CSize windowExt, viewportExt;
+        std::shared_ptr<QRegion> clip;
+    };
+    std::vector<SavedState> m_states;
     // A memory DC's painter on its selected bitmap, and the 1 by 1 bitmap
     // it starts with.
     std::unique_ptr<QPainter> m_bitmapPainter;
