@@ -33,11 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WRELHandle h = Handle();
     if (h == nullptr || size > 60000)
         return 0;
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
+    const int peer = ConnectToInput(*h, data, size);
+    if (peer < 0)
         return 0;
-    h->tcp = sv[0];
-    h->recvPos = h->recvHeld = 0;
+    close(peer);
     h->haveCurrent = false;
     WindowSlot& slot = *h->slots[0];
     slot.free = false;
@@ -46,9 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     slot.sendTick = NowTicks();
     slot.next = slot.prev = nullptr;
     h->outHead = h->outTail = &slot;
-    if (size > 0 && write(sv[1], data, size) < 0)
-        return 0;
-    close(sv[1]);
     if (WRELRecv(h, 0) == 0) {
         int count = 0;
         WRELNumMessages(h, &count);

@@ -48,22 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WRELHandle h = Handle();
     if (h == nullptr || size > 200000)
         return 0;
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
+    const int peer = ConnectToInput(*h, data, size);
+    if (peer < 0)
         return 0;
-    // The whole answer is waiting, then the end of the stream: a short input
-    // ends in a receive error at once rather than in a time-out.
-    h->tcp = sv[0];
-    h->recvPos = h->recvHeld = 0;
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = write(sv[1], data + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    shutdown(sv[1], SHUT_WR);
     SetUpConnection(*h);
-    close(sv[1]);
+    close(peer);
     CloseTcp(*h);
     WRELSetOption(h, WREL_OPT_WINDOW_SIZE, 0);
     return 0;
