@@ -1,0 +1,44 @@
+// The standard and common control classes: each kind's file registers its
+// window class; the helpers their default procedures share.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <mfc/wnd.h>
+
+namespace afx {
+
+void RegisterStaticKind();
+void RegisterButtonKind();
+void RegisterEditKind();
+void RegisterComboBoxKind();
+void RegisterListBoxKind();
+void RegisterListViewKind();
+void RegisterTreeViewKind();
+void RegisterDateTimeKind();
+void RegisterIpAddressKind();
+
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+// The text a message's lParam points at; none reads as empty.
+inline LPCSTR TextArg(LPARAM lParam) { return lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; }
+
+// WM_GETTEXT into the caller's buffer, as many bytes as fit.
+inline LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer)
+{
+    if (size == 0 || buffer == 0)
+        return 0;
+    size_t n = std::min(static_cast<size_t>(text.GetLength()), static_cast<size_t>(size) - 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), text.GetString(), n);
+    reinterpret_cast<char*>(buffer)[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+// A text into a buffer of size bytes a structure names.
+inline void CopyOut(const CString& text, LPSTR buffer, int size)
+{
+    if (size > 0)
+        CopyText(text, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer));
+}
+
+} // namespace afx
