@@ -5,9 +5,11 @@
 #include <mfc/frame.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -154,6 +156,16 @@ std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name)
     if (widget == nullptr || !widget->grab().save(QString::fromStdString(path.string()), "PNG"))
         ADD_FAILURE() << "cannot write the screenshot " << path;
     return path;
+}
+
+std::vector<unsigned char> PngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        ADD_FAILURE() << "cannot make the PNG bytes of a " << image.width() << " x " << image.height() << " image";
+    return std::vector<unsigned char>(png.begin(), png.end());
 }
 
 ScriptedPrompts::ScriptedPrompts() : scope_(services_)

@@ -1,12 +1,10 @@
-#include "png_bytes.h"
-
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
 #include <mfc/gdi.h>
 #include <mfc/resource.h>
+#include <vogtesting/gui.h>
 
 // Rectangles and sizes print as numbers in failures.
 void PrintTo(const CRect& r, std::ostream* os)
@@ -428,7 +426,7 @@ TEST(Bitmaps, ResourcesLoadOrDrawNothing)
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(QColor(10, 20, 30));
     image.setPixelColor(2, 1, QColor(200, 100, 50));
-    std::vector<unsigned char> png = mfc_test::PngBytes(image);
+    std::vector<unsigned char> png = vogtesting::gui::PngBytes(image);
     AfxRegisterBitmap(30001, png);
     // Half a file is a damaged resource.
     AfxRegisterBitmap(30002, std::vector<unsigned char>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));

@@ -1,10 +1,8 @@
-#include "png_bytes.h"
-
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <mfc/imagelist.h>
 #include <mfc/resource.h>
+#include <vogtesting/gui.h>
 
 namespace {
 
@@ -22,7 +20,7 @@ std::vector<unsigned char> Marks()
                 strip.setPixelColor(x, y, QColor(200, 0, 0));
                 strip.setPixelColor(8 + x, y, QColor(0, 0, 200));
             }
-    return mfc_test::PngBytes(strip);
+    return vogtesting::gui::PngBytes(strip);
 }
 
 const bool registered = [] {

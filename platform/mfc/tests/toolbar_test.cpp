@@ -1,7 +1,4 @@
-#include "png_bytes.h"
-
 #include <QApplication>
-#include <QBuffer>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
@@ -35,7 +32,7 @@ std::vector<unsigned char> Strip()
     painter.drawLine(34, 2, 45, 12);
     painter.drawLine(45, 2, 34, 12);
     painter.end();
-    return mfc_test::PngBytes(strip);
+    return vogtesting::gui::PngBytes(strip);
 }
 
 const bool registered = [] {

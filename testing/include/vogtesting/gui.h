@@ -9,12 +9,15 @@
 
 #include <QString>
 
+class QImage;
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vogtesting::gui {
 
@@ -53,6 +56,10 @@ std::filesystem::path ScreenshotPath(const std::string& name);
 
 // Writes a picture of the window to ScreenshotPath(name) and answers it.
 std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name);
+
+// The bytes of an image as a PNG file, as a bitmap or icon resource holds
+// them (AfxRegisterBitmap, AfxRegisterIcon).
+std::vector<unsigned char> PngBytes(const QImage& image);
 
 // Scripted answers to everything that would wait for a person, installed
 // for the object's lifetime. A modal dialog nobody scripted is a test
