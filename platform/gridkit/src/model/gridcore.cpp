@@ -11,6 +11,8 @@ CGXGridCore::~CGXGridCore()
 
 void CGXGridCore::SetParam(CGXGridParam* param, BOOL mustDelete)
 {
+    if (m_pParam && m_pParam != param)
+        EndEditing(FALSE);
     if (m_pParam == param) {
         if (!mustDelete && m_ownParam)
             static_cast<void>(m_ownParam.release());

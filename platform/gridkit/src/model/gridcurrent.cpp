@@ -26,6 +26,10 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags)
         return FALSE;
     ROWCOL oldRow, oldCol;
     BOOL hadCell = GetCurrentCell(oldRow, oldCol);
+    // The edit of the cell that is left is stored first; a text the grid
+    // refuses keeps the current cell where it is.
+    if (hadCell && (oldRow != row || oldCol != col) && !EndEditing(TRUE))
+        return FALSE;
     m_pParam->m_nCurrentRow = row;
     m_pParam->m_nCurrentCol = col;
     if (flags & GX_REDRAWCURRENTCELL) {
@@ -50,6 +54,7 @@ BOOL CGXGridCore::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
     if (!m_pParam)
         return FALSE;
     if (!store) {
+        EndEditing(FALSE);
         m_pParam->m_nCurrentRow = m_pParam->m_nCurrentCol = GX_INVALID;
         m_bCurrentRowReplaced = TRUE;
         return TRUE;

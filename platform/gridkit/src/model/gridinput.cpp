@@ -9,14 +9,48 @@ IMPLEMENT_DYNAMIC(CGXGridHint, CObject)
 
 BOOL CGXGridCore::ProcessKeys(CWnd*, UINT message, UINT key, UINT repeatCount, UINT flags)
 {
-    if (!m_pParam || message != WM_KEYDOWN)
+    if (!m_pParam)
+        return FALSE;
+    BOOL control = GetKeyState(VK_CONTROL) < 0;
+    if (message == WM_CHAR) {
+        // A printable character typed on a cell that is not being edited
+        // starts the edit with it.
+        if (IsEditing() || control || key < 0x20 || key == 0x7F)
+            return FALSE;
+        CString typed(static_cast<char>(key), 1);
+        return StartEditing(&typed);
+    }
+    if (message != WM_KEYDOWN)
         return FALSE;
     ROWCOL row, col;
     if (GetCurrentCell(row, col))
-        if (CGXControl* control = GetControl(row, col); control && control->OnKeyDown(key, repeatCount, flags))
+        if (CGXControl* cell = GetControl(row, col); cell && cell->OnKeyDown(key, repeatCount, flags))
             return TRUE;
-    BOOL control = GetKeyState(VK_CONTROL) < 0;
-    BOOL extend = GetKeyState(VK_SHIFT) < 0 && m_pParam->IsEnableSelection();
+    BOOL shift = GetKeyState(VK_SHIFT) < 0;
+    if (IsEditing()) {
+        switch (key) {
+        // A refused text keeps the edit going; the key is used either way.
+        case VK_RETURN:
+            EndEditing(TRUE);
+            return TRUE;
+        case VK_ESCAPE: return EndEditing(FALSE);
+        case VK_TAB:
+            if (EndEditing(TRUE))
+                MoveCurrentCell(shift ? GX_LEFT : GX_RIGHT);
+            return TRUE;
+        // The rest of the keys move the caret in the editor; the arrows up
+        // and down and the page keys leave the cell below.
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: break;
+        default: return FALSE;
+        }
+    } else if (key == VK_F2 || key == VK_RETURN) {
+        if (StartEditing())
+            return TRUE;
+    }
+    BOOL extend = shift && m_pParam->IsEnableSelection();
     UINT count = repeatCount ? repeatCount : 1;
     // A page is the scrolled rows in view, less one kept for orientation.
     auto page = [&] {
@@ -43,8 +77,10 @@ BOOL CGXGridCore::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRo
         return FALSE;
     if ((hitState & GX_HITSTART) && hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
         return SetCurrentCell(hitRow, hitCol, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW);
-    if ((hitState & GX_HITEND) && (hitState & GX_HITINCELL) && dragRow == hitRow && dragCol == hitCol)
-        return OnLButtonClickedRowCol(hitRow, hitCol, flags, point);
+    if ((hitState & GX_HITEND) && (hitState & GX_HITINCELL) && dragRow == hitRow && dragCol == hitCol) {
+        BOOL editing = (hitState & GX_HITCURRENTCELL) && StartEditing();
+        return OnLButtonClickedRowCol(hitRow, hitCol, flags, point) || editing;
+    }
     return FALSE;
 }
 

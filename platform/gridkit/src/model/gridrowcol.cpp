@@ -69,6 +69,13 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
     if (change == Change::move && dest == first)
         return TRUE;
 
+    // An edit of a row or column that goes away goes with it.
+    ROWCOL currentRow, currentCol;
+    if (IsEditing() && change == Change::remove && GetCurrentCell(currentRow, currentCol)) {
+        ROWCOL at = rows ? currentRow : currentCol;
+        if (at >= first && at <= last)
+            EndEditing(FALSE);
+    }
     UndoRecorder undo(*this);
     // The Store hooks may be replaced; whatever one leaves behind when it
     // throws or refuses is undone, so the grid is never half changed.

@@ -35,6 +35,8 @@ BOOL CGXGridCore::OnLButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPo
 
 void CGXGridCore::RegisterControl(WORD id, std::unique_ptr<CGXControl> control)
 {
+    if (auto it = m_controls.find(id); it != m_controls.end() && it->second.get() == m_pEditing)
+        EndEditing(FALSE);
     if (control)
         m_controls[id] = std::move(control);
     else
@@ -54,14 +56,7 @@ CGXControl* CGXGridCore::GetControl(ROWCOL row, ROWCOL col)
     return GetRegisteredControl(LookupStyleRowCol(row, col).GetControl());
 }
 
-BOOL CGXGridCore::TransferCurrentCell(BOOL saveAndValidate, UINT)
-{
-    ROWCOL row, col;
-    if (!saveAndValidate || !GetCurrentCell(row, col))
-        return TRUE;
-    CGXControl* control = GetControl(row, col);
-    return !control || !control->IsActive() || control->Store();
-}
+BOOL CGXGridCore::TransferCurrentCell(BOOL saveAndValidate, UINT) { return EndEditing(saveAndValidate); }
 
 CString CGXGridCore::GetDisplayText(ROWCOL row, ROWCOL col)
 {

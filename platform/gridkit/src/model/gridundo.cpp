@@ -59,6 +59,7 @@ BOOL CGXGridCore::Undo()
 {
     if (!m_pParam || m_undo.empty())
         return FALSE;
+    EndEditing(FALSE);
     UndoStep step = std::move(m_undo.back());
     m_undo.pop_back();
     ApplyUndoState(step.before);
@@ -70,6 +71,7 @@ BOOL CGXGridCore::Redo()
 {
     if (!m_pParam || m_redo.empty())
         return FALSE;
+    EndEditing(FALSE);
     UndoStep step = std::move(m_redo.back());
     m_redo.pop_back();
     ApplyUndoState(step.after);

@@ -21,6 +21,18 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
     switch (message) {
     case WM_KEYDOWN:
         return OnGridKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
+    case WM_CHAR:
+        return ProcessKeys(GridWnd(), WM_CHAR, flags, LOWORD(lParam), HIWORD(lParam));
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        // The editor of the current cell tells its changes to the grid.
+        if (m_pEditing && m_pEditing->IsChangeNotification(message, wParam, lParam)) {
+            ROWCOL row, col;
+            if (GetCurrentCell(row, col))
+                OnModifyCell(row, col);
+            return TRUE;
+        }
+        return FALSE;
     case WM_LBUTTONDOWN:
         return OnGridLButtonDown(flags, PointOf(lParam));
     case WM_LBUTTONUP:

@@ -19,11 +19,14 @@ BOOL CGXGridCore::HitStep(UINT button, UINT flags, CPoint point, WORD state)
     if (state & GX_HITSTART) {
         m_mouse.hitRow = row;
         m_mouse.hitCol = col;
+        m_mouse.onCurrent = row != GX_INVALID && IsCurrentCell(row, col) && !IsEditing();
     }
     if (m_mouse.hitRow == GX_INVALID || m_mouse.hitCol == GX_INVALID)
         return FALSE;
     if (row == m_mouse.hitRow && col == m_mouse.hitCol)
         state |= GX_HITINCELL;
+    if (m_mouse.onCurrent)
+        state |= GX_HITCURRENTCELL;
     ROWCOL dragRow = row == GX_INVALID ? m_mouse.hitRow : row;
     ROWCOL dragCol = col == GX_INVALID ? m_mouse.hitCol : col;
     switch (button) {
@@ -191,7 +194,15 @@ BOOL CGXGridCore::DoLButtonDblClk(UINT flags, CPoint point)
     return OnLButtonDblClkRowCol(row, col, flags, point);
 }
 
-BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+// A double click on a data cell edits it.
+BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT, CPoint)
+{
+    if (row <= GetHeaderRows() || col <= GetHeaderCols())
+        return FALSE;
+    if (!IsCurrentCell(row, col) && !SetCurrentCell(row, col, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW))
+        return FALSE;
+    return IsEditing() || StartEditing();
+}
 
 BOOL CGXGridCore::OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol)
 {

@@ -81,6 +81,8 @@ void GridWidget::Flush(bool now)
                 region += QRect(first->start, band->start, last->end() - first->start, band->size);
             }
         }
+        if (CGXControl* editing = grid->GetEditingControl())
+            editing->Reposition();
         if (!region.isEmpty()) {
             if (now)
                 viewport()->repaint(region);

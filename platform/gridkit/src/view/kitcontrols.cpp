@@ -4,13 +4,19 @@
 #include <gridkit/view/editcontrol.h>
 #include <gridkit/view/header.h>
 #include <gridkit/view/kitcontrols.h>
+#include <type_traits>
 
 namespace {
 
+// A control that edits gets its identifier as its editor's control id.
 template <typename Control>
 void RegisterIfMissing(CGXGridCore& grid, WORD id)
 {
-    if (!grid.GetRegisteredControl(id))
+    if (grid.GetRegisteredControl(id))
+        return;
+    if constexpr (std::is_constructible_v<Control, CGXGridCore*, UINT>)
+        grid.RegisterControl(id, std::make_unique<Control>(&grid, id));
+    else
         grid.RegisterControl(id, std::make_unique<Control>(&grid));
 }
 

@@ -236,7 +236,7 @@ TEST(DrawingAndFormattingTest, LinesBreakAtBlanksAndLineEnds)
 
 class TestControl : public CGXControl {
 public:
-    TestControl(CGXGridCore* grid, BOOL active, BOOL stores) : CGXControl(grid), m_active(active), m_stores(stores) {}
+    TestControl(CGXGridCore* grid, BOOL stores) : CGXControl(grid), m_stores(stores) {}
     void Draw(CDC*, CRect, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*) override {}
     BOOL GetControlText(CString& text, ROWCOL, ROWCOL, LPCSTR, const CGXStyle& style) override
     {
@@ -244,18 +244,33 @@ public:
         return TRUE;
     }
     CString GetControlClassName() const override { return "TestControl"; }
+    BOOL CanEdit() const override { return TRUE; }
+    BOOL Activate(ROWCOL, ROWCOL, const CString& text, const CGXStyle&) override
+    {
+        m_active = TRUE;
+        m_text = text;
+        return TRUE;
+    }
+    void Deactivate() override { m_active = FALSE; }
     BOOL IsActive() const override { return m_active; }
-    BOOL Store() override { return m_stores; }
+    BOOL GetCurrentText(CString& text) override
+    {
+        text = m_text;
+        return m_active;
+    }
+    BOOL Store() override { return m_stores && CGXControl::Store(); }
+    CString m_text;
 
 private:
-    BOOL m_active, m_stores;
+    BOOL m_active = FALSE;
+    BOOL m_stores;
 };
 
 TEST_F(ServicesTest, ControlsByIdentifierGiveTextAndTakeEdits)
 {
     grid.SetStyleRange(CGXRange().SetCols(2), CGXStyle().SetControl(7000));
     EXPECT_EQ(grid.GetControl(1, 2), nullptr);
-    grid.RegisterControl(7000, std::make_unique<TestControl>(&grid, FALSE, TRUE));
+    grid.RegisterControl(7000, std::make_unique<TestControl>(&grid, TRUE));
     ASSERT_NE(grid.GetControl(1, 2), nullptr);
     EXPECT_EQ(grid.GetControl(1, 2)->GetControlClassName(), "TestControl");
     EXPECT_EQ(grid.GetControl(1, 1), nullptr);
@@ -264,12 +279,23 @@ TEST_F(ServicesTest, ControlsByIdentifierGiveTextAndTakeEdits)
     EXPECT_EQ(grid.GetControl(2, 2)->GetCellRect(2, 2), grid.CalcRectFromRowCol(2, 2));
 
     grid.SetCurrentCell(1, 2);
+    EXPECT_TRUE(grid.TransferCurrentCell()) << "nothing is edited";
+    ASSERT_TRUE(grid.StartEditing());
+    static_cast<TestControl*>(grid.GetEditingControl())->m_text = "typed";
     EXPECT_TRUE(grid.TransferCurrentCell());
-    grid.RegisterControl(7000, std::make_unique<TestControl>(&grid, TRUE, FALSE));
-    EXPECT_FALSE(grid.TransferCurrentCell());
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetValueRowCol(1, 2), "typed");
+
+    grid.RegisterControl(7000, std::make_unique<TestControl>(&grid, FALSE));
+    ASSERT_TRUE(grid.StartEditing());
+    EXPECT_FALSE(grid.TransferCurrentCell()) << "a control that cannot store keeps the edit";
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_FALSE(grid.SetCurrentCell(2, 2)) << "and the current cell";
     grid.RegisterControl(7000, nullptr);
+    EXPECT_FALSE(grid.IsEditing()) << "the edit ends with its control";
     EXPECT_EQ(grid.GetRegisteredControl(7000), nullptr);
     EXPECT_TRUE(grid.TransferCurrentCell());
+    EXPECT_EQ(grid.GetValueRowCol(1, 2), "typed");
 }
 
 TEST_F(ServicesTest, FindGoesCellByCellAndKeepsItsState)

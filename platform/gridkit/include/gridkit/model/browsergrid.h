@@ -44,7 +44,8 @@ public:
     virtual ROWCOL GetRowIndex(ROWCOL row);
     virtual BOOL CanUpdate();
     virtual BOOL CanAppend();
-    virtual BOOL OnStartEditing(ROWCOL row, ROWCOL col);
+    // Cells are edited while the data source can be updated.
+    BOOL OnStartEditing(ROWCOL row, ROWCOL col) override;
     // Fills the style of a record cell; asked only for record cells. TRUE
     // when it filled something. `existing` is a value being edited, or null.
     virtual BOOL OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR existing);

@@ -28,10 +28,29 @@ public:
     virtual CString GetControlClassName() const = 0;
     // The cell's rectangle in the viewport (empty when it is not shown).
     virtual CRect GetCellRect(ROWCOL row, ROWCOL col);
-    // Whether the control edits its cell now, and taking its edit into the
-    // cell (TRUE when there is nothing to take or it was taken).
+    // In-place editing of the grid's current cell. Whether the control
+    // edits at all (a header or a check box does not).
+    virtual BOOL CanEdit() const;
+    // Shows an editor over the cell holding `text`, with the caret at its
+    // end; FALSE when none can be shown.
+    virtual BOOL Activate(ROWCOL row, ROWCOL col, const CString& text, const CGXStyle& style);
+    // Hides the editor; what it held is dropped.
+    virtual void Deactivate();
+    // Whether the control edits its cell now.
     virtual BOOL IsActive() const;
+    // The text the editor holds now; FALSE while nothing is edited.
+    virtual BOOL GetCurrentText(CString& text);
+    // Whether the text may go into a cell of the style.
+    virtual BOOL OnValidate(const CString& text, const CGXStyle& style);
+    // Takes the editor's text into the current cell through the grid's
+    // store path; TRUE when there is nothing to take or it was taken.
     virtual BOOL Store();
+    // Puts the editor back over its cell after the grid scrolled, zoomed or
+    // resized; hidden while the cell is out of view.
+    virtual void Reposition();
+    // A notification from the editor's window to the grid's: TRUE when it
+    // says the edited text changed.
+    virtual BOOL IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     CGXGridCore* m_pGrid;

@@ -168,9 +168,39 @@ public:
     virtual BOOL MoveCurrentCell(int direction, UINT count = 1, BOOL extendSelection = FALSE);
     // Sets (store TRUE) or clears the current cell without repaint or hook.
     virtual BOOL StoreCurrentCell(BOOL store, ROWCOL row = 0, ROWCOL col = 0);
-    // Takes what the current cell's control holds into the cell; TRUE when
-    // nothing is being edited.
+    // Ends the edit of the current cell as EndEditing does: with
+    // saveAndValidate it is stored, else dropped; TRUE when nothing is
+    // being edited.
     virtual BOOL TransferCurrentCell(BOOL saveAndValidate = TRUE, UINT flags = GX_UPDATENOW);
+
+    // In-place editing: the control of the current cell's style edits it
+    // in an editor over the cell. StartEditing asks OnStartEditing, which
+    // may refuse, and begins with the cell's value, or with `typed` in its
+    // place (what the user typed to start it); FALSE when the cell is
+    // read-only, its control does not edit or the grid refused.
+    virtual BOOL StartEditing(const CString* typed = nullptr);
+    BOOL IsEditing() const { return m_pEditing != nullptr; }
+    // The control that edits the current cell; null when none does.
+    CGXControl* GetEditingControl() const { return m_pEditing; }
+    // With `store` the editor's text is checked (the control's check, then
+    // OnValidateCell) and stored through StoreValueRowCol, and the grid is
+    // told by OnEndEditing, whose answer it gives; a refused text keeps the
+    // edit going and answers FALSE. Without `store` the text is dropped
+    // and OnCanceledEditing told. TRUE when nothing is being edited.
+    BOOL EndEditing(BOOL store);
+    // The hooks of editing. OnStartEditing: TRUE lets the cell be edited.
+    virtual BOOL OnStartEditing(ROWCOL row, ROWCOL col);
+    // The edited text changed (a key, a choice picked); not yet stored.
+    virtual void OnModifyCell(ROWCOL row, ROWCOL col);
+    // Whether the edited text may be stored; the default takes it.
+    virtual BOOL OnValidateCell(ROWCOL row, ROWCOL col);
+    // The edited text was stored; FALSE stops what ended the edit (the
+    // current cell then stays where it is).
+    virtual BOOL OnEndEditing(ROWCOL row, ROWCOL col);
+    virtual void OnCanceledEditing(ROWCOL row, ROWCOL col);
+    // The store path of an edited value: the value into the cell as one
+    // step to undo. A grid over a data source writes its record here.
+    virtual BOOL StoreValueRowCol(ROWCOL row, ROWCOL col, LPCSTR value, UINT flags = GX_INVALIDATE);
     // The cell that was current before the last move (GX_INVALID after
     // ResetPrevCurrentCell), and the flag set when the current cell's row
     // came to show another row's content since.
@@ -440,6 +470,8 @@ private:
     BOOL m_bUndoing = FALSE;
     int m_nUndoDepth = 0;
     CWnd* m_pGridWnd = nullptr;
+    CGXControl* m_pEditing = nullptr;
+    BOOL m_bEnding = FALSE;
     BOOL m_bPrinting = FALSE;
     DWORD m_dndSourceFlags = 0;
     DWORD m_dndTargetFlags = 0;
@@ -460,6 +492,8 @@ private:
         BOOL moved = FALSE;
         // The button went down on the selection of a grid that drags it.
         BOOL onSelection = FALSE;
+        // The button went down on the current cell.
+        BOOL onCurrent = FALSE;
     };
     MouseState m_mouse;
     // The hit state and handler call of one mouse step for the button.

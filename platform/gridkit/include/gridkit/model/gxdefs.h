@@ -35,7 +35,11 @@ inline constexpr int GX_HEADERHIT = 4; // a header cell
 inline constexpr UINT GX_HITSTART = 0x001; // the button went down on the cell
 inline constexpr UINT GX_HITMOVE = 0x002; // the button moves while down
 inline constexpr UINT GX_HITEND = 0x004; // the button went up
-inline constexpr UINT GX_HITINCELL = 0x100; // the point still lies on the hit cell
+inline constexpr UINT GX_HITINCELL = 0x010; // the point still lies on the hit cell
+// The button went down on the cell that was current already: the left
+// button's release there starts editing it. A grid that never wants a
+// click to edit clears it before the kit's hook sees it.
+inline constexpr UINT GX_HITCURRENTCELL = 0x100;
 
 // Directions of MoveCurrentCell.
 enum GXDirectionType : int {

@@ -1,0 +1,305 @@
+// Editing a cell in place in a grid window of a dialog, as a user does it:
+// by typing, F2, Enter, a double click or a click on the current cell; the
+// edit window found by its control id; Enter, Tab and the arrows store,
+// Escape drops; the grid's hooks may refuse the edit or the text.
+#include <vogtesting/gui.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gridkit/view/gridwnd.h>
+#include <gridkit/view/gxinit.h>
+#include <gtest/gtest.h>
+#include <mfc/controls.h>
+#include <mfc/dialog.h>
+#include <mfc/resource.h>
+#include <string>
+#include <vector>
+
+namespace editing_test {
+
+constexpr UINT IDD_EDITTEST = 20962;
+constexpr int IDC_GRID = 401;
+
+const bool templateRegistered = [] {
+    GXInit();
+    AfxRegisterDialogTemplate({IDD_EDITTEST,
+                               "Editing",
+                               0,
+                               {{IDC_GRID, GX_GRIDWND_CLASS, "", WS_TABSTOP, -1, -1, 1, 520},
+                                {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
+                                {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
+    return true;
+}();
+
+// Notes every hook of editing, in order, and refuses what it is told to.
+class CEditGrid : public CGXGridWnd {
+public:
+    std::vector<std::string> told;
+    ROWCOL refuseRow = GX_INVALID;
+    CString refusedText = "bad";
+
+    BOOL OnStartEditing(ROWCOL row, ROWCOL col) override
+    {
+        told.push_back(Note("start", row, col));
+        return row != refuseRow;
+    }
+    void OnModifyCell(ROWCOL row, ROWCOL col) override { told.push_back(Note("modify", row, col)); }
+    BOOL OnValidateCell(ROWCOL row, ROWCOL col) override
+    {
+        CString text;
+        GetEditingControl()->GetCurrentText(text);
+        told.push_back(Note("validate", row, col));
+        return text != refusedText;
+    }
+    BOOL OnEndEditing(ROWCOL row, ROWCOL col) override
+    {
+        told.push_back(Note("end", row, col));
+        return CGXGridWnd::OnEndEditing(row, col);
+    }
+    void OnCanceledEditing(ROWCOL row, ROWCOL col) override { told.push_back(Note("cancel", row, col)); }
+
+private:
+    static std::string Note(const char* what, ROWCOL row, ROWCOL col)
+    {
+        return std::string(what) + " " + std::to_string(row) + "," + std::to_string(col);
+    }
+};
+
+class Editing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(templateRegistered);
+        ASSERT_TRUE(dlg.Create(IDD_EDITTEST, nullptr));
+        ASSERT_TRUE(grid.SubclassDlgItem(IDC_GRID, &dlg));
+        grid.Initialize();
+        grid.SetRowCount(60);
+        grid.SetColCount(5);
+        for (ROWCOL r = 1; r <= 60; ++r)
+            for (ROWCOL c = 1; c <= 5; ++c) {
+                CString value;
+                value.Format("r%uc%u", r, c);
+                grid.SetValueRange(CGXRange(r, c), value, gxOverride, 0);
+            }
+        grid.GetWidget()->setMinimumHeight(300);
+        dlg.ShowWindow(SW_SHOW);
+        dlg.GetWidget()->resize(560, 400);
+        QApplication::processEvents();
+        area = qobject_cast<QAbstractScrollArea*>(grid.GetWidget());
+        ASSERT_NE(area, nullptr);
+        viewport = area->viewport();
+        grid.SetCurrentCell(2, 2);
+        grid.SetFocus();
+        grid.told.clear();
+    }
+    void TearDown() override { dlg.DestroyWindow(); }
+
+    QPoint Center(ROWCOL row, ROWCOL col)
+    {
+        CRect rect = grid.CalcRectFromRowCol(row, col);
+        return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // The edit window while it shows; a failure when it does not.
+    CWnd* Editor()
+    {
+        CWnd* editor = grid.GetDlgItem(GX_IDS_CTRL_EDIT);
+        if (!editor || !editor->IsWindowVisible()) {
+            ADD_FAILURE() << "no edit window shows";
+            return nullptr;
+        }
+        return editor;
+    }
+    BOOL EditorShows()
+    {
+        CWnd* editor = grid.GetDlgItem(GX_IDS_CTRL_EDIT);
+        return editor && editor->IsWindowVisible();
+    }
+    CString EditorText()
+    {
+        CString text;
+        if (CWnd* editor = Editor())
+            editor->GetWindowText(text);
+        return text;
+    }
+    void Key(CWnd& target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(target.GetWidget(), key, modifiers);
+    }
+    ROWCOL CurrentRow()
+    {
+        ROWCOL row = 0, col = 0;
+        grid.GetCurrentCell(row, col);
+        return row;
+    }
+    ROWCOL CurrentCol()
+    {
+        ROWCOL row = 0, col = 0;
+        grid.GetCurrentCell(row, col);
+        return col;
+    }
+
+    CDialog dlg{IDD_EDITTEST};
+    CEditGrid grid;
+    QAbstractScrollArea* area = nullptr;
+    QWidget* viewport = nullptr;
+};
+
+TEST_F(Editing, TypingStartsTheEditWithTheCharacterAndEnterStoresIt)
+{
+    vogtesting::gui::Type(grid, "x");
+    ASSERT_TRUE(grid.IsEditing());
+    CWnd* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(EditorText(), "x") << "the typed character replaces the value";
+    EXPECT_EQ(CWnd::GetFocus(), editor) << "the edit window has the keys";
+    CRect cell = grid.CalcRectFromRowCol(2, 2);
+    CRect placed;
+    editor->GetWindowRect(&placed);
+    grid.ScreenToClient(&placed);
+    EXPECT_EQ(placed.TopLeft(), cell.TopLeft()) << "the editor lies over its cell";
+
+    vogtesting::gui::Type(*editor, "yz");
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "r2c2") << "nothing is stored while editing";
+    Key(*editor, Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_FALSE(EditorShows());
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the editor does not press the dialog's default button";
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "xyz");
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,2", "modify 2,2", "modify 2,2", "modify 2,2",
+                                                   "validate 2,2", "end 2,2"}));
+    EXPECT_EQ(CurrentRow(), 2u) << "Enter stores and stays";
+
+    ASSERT_TRUE(grid.Undo()) << "the stored edit is one step to undo";
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "r2c2");
+}
+
+TEST_F(Editing, EscapeDropsTheEditAndTheCellKeepsItsValue)
+{
+    Key(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(EditorText(), "r2c2") << "F2 edits the value as it is";
+    CWnd* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    vogtesting::gui::Type(*editor, "!!");
+    Key(*editor, Qt::Key_Escape);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "Escape in the editor does not cancel the dialog";
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "r2c2");
+    EXPECT_EQ(grid.told.back(), "cancel 2,2");
+    EXPECT_EQ(CWnd::GetFocus(), &grid) << "the grid takes back the keys";
+}
+
+TEST_F(Editing, TheKeysThatLeaveTheCellStoreTheEditAndMove)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ROWCOL row;
+        ROWCOL col;
+    } cases[] = {
+        {Qt::Key_Down, Qt::NoModifier, 3, 2},
+        {Qt::Key_Up, Qt::NoModifier, 1, 2},
+        {Qt::Key_Tab, Qt::NoModifier, 2, 3},
+        {Qt::Key_Tab, Qt::ShiftModifier, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+        grid.SetCurrentCell(2, 2);
+        Key(grid, Qt::Key_F2);
+        CWnd* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        Key(*editor, Qt::Key_Home);
+        vogtesting::gui::Type(*editor, "<");
+        EXPECT_EQ(CurrentCol(), 2u) << "Home moves the caret, not the current cell";
+        Key(*editor, c.key, c.modifiers);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(grid.GetValueRowCol(2, 2), "<r2c2");
+        EXPECT_EQ(CurrentRow(), c.row);
+        EXPECT_EQ(CurrentCol(), c.col);
+        grid.SetValueRange(CGXRange(2, 2), "r2c2");
+    }
+}
+
+TEST_F(Editing, ADoubleClickOrAClickOnTheCurrentCellEdits)
+{
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(4, 3));
+    EXPECT_FALSE(grid.IsEditing()) << "a click on another cell only makes it current";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(4, 3));
+    ASSERT_TRUE(grid.IsEditing()) << "a click on the current cell edits it";
+    EXPECT_EQ(EditorText(), "r4c3");
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(6, 1));
+    EXPECT_FALSE(grid.IsEditing()) << "a click elsewhere stores the edit";
+    EXPECT_EQ(CurrentRow(), 6u);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(7, 4));
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(CurrentRow(), 7u);
+    EXPECT_EQ(EditorText(), "r7c4");
+}
+
+TEST_F(Editing, TheGridRefusesAnEditOrItsTextAndReadOnlyCellsAreNotEdited)
+{
+    grid.refuseRow = 2;
+    Key(grid, Qt::Key_F2);
+    EXPECT_FALSE(grid.IsEditing()) << "OnStartEditing refused";
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,2"}));
+    vogtesting::gui::Type(grid, "q");
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetValueRowCol(2, 2), "r2c2");
+
+    grid.SetStyleRange(CGXRange(3, 2), CGXStyle().SetReadOnly(TRUE));
+    grid.SetCurrentCell(3, 2);
+    grid.told.clear();
+    Key(grid, Qt::Key_F2);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_TRUE(grid.told.empty()) << "a read-only cell is not even offered";
+
+    grid.SetCurrentCell(4, 2);
+    vogtesting::gui::Type(grid, "b");
+    CWnd* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    vogtesting::gui::Type(*editor, "ad");
+    Key(*editor, Qt::Key_Return);
+    EXPECT_TRUE(grid.IsEditing()) << "a refused text keeps the edit";
+    Key(*editor, Qt::Key_Down);
+    EXPECT_EQ(CurrentRow(), 4u) << "nor can the current cell leave it";
+    EXPECT_FALSE(grid.SetCurrentCell(9, 1));
+    EXPECT_EQ(grid.GetValueRowCol(4, 2), "r4c2");
+    Key(*editor, Qt::Key_Backspace);
+    Key(*editor, Qt::Key_Down);
+    EXPECT_EQ(grid.GetValueRowCol(4, 2), "ba");
+    EXPECT_EQ(CurrentRow(), 5u);
+}
+
+TEST_F(Editing, TheEditorFollowsItsCellWhenTheGridScrollsAndKeepsTheMaximumLength)
+{
+    grid.SetStyleRange(CGXRange(2, 2), CGXStyle().SetMaxLength(4));
+    Key(grid, Qt::Key_F2);
+    CWnd* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    vogtesting::gui::Type(*editor, "abc");
+    EXPECT_EQ(EditorText(), "r2c2") << "no more than the style's maximum length";
+
+    grid.SetTopRow(2);
+    QApplication::processEvents();
+    CRect cell = grid.CalcRectFromRowCol(2, 2);
+    CRect placed;
+    editor->GetWindowRect(&placed);
+    grid.ScreenToClient(&placed);
+    EXPECT_EQ(placed.TopLeft(), cell.TopLeft());
+    grid.SetTopRow(20);
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->IsWindowVisible()) << "hidden while its cell is out of view";
+    EXPECT_TRUE(grid.IsEditing());
+    grid.SetTopRow(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->IsWindowVisible());
+
+    grid.RemoveRows(2, 2);
+    EXPECT_FALSE(grid.IsEditing()) << "the edit of a removed row goes with it";
+    EXPECT_EQ(grid.told.back(), "cancel 2,2");
+}
+
+} // namespace editing_test
