@@ -72,14 +72,16 @@ function(vog_program target)
 endfunction()
 
 # vog_test(<name> SOURCES ... LIBS ... [PREFIX <prefix>] [LABELS ...] [NO_MAIN]
-#          [PROPERTIES ...])
+#          [PROPERTIES ...] [LAUNCH_ENVIRONMENT <var>=<value>...])
 # One GoogleTest executable per component (or per area of a large one). Each
 # test is registered as <prefix>.<Suite>.<Test>, the prefix being the name
 # without "_tests", so no two executables share a test name; each is labelled
 # with the prefix and LABELS (gui: opens windows, host: talks to the test
-# host, slow), so "ctest -L <label>" selects an area.
+# host, slow), so "ctest -L <label>" selects an area. LAUNCH_ENVIRONMENT is
+# the environment the executable starts in, for the listing of its tests as
+# well as for their runs: for libraries whose start-up already reads it.
 function(vog_test name)
-  cmake_parse_arguments(ARG "NO_MAIN" "PREFIX" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "PREFIX" "SOURCES;LIBS;LABELS;PROPERTIES;LAUNCH_ENVIRONMENT" ${ARGN})
   if(NOT ARG_PREFIX)
     string(REGEX REPLACE "_tests$" "" ARG_PREFIX ${name})
   endif()
@@ -90,6 +92,9 @@ function(vog_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
   endif()
   vog_warnings(${name})
+  if(ARG_LAUNCH_ENVIRONMENT)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_LAUNCH_ENVIRONMENT}")
+  endif()
   set(sanitizer_env)
   if(VOG_SANITIZE)
     # The address sanitizer's interception of __tls_get_addr misreads the

@@ -1,0 +1,22 @@
+# The library itself: its attachment to the application (extension module,
+# resources, run-time classes, registered messages and clipboard format),
+# the notification sinks and the clipboard record.
+list(APPEND MATREL_SOURCES
+  src/clipboard.cpp
+  src/library.cpp
+  src/notify.cpp
+  src/strings_errors.cpp)
+list(APPEND MATREL_TESTS
+  tests/clipboard_test.cpp
+  tests/library_test.cpp
+  tests/notify_test.cpp)
+
+# A process that loads the library by its path, to see a load refused.
+if(BUILD_TESTING)
+  add_executable(matrel_load_probe ${CMAKE_CURRENT_LIST_DIR}/../tests/load_probe.cpp)
+  target_link_libraries(matrel_load_probe PRIVATE ${CMAKE_DL_LIBS})
+  vog_warnings(matrel_load_probe)
+  list(APPEND MATREL_TEST_DEFINITIONS MATREL_LOAD_PROBE="$<TARGET_FILE:matrel_load_probe>"
+       MATREL_LIBRARY="$<TARGET_FILE:Matrel>")
+  list(APPEND MATREL_TEST_DEPENDENCIES matrel_load_probe)
+endif()

@@ -1,0 +1,101 @@
+// The library's attachment to the application. It happens once, when the
+// library loads, or earlier when another initialiser of the library asks
+// for one of its numbers first; it ends when the process ends.
+#include "strings.h"
+
+#include <matrel/clipboard.h>
+#include <matrel/library.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mfc/extension.h>
+#include <mfc/object.h>
+#include <mfc/resource.h>
+#include <string>
+#include <win32/codepage.h>
+#include <win32/error.h>
+#include <win32/globalmem.h>
+#include <win32/message.h>
+
+namespace matrel {
+
+namespace {
+
+const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings};
+
+// The library's dynamically created classes, registered by name here as
+// well as by their own initialisers, which may not have run yet.
+CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass};
+
+// The source's UTF-8 as the active code page has it.
+std::string InCodePage(const char* utf8) { return win32::WideToMultiByte(win32::MultiByteToWide(utf8, CP_UTF8)); }
+
+class Attachment {
+public:
+    Attachment()
+    {
+        if (std::string failed = Attach(); !failed.empty()) {
+            std::fprintf(stderr, "Matrel: %s could not be registered (error %lu); the library refuses to load\n",
+                         failed.c_str(), static_cast<unsigned long>(GetLastError()));
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    HINSTANCE module = nullptr;
+    UINT agentMessage = 0;
+    UINT findReplaceMessage = 0;
+    UINT clipboardFormat = 0;
+
+private:
+    // What could not be registered; empty when everything was.
+    std::string Attach()
+    {
+        module = AfxModuleOf(this);
+        if (!AfxInitExtensionModule(extension_, module))
+            return "the extension module";
+        chain_ = std::make_unique<CDynLinkLibrary>(extension_);
+        for (CRuntimeClass* (*classOf)() : kRuntimeClasses) {
+            CRuntimeClass* cls = classOf();
+            AFX_CLASSINIT registration(cls);
+            if (CRuntimeClass::FromName(cls->m_lpszClassName) != cls)
+                return std::string("the run-time class ") + cls->m_lpszClassName;
+        }
+        for (const detail::StringTable* table : kStringTables)
+            for (std::size_t i = 0; i < table->count; ++i) {
+                const detail::LibraryString& s = table->strings[i];
+                if (!AfxRegisterString(LANG_ENGLISH_US, s.id, InCodePage(s.english).c_str()) ||
+                    !AfxRegisterString(LANG_HUNGARIAN_HU, s.id, InCodePage(s.hungarian).c_str()))
+                    return "string " + std::to_string(s.id);
+            }
+        if (!(agentMessage = RegisterWindowMessageA("WR_ST_SVC_MSG_STR")))
+            return "the window message WR_ST_SVC_MSG_STR";
+        if (!(findReplaceMessage = RegisterWindowMessageA("commdlg_FindReplace")))
+            return "the window message commdlg_FindReplace";
+        if (!(clipboardFormat = RegisterClipboardFormatA("CF_OLEMATREL")))
+            return "the clipboard format CF_OLEMATREL";
+        return {};
+    }
+
+    AFX_EXTENSION_MODULE extension_;
+    std::unique_ptr<CDynLinkLibrary> chain_;
+};
+
+const Attachment& Attached()
+{
+    static const Attachment attachment;
+    return attachment;
+}
+
+[[maybe_unused]] const Attachment& atLoad = Attached();
+
+} // namespace
+
+HINSTANCE LibraryModule() { return Attached().module; }
+UINT AgentMessage() { return Attached().agentMessage; }
+UINT FindReplaceMessage() { return Attached().findReplaceMessage; }
+UINT ClipboardFormat() { return Attached().clipboardFormat; }
+
+} // namespace matrel

@@ -1,0 +1,24 @@
+// The library's string tables: each area lists its strings once, with the
+// English and the Hungarian text (UTF-8 here, registered in the active code
+// page), and the library registers every table when it loads.
+#pragma once
+
+#include <cstddef>
+#include <win32/types.h>
+
+namespace matrel::detail {
+
+struct LibraryString {
+    UINT id;
+    const char* english;
+    const char* hungarian;
+};
+
+struct StringTable {
+    const LibraryString* strings;
+    std::size_t count;
+};
+
+extern const StringTable kErrorStrings;
+
+} // namespace matrel::detail
