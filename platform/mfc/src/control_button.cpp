@@ -1,6 +1,7 @@
 // The button control: push buttons, check boxes, radio buttons in their
 // WS_GROUP groups and group boxes.
 #include "control_kinds.h"
+#include "ctl_color.h"
 #include "owner_draw.h"
 #include "text.h"
 #include "window_table.h"
@@ -42,14 +43,26 @@ void ClearRadioGroup(HWND button)
     }
 }
 
+// Push buttons ask for a button's colours; check boxes, radio buttons and
+// group boxes for a static's.
+UINT ButtonCtlColor(HWND hwnd)
+{
+    DWORD type = ButtonType(StyleOf(hwnd));
+    bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+    return push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+}
+
 QWidget* CreateButton(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     QString text = afx::ToQt(cs.lpszName ? cs.lpszName : "");
     DWORD type = ButtonType(static_cast<DWORD>(cs.style));
     QAbstractButton* button = nullptr;
     switch (type) {
-    case BS_GROUPBOX:
-        return new QGroupBox(text, parent);
+    case BS_GROUPBOX: {
+        auto* group = new QGroupBox(text, parent);
+        afx::AskColorsOnPaint(hwnd, group, &ButtonCtlColor);
+        return group;
+    }
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
@@ -92,6 +105,7 @@ QWidget* CreateButton(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         afx::NotifyParent(hwnd, BN_CLICKED);
     });
     afx::MakeOwnerDrawn(hwnd, button, static_cast<DWORD>(cs.style));
+    afx::AskColorsOnPaint(hwnd, button, &ButtonCtlColor);
     return button;
 }
 

@@ -1,6 +1,7 @@
 // The combo box: its string list, its selection and the edit of an
 // editable one, which is a window of its own.
 #include "control_kinds.h"
+#include "ctl_color.h"
 #include "owner_draw.h"
 #include "string_list.h"
 #include "text.h"
@@ -23,6 +24,11 @@ using afx::SortedIndex;
 
 constexpr int kComboEditId = 1001;
 
+UINT ListCtlColor(HWND) { return WM_CTLCOLORLISTBOX; }
+
+// The face of a drop-down list shows its text as an edit would.
+UINT FaceCtlColor(HWND hwnd) { return StyleOf(hwnd) & WS_DISABLED ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT; }
+
 QWidget* CreateCombo(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -33,6 +39,9 @@ QWidget* CreateCombo(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_EDITCHANGE); });
     afx::MakeOwnerDrawn(hwnd, combo, static_cast<DWORD>(cs.style));
+    if (!combo->isEditable())
+        afx::AskColorsOnPaint(hwnd, combo, &FaceCtlColor);
+    afx::AskColorsOnPaint(hwnd, combo->view(), &ListCtlColor, combo->view()->viewport());
     return combo;
 }
 
@@ -158,6 +167,13 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_MOUSEWHEEL:
         return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+        // Its edit's colours are the combo box's parent's to give.
+        if (HWND parent = GetParent(hwnd))
+            return SendMessageA(parent, message, wParam, lParam);
+        return afx::DefaultCtlColor(message, wParam);
     default:
         handled = false;
         return 0;
@@ -170,7 +186,8 @@ void CreateComboParts(HWND hwnd, QWidget* widget)
 {
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         if (QLineEdit* edit = combo->lineEdit())
-            afx::CreatePart(hwnd, "Edit", kComboEditId, edit, true);
+            if (HWND part = afx::CreatePart(hwnd, "Edit", kComboEditId, edit, true))
+                afx::AskColorsOnPaint(part, edit, &afx::EditCtlColor);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The edit control: single-line and multi-line text, its selection, limits
 // and clipboard messages.
 #include "control_kinds.h"
+#include "ctl_color.h"
 #include "text.h"
 #include "window_table.h"
 
@@ -26,6 +27,7 @@ QWidget* CreateEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         auto* edit = new QPlainTextEdit(text, parent);
         edit->setReadOnly(style & ES_READONLY);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd] { afx::NotifyParent(hwnd, EN_CHANGE); });
+        afx::AskColorsOnPaint(hwnd, edit, &afx::EditCtlColor, edit->viewport());
         return edit;
     }
     auto* edit = new QLineEdit(text, parent);
@@ -49,6 +51,7 @@ QWidget* CreateEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         }
         afx::NotifyParent(hwnd, EN_CHANGE);
     });
+    afx::AskColorsOnPaint(hwnd, edit, &afx::EditCtlColor);
     return edit;
 }
 

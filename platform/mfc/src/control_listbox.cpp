@@ -1,5 +1,6 @@
 // The list box: its string list and single or multiple selection.
 #include "control_kinds.h"
+#include "ctl_color.h"
 #include "owner_draw.h"
 #include "string_list.h"
 #include "text.h"
@@ -17,6 +18,8 @@ using afx::StyleOf;
 using afx::TextArg;
 using afx::SortedIndex;
 
+UINT ListCtlColor(HWND) { return WM_CTLCOLORLISTBOX; }
+
 QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
@@ -33,6 +36,7 @@ QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
             afx::NotifyParent(hwnd, LBN_DBLCLK);
     });
     afx::MakeOwnerDrawn(hwnd, list, style);
+    afx::AskColorsOnPaint(hwnd, list, &ListCtlColor, list->viewport());
     return list;
 }
 

@@ -1,5 +1,6 @@
 // The static control: a label whose text follows WM_SETTEXT.
 #include "control_kinds.h"
+#include "ctl_color.h"
 #include "text.h"
 #include "window_table.h"
 
@@ -12,13 +13,16 @@ namespace {
 
 using afx::TextArg;
 
-QWidget* CreateStatic(HWND, const CREATESTRUCT& cs, QWidget* parent)
+UINT StaticCtlColor(HWND) { return WM_CTLCOLORSTATIC; }
+
+QWidget* CreateStatic(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setText(afx::ToQt(cs.lpszName ? cs.lpszName : ""));
     DWORD align = static_cast<DWORD>(cs.style) & 3;
     label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignVCenter);
+    afx::AskColorsOnPaint(hwnd, label, &StaticCtlColor);
     return label;
 }
 

@@ -1,3 +1,4 @@
+#include "ctl_color.h"
 #include "dialog_layout.h"
 #include "text.h"
 #include "window_table.h"
@@ -1180,6 +1181,13 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
             widget->setWindowTitle(ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
         return result;
     }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return DefaultCtlColor(message, wParam);
     case WM_SETFONT: return SetWindowFont(hwnd, widget, wParam, lParam);
     case WM_GETFONT: return WindowFont(hwnd);
     case WM_STYLECHANGED:
