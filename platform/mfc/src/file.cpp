@@ -370,6 +370,8 @@ constexpr WORD kNewClassTag = 0xFFFF;
 constexpr WORD kClassTag = 0x8000;
 constexpr WORD kBigObjectTag = 0x7FFF;
 constexpr DWORD kBigClassTag = 0x80000000;
+// Far deeper than any object graph the system writes.
+constexpr int kMaxLoadDepth = 1000;
 
 } // namespace
 
@@ -638,6 +640,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         if (!isClass) {
             if (m_loaded[index].second)
                 return fail(CArchiveException::badIndex);
+            // The long form of the null tag names the null object too.
+            if (index == 0)
+                return nullptr;
             auto* object = static_cast<CObject*>(const_cast<void*>(m_loaded[index].first));
             if (requested && !object->IsKindOf(requested))
                 return fail(CArchiveException::badClass);
@@ -649,16 +654,24 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
     }
     if (requested && !cls->IsDerivedFrom(requested))
         return fail(CArchiveException::badClass);
+    if (m_loadDepth >= kMaxLoadDepth)
+        return fail(CArchiveException::genericException);
     CObject* object = cls->CreateObject();
     if (object == nullptr)
         return fail(CArchiveException::badClass);
+    // Everything read from here on belongs to this object; if it fails,
+    // none of it may be named again by a later reference.
+    const size_t first = m_loaded.size();
     m_loaded.emplace_back(object, false);
+    ++m_loadDepth;
     try {
         object->Serialize(*this);
     } catch (...) {
-        m_loaded.pop_back();
+        --m_loadDepth;
+        m_loaded.resize(first);
         delete object;
         throw;
     }
+    --m_loadDepth;
     return object;
 }

@@ -7,6 +7,7 @@
 #include <mfc/file.h>
 #include <mfc/timevalues.h>
 #include <string>
+#include <utility>
 
 namespace values_test {
 
@@ -29,10 +30,32 @@ public:
 };
 IMPLEMENT_SERIAL(CQuote, CObject, 1)
 
+// Owns the two objects it links to, and reads something after the first.
+class CPair : public CObject {
+    DECLARE_SERIAL(CPair)
+public:
+    CObject* first = nullptr;
+    CObject* second = nullptr;
+    ~CPair() override
+    {
+        delete first;
+        delete second;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << static_cast<const CObject*>(first) << static_cast<const CObject*>(second);
+        else
+            ar >> first >> second;
+    }
+};
+IMPLEMENT_SERIAL(CPair, CObject, 1)
+
 } // namespace values_test
 
-using values_test::CQuote;
 using mfc_test::Throws;
+using values_test::CPair;
+using values_test::CQuote;
 
 TEST(OleDateTime, KeepsTheOleDateAndItsStatus)
 {
@@ -256,6 +279,74 @@ TEST(Archive, DamagedArchivesThrowInsteadOfReadingOn)
             ADD_FAILURE() << "no exception";
         } catch (CArchiveException* e) {
             EXPECT_EQ(e->m_cause, c.cause);
+            e->Delete();
+        }
+    }
+
+    {
+        // The long form of the null tag.
+        const BYTE bytes[] = {0xFF, 0x7F, 0x00, 0x00, 0x00, 0x00};
+        CMemFile memory(const_cast<BYTE*>(bytes), sizeof bytes);
+        CArchive in(&memory, CArchive::load);
+        EXPECT_EQ(in.ReadObject(RUNTIME_CLASS(CQuote)), nullptr);
+    }
+}
+
+TEST(Archive, ObjectsNestedBeyondTheBoundAreRefusedNotRecursedInto)
+{
+    // A chain of quotes, each the link of the one before: a few bytes each,
+    // so an archive from another process could otherwise nest deep enough
+    // to exhaust the reader's stack.
+    auto chain = [](int length) {
+        std::vector<BYTE> bytes = {0xFF, 0xFF, 0x01, 0x00, 0x06, 0x00, 'C', 'Q', 'u', 'o', 't', 'e'};
+        for (int i = 0; i < length; ++i) {
+            bytes.insert(bytes.end(), {0x00, 0x01, 0x00, 0x00, 0x00});
+            if (i + 1 < length)
+                bytes.insert(bytes.end(), {0x01, 0x80});
+        }
+        bytes.insert(bytes.end(), {0x00, 0x00});
+        return bytes;
+    };
+    std::vector<BYTE> deepest = chain(1000);
+    CMemFile memory(deepest.data(), static_cast<UINT>(deepest.size()));
+    CArchive in(&memory, CArchive::load);
+    auto* quote = static_cast<CQuote*>(in.ReadObject(RUNTIME_CLASS(CQuote)));
+    int read = 0;
+    while (quote) {
+        ++read;
+        delete std::exchange(quote, quote->next);
+    }
+    EXPECT_EQ(read, 1000);
+
+    std::vector<BYTE> tooDeep = chain(1001);
+    CMemFile tooDeepMemory(tooDeep.data(), static_cast<UINT>(tooDeep.size()));
+    CArchive tooDeepIn(&tooDeepMemory, CArchive::load);
+    try {
+        delete tooDeepIn.ReadObject(RUNTIME_CLASS(CQuote));
+        ADD_FAILURE() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::genericException);
+        e->Delete();
+    }
+}
+
+TEST(Archive, AnObjectThatFailedToLoadCannotBeNamedAgain)
+{
+    // A pair whose first link loads and whose second is damaged, then a
+    // reference back to the pair: a reader that goes on after the error
+    // must be refused, not handed the pair that was already deleted.
+    // Class 1 and pair 2; its first link, pair 3, with two null links; its
+    // second link, never read; then pair 2 named again.
+    const BYTE bytes[] = {0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 'C',  'P',  'a',  'i', 'r',
+                          0x01, 0x80, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0x02, 0x00};
+    CMemFile memory(const_cast<BYTE*>(bytes), sizeof bytes);
+    CArchive in(&memory, CArchive::load);
+    for (int expected : {CArchiveException::badIndex, CArchiveException::badIndex}) {
+        try {
+            delete in.ReadObject(RUNTIME_CLASS(CPair));
+            ADD_FAILURE() << "no exception";
+        } catch (CArchiveException* e) {
+            EXPECT_EQ(e->m_cause, expected);
             e->Delete();
         }
     }

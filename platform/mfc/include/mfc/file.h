@@ -246,5 +246,8 @@ private:
     // Loaded classes and objects by index; true for a class.
     std::vector<std::pair<const void*, bool>> m_loaded;
     DWORD m_nextIndex = 1;
+    // Objects being loaded inside one another; bounded, since each level is
+    // a few bytes of the archive but a stack frame of the reader.
+    int m_loadDepth = 0;
 };
 
