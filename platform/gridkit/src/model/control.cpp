@@ -5,6 +5,8 @@
 
 BOOL CGXControl::OnKeyDown(UINT, UINT, UINT) { return FALSE; }
 
+BOOL CGXControl::OnClicked(ROWCOL, ROWCOL) { return FALSE; }
+
 BOOL CGXControl::GetControlText(CString& text, ROWCOL, ROWCOL, LPCSTR value, const CGXStyle& style)
 {
     text = GXGetNumberFormatting().FormatValue(style, value);

@@ -78,8 +78,12 @@ BOOL CGXGridCore::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRo
     if ((hitState & GX_HITSTART) && hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
         return SetCurrentCell(hitRow, hitCol, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW);
     if ((hitState & GX_HITEND) && (hitState & GX_HITINCELL) && dragRow == hitRow && dragCol == hitCol) {
-        BOOL editing = (hitState & GX_HITCURRENTCELL) && StartEditing();
-        return OnLButtonClickedRowCol(hitRow, hitCol, flags, point) || editing;
+        BOOL used = FALSE;
+        if (hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
+            if (CGXControl* control = GetControl(hitRow, hitCol))
+                used = control->OnClicked(hitRow, hitCol);
+        used = used || ((hitState & GX_HITCURRENTCELL) && StartEditing());
+        return OnLButtonClickedRowCol(hitRow, hitCol, flags, point) || used;
     }
     return FALSE;
 }

@@ -46,3 +46,24 @@ void CGXCheckBox::Draw(CDC* dc, CRect rect, ROWCOL, ROWCOL, const CGXStyle& styl
     dc->LineTo(box.right - size / 5, box.top + size / 4);
     dc->SelectObject(old);
 }
+
+BOOL CGXCheckBox::Toggle(ROWCOL row, ROWCOL col)
+{
+    CGXGridCore* grid = Grid();
+    CGXStyle style = grid->LookupStyleRowCol(row, col);
+    if ((style.GetIncludeReadOnly() && style.GetReadOnly()) || grid->IsEditing() || !grid->OnStartEditing(row, col))
+        return FALSE;
+    if (!grid->StoreValueRowCol(row, col, IsChecked(style) ? UncheckedValue(style) : CheckedValue(style)))
+        return FALSE;
+    grid->OnModifyCell(row, col);
+    grid->OnEndEditing(row, col);
+    return TRUE;
+}
+
+BOOL CGXCheckBox::OnClicked(ROWCOL row, ROWCOL col) { return Toggle(row, col); }
+
+BOOL CGXCheckBox::OnKeyDown(UINT key, UINT, UINT)
+{
+    ROWCOL row, col;
+    return key == VK_SPACE && Grid()->GetCurrentCell(row, col) && Toggle(row, col);
+}

@@ -1,6 +1,9 @@
+#include "editor.h"
+
 #include <gridkit/model/gridcore.h>
 #include <gridkit/view/combobox.h>
 #include <gridkit/view/paint.h>
+#include <mfc/controls.h>
 
 std::vector<CString> CGXComboBox::Choices(const CGXStyle& style)
 {
@@ -50,4 +53,48 @@ void CGXComboBox::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXSty
         dc->LineTo(cx + half - i, cy - half / 2 + i);
     }
     dc->SelectObject(old);
+}
+
+CComboBox* CGXComboBox::GetComboBoxWnd() const { return static_cast<CComboBox*>(GetEditorWnd()); }
+
+std::unique_ptr<CWnd> CGXComboBox::CreateEditor(CWnd& parent, UINT id)
+{
+    auto combo = std::make_unique<gxview::EditorWnd<CComboBox>>(*Grid());
+    if (!combo->Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 1, 1), &parent, id))
+        return nullptr;
+    return combo;
+}
+
+BOOL CGXComboBox::LoadEditor(CWnd& editor, const CString& text, const CGXStyle& style)
+{
+    auto& combo = static_cast<CComboBox&>(editor);
+    combo.ResetContent();
+    for (const CString& choice : Choices(style))
+        combo.AddString(choice);
+    // A typed letter picks the first choice it begins.
+    int picked = text.IsEmpty() ? -1 : combo.FindStringExact(-1, text);
+    if (picked < 0 && !text.IsEmpty())
+        picked = combo.FindString(-1, text);
+    combo.SetCurSel(picked);
+    return TRUE;
+}
+
+BOOL CGXComboBox::GetCurrentText(CString& text)
+{
+    auto* combo = static_cast<CComboBox*>(ActiveEditor());
+    if (!combo)
+        return FALSE;
+    // Nothing picked leaves the cell as it was.
+    int picked = combo->GetCurSel();
+    if (picked < 0)
+        return FALSE;
+    combo->GetLBText(picked, text);
+    return TRUE;
+}
+
+BOOL CGXComboBox::OnValidate(const CString& text, const CGXStyle& style) { return text.IsEmpty() || Accepts(style, text); }
+
+BOOL CGXComboBox::IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return IsEditorNotification(message, wParam, lParam, CBN_SELCHANGE);
 }

@@ -1,8 +1,12 @@
+#include "editor.h"
+
+#include <QDateTimeEdit>
 #include <com/variant.h>
 #include <gridkit/model/gridcore.h>
 #include <gridkit/view/datetime.h>
 #include <gridkit/view/paint.h>
 #include <cstdio>
+#include <mfc/commctrl.h>
 #include <mfc/timevalues.h>
 
 namespace {
@@ -46,4 +50,43 @@ void CGXDateTimeCtrl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CG
     CString text;
     GetControlText(text, row, col, nullptr, style);
     GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom());
+}
+
+std::unique_ptr<CWnd> CGXDateTimeCtrl::CreateEditor(CWnd& parent, UINT id)
+{
+    auto picker = std::make_unique<gxview::EditorWnd<CDateTimeCtrl>>(*Grid());
+    if (!picker->Create(WS_CHILD | DTS_UPDOWN, CRect(0, 0, 1, 1), &parent, id))
+        return nullptr;
+    // The picker's field takes the keys; those it leaves reach the
+    // picker's window, and so the grid.
+    if (QWidget* box = picker->GetWidget())
+        if (auto* field = box->findChild<QDateTimeEdit*>())
+            box->setFocusProxy(field);
+    return picker;
+}
+
+BOOL CGXDateTimeCtrl::LoadEditor(CWnd& editor, const CString& text, const CGXStyle& style)
+{
+    auto& picker = static_cast<CDateTimeCtrl&>(editor);
+    COleDateTime when;
+    if (text.IsEmpty() || !ReadValue(text, when))
+        when = COleDateTime::GetCurrentTime();
+    CString dateOnly = style.GetUserAttribute(GX_IDS_UA_DATEONLY);
+    picker.SetFormat(dateOnly == "1" ? "yyyy-MM-dd" : dateOnly == "0" ? "HH:mm:ss" : "yyyy-MM-dd HH:mm:ss");
+    return picker.SetTime(when);
+}
+
+BOOL CGXDateTimeCtrl::GetCurrentText(CString& text)
+{
+    auto* picker = static_cast<CDateTimeCtrl*>(ActiveEditor());
+    COleDateTime when;
+    if (!picker || !picker->GetTime(when))
+        return FALSE;
+    text = when.Format("%Y-%m-%d %H:%M:%S");
+    return TRUE;
+}
+
+BOOL CGXDateTimeCtrl::IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return IsEditorNotification(message, wParam, lParam, DTN_DATETIMECHANGE);
 }

@@ -5,10 +5,6 @@
 #include <gridkit/view/paint.h>
 #include <mfc/controls.h>
 
-CGXEditControl::CGXEditControl(CGXGridCore* grid, UINT editId) : CGXControl(grid), m_nEditId(editId) {}
-
-CGXEditControl::~CGXEditControl() = default;
-
 void CGXEditControl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXStyle& style, const CGXStyle*)
 {
     CString text;
@@ -16,51 +12,35 @@ void CGXEditControl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGX
     GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom());
 }
 
-BOOL CGXEditControl::Activate(ROWCOL row, ROWCOL col, const CString& text, const CGXStyle& style)
+CEdit* CGXEditControl::GetEditWnd() const { return static_cast<CEdit*>(GetEditorWnd()); }
+
+std::unique_ptr<CWnd> CGXEditControl::CreateEditor(CWnd& parent, UINT id)
 {
-    CWnd* parent = Grid()->GridWnd();
-    if (!parent || !parent->m_hWnd)
-        return FALSE;
-    if (!m_edit) {
-        auto edit = std::make_unique<gxview::EditorWnd<CEdit>>(*Grid());
-        if (!edit->Create(WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), parent, m_nEditId))
-            return FALSE;
-        m_edit = std::move(edit);
-    }
-    m_edit->LimitText(style.GetIncludeMaxLength() ? static_cast<int>(style.GetMaxLength()) : 0);
-    m_edit->SetWindowText(text);
-    m_edit->SetSel(text.GetLength(), text.GetLength());
-    m_bActive = TRUE;
-    gxview::PlaceEditor(*Grid(), *m_edit, row, col, TRUE);
-    return TRUE;
+    auto edit = std::make_unique<gxview::EditorWnd<CEdit>>(*Grid());
+    if (!edit->Create(WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 1, 1), &parent, id))
+        return nullptr;
+    return edit;
 }
 
-void CGXEditControl::Deactivate()
+BOOL CGXEditControl::LoadEditor(CWnd& editor, const CString& text, const CGXStyle& style)
 {
-    if (!m_bActive)
-        return;
-    m_bActive = FALSE;
-    if (m_edit && m_edit->m_hWnd)
-        gxview::HideEditor(*Grid(), *m_edit);
+    auto& edit = static_cast<CEdit&>(editor);
+    edit.LimitText(style.GetIncludeMaxLength() ? static_cast<int>(style.GetMaxLength()) : 0);
+    edit.SetWindowText(text);
+    edit.SetSel(text.GetLength(), text.GetLength());
+    return TRUE;
 }
 
 BOOL CGXEditControl::GetCurrentText(CString& text)
 {
-    if (!m_bActive || !m_edit || !m_edit->m_hWnd)
+    CWnd* editor = ActiveEditor();
+    if (!editor)
         return FALSE;
-    m_edit->GetWindowText(text);
+    editor->GetWindowText(text);
     return TRUE;
-}
-
-void CGXEditControl::Reposition()
-{
-    ROWCOL row, col;
-    if (m_bActive && m_edit && m_edit->m_hWnd && Grid()->GetCurrentCell(row, col))
-        gxview::PlaceEditor(*Grid(), *m_edit, row, col, FALSE);
 }
 
 BOOL CGXEditControl::IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_bActive && m_edit && message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
-        reinterpret_cast<HWND>(lParam) == m_edit->m_hWnd;
+    return IsEditorNotification(message, wParam, lParam, EN_CHANGE);
 }

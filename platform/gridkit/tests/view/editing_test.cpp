@@ -4,13 +4,17 @@
 // Escape drops; the grid's hooks may refuse the edit or the text.
 #include <vogtesting/gui.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
 #include <gtest/gtest.h>
+#include <mfc/commctrl.h>
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
@@ -162,6 +166,8 @@ TEST_F(Editing, TypingStartsTheEditWithTheCharacterAndEnterStoresIt)
 
     vogtesting::gui::Type(*editor, "yz");
     EXPECT_EQ(grid.GetValueRowCol(2, 2), "r2c2") << "nothing is stored while editing";
+    QApplication::processEvents();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_editing");
     Key(*editor, Qt::Key_Return);
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_FALSE(EditorShows());
@@ -300,6 +306,102 @@ TEST_F(Editing, TheEditorFollowsItsCellWhenTheGridScrollsAndKeepsTheMaximumLengt
     grid.RemoveRows(2, 2);
     EXPECT_FALSE(grid.IsEditing()) << "the edit of a removed row goes with it";
     EXPECT_EQ(grid.told.back(), "cancel 2,2");
+}
+
+} // namespace editing_test
+
+namespace editing_test {
+
+TEST_F(Editing, TheDropDownListEditsWithItsChoicesOnly)
+{
+    grid.SetStyleRange(CGXRange().SetCols(3),
+                       CGXStyle().SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetChoiceList("Buy\nSell\nCross"));
+    grid.SetValueRange(CGXRange(2, 3), "Sell");
+    grid.SetCurrentCell(2, 3);
+    grid.told.clear();
+    Key(grid, Qt::Key_F2);
+    auto* combo = dynamic_cast<CComboBox*>(grid.GetDlgItem(GX_IDS_CTRL_CBS_DROPDOWNLIST));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->IsWindowVisible());
+    EXPECT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetCurSel(), 1) << "the cell's value is picked";
+    QApplication::processEvents();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_editing_list");
+
+    // The user opens the list and picks the next choice.
+    combo->ShowDropDown(TRUE);
+    auto* box = qobject_cast<QComboBox*>(combo->GetWidget());
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,3", "modify 2,3"})) << "picking tells the grid";
+    EXPECT_EQ(grid.GetValueRowCol(2, 3), "Sell") << "not stored before the edit ends";
+    Key(*combo, Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetValueRowCol(2, 3), "Cross");
+
+    // A typed letter picks the choice it begins; one that begins none
+    // leaves the value as it was.
+    grid.SetCurrentCell(3, 3);
+    vogtesting::gui::Type(grid, "b");
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    Key(*combo, Qt::Key_Return);
+    EXPECT_EQ(grid.GetValueRowCol(3, 3), "Buy");
+    vogtesting::gui::Type(grid, "z");
+    ASSERT_TRUE(grid.IsEditing());
+    Key(*combo, Qt::Key_Return);
+    EXPECT_EQ(grid.GetValueRowCol(3, 3), "Buy");
+}
+
+TEST_F(Editing, TheDateTimeCellEditsInAPickerAndStoresItsOwnForm)
+{
+    grid.SetStyleRange(CGXRange(2, 4), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
+    grid.SetValueRange(CGXRange(2, 4), "2026-03-04 15:30:00");
+    grid.SetCurrentCell(2, 4);
+    grid.told.clear();
+    Key(grid, Qt::Key_F2);
+    auto* picker = dynamic_cast<CDateTimeCtrl*>(grid.GetDlgItem(GX_IDS_CTRL_DATETIME));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->IsWindowVisible());
+    COleDateTime shown;
+    ASSERT_TRUE(picker->GetTime(shown));
+    EXPECT_EQ(shown.GetDay(), 4);
+    auto* field = picker->GetWidget()->findChild<QDateTimeEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->displayFormat(), "yyyy-MM-dd") << "the date alone";
+
+    // The day goes one up by the user's arrow key in the day's section.
+    field->setFocus();
+    field->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,4", "modify 2,4"}));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing()) << "Enter in the picker's field ends the edit";
+    EXPECT_EQ(grid.GetValueRowCol(2, 4), "2026-03-05 15:30:00") << "the time kept";
+}
+
+TEST_F(Editing, ACheckBoxTurnsOverByAClickOrTheSpaceBar)
+{
+    grid.SetStyleRange(CGXRange().SetCols(5), CGXStyle()
+                                                  .SetControl(GX_IDS_CTRL_CHECKBOX)
+                                                  .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "True")
+                                                  .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "False"));
+    grid.SetValueRange(CGXRange(3, 5), "False");
+    grid.told.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(3, 5));
+    EXPECT_EQ(grid.GetValueRowCol(3, 5), "True");
+    EXPECT_FALSE(grid.IsEditing()) << "a check box has no editor";
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 3,5", "modify 3,5", "end 3,5"}));
+    Key(grid, Qt::Key_Space);
+    EXPECT_EQ(grid.GetValueRowCol(3, 5), "False");
+
+    grid.refuseRow = 3;
+    Key(grid, Qt::Key_Space);
+    EXPECT_EQ(grid.GetValueRowCol(3, 5), "False") << "the grid refused";
+    grid.refuseRow = GX_INVALID;
+    grid.SetStyleRange(CGXRange(3, 5), CGXStyle().SetReadOnly(TRUE));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(3, 5));
+    EXPECT_EQ(grid.GetValueRowCol(3, 5), "False") << "read-only";
 }
 
 } // namespace editing_test

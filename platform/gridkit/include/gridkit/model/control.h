@@ -22,6 +22,9 @@ public:
                       const CGXStyle* standardStyle) = 0;
     // TRUE when the control handled the key.
     virtual BOOL OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    // The left button went down and up on the cell; TRUE when the control
+    // used the click.
+    virtual BOOL OnClicked(ROWCOL row, ROWCOL col);
     // The text the cell shows: the value under the style's number format.
     virtual BOOL GetControlText(CString& text, ROWCOL row, ROWCOL col, LPCSTR value, const CGXStyle& style);
     // The name of the control's class, as the automation agent reports it.
