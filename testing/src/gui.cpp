@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -79,10 +80,14 @@ int RunTests(int argc, char** argv)
 bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     QDeadlineTimer deadline(limit.count());
+    // The loop waits for events as the program's does, so that the idle pass
+    // runs when it is about to wait; the tick wakes it to look at the deadline.
+    QTimer tick;
+    tick.start(50);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

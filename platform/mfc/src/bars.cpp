@@ -51,6 +51,8 @@ BOOL CControlBar::IsVisible() const
 
 namespace {
 
+constexpr int kPaneBorder = 2;
+
 class CStatusCmdUI : public CCmdUI {
 public:
     CStatusBar* bar = nullptr;
@@ -150,8 +152,15 @@ void CStatusBar::Render(int index)
     const Pane& pane = m_panes[static_cast<size_t>(index)];
     QLabel* label = labels[index];
     label->setText(pane.style & SBPS_DISABLED ? QString() : afx::ToQt(pane.text.str()));
-    if (pane.width > 0 && !(pane.style & SBPS_STRETCH))
-        label->setMinimumWidth(pane.width);
+    // A pane's width is the room for its text, between borders of its own;
+    // it shrinks as well as grows. Without one the pane is as wide as its text.
+    label->setContentsMargins(kPaneBorder, 0, kPaneBorder, 0);
+    if (pane.width > 0 && !(pane.style & SBPS_STRETCH)) {
+        label->setFixedWidth(pane.width + 2 * kPaneBorder);
+    } else {
+        label->setMinimumWidth(0);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 int CStatusBar::CommandToIndex(UINT id) const
@@ -205,7 +214,7 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width)
     Render(index);
 }
 
-void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL)
 {
     CStatusCmdUI state;
     state.bar = this;
@@ -213,9 +222,11 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
     state.m_nIndexMax = static_cast<UINT>(GetCount());
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         state.m_nID = GetItemID(static_cast<int>(state.m_nIndex));
-        // The message pane and separators are nobody's command.
+        // The message pane and separators are nobody's command. A pane that
+        // no handler updates keeps what its owner set (SetPaneText): it is
+        // never disabled for want of one, as a command would be.
         if (state.m_nID != ID_SEPARATOR && state.m_nIndex != 0)
-            state.DoUpdate(target, disableIfNoHandler);
+            state.DoUpdate(target, FALSE);
     }
 }
 

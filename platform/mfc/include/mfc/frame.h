@@ -47,6 +47,12 @@ constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
 constexpr UINT ID_NEXT_PANE = 0xE150;
 constexpr UINT ID_PREV_PANE = 0xE151;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+// Status-bar indicators; a frame keeps CAPS, NUM and SCRL up to date from
+// the key state (GetKeyState) of the events its thread has seen.
+constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+constexpr UINT ID_INDICATOR_NUM = 0xE702;
+constexpr UINT ID_INDICATOR_SCRL = 0xE703;
+constexpr UINT ID_INDICATOR_OVR = 0xE704;
 
 // What a frame being made needs to make its view.
 struct CCreateContext {
@@ -125,6 +131,8 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     void OnUpdateControlBarMenu(CCmdUI* cmdUI);
+    // Shows a lock indicator while its key is on.
+    void OnUpdateKeyIndicator(CCmdUI* cmdUI);
 
     DECLARE_MESSAGE_MAP()
 
