@@ -1,5 +1,6 @@
 #include "tablemeta.h"
 
+#include "flattenplan.h"
 #include "tablemgr.h"
 
 #include <vogmsg/COMMONTYPES.h>
@@ -258,30 +259,6 @@ int CTableMeta::CountLeaves(const AsnTypeDesc* desc)
 
 namespace {
 
-// Stops once limit values are out: a lookup by key needs the key columns,
-// which come first, and not the rest of the row.
-void FlattenWalk(const AsnTypeDesc* desc, const AsnType* value, RowValues& out, size_t limit)
-{
-    if (out.size() >= limit)
-        return;
-    const CTypeMapping* mapping = nullptr;
-    desc = ResolveType(desc, &mapping);
-    if (mapping) {
-        for (int i = 0; i < mapping->GetColumnCount(); ++i)
-            out.push_back(value);
-        return;
-    }
-    if (desc->type == AsnTypeDesc::BIT_STRING) {
-        const auto* bits = static_cast<const AsnBits*>(value);
-        for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n)
-            out.push_back(!bits ? nullptr
-                                : (bits->GetBit(static_cast<AsnLen>(n->value)) ? &SharedTrue() : &SharedFalse()));
-        return;
-    }
-    for (const AsnSe_MemberDesc* m = MembersOf(desc); m->name; ++m)
-        FlattenWalk(m->desc, value ? const_cast<AsnType*>(value)->_getref(m->name, false) : nullptr, out, limit);
-}
-
 void FillWalk(const AsnTypeDesc* desc, AsnType& target, const ParamValues& params, size_t& index)
 {
     const CTypeMapping* mapping = nullptr;
@@ -323,14 +300,16 @@ void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
 {
     values.clear();
     values.reserve(columns_.size());
-    FlattenWalk(desc_, &record, values, columns_.size());
+    if (plan_)
+        plan_->Flatten(record, values, columns_.size());
 }
 
 void CTableMeta::FlattenKey(const AsnType& record, RowValues& values) const
 {
     values.clear();
     values.reserve(keyCount_);
-    FlattenWalk(desc_, &record, values, keyCount_);
+    if (plan_)
+        plan_->Flatten(record, values, keyCount_);
 }
 
 void CTableMeta::FillRequest(AsnType& request, const ParamValues& params) const

@@ -17,6 +17,7 @@ namespace vogprovider {
 class CTableMgr;
 class CTableMeta;
 class CTableBase;
+class CFlattenPlan;
 
 struct CColumnDef {
     std::string name;
@@ -96,6 +97,8 @@ protected:
     // The command member's name, empty when the record carries none.
     std::string commandMember_;
     const AsnTypeDesc* requestDesc_ = nullptr;
+    // Set once the reply's columns and key were accepted.
+    std::unique_ptr<const CFlattenPlan> plan_;
 };
 
 // The base type reached through aliases that the factory does not know;

@@ -1,6 +1,7 @@
 #include "tables.h"
 
 #include "datatable.h"
+#include "flattenplan.h"
 #include "tablemgr.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ CDataTableMeta::CDataTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc, int32_t 
     invalid_ = !reason_.empty();
     if (invalid_)
         return;
+    plan_ = std::make_unique<const CFlattenPlan>(desc);
     for (auto& p : params_)
         if (!p->optional)
             mandatoryParams_ = true;

@@ -13,6 +13,9 @@ const char* const kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
 
 bool IsConstructedBase(Base b) { return b == Base::Sequence || b == Base::Choice; }
 
+// Type names begin with a capital letter, so this name is no type's.
+std::string MemberNamesOf(const TypeDef& t) { return "kMemberNames_" + t.cppName; }
+
 std::string TagTest(const std::vector<uint32_t>& tags, const std::string& var)
 {
     std::string test;
@@ -142,15 +145,22 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         o << "    (void)membername;\n    (void)create;\n    return nullptr;\n}\n\n";
     } else {
         // A walk over the members by the type's descriptor passes the
-        // descriptor's own names: found by address, they cost no comparison
-        // of texts, and a walk over every member stays linear.
+        // descriptor's own names, which lie in one array: their offset in it
+        // picks the member at once, without a scan or a comparison of texts.
+        // Any other pointer is compared by its text.
         o << "    int member = -1;\n"
-             "    for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
-             "        if (_mdescs[i].name == membername)\n"
-             "            member = i;\n"
-             "    for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
-             "        if (std::strcmp(_mdescs[i].name, membername) == 0)\n"
-             "            member = i;\n";
+             "    switch (reinterpret_cast<std::uintptr_t>(membername) - reinterpret_cast<std::uintptr_t>("
+          << MemberNamesOf(t) << ")) {\n";
+        size_t offset = 0;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            o << "    case " << offset << ":\n        member = " << i << ";\n        break;\n";
+            offset += ms[i].name.size() + 1;
+        }
+        o << "    default:\n"
+             "        for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
+             "            if (std::strcmp(_mdescs[i].name, membername) == 0)\n"
+             "                member = i;\n"
+             "    }\n";
         if (std::none_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; }))
             o << "    (void)create;\n";
         o << "    switch (member) {\n";
@@ -531,15 +541,19 @@ void EmitDescriptors(std::ostream& o, const Module& mod)
               << (isEnum ? "ENUMERATED" : "BIT_STRING") << create << ", " << n << "::_nmdescs);\n\n";
             break;
         }
-        case Kind::Sequence:
+        case Kind::Sequence: {
             o << "constinit const AsnSe_MemberDesc " << n << "::_mdescs[] = {\n";
-            for (const auto& m : t.members)
-                o << "    AsnSe_MemberDesc(" << Quote(m.name) << ", &" << DescOf(m.type) << ", "
+            size_t offset = 0;
+            for (const auto& m : t.members) {
+                o << "    AsnSe_MemberDesc(" << MemberNamesOf(t) << " + " << offset << ", &" << DescOf(m.type) << ", "
                   << (m.optional ? "true" : "false") << "),\n";
+                offset += m.name.size() + 1;
+            }
             o << "    AsnSe_MemberDesc(),\n};\n";
             o << "constinit const AsnSe_TypeDesc " << n << "::_desc" << head << "SEQUENCE" << create << ", " << n
               << "::_mdescs);\n\n";
             break;
+        }
         case Kind::Choice:
             o << "constinit const AsnChoiceMemberDesc " << n << "::_mdescs[] = {\n";
             for (const auto& m : t.members)
@@ -579,7 +593,8 @@ std::string EmitSource(const Schema& schema, const Module& mod)
     o << "#include <vogmsg/" << mod.name << ".h>\n";
     for (const Module* dep : schema.sourceDeps.at(&mod))
         o << "#include <vogmsg/" << dep->name << ".h>\n";
-    o << "\n#include <cstdio>\n#include <cstring>\n#include <memory>\n#include <new>\n#include <ostream>\n\n";
+    o << "\n#include <cstdint>\n#include <cstdio>\n#include <cstring>\n"
+         "#include <memory>\n#include <new>\n#include <ostream>\n\n";
     o << "namespace Vog {\n\nnamespace {\n\n";
     o << "// The second octet of an end-of-contents marker whose first octet was read\n"
          "// where an element could begin. Anything but 0 is only worth a warning.\n"
@@ -589,6 +604,16 @@ std::string EmitSource(const Schema& schema, const Module& mod)
          "    bytesDecoded += contentBytes + 1;\n}\n\n";
     for (const auto& t : mod.types)
         o << "AsnType* Create_" << t->cppName << "()\n{\n    return new (std::nothrow) " << t->cppName << ";\n}\n\n";
+    // Each SEQUENCE's member names, one after the other in one array, so
+    // that _getref knows a name of its own descriptor by its address.
+    for (const auto& t : mod.types) {
+        if (t->kind != Kind::Sequence || t->members.empty())
+            continue;
+        o << "constexpr char " << MemberNamesOf(*t) << "[] =";
+        for (const auto& m : t->members)
+            o << " " << Quote(m.name) << " \"\\0\"";
+        o << ";\n\n";
+    }
     o << "}  // namespace\n\n";
     EmitDescriptors(o, mod);
     EmitDecodeCodes(o, schema, mod);
