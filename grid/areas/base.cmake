@@ -1,15 +1,17 @@
 # The library itself: its attachment to the application (extension module,
 # resources, run-time classes, registered messages and clipboard format),
-# the notification sinks and the clipboard record.
+# the notification sinks, the OLE DB error check and the clipboard record.
 list(APPEND MATREL_SOURCES
   src/clipboard.cpp
   src/library.cpp
   src/notify.cpp
+  src/oledbcheck.cpp
   src/strings_errors.cpp)
 list(APPEND MATREL_TESTS
   tests/clipboard_test.cpp
   tests/library_test.cpp
-  tests/notify_test.cpp)
+  tests/notify_test.cpp
+  tests/oledbcheck_test.cpp)
 
 # A process that loads the library by its path, to see a load refused.
 if(BUILD_TESTING)
@@ -19,4 +21,7 @@ if(BUILD_TESTING)
   list(APPEND MATREL_TEST_DEFINITIONS MATREL_LOAD_PROBE="$<TARGET_FILE:matrel_load_probe>"
        MATREL_LIBRARY="$<TARGET_FILE:Matrel>")
   list(APPEND MATREL_TEST_DEPENDENCIES matrel_load_probe)
+  # A real provider's error records, from the local database provider.
+  list(APPEND MATREL_TEST_DEFINITIONS MATREL_JET_MODULE="$<TARGET_FILE:vogjet>")
+  list(APPEND MATREL_TEST_DEPENDENCIES vogjet)
 endif()

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mfc/resource.h>
 #include <gtest/gtest.h>
 #include <win32/locale.h>
 #include <win32/registry.h>

@@ -1,6 +1,7 @@
 #include <vogtesting/oledb.h>
 
 #include <oledb/components.h>
+#include <oledb/oledb.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,24 @@ OleDbScope::OleDbScope(const std::vector<std::string>& modules) : ComScope(modul
         ADD_FAILURE() << "cannot register the service components: " << std::hex << registered;
         Fail();
     }
+}
+
+CComPtr<IOpenRowset> CreateLocalDatabase(const std::string& path)
+{
+    CComPtr<IDBDataSourceAdmin> admin;
+    EXPECT_EQ(admin.CoCreateInstance(u"Microsoft.Jet.OLEDB.4.0"), S_OK);
+    if (!admin)
+        return nullptr;
+    CComVariant value(path.c_str());
+    DBPROP prop{};
+    prop.dwPropertyID = DBPROP_INIT_DATASOURCE;
+    prop.dwOptions = DBPROPOPTIONS_REQUIRED;
+    VariantCopy(&prop.vValue, &value);
+    DBPROPSET set{&prop, 1, DBPROPSET_DBINIT};
+    CComPtr<IUnknown> session;
+    EXPECT_EQ(admin->CreateDataSource(1, &set, nullptr, IID_IOpenRowset, &session), S_OK);
+    VariantClear(&prop.vValue);
+    return CComQIPtr<IOpenRowset>(session);
 }
 
 } // namespace vogtesting

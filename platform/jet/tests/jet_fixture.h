@@ -55,21 +55,7 @@ protected:
     }
 
     // Creates the database file as the local database's consumers do.
-    CComPtr<IOpenRowset> CreateDatabase(const std::string& path)
-    {
-        CComPtr<IDBDataSourceAdmin> admin;
-        EXPECT_EQ(admin.CoCreateInstance(u"Microsoft.Jet.OLEDB.4.0"), S_OK);
-        CComVariant value(path.c_str());
-        DBPROP prop{};
-        prop.dwPropertyID = DBPROP_INIT_DATASOURCE;
-        prop.dwOptions = DBPROPOPTIONS_REQUIRED;
-        VariantCopy(&prop.vValue, &value);
-        DBPROPSET set{&prop, 1, DBPROPSET_DBINIT};
-        CComPtr<IUnknown> session;
-        EXPECT_EQ(admin->CreateDataSource(1, &set, nullptr, IID_IOpenRowset, &session), S_OK);
-        VariantClear(&prop.vValue);
-        return CComQIPtr<IOpenRowset>(session);
-    }
+    CComPtr<IOpenRowset> CreateDatabase(const std::string& path) { return vogtesting::CreateLocalDatabase(path); }
 
     CComPtr<IOpenRowset> Session(IDBInitialize* source)
     {

@@ -334,8 +334,9 @@ ErrorText DescribeError(HRESULT hr)
     if (GetErrorInfo(0, &info) != S_OK || !info) {
         info.Release();
         CComPtr<IErrorRecords> records;
-        if (SUCCEEDED(CoCreateInstance(CLSID_EXTENDEDERRORINFO, nullptr, CLSCTX_INPROC_SERVER, IID_IErrorRecords,
-                                       reinterpret_cast<void**>(&records)))) {
+        if (SUCCEEDED(CoCreateInstance(CLSID_EXTENDEDERRORINFO, nullptr,
+                                       CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                                       IID_IErrorRecords, reinterpret_cast<void**>(&records)))) {
             ERRORINFO basic{hr, 0, CLSID_NULL, IID_IUnknown, -1};
             if (SUCCEEDED(records->AddErrorRecord(&basic, IDENTIFIER_SDK_ERROR, nullptr, nullptr, 0)))
                 records->GetErrorInfo(0, 0x0800, &info);
@@ -353,10 +354,8 @@ ErrorText DescribeError(HRESULT hr)
         return result;
     }
     char text[512] = {};
-    DWORD code = static_cast<DWORD>(hr);
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0x0800, text, sizeof text, nullptr) ||
-        (HRESULT_FACILITY(hr) == FACILITY_WIN32 &&
-         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, HRESULT_CODE(hr), 0x0800, text, sizeof text, nullptr))) {
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, static_cast<DWORD>(hr), 0x0800, text, sizeof text,
+                       nullptr)) {
         result.found = true;
         result.description = text;
     }

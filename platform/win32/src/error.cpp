@@ -142,6 +142,45 @@ constexpr std::pair<DWORD, const char*> errorTexts[] = {
     {WSANO_DATA, "The name is known but has no data of the kind asked for."},
 };
 
+// The result codes of the component layers that callers hand to
+// FormatMessage, by number (the layers above name them). Codes of the
+// Win32 facility take the text of their Win32 code.
+constexpr std::pair<DWORD, const char*> resultTexts[] = {
+    {0x80004001u, "The operation is not implemented."},
+    {0x80004002u, "The object does not offer the interface asked for."},
+    {0x80004003u, "A pointer is not valid."},
+    {0x80004004u, "The operation was aborted."},
+    {0x80004005u, "The operation failed for an unspecified reason."},
+    {0x8000000Au, "The data needed are not yet available."},
+    {0x8000000Bu, "The operation was attempted outside the valid range."},
+    {0x8000FFFFu, "A catastrophic failure occurred."},
+    {0x80010106u, "The threading mode cannot be changed once it is set."},
+    {0x80020003u, "The member was not found."},
+    {0x80020004u, "The parameter was not found."},
+    {0x80020005u, "The types do not match."},
+    {0x80020006u, "The name is not known."},
+    {0x80020008u, "The variable type is not valid."},
+    {0x80020009u, "The object raised an exception."},
+    {0x8002000Au, "The value is out of the range of its type."},
+    {0x8002000Bu, "The index is not valid."},
+    {0x8002000Eu, "The number of parameters is not valid."},
+    {0x8002000Fu, "A parameter that is not optional is missing."},
+    {0x80040110u, "The class cannot be aggregated."},
+    {0x80040111u, "The class factory cannot supply the class asked for."},
+    {0x80040154u, "The class is not registered."},
+    {0x80040200u, "The connection does not exist."},
+    {0x80040201u, "The connection point has reached its limit of connections."},
+    {0x80040202u, "The sink cannot be connected."},
+    {0x800401F0u, "The component layer has not been initialised."},
+    {0x800401F3u, "The class string is not valid."},
+    {0x800401F5u, "The program of the class was not found."},
+    {0x800401F8u, "The library of the class was not found."},
+    {0x800401F9u, "The library of the class is damaged."},
+};
+
+constexpr DWORD kWin32ResultMask = 0xFFFF0000u;
+constexpr DWORD kWin32Results = 0x80070000u;
+
 const ErrnoMapping* FindErrno(int err)
 {
     for (const auto& m : errnoMappings)
@@ -199,7 +238,12 @@ void SetLastErrorFromErrno(int err) { SetLastError(ErrorFromErrno(err)); }
 
 std::string ErrorText(DWORD code)
 {
+    if ((code & kWin32ResultMask) == kWin32Results)
+        code &= ~kWin32ResultMask;
     for (const auto& [c, text] : errorTexts)
+        if (c == code)
+            return text;
+    for (const auto& [c, text] : resultTexts)
         if (c == code)
             return text;
     return {};

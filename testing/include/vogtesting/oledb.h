@@ -5,11 +5,19 @@
 
 #include <vogtesting/com.h>
 
+#include <com/atl.h>
+#include <oledb/interfaces.h>
+
 namespace vogtesting {
 
 class OleDbScope : public ComScope {
 public:
     explicit OleDbScope(const std::vector<std::string>& modules = {});
 };
+
+// Creates the local database file at path as the local database's consumers
+// do (the provider's module registered) and answers its session; null, with
+// the failure reported to the running test, when it cannot.
+CComPtr<IOpenRowset> CreateLocalDatabase(const std::string& path);
 
 } // namespace vogtesting

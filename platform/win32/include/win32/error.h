@@ -94,8 +94,9 @@ WIN32_API int WsaErrorFromErrno(int err);
 // Sets the last error from errno (or from the given errno value).
 WIN32_API void SetLastErrorFromErrno();
 WIN32_API void SetLastErrorFromErrno(int err);
-// The text of a Windows or Windows Sockets error code, one sentence without
-// a line end; empty when the code has none.
+// The text of a Windows or Windows Sockets error code, or of a component
+// layer's result code (a result of the Win32 facility has its Win32 code's
+// text), one sentence without a line end; empty when the code has none.
 WIN32_API std::string ErrorText(DWORD code);
 
 } // namespace win32
