@@ -1,14 +1,17 @@
 # The library itself: its attachment to the application (extension module,
 # resources, run-time classes, registered messages and clipboard format),
-# the notification sinks, the OLE DB error check and the clipboard record.
+# the notification sinks, the OLE DB error check, the clipboard record and
+# the context links.
 list(APPEND MATREL_SOURCES
   src/clipboard.cpp
+  src/contextlink.cpp
   src/library.cpp
   src/notify.cpp
   src/oledbcheck.cpp
   src/strings_errors.cpp)
 list(APPEND MATREL_TESTS
   tests/clipboard_test.cpp
+  tests/contextlink_test.cpp
   tests/library_test.cpp
   tests/notify_test.cpp
   tests/oledbcheck_test.cpp)
