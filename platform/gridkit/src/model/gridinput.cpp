@@ -2,6 +2,8 @@
 // updates from the other views of a document.
 #include <gridkit/model/gridcore.h>
 
+#include <algorithm>
+
 #include <mfc/keyboard.h>
 #include <mfc/winconst.h>
 
@@ -75,8 +77,41 @@ BOOL CGXGridCore::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRo
 {
     if (!IsValidCell(hitRow, hitCol))
         return FALSE;
-    if ((hitState & GX_HITSTART) && hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
-        return SetCurrentCell(hitRow, hitCol, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW);
+    BOOL select = m_pParam->IsEnableSelection();
+    BOOL dataRow = hitRow > GetHeaderRows();
+    BOOL rowHeader = dataRow && hitCol <= GetHeaderCols();
+    BOOL dataCell = dataRow && hitCol > GetHeaderCols();
+    if (hitState & GX_HITSTART) {
+        if (rowHeader) {
+            if (!select)
+                return FALSE;
+            BeginMouseSelection(hitRow, hitCol, flags);
+            SizeMouseSelection(CGXRange().SetRows(m_anchorRow, hitRow));
+            return TRUE;
+        }
+        if (!dataCell)
+            return FALSE;
+        ROWCOL oldRow, oldCol;
+        if (!GetCurrentCell(oldRow, oldCol))
+            oldRow = oldCol = GX_INVALID;
+        if (!SetCurrentCell(hitRow, hitCol, GX_REDRAWCURRENTCELL | GX_INVALIDATE | GX_SCROLLINVIEW))
+            return FALSE;
+        if (select) {
+            BOOL fromCurrent = (flags & MK_SHIFT) && oldRow != GX_INVALID;
+            BeginMouseSelection(fromCurrent ? oldRow : hitRow, fromCurrent ? oldCol : hitCol, flags);
+            if (fromCurrent)
+                SizeMouseSelection(CGXRange(m_anchorRow, m_anchorCol, hitRow, hitCol));
+        }
+        return TRUE;
+    }
+    if ((hitState & GX_HITMOVE) && select && m_anchorRow != GX_INVALID) {
+        if (rowHeader)
+            SizeMouseSelection(CGXRange().SetRows(m_anchorRow, std::max(dragRow, GetHeaderRows() + 1)));
+        else if (dataCell)
+            SizeMouseSelection(CGXRange(m_anchorRow, m_anchorCol, std::max(dragRow, GetHeaderRows() + 1),
+                                        std::max(dragCol, GetHeaderCols() + 1)));
+        return TRUE;
+    }
     if ((hitState & GX_HITEND) && (hitState & GX_HITINCELL) && dragRow == hitRow && dragCol == hitCol) {
         BOOL used = FALSE;
         if (hitRow > GetHeaderRows() && hitCol > GetHeaderCols())
@@ -86,6 +121,29 @@ BOOL CGXGridCore::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRo
         return OnLButtonClickedRowCol(hitRow, hitCol, flags, point) || used;
     }
     return FALSE;
+}
+
+void CGXGridCore::BeginMouseSelection(ROWCOL row, ROWCOL col, UINT flags)
+{
+    // Ctrl keeps what is selected and begins a range beside it.
+    if (!(flags & MK_CONTROL) && !GetSelectedRanges().IsEmpty())
+        ClearSelection(GX_INVALIDATE);
+    m_anchorRow = row;
+    m_anchorCol = col;
+    m_bMouseRangeOpen = FALSE;
+}
+
+void CGXGridCore::SizeMouseSelection(const CGXRange& range)
+{
+    CGXRangeList& selection = m_pParam->m_selection;
+    if (m_bMouseRangeOpen && !selection.IsEmpty()) {
+        RedrawRowCol(selection.GetAt(selection.GetCount() - 1), GX_INVALIDATE, FALSE);
+        selection.SetLast(range);
+    } else {
+        selection.AddTail(range);
+        m_bMouseRangeOpen = TRUE;
+    }
+    RedrawRowCol(range, GX_INVALIDATE, FALSE);
 }
 
 BOOL CGXGridCore::OnMButtonHitRowCol(ROWCOL, ROWCOL, ROWCOL, ROWCOL, CPoint, UINT, WORD) { return FALSE; }

@@ -17,6 +17,7 @@
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace gridwnd_test {
@@ -99,16 +100,16 @@ protected:
         CRect rect = grid.CalcRectFromRowCol(row, col);
         return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
-    void Drag(QPoint from, QPoint to)
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
         for (int step = 1; step <= 4; ++step) {
             QPoint at = from + (to - from) * step / 4;
             QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+                             modifiers);
             QApplication::sendEvent(viewport, &move);
         }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to);
     }
     QImage Picture()
     {
@@ -160,6 +161,38 @@ TEST_F(GridWindow, TheSelectionIsCopiedToTheClipboardAsText)
     GlobalUnlock(block);
     CloseClipboard();
     EXPECT_STREQ(text, "r2c2\tr2c3\r\nr3c2\tr3c3\r\n");
+}
+
+TEST_F(GridWindow, DraggingTheMouseSelectsCellsAndRows)
+{
+    auto selected = [&] {
+        std::vector<std::string> ranges;
+        for (const CGXRange& range : grid.GetSelectedRanges())
+            ranges.push_back((range.IsRows() ? "rows " : "cells ") + std::to_string(range.top) + "," +
+                             std::to_string(range.left) + "-" + std::to_string(range.bottom) + "," +
+                             std::to_string(range.right));
+        return ranges;
+    };
+    Drag(Center(2, 2), Center(4, 3));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"cells 2,2-4,3"}));
+    EXPECT_TRUE(grid.IsCurrentCell(2, 2)) << "the current cell stays where the drag began";
+    Drag(Center(4, 3), Center(3, 1));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"cells 3,1-4,3"})) << "a new drag, backwards";
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, Center(6, 4));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"cells 4,3-6,4"})) << "Shift: from the cell that was current";
+    Drag(Center(8, 1), Center(9, 2), Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"cells 4,3-6,4", "cells 8,1-9,2"})) << "Ctrl adds";
+
+    Drag(Center(5, 0), Center(3, 0));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"rows 3,0-5," + std::to_string(GX_MAXROWCOL)}))
+        << "row headers select whole rows";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(7, 3));
+    EXPECT_TRUE(selected().empty()) << "a plain click clears the selection";
+
+    grid.GetParam()->EnableSelection(FALSE);
+    Drag(Center(2, 2), Center(4, 3));
+    EXPECT_TRUE(selected().empty()) << "a grid that allows no selection";
 }
 
 TEST_F(GridWindow, DraggingAHeaderBoundaryResizesAndAHeaderMovesItsColumn)

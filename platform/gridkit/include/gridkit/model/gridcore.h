@@ -306,6 +306,9 @@ public:
     // the GX_HIT* bits of the hit state; TRUE when consumed. The left
     // button makes a data cell current where it goes down and clicks where
     // it comes up on the same cell; the right one clicks where it comes up.
+    // Dragging the left button from a data cell selects the cells from there
+    // to the mouse, from a row header whole rows; Shift makes the range run
+    // from the cell that was current, Ctrl adds it to the selection.
     virtual BOOL OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
                                     UINT flags, WORD hitState);
     virtual BOOL OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
@@ -457,6 +460,12 @@ private:
     // Where an extended selection started.
     ROWCOL m_anchorRow = GX_INVALID;
     ROWCOL m_anchorCol = GX_INVALID;
+    // The last selected range is the one the mouse is sizing.
+    BOOL m_bMouseRangeOpen = FALSE;
+    // A press of the mouse begins a selection from the cell; a drag sizes
+    // its range.
+    void BeginMouseSelection(ROWCOL row, ROWCOL col, UINT flags);
+    void SizeMouseSelection(const CGXRange& range);
     BOOL m_bLockUpdate = FALSE;
     CGXDirtyRegion m_dirty;
     CGXStyle m_lookupStyle;
