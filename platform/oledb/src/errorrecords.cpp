@@ -9,6 +9,7 @@
 
 #include <com/atl.h>
 #include <win32/error.h>
+#include <win32/locale.h>
 
 #include <mutex>
 #include <vector>
@@ -19,69 +20,110 @@ namespace {
 
 struct StandardText {
     HRESULT hr;
-    const char* text;
+    const char* english;
+    const char16_t* hungarian;
 };
 
 const StandardText kStandardTexts[] = {
-    {E_FAIL, "Unspecified error."},
-    {E_NOTIMPL, "Not implemented."},
-    {E_NOINTERFACE, "No such interface supported."},
-    {E_POINTER, "Invalid pointer."},
-    {E_OUTOFMEMORY, "Out of memory."},
-    {E_INVALIDARG, "One or more arguments are invalid."},
-    {E_UNEXPECTED, "Catastrophic failure."},
-    {E_ACCESSDENIED, "Access denied."},
-    {DB_E_BADACCESSORHANDLE, "Accessor is invalid."},
-    {DB_E_ROWLIMITEXCEEDED, "Row could not be inserted into the rowset without exceeding the provider's maximum number of active rows."},
-    {DB_E_READONLYACCESSOR, "Accessor is read-only. Operation failed."},
-    {DB_E_SCHEMAVIOLATION, "Values violate the database schema."},
-    {DB_E_BADROWHANDLE, "Row handle is invalid."},
-    {DB_E_OBJECTOPEN, "Object was open."},
-    {DB_E_BADCHAPTER, "Chapter is invalid."},
-    {DB_E_CANTCONVERTVALUE, "Data or literal value could not be converted to the type of the column in the data source."},
-    {DB_E_BADBINDINFO, "Binding information is invalid."},
-    {DB_SEC_E_PERMISSIONDENIED, "Permission denied."},
-    {DB_E_NOTAREFERENCECOLUMN, "Column does not contain bookmarks or chapters."},
-    {DB_E_NOCOMMAND, "Command text was not set for the command object."},
-    {DB_E_BADBOOKMARK, "Bookmark is invalid."},
-    {DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters."},
-    {DB_E_BADCOLUMNID, "Invalid column ID."},
-    {DB_E_BADRATIO, "Numerator was greater than denominator."},
-    {DB_E_ERRORSINCOMMAND, "Command contained one or more errors."},
-    {DB_E_CANTCANCEL, "Command cannot be canceled."},
-    {DB_E_DIALECTNOTSUPPORTED, "Command dialect is not supported by this provider."},
-    {DB_E_NOTFOUND, "No key matching the described characteristics could be found within the current range."},
-    {DB_E_UNSUPPORTEDCONVERSION, "Requested conversion is not supported."},
-    {DB_E_BADSTARTPOSITION, "The start position is before the first row or after the last row of the rowset."},
-    {DB_E_ERRORSOCCURRED, "Multiple-step operation generated errors. Check each status value."},
-    {DB_E_NOAGGREGATION, "Non-NULL controlling IUnknown was specified, and the object being created does not support aggregation."},
-    {DB_E_DELETEDROW, "Row handle referred to a deleted row or a row marked for deletion."},
-    {DB_E_CANTFETCHBACKWARDS, "The rowset does not support fetching backward."},
-    {DB_E_BADCOMPAREOP, "Comparison operator is invalid."},
-    {DB_E_CANTSCROLLBACKWARDS, "The rowset does not support backward scrolling."},
-    {DB_E_NOINDEX, "Specified index does not exist."},
-    {DB_E_NOTABLE, "Specified table does not exist."},
-    {DB_E_BADPRECISION, "Precision is invalid."},
-    {DB_E_BADSCALE, "Scale is invalid."},
-    {DB_E_BADTABLEID, "Table ID is invalid."},
-    {DB_E_BADTYPE, "Type is invalid."},
-    {DB_E_BADACCESSORFLAGS, "Accessor flags are invalid."},
-    {DB_E_BYREFACCESSORNOTSUPPORTED, "Reference accessors are not supported by this provider."},
-    {DB_E_NULLACCESSORNOTSUPPORTED, "Null accessors are not supported by this provider."},
-    {DB_E_NOTPREPARED, "Command was not prepared."},
-    {DB_E_BADACCESSORTYPE, "Accessor is not a parameter accessor."},
-    {DB_E_WRITEONLYACCESSOR, "Accessor is write-only."},
-    {DB_SEC_E_AUTH_FAILED, "Authentication failed."},
-    {DB_E_CANCELED, "Operation was canceled."},
-    {DB_E_ALREADYINITIALIZED, "An attempt was made to initialize an object that is already initialized."},
-    {DB_E_NOTSUPPORTED, "Method is not supported by this provider."},
-    {DB_E_BADORDINAL, "Column ordinal is invalid."},
-    {DB_E_DATAOVERFLOW, "Data value overflowed the type used by the provider."},
-    {DB_E_BADSTATUSVALUE, "Status value is invalid."},
-    {DB_E_BADPROPERTYVALUE, "Property value is invalid."},
-    {DB_E_CANTFILTER, "The requested filter could not be opened."},
-    {DB_E_CANTORDER, "The requested order could not be opened."},
+    {E_FAIL, "Unspecified error.", u"Nem meghatározott hiba."},
+    {E_NOTIMPL, "Not implemented.", u"Nincs megvalósítva."},
+    {E_NOINTERFACE, "No such interface supported.", u"A kért felület nem támogatott."},
+    {E_POINTER, "Invalid pointer.", u"Érvénytelen mutató."},
+    {E_OUTOFMEMORY, "Out of memory.", u"Elfogyott a memória."},
+    {E_INVALIDARG, "One or more arguments are invalid.", u"Egy vagy több argumentum érvénytelen."},
+    {E_UNEXPECTED, "Catastrophic failure.", u"Végzetes hiba."},
+    {E_ACCESSDENIED, "Access denied.", u"A hozzáférés megtagadva."},
+    {DB_E_BADACCESSORHANDLE, "Accessor is invalid.", u"Érvénytelen elérő."},
+    {DB_E_ROWLIMITEXCEEDED,
+     "Row could not be inserted into the rowset without exceeding the provider's maximum number of active rows.",
+     u"A sor nem szúrható be a sorhalmazba anélkül, hogy túllépné a szolgáltató aktív sorainak legnagyobb számát."},
+    {DB_E_READONLYACCESSOR, "Accessor is read-only. Operation failed.",
+     u"Az elérő csak olvasható. A művelet nem sikerült."},
+    {DB_E_SCHEMAVIOLATION, "Values violate the database schema.", u"Az értékek sértik az adatbázis sémáját."},
+    {DB_E_BADROWHANDLE, "Row handle is invalid.", u"Érvénytelen sorleíró."},
+    {DB_E_OBJECTOPEN, "Object was open.", u"Az objektum nyitva volt."},
+    {DB_E_BADCHAPTER, "Chapter is invalid.", u"Érvénytelen fejezet."},
+    {DB_E_CANTCONVERTVALUE,
+     "Data or literal value could not be converted to the type of the column in the data source.",
+     u"Az adat vagy a literális érték nem alakítható át az adatforrás oszlopának típusára."},
+    {DB_E_BADBINDINFO, "Binding information is invalid.", u"Érvénytelen kötési információ."},
+    {DB_SEC_E_PERMISSIONDENIED, "Permission denied.", u"Nincs jogosultság."},
+    {DB_E_NOTAREFERENCECOLUMN, "Column does not contain bookmarks or chapters.",
+     u"Az oszlop nem tartalmaz könyvjelzőket vagy fejezeteket."},
+    {DB_E_NOCOMMAND, "Command text was not set for the command object.",
+     u"A parancsobjektum parancsszövege nincs megadva."},
+    {DB_E_BADBOOKMARK, "Bookmark is invalid.", u"Érvénytelen könyvjelző."},
+    {DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.",
+     u"Egy vagy több kötelező paraméternek nincs értéke."},
+    {DB_E_BADCOLUMNID, "Invalid column ID.", u"Érvénytelen oszlopazonosító."},
+    {DB_E_BADRATIO, "Numerator was greater than denominator.", u"A számláló nagyobb volt a nevezőnél."},
+    {DB_E_ERRORSINCOMMAND, "Command contained one or more errors.", u"A parancs egy vagy több hibát tartalmazott."},
+    {DB_E_CANTCANCEL, "Command cannot be canceled.", u"A parancs nem szakítható meg."},
+    {DB_E_DIALECTNOTSUPPORTED, "Command dialect is not supported by this provider.",
+     u"A szolgáltató nem támogatja a parancs nyelvjárását."},
+    {DB_E_NOTFOUND, "No key matching the described characteristics could be found within the current range.",
+     u"Az aktuális tartományban nem található a megadott jellemzőknek megfelelő kulcs."},
+    {DB_E_UNSUPPORTEDCONVERSION, "Requested conversion is not supported.", u"A kért átalakítás nem támogatott."},
+    {DB_E_BADSTARTPOSITION, "The start position is before the first row or after the last row of the rowset.",
+     u"A kezdőpozíció a sorhalmaz első sora előtt vagy utolsó sora után van."},
+    {DB_E_ERRORSOCCURRED, "Multiple-step operation generated errors. Check each status value.",
+     u"A többlépéses művelet hibákat okozott. Ellenőrizze az egyes állapotértékeket."},
+    {DB_E_NOAGGREGATION,
+     "Non-NULL controlling IUnknown was specified, and the object being created does not support aggregation.",
+     u"Nem NULL vezérlő IUnknown lett megadva, és a létrehozandó objektum nem támogatja az aggregálást."},
+    {DB_E_DELETEDROW, "Row handle referred to a deleted row or a row marked for deletion.",
+     u"A sorleíró törölt vagy törlésre jelölt sorra hivatkozott."},
+    {DB_E_CANTFETCHBACKWARDS, "The rowset does not support fetching backward.",
+     u"A sorhalmaz nem támogatja a visszafelé olvasást."},
+    {DB_E_BADCOMPAREOP, "Comparison operator is invalid.", u"Érvénytelen összehasonlító operátor."},
+    {DB_E_CANTSCROLLBACKWARDS, "The rowset does not support backward scrolling.",
+     u"A sorhalmaz nem támogatja a visszafelé görgetést."},
+    {DB_E_NOINDEX, "Specified index does not exist.", u"A megadott index nem létezik."},
+    {DB_E_NOTABLE, "Specified table does not exist.", u"A megadott tábla nem létezik."},
+    {DB_E_BADPRECISION, "Precision is invalid.", u"Érvénytelen pontosság."},
+    {DB_E_BADSCALE, "Scale is invalid.", u"Érvénytelen tizedesjegyszám."},
+    {DB_E_BADTABLEID, "Table ID is invalid.", u"Érvénytelen táblaazonosító."},
+    {DB_E_BADTYPE, "Type is invalid.", u"Érvénytelen típus."},
+    {DB_E_BADACCESSORFLAGS, "Accessor flags are invalid.", u"Érvénytelen elérőjelzők."},
+    {DB_E_BYREFACCESSORNOTSUPPORTED, "Reference accessors are not supported by this provider.",
+     u"A szolgáltató nem támogatja a hivatkozó elérőket."},
+    {DB_E_NULLACCESSORNOTSUPPORTED, "Null accessors are not supported by this provider.",
+     u"A szolgáltató nem támogatja az üres elérőket."},
+    {DB_E_NOTPREPARED, "Command was not prepared.", u"A parancs nincs előkészítve."},
+    {DB_E_BADACCESSORTYPE, "Accessor is not a parameter accessor.", u"Az elérő nem paraméterelérő."},
+    {DB_E_WRITEONLYACCESSOR, "Accessor is write-only.", u"Az elérő csak írható."},
+    {DB_SEC_E_AUTH_FAILED, "Authentication failed.", u"A hitelesítés nem sikerült."},
+    {DB_E_CANCELED, "Operation was canceled.", u"A művelet megszakadt."},
+    {DB_E_ALREADYINITIALIZED, "An attempt was made to initialize an object that is already initialized.",
+     u"Kísérlet történt egy már inicializált objektum inicializálására."},
+    {DB_E_NOTSUPPORTED, "Method is not supported by this provider.", u"A szolgáltató nem támogatja a metódust."},
+    {DB_E_BADORDINAL, "Column ordinal is invalid.", u"Érvénytelen oszlopsorszám."},
+    {DB_E_DATAOVERFLOW, "Data value overflowed the type used by the provider.",
+     u"Az adatérték túlcsordította a szolgáltató által használt típust."},
+    {DB_E_BADSTATUSVALUE, "Status value is invalid.", u"Érvénytelen állapotérték."},
+    {DB_E_BADPROPERTYVALUE, "Property value is invalid.", u"Érvénytelen tulajdonságérték."},
+    {DB_E_CANTFILTER, "The requested filter could not be opened.", u"A kért szűrőt nem lehetett megnyitni."},
+    {DB_E_CANTORDER, "The requested order could not be opened.", u"A kért rendezést nem lehetett megnyitni."},
 };
+
+const StandardText* FindStandardText(HRESULT hr)
+{
+    for (const StandardText& t : kStandardTexts)
+        if (t.hr == hr)
+            return &t;
+    return nullptr;
+}
+
+// A record's texts are in the language of the locale asked for: Hungarian
+// for a Hungarian one, English for any other.
+bool InHungarian(LCID lcid)
+{
+    if (lcid == LOCALE_SYSTEM_DEFAULT)
+        lcid = GetSystemDefaultLCID();
+    else if (lcid == LOCALE_USER_DEFAULT || lcid == 0)
+        lcid = GetUserDefaultLCID();
+    return PRIMARYLANGID(LANGIDFROMLCID(lcid)) == LANG_HUNGARIAN;
+}
 
 std::string RecordText(const std::vector<CComVariant>& params, size_t index)
 {
@@ -171,7 +213,7 @@ public:
         return custom ? custom->QueryInterface(riid, reinterpret_cast<void**>(ppObject)) : S_OK;
     }
 
-    HRESULT GetErrorInfo(ULONG ulRecordNum, LCID, IErrorInfo** ppErrorInfo) override
+    HRESULT GetErrorInfo(ULONG ulRecordNum, LCID lcid, IErrorInfo** ppErrorInfo) override
     {
         if (!ppErrorInfo)
             return E_INVALIDARG;
@@ -192,12 +234,13 @@ public:
             source = CComBSTR(std::string_view{r.source});
             description = CComBSTR(std::string_view{r.description});
         } else if ((r.lookupId & IDENTIFIER_SDK_MASK) == IDENTIFIER_SDK_ERROR ||
-                   !LookUp(r, source, description, helpFile, context)) {
-            std::string standard = StandardErrorText(r.info.hrError);
+                   !LookUp(r, lcid, source, description, helpFile, context)) {
+            const StandardText* standard = FindStandardText(r.info.hrError);
             // A code without a standard text has no description to give.
-            if (standard.empty())
+            if (!standard)
                 return DB_E_BADLOOKUPID;
-            description = CComBSTR(std::string_view{standard});
+            description =
+                InHungarian(lcid) ? CComBSTR(standard->hungarian) : CComBSTR(std::string_view{standard->english});
         }
         CComObject<CRecordInfo>* info = nullptr;
         HRESULT hr = CComObject<CRecordInfo>::CreateInstance(&info);
@@ -264,7 +307,8 @@ private:
     };
 
     // The provider's own texts, through its class's error lookup.
-    static bool LookUp(const Record& r, CComBSTR& source, CComBSTR& description, CComBSTR& helpFile, DWORD& context)
+    static bool LookUp(const Record& r, LCID lcid, CComBSTR& source, CComBSTR& description, CComBSTR& helpFile,
+                       DWORD& context)
     {
         if (r.info.clsid == CLSID_NULL)
             return false;
@@ -272,9 +316,9 @@ private:
         if (FAILED(CoCreateInstance(r.info.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IErrorLookup,
                                     reinterpret_cast<void**>(&lookup))))
             return false;
-        if (FAILED(lookup->GetErrorDescription(r.info.hrError, r.lookupId, nullptr, 0, &source, &description)))
+        if (FAILED(lookup->GetErrorDescription(r.info.hrError, r.lookupId, nullptr, lcid, &source, &description)))
             return false;
-        lookup->GetHelpInfo(r.info.hrError, r.lookupId, 0, &helpFile, &context);
+        lookup->GetHelpInfo(r.info.hrError, r.lookupId, lcid, &helpFile, &context);
         return true;
     }
 
@@ -296,10 +340,8 @@ HRESULT CreateErrorObject(IErrorRecords** out) { return detail::CreateObject<CEr
 
 std::string StandardErrorText(HRESULT hr)
 {
-    for (const StandardText& t : kStandardTexts)
-        if (t.hr == hr)
-            return t.text;
-    return {};
+    const StandardText* standard = FindStandardText(hr);
+    return standard ? standard->english : std::string();
 }
 
 HRESULT AddTextRecord(IErrorRecords* records, HRESULT hr, REFIID iid, const std::string& source,

@@ -6,6 +6,10 @@
 #include <oledb/oledb.h>
 
 #include <com/atl.h>
+#include <vogtesting/environment.h>
+#include <win32/locale.h>
+
+#include <string>
 
 namespace {
 
@@ -93,6 +97,41 @@ TEST_F(OleDbErrorRecords, DescribeErrorTakesTheBestText)
     EXPECT_EQ(other.description, "");
     EXPECT_EQ(other.helpFile, "grid.hlp");
     EXPECT_EQ(other.helpContext, 77u);
+}
+
+TEST_F(OleDbErrorRecords, StandardTextsComeInTheLanguageOfTheLocaleAskedFor)
+{
+    CComPtr<IErrorRecords> records;
+    ASSERT_EQ(CoCreateInstance(CLSID_EXTENDEDERRORINFO, nullptr, CLSCTX_INPROC_SERVER, IID_IErrorRecords,
+                               reinterpret_cast<void**>(&records)),
+              S_OK);
+    ERRORINFO notable{DB_E_NOTABLE, 0, CLSID_NULL, IID_IUnknown, -1};
+    ASSERT_EQ(records->AddErrorRecord(&notable, IDENTIFIER_SDK_ERROR, nullptr, nullptr, 0), S_OK);
+    ERRORINFO fail{E_FAIL, 0, CLSID_NULL, IID_IUnknown, -1};
+    ASSERT_EQ(records->AddErrorRecord(&fail, IDENTIFIER_SDK_ERROR, nullptr, nullptr, 0), S_OK);
+
+    vogtesting::ScopedEnvironment environment;
+    struct Case {
+        ULONG record;
+        LCID lcid;
+        const char* systemLanguage;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {1, LOCALE_ENGLISH_US, "hu_HU.UTF-8", u"Specified table does not exist."},
+        {1, LOCALE_HUNGARIAN, "en_US.UTF-8", u"A megadott tábla nem létezik."},
+        {0, LOCALE_SYSTEM_DEFAULT, "hu_HU.UTF-8", u"Nem meghatározott hiba."},
+        {0, LOCALE_SYSTEM_DEFAULT, "en_US.UTF-8", u"Unspecified error."},
+        {0, 0x0407, "hu_HU.UTF-8", u"Unspecified error."},
+    };
+    for (const Case& c : cases) {
+        environment.Set("LC_ALL", c.systemLanguage);
+        CComPtr<IErrorInfo> info;
+        ASSERT_EQ(records->GetErrorInfo(c.record, c.lcid, &info), S_OK);
+        CComBSTR description;
+        ASSERT_EQ(info->GetDescription(&description), S_OK);
+        EXPECT_EQ(std::u16string(description.m_str), c.text) << std::hex << c.lcid << " " << c.systemLanguage;
+    }
 }
 
 TEST_F(OleDbErrorRecords, SucceedingCodesReportNothing)
