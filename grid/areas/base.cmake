@@ -28,3 +28,14 @@ if(BUILD_TESTING)
   list(APPEND MATREL_TEST_DEFINITIONS MATREL_JET_MODULE="$<TARGET_FILE:vogjet>")
   list(APPEND MATREL_TEST_DEPENDENCIES vogjet)
 endif()
+
+# Drag data comes from other processes. The replay loads the library, so it
+# runs with the tests' user root.
+vog_fuzzer(matrel_clipboard_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/clipboard_fuzz.cpp
+  LIBS Matrel
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/seeds/clipboard)
+if(BUILD_TESTING AND NOT VOG_FUZZ)
+  set_tests_properties(fuzz.matrel_clipboard_fuzz PROPERTIES
+    ENVIRONMENT VOG_USER_ROOT=${CMAKE_CURRENT_BINARY_DIR}/load-root)
+endif()
