@@ -1169,6 +1169,13 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
         if (HWND parent = ParentOfChild(hwnd))
             return SendMessageA(parent, message, wParam, lParam);
         return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE: CWnd::FromHandle(hwnd)->ShowWindow(SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: CWnd::FromHandle(hwnd)->ShowWindow(SW_SHOWMAXIMIZED); return 0;
+        case SC_RESTORE: CWnd::FromHandle(hwnd)->ShowWindow(SW_RESTORE); return 0;
+        default: return DefWindowProcA(hwnd, message, wParam, lParam);
+        }
     case WM_NCHITTEST:
         return HTCLIENT;
     case WM_SETCURSOR:

@@ -5,12 +5,65 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <algorithm>
+#include <mfc/app.h>
+#include <mfc/doc.h>
+#include <toolkit/menu_bar.h>
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
+BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 using toolkit::kDockCol;
 using toolkit::kDockRow;
+
+namespace {
+
+UINT MenuIdOf(const CFrameWnd& frame, const SECMenuTable& table)
+{
+    CMenu* shown = frame.GetMenu();
+    HMENU menu = shown ? shown->m_hMenu : nullptr;
+    if (menu == nullptr)
+        return 0;
+    if (UINT id = table.FindId(menu))
+        return id;
+    if (CWinApp* app = AfxGetApp())
+        for (size_t i = 0; i < app->GetDocTemplateCount(); ++i)
+            if (CDocTemplate* tmpl = app->GetDocTemplate(i); tmpl->m_hMenuShared == menu)
+                return tmpl->m_nIDResource;
+    return menu == frame.m_hMenuDefault ? frame.m_nIDHelp : 0;
+}
+
+BOOL CreateMenuBar(CFrameWnd& frame, SECMenuBar* bar, const SECMenuTable& table)
+{
+    return bar == nullptr || bar->m_hWnd != nullptr || bar->CreateMenuBar(&frame, &table);
+}
+
+// TRUE when the frame has a menu bar of its own, which now shows the menu.
+BOOL ShowInMenuBar(CFrameWnd& frame, SECMenuBar* bar, const SECMenuTable& table)
+{
+    if (bar == nullptr || bar->m_hWnd == nullptr)
+        return FALSE;
+    if (auto* window = qobject_cast<QMainWindow*>(frame.GetWidget()))
+        if (QWidget* plain = window->menuWidget())
+            plain->hide();
+    CMenu* shown = frame.GetMenu();
+    bar->SwitchMenu(MenuIdOf(frame, table), shown ? shown->m_hMenu : nullptr);
+    return TRUE;
+}
+
+BOOL MenuBarKeys(SECMenuBar* bar, MSG* msg)
+{
+    return bar && bar->m_hWnd && bar->PreTranslateFrameMessage(msg);
+}
+
+} // namespace
 
 void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int col, int row, float pctWidth,
                          int height)
@@ -77,4 +130,55 @@ void SECMDIFrameWnd::DockControlBarEx(CControlBar* bar, UINT dockBarId, int col,
 
 BOOL SECFrameWnd::ActivateMenu(UINT menuId) { return SECActivateMenu(*this, m_menuTable, menuId); }
 
-BOOL SECMDIFrameWnd::ActivateMenu(UINT menuId) { return SECActivateMenu(*this, m_menuTable, menuId); }
+BOOL SECMDIFrameWnd::ActivateMenu(UINT menuId)
+{
+    // The menu becomes the frame's own, shown whenever no document window
+    // with a menu of its template's is active.
+    HMENU menu = m_menuTable.Find(menuId);
+    if (menu == nullptr)
+        return FALSE;
+    m_hMenuDefault = menu;
+    CMDIChildWnd* child = MDIGetActive();
+    OnUpdateFrameMenu(child ? child->m_hMenuShared : nullptr);
+    return TRUE;
+}
+
+UINT SECFrameWnd::GetCurrentMenuId() const { return MenuIdOf(*this, m_menuTable); }
+
+UINT SECMDIFrameWnd::GetCurrentMenuId() const { return MenuIdOf(*this, m_menuTable); }
+
+int SECFrameWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    return CreateMenuBar(*this, m_pMenuBar, m_menuTable) ? 0 : -1;
+}
+
+int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    return CreateMenuBar(*this, m_pMenuBar, m_menuTable) ? 0 : -1;
+}
+
+BOOL SECFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    return MenuBarKeys(m_pMenuBar, msg) || CFrameWnd::PreTranslateMessage(msg);
+}
+
+BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    return MenuBarKeys(m_pMenuBar, msg) || CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+void SECFrameWnd::RefreshMenuBar()
+{
+    if (!ShowInMenuBar(*this, m_pMenuBar, m_menuTable))
+        CFrameWnd::RefreshMenuBar();
+}
+
+void SECMDIFrameWnd::RefreshMenuBar()
+{
+    if (!ShowInMenuBar(*this, m_pMenuBar, m_menuTable))
+        CMDIFrameWnd::RefreshMenuBar();
+}

@@ -41,6 +41,14 @@ HMENU SECMenuTable::Find(UINT id) const
     return it == m_menus.end() ? nullptr : it->second.menu;
 }
 
+UINT SECMenuTable::FindId(HMENU menu) const
+{
+    for (const auto& [id, entry] : m_menus)
+        if (entry.menu == menu)
+            return id;
+    return 0;
+}
+
 BOOL SECActivateMenu(CFrameWnd& frame, const SECMenuTable& table, UINT id)
 {
     HMENU menu = table.Find(id);

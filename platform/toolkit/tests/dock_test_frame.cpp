@@ -69,9 +69,12 @@ void DockingFrame::MakeFrame()
 
 void DockingFrame::DestroyFrame()
 {
-    if (app.m_pMainWnd)
-        app.m_pMainWnd->DestroyWindow();
+    // Not as the main window, whose end would post WM_QUIT and so end the
+    // next nested loop (a real pop-up menu's).
+    CWnd* main = app.m_pMainWnd;
     app.m_pMainWnd = nullptr;
+    if (main)
+        main->DestroyWindow();
     frame = nullptr;
     window = nullptr;
     AfxPumpMessages();

@@ -1,6 +1,7 @@
 // The frame's menu table: menus loaded and attached by id, taken out with or
 // without destroying them, and the frame switched between them.
 #include "dock_test_frame.h"
+#include "test_menus.h"
 
 #include <toolkit/menu_table.h>
 
@@ -13,18 +14,6 @@
 using namespace dock_test;
 
 namespace {
-
-constexpr UINT IDR_LOGGEDOUT = 128;
-constexpr UINT IDR_LOGGEDIN = 129;
-constexpr UINT IDR_SPARE = 30501;
-
-const bool registered = [] {
-    std::vector<AFX_MENUITEM> file = {{0xE141, "E&xit", 0, {}}};
-    AfxRegisterMenu(IDR_LOGGEDOUT, {{0, "&File", 0, file}, {0, "&Help", 0, file}});
-    AfxRegisterMenu(IDR_LOGGEDIN, {{0, "&File", 0, file}, {0, "&Edit", 0, file}, {0, "&View", 0, file}});
-    AfxRegisterMenu(IDR_SPARE, {{0, "&Spare", 0, file}});
-    return true;
-}();
 
 QStringList Titles(QMainWindow* window)
 {

@@ -121,8 +121,9 @@ public:
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     QWidget* GetContainerWidget() const override;
     void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
-    // Shows the menu (bar) from the model again.
-    void RefreshMenuBar();
+    // Shows the menu (bar) from the model again; a frame with a menu bar of
+    // its own shows the current menu there.
+    virtual void RefreshMenuBar();
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnClose();

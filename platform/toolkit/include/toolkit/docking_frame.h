@@ -5,6 +5,8 @@
 
 #include <mfc/frame.h>
 #include <toolkit/menu_table.h>
+
+class SECMenuBar;
 #include <toolkit/toolkit_export.h>
 
 // Docks bar at the dock bar dockBarId (AFX_IDW_DOCKBAR_*) of frame, in row
@@ -24,6 +26,17 @@ public:
     BOOL ActivateMenu(UINT menuId);
     void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
                           int height = 150);
+    // A menu bar a derived frame sets before the frame is made (and deletes
+    // when it goes): made with the frame, it shows the frame's menus in
+    // place of the plain menu bar.
+    SECMenuBar* m_pMenuBar = nullptr;
+    // The id of the menu the frame shows: of its menu table, of a document
+    // template's shared menu or of its own resource; 0 when none is known.
+    UINT GetCurrentMenuId() const;
+    int OnCreate(LPCREATESTRUCT cs);
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void RefreshMenuBar() override;
+    DECLARE_MESSAGE_MAP()
 };
 
 class TOOLKIT_API SECMDIFrameWnd : public CMDIFrameWnd {
@@ -34,4 +47,15 @@ public:
     BOOL ActivateMenu(UINT menuId);
     void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
                           int height = 150);
+    // A menu bar a derived frame sets before the frame is made (and deletes
+    // when it goes): made with the frame, it shows the frame's menus in
+    // place of the plain menu bar.
+    SECMenuBar* m_pMenuBar = nullptr;
+    // The id of the menu the frame shows: of its menu table, of a document
+    // template's shared menu or of its own resource; 0 when none is known.
+    UINT GetCurrentMenuId() const;
+    int OnCreate(LPCREATESTRUCT cs);
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void RefreshMenuBar() override;
+    DECLARE_MESSAGE_MAP()
 };

@@ -24,6 +24,8 @@ public:
     BOOL Remove(UINT id);
     // Null when the table lacks the id.
     HMENU Find(UINT id) const;
+    // The id of the menu, 0 when the table lacks it.
+    UINT FindId(HMENU menu) const;
 
 private:
     struct Entry {
