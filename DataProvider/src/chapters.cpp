@@ -65,10 +65,10 @@ void CChapter::RemoveListener(CFilterChapter* listener)
         listeners_.erase(it);
 }
 
-void CChapter::PassOn(long oldPosition, long newPosition)
+void CChapter::PassOn(ULONG rowIndex)
 {
     for (CFilterChapter* l : std::vector<CFilterChapter*>(listeners_))
-        l->OnSourceChange(oldPosition, newPosition);
+        l->OnSourceChange(rowIndex);
 }
 
 void CChapter::PassResetting()
@@ -94,147 +94,112 @@ CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CF
 
 void CFilterChapterBase::Rebuild()
 {
-    rows_.clear();
+    order_.Clear();
+    std::vector<ULONG> slots;
     const size_t count = source_.GetRowCount();
+    slots.reserve(count);
     for (size_t p = 0; p < count; ++p) {
-        const RowValues* values = ValuesAt(source_, p);
+        const ULONG rowIndex = source_.GetRowIndex(p);
+        const RowValues* values = table_.GetRowValues(rowIndex);
         if (values && (filter_.groups.empty() || Accepts(*values)))
-            rows_.push_back(p);
+            slots.push_back(rowIndex - 1);
     }
+    // Gathered in source order, so a stable sort by the keys alone leaves
+    // rows with equal keys in source order.
     if (!filter_.sort.empty())
-        std::stable_sort(rows_.begin(), rows_.end(), [this](size_t a, size_t b) { return Compare(a, b) < 0; });
-    inverse_.assign(count, -1);
-    Reindex(0);
+        std::stable_sort(slots.begin(), slots.end(), [this](ULONG a, ULONG b) {
+            return filter_.CompareKeys(*table_.GetRowValues(a + 1), *table_.GetRowValues(b + 1)) < 0;
+        });
+    order_.Reserve(slots.size());
+    for (size_t place = 0; place < slots.size(); ++place) {
+        order_.PrepareInsert(place, slots[place]);
+        order_.Insert(place, slots[place]);
+    }
 }
 
 void CFilterChapterBase::Empty()
 {
-    rows_.clear();
-    inverse_.clear();
+    order_.Clear();
     fetch_ = -1;
 }
 
-void CFilterChapterBase::Reindex(size_t from, size_t end)
+int CFilterChapterBase::Compare(ULONG a, ULONG b) const
 {
-    for (size_t i = from; i < std::min(end, rows_.size()); ++i)
-        inverse_[rows_[i]] = static_cast<long>(i);
-}
-
-long CFilterChapterBase::GetPosition(ULONG rowIndex) const
-{
-    const long source = source_.GetPosition(rowIndex);
-    return source >= 0 && static_cast<size_t>(source) < inverse_.size() ? inverse_[source] : -1;
-}
-
-int CFilterChapterBase::Compare(size_t a, size_t b) const
-{
-    if (const int r = filter_.CompareKeys(*ValuesAt(source_, a), *ValuesAt(source_, b)))
+    if (const int r = filter_.CompareKeys(*table_.GetRowValues(a), *table_.GetRowValues(b)))
         return r;
-    return a < b ? -1 : (a > b ? 1 : 0);
+    const long pa = source_.GetPosition(a);
+    const long pb = source_.GetPosition(b);
+    return pa < pb ? -1 : (pa > pb ? 1 : 0);
 }
 
-long CFilterChapterBase::Place(size_t sourcePosition) const
+size_t CFilterChapterBase::Place(ULONG rowIndex) const
 {
-    // The first place whose row sorts after the new one.
-    auto it = std::upper_bound(rows_.begin(), rows_.end(), sourcePosition,
-                               [this](size_t value, size_t row) { return Compare(value, row) < 0; });
-    return static_cast<long>(it - rows_.begin());
+    size_t low = 0;
+    size_t high = order_.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (Compare(rowIndex, order_.at(middle) + 1) < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
-long CFilterChapterBase::Remove(size_t sourcePosition)
+void CFilterChapterBase::Remove(size_t place)
 {
-    const long place = inverse_[sourcePosition];
-    if (place < 0)
-        return -1;
-    rows_.erase(rows_.begin() + place);
-    inverse_[sourcePosition] = -1;
-    Reindex(static_cast<size_t>(place));
-    if (place < fetch_)
+    order_.Erase(place);
+    if (static_cast<long>(place) < fetch_)
         --fetch_;
-    return place;
 }
 
-long CFilterChapterBase::Insert(size_t sourcePosition)
+long CFilterChapterBase::Insert(ULONG rowIndex)
 {
-    const RowValues* values = ValuesAt(source_, sourcePosition);
+    const RowValues* values = table_.GetRowValues(rowIndex);
     if (!values || !Accepts(*values))
         return -1;
-    const long place = Place(sourcePosition);
-    rows_.insert(rows_.begin() + place, sourcePosition);
-    Reindex(static_cast<size_t>(place));
-    if (place < fetch_)
+    const size_t place = Place(rowIndex);
+    order_.PrepareInsert(place, rowIndex - 1);
+    order_.Insert(place, rowIndex - 1);
+    if (static_cast<long>(place) < fetch_)
         ++fetch_;
-    return place;
+    return static_cast<long>(place);
 }
 
-long CFilterChapterBase::Move(size_t sourcePosition, long from)
+long CFilterChapterBase::Move(ULONG rowIndex, size_t from)
 {
-    // Only the rows between the old and the new place change places, so a
-    // live change of a sort key costs the distance it moves, not the chapter.
-    const auto begin = rows_.begin();
-    const auto sortsBefore = [this](size_t value, size_t row) { return Compare(value, row) < 0; };
-    long to = 0;
-    if (from > 0 && Compare(sourcePosition, rows_[from - 1]) < 0) {
-        to = static_cast<long>(std::upper_bound(begin, begin + from, sourcePosition, sortsBefore) - begin);
-        std::rotate(begin + to, begin + from, begin + from + 1);
-        Reindex(static_cast<size_t>(to), static_cast<size_t>(from) + 1);
-    } else {
-        const auto after = std::upper_bound(begin + from + 1, rows_.end(), sourcePosition, sortsBefore);
-        to = static_cast<long>(after - begin) - 1;
-        std::rotate(begin + from, begin + from + 1, after);
-        Reindex(static_cast<size_t>(from), static_cast<size_t>(to) + 1);
-    }
-    // As a removal from the old place and an insertion at the new one.
-    if (from < fetch_)
-        --fetch_;
-    if (to < fetch_)
+    // As a removal from the old place and an insertion at the new one: only
+    // the blocks of the two places change.
+    Remove(from);
+    const size_t to = Place(rowIndex);
+    order_.PrepareInsert(to, rowIndex - 1);
+    order_.Insert(to, rowIndex - 1);
+    if (static_cast<long>(to) < fetch_)
         ++fetch_;
-    return to;
+    return static_cast<long>(to);
 }
 
-bool CFilterChapterBase::OnSourceChange(long oldPosition, long newPosition)
+bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
 {
-    long oldPlace = -1;
+    const long oldPlace = GetPosition(rowIndex);
     long newPlace = -1;
-    if (oldPosition >= 0 && newPosition == oldPosition) {
-        const size_t p = static_cast<size_t>(oldPosition);
-        oldPlace = inverse_[p];
-        const RowValues* values = ValuesAt(source_, p);
-        const bool accepted = values && Accepts(*values);
-        const bool inOrder = oldPlace >= 0 && accepted &&
-                             (oldPlace == 0 || Compare(rows_[oldPlace - 1], p) < 0) &&
-                             (static_cast<size_t>(oldPlace) + 1 == rows_.size() || Compare(p, rows_[oldPlace + 1]) < 0);
-        if (inOrder) {
-            newPlace = oldPlace;
-        } else if (oldPlace >= 0 && accepted) {
-            newPlace = Move(p, oldPlace);
-        } else {
-            Remove(p);
-            newPlace = Insert(p);
-        }
+    const RowValues* values = source_.GetPosition(rowIndex) >= 0 ? table_.GetRowValues(rowIndex) : nullptr;
+    const bool accepted = values && Accepts(*values);
+    if (oldPlace >= 0 && accepted) {
+        const auto place = static_cast<size_t>(oldPlace);
+        const bool afterPrevious = place == 0 || Compare(order_.at(place - 1) + 1, rowIndex) < 0;
+        const bool beforeNext = place + 1 == order_.size() || Compare(rowIndex, order_.at(place + 1) + 1) < 0;
+        const bool inOrder = afterPrevious && beforeNext;
+        newPlace = inOrder ? oldPlace : Move(rowIndex, place);
     } else {
-        if (oldPosition >= 0) {
-            const size_t o = static_cast<size_t>(oldPosition);
-            oldPlace = Remove(o);
-            inverse_.erase(inverse_.begin() + oldPosition);
-            for (size_t& r : rows_)
-                if (r > o)
-                    --r;
-            Reindex(0);
-        }
-        if (newPosition >= 0) {
-            const size_t n = static_cast<size_t>(newPosition);
-            inverse_.insert(inverse_.begin() + newPosition, -1);
-            for (size_t& r : rows_)
-                if (r >= n)
-                    ++r;
-            Reindex(0);
-            newPlace = Insert(n);
-        }
+        if (oldPlace >= 0)
+            Remove(static_cast<size_t>(oldPlace));
+        if (accepted)
+            newPlace = Insert(rowIndex);
     }
     if (oldPlace < 0 && newPlace < 0)
         return false;
-    PassOn(oldPlace, newPlace);
+    PassOn(rowIndex);
     return true;
 }
 
@@ -254,22 +219,20 @@ void CNullChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues
 
 void CNullChapter::OnRowChanged(ULONG bookmark, RowChange kind)
 {
-    const long now = GetPosition(bookmark);
     switch (kind) {
-    case RowChange::Insert:
+    case RowChange::Insert: {
+        const long now = GetPosition(bookmark);
         if (now >= 0 && now < fetch_)
             ++fetch_;
-        PassOn(-1, now);
         break;
+    }
     case RowChange::Delete:
         if (remembered_ >= 0 && remembered_ < fetch_)
             --fetch_;
-        PassOn(remembered_, -1);
         break;
-    case RowChange::Update:
-        PassOn(now, now);
-        break;
+    case RowChange::Update: break;
     }
+    PassOn(bookmark);
     // The whole table always shows the row, whatever its view chapters saw:
     // the change announced before it happened is completed here.
     owner_.OnRowNotify(bookmark, kind, DBEVENTPHASE_DIDEVENT);
@@ -298,7 +261,6 @@ CNullFilterChapter::~CNullFilterChapter() { table_.Detach(this); }
 
 void CNullFilterChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues* values)
 {
-    oldSource_ = kind == RowChange::Insert ? -1 : source_.GetPosition(bookmark);
     visibleBefore_ = kind != RowChange::Insert && GetPosition(bookmark) >= 0;
     visibleAfter_ = kind != RowChange::Delete && values && Accepts(*values);
     reported_ = visibleBefore_ && visibleAfter_ ? RowChange::Update
@@ -310,8 +272,7 @@ void CNullFilterChapter::OnRowChanging(ULONG bookmark, RowChange kind, const Row
 
 void CNullFilterChapter::OnRowChanged(ULONG bookmark, RowChange kind)
 {
-    const long now = kind == RowChange::Delete ? -1 : source_.GetPosition(bookmark);
-    OnSourceChange(oldSource_, now);
+    OnSourceChange(bookmark);
     if (visibleBefore_ || visibleAfter_)
         owner_.OnRowNotify(bookmark, reported_, DBEVENTPHASE_DIDEVENT);
 }

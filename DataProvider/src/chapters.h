@@ -6,6 +6,7 @@
 // chapters on top of a default chapter.
 #pragma once
 
+#include "keyorder.h"
 #include "tables.h"
 
 #include <memory>
@@ -71,17 +72,13 @@ public:
     bool FetchedBackward() const { return backward_; }
     CTableBase& Table() const { return table_; }
     CRowSource& Source() const { return source_; }
-    const RowValues* ValuesAt(const CRowSource& source, size_t position) const
-    {
-        return table_.GetRowValues(source.GetRowIndex(position));
-    }
 
     void AddListener(CFilterChapter* listener) { listeners_.push_back(listener); }
     void RemoveListener(CFilterChapter* listener);
 
 protected:
-    // Hands a change one level up.
-    void PassOn(long oldPosition, long newPosition);
+    // Hands the change of a row one level up.
+    void PassOn(ULONG rowIndex);
     void PassResetting();
     void PassReset();
 
@@ -92,15 +89,17 @@ protected:
     std::vector<CFilterChapter*> listeners_;
 };
 
-// The filtered and sorted rows of a source: source positions in chapter
-// order and, for each source position, its place here (-1 when absent).
+// The filtered and sorted rows of a source, held by their row indices in
+// blocks: a row that comes, goes or moves costs a block and the comparisons
+// that find its place, never the rows it passes, and a row in the source
+// keeps its index whatever else the source inserts or removes.
 class CFilterChapterBase : public CChapter {
 public:
     CFilterChapterBase(CTableBase& table, CRowSource& source, CFilter filter);
 
-    size_t GetRowCount() const override { return rows_.size(); }
-    ULONG GetRowIndex(size_t position) const override { return source_.GetRowIndex(rows_[position]); }
-    long GetPosition(ULONG rowIndex) const override;
+    size_t GetRowCount() const override { return order_.size(); }
+    ULONG GetRowIndex(size_t position) const override { return order_.at(position) + 1; }
+    long GetPosition(ULONG rowIndex) const override { return rowIndex ? order_.PositionOf(rowIndex - 1) : -1; }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
     bool KeepsKeyOrder() const override { return filter_.sort.empty() && source_.KeepsKeyOrder(); }
     bool Accepts(const RowValues& values) const override
@@ -109,28 +108,27 @@ public:
     }
     const CFilter& Filter() const { return filter_; }
 
-    // A change one level down: old and new source positions (-1 for none).
-    // True when the row was or is in this chapter.
-    bool OnSourceChange(long oldPosition, long newPosition);
+    // A row of the source came, went or changed (whether it is in the source
+    // now is asked of the source). True when the row was or is in this chapter.
+    bool OnSourceChange(ULONG rowIndex);
     void Empty();
 
 protected:
     void Rebuild();
 
 private:
-    // Sort order of two source positions: keys, then source order.
-    int Compare(size_t a, size_t b) const;
-    long Place(size_t sourcePosition) const;
-    long Remove(size_t sourcePosition);
-    long Insert(size_t sourcePosition);
+    // Sort order of two rows: keys, then source order.
+    int Compare(ULONG a, ULONG b) const;
+    // The first place whose row sorts after this one.
+    size_t Place(ULONG rowIndex) const;
+    void Remove(size_t place);
+    long Insert(ULONG rowIndex);
     // Moves a held row whose sort key changed from its place to its new one.
-    long Move(size_t sourcePosition, long from);
-    // The places of the rows at places from to end (default: the last).
-    void Reindex(size_t from, size_t end = static_cast<size_t>(-1));
+    long Move(ULONG rowIndex, size_t from);
 
     CFilter filter_;
-    std::vector<size_t> rows_;
-    std::vector<long> inverse_;
+    // Places to row slots (row index - 1) and back.
+    CKeyOrder order_;
 };
 
 // The default chapter of a rowset without a filter: the source as it is.
@@ -173,7 +171,6 @@ public:
 
 private:
     CChapterOwner& owner_;
-    long oldSource_ = -1;
     bool visibleBefore_ = false;
     bool visibleAfter_ = false;
     RowChange reported_ = RowChange::Update;

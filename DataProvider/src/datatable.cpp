@@ -303,14 +303,23 @@ long CDataTable::GetPosition(ULONG rowIndex) const
     return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1);
 }
 
+// A slot holds a record exactly while its row is in the key order, so the
+// slot itself tells whether the row is there.
+const CDataTable::Slot* CDataTable::PlacedSlot(ULONG rowIndex) const
+{
+    return rowIndex >= 1 && rowIndex <= slots_.size() && slots_[rowIndex - 1].record ? &slots_[rowIndex - 1] : nullptr;
+}
+
 const RowValues* CDataTable::GetRowValues(ULONG rowIndex) const
 {
-    return GetPosition(rowIndex) >= 0 ? &slots_[rowIndex - 1].values : nullptr;
+    const Slot* slot = PlacedSlot(rowIndex);
+    return slot ? &slot->values : nullptr;
 }
 
 const Vog::VogQueryRep* CDataTable::RowRecord(ULONG rowIndex) const
 {
-    return GetPosition(rowIndex) >= 0 ? slots_[rowIndex - 1].record.get() : nullptr;
+    const Slot* slot = PlacedSlot(rowIndex);
+    return slot ? slot->record.get() : nullptr;
 }
 
 } // namespace vogprovider

@@ -53,6 +53,7 @@ private:
         std::unique_ptr<Vog::VogQueryRep> record;
         RowValues values;
     };
+    const Slot* PlacedSlot(ULONG rowIndex) const;
     bool BuildRequest();
     // Position of the row with these key values and whether it is there.
     size_t FindRow(const RowValues& values, bool& found) const;

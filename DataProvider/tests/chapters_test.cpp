@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 namespace vogprovider {
 namespace {
 
@@ -185,6 +190,91 @@ TEST_F(ChapterTest, ViewChapterOverAChapterAndReset)
     Put("E", "F1");
     EXPECT_EQ(IdsOf(*viewOfView), (Ids{"E"}));
     viewOfView->Release();
+    view->Release();
+}
+
+// Random inserts, changes of the sort key, deletes and resets against a
+// model: a view sorted by a key with many ties, a view over it with a filter
+// and no sort (so its order is wholly its source's), every place and every
+// row's position true after each step, and a fetch position that stays
+// after its row (the row before it) whenever another row changes.
+TEST_F(ChapterTest, RandomChangesAgreeWithAModel)
+{
+    const std::vector<std::string> firms = {"F0", "F1", "F2", "F3", "F4"};
+    CFilter sorted;
+    for (const char* f : {"F1", "F2", "F3"}) {
+        std::vector<CFilterCondition> group;
+        group.push_back({firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>(f), DBCOMPAREOPS_EQ});
+        sorted.groups.push_back(std::move(group));
+    }
+    sorted.sort.push_back({firm, meta->GetColumn(firm).type, false});
+    CFilter narrower;
+    for (const char* f : {"F1", "F2"}) {
+        std::vector<CFilterCondition> group;
+        group.push_back({firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>(f), DBCOMPAREOPS_EQ});
+        narrower.groups.push_back(std::move(group));
+    }
+
+    std::mt19937 random(5);
+    std::map<std::string, std::string> model; // account to firm, in key order
+    const auto put = [&](const std::string& account) {
+        const std::string& f = firms[random() % firms.size()];
+        Put(account, f);
+        model[account] = f;
+    };
+    for (int i = 0; i < 300; ++i)
+        put("A" + std::to_string(random() % 1000));
+    CNullFilterChapter chapter(owner, *table, *table, std::move(sorted));
+    auto* view = new CFilterChapter(chapter, std::move(narrower));
+
+    const auto expected = [&](const std::set<std::string>& wanted, const Ids& order) {
+        Ids out;
+        for (const std::string& account : order)
+            if (wanted.count(model[account]))
+                out.push_back(account);
+        return out;
+    };
+    const auto check = [&](const CRowSource& source, const Ids& want) {
+        ASSERT_EQ(IdsOf(source), want);
+        for (size_t p = 0; p < source.GetRowCount(); ++p)
+            ASSERT_EQ(source.GetPosition(source.GetRowIndex(p)), static_cast<long>(p));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const auto fetch = static_cast<long>(random() % (chapter.GetRowCount() + 1));
+        chapter.SetFetchPosition(fetch, false);
+        const std::string before = fetch ? IdsOf(chapter)[static_cast<size_t>(fetch - 1)] : "";
+        const int what = static_cast<int>(random() % 100);
+        const bool hadRows = !model.empty();
+        std::string changed;
+        if (what == 0) {
+            Put("", "", Vog::AsnRepCommand::deleteTable);
+            model.clear();
+        } else if (what < 25 && !model.empty()) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(random() % model.size()));
+            changed = it->first;
+            Put(changed, "", Vog::AsnRepCommand::deleteRow);
+            model.erase(it);
+        } else {
+            changed = "A" + std::to_string(random() % 1000);
+            put(changed);
+        }
+        Ids keyOrder;
+        for (const auto& [account, f] : model)
+            keyOrder.push_back(account);
+        Ids sortedOrder = expected({"F1", "F2", "F3"}, keyOrder);
+        std::stable_sort(sortedOrder.begin(), sortedOrder.end(),
+                         [&](const std::string& a, const std::string& b) { return model[a] < model[b]; });
+        check(chapter, sortedOrder);
+        check(*view, expected({"F1", "F2"}, sortedOrder));
+        if (what == 0)
+            ASSERT_EQ(chapter.FetchPosition(), hadRows ? -1 : fetch);
+        else if (before.empty())
+            ASSERT_EQ(chapter.FetchPosition(), 0);
+        else if (before != changed)
+            ASSERT_EQ(IdsOf(chapter).at(static_cast<size_t>(chapter.FetchPosition() - 1)), before);
+    }
     view->Release();
 }
 
