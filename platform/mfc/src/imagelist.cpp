@@ -84,7 +84,10 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
         QIcon icon = QApplication::style()->standardIcon(standard[id - 32512]);
         return NewIcon(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32));
     }
-    const std::vector<unsigned char>* bytes = AfxFindBitmapData(static_cast<UINT>(id));
+    // An icon resource of the id, else a bitmap of the id drawn as an icon.
+    const std::vector<unsigned char>* bytes = AfxFindIconData(static_cast<UINT>(id));
+    if (bytes == nullptr)
+        bytes = AfxFindBitmapData(static_cast<UINT>(id));
     QImage image;
     if (bytes == nullptr || bytes->size() > static_cast<size_t>(INT_MAX) ||
         !image.loadFromData(bytes->data(), static_cast<int>(bytes->size()))) {

@@ -23,8 +23,11 @@ std::vector<unsigned char> Marks()
     return vogtesting::gui::PngBytes(strip);
 }
 
+constexpr UINT IDI_MARK = 30802;
+
 const bool registered = [] {
     AfxRegisterBitmap(IDB_MARKS, Marks());
+    AfxRegisterIcon(IDI_MARK, Marks());
     return true;
 }();
 
@@ -78,6 +81,12 @@ TEST_F(ImageLists, IconsLoadDrawAndGo)
     EXPECT_TRUE(DrawIconEx(dc_, 0, 0, mark, 32, 16, 0, nullptr, DI_NORMAL));
     EXPECT_EQ(dc_.GetPixel(10, 8), RGB(200, 0, 0));
     EXPECT_NE(LoadIcon(nullptr, IDI_WARNING), nullptr);
+    // An icon resource loads as well as a bitmap does.
+    HICON registeredIcon = LoadIcon(AfxFindResourceHandle(IDI_MARK, RT_GROUP_ICON), MAKEINTRESOURCE(IDI_MARK));
+    ASSERT_NE(registeredIcon, nullptr);
+    EXPECT_TRUE(DrawIconEx(dc_, 0, 0, registeredIcon, 32, 16, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(dc_.GetPixel(24, 8), RGB(0, 0, 200));
+    EXPECT_TRUE(DestroyIcon(registeredIcon));
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(30898)), nullptr);
     CImageList list;
     ASSERT_TRUE(list.Create(4, 4, ILC_COLOR32 | ILC_MASK, 1, 1));

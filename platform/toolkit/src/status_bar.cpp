@@ -2,7 +2,7 @@
 
 #include <QFontInfo>
 #include <QWidget>
-#include <win32/codepage.h>
+#include <mfc/qt_text.h>
 
 IMPLEMENT_DYNAMIC(SECCustomStatusBar, CStatusBar)
 
@@ -17,12 +17,9 @@ BOOL SECCustomStatusBar::Create(CWnd* parent, DWORD style, UINT id)
     // The bar's font is the one its panes are drawn with, made a font of the
     // window so that WM_GETFONT answers what a pane shows.
     const QFont shown = GetWidget()->font();
-    const std::string face =
-        win32::WideToMultiByte(std::u16string_view(reinterpret_cast<const char16_t*>(shown.family().utf16()),
-                                                   static_cast<size_t>(shown.family().size())),
-                               CP_ACP);
+    const CString face = AfxFromQString(shown.family());
     if (!m_font.CreateFont(-QFontInfo(shown).pixelSize(), 0, 0, 0, shown.bold() ? FW_BOLD : FW_NORMAL,
-                           shown.italic() ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH, face.c_str())) {
+                           shown.italic() ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH, face)) {
         DestroyWindow();
         return FALSE;
     }

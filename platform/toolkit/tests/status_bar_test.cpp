@@ -4,22 +4,18 @@
 #include "window_test_frame.h"
 
 #include <mfc/keyboard.h>
+#include <mfc/qt_text.h>
 #include <vogtesting/gui.h>
 
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QtTest/QTest>
-#include <win32/codepage.h>
 
 using namespace window_test;
 
 namespace {
 
-QString Shown(const CString& text)
-{
-    std::u16string wide = win32::MultiByteToWide(std::string_view(text.GetString(), text.GetLength()), CP_ACP);
-    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
-}
+QString Shown(const CString& text) { return AfxToQString(text.str()); }
 
 // The pane fits the text exactly: its room is the measured width, which is
 // the width the pane's font draws the text with.
@@ -71,10 +67,11 @@ TEST_F(WindowFrame, StatusPanesAreAsWideAsTheirMeasuredTexts)
     frame->FormatStatusBar(ID_INDICATOR_USER, "TRADER01");
     frame->FormatStatusBar(ID_INDICATOR_CLOCK, "14:05:09");
     bar.SetPaneText(0, "Ready");
-    // The idle pass blanks the disabled overwrite indicator.
+    // After the next idle pass the overwrite indicator is still blank, and
+    // panes that no handler updates keep the texts they were given.
     const int ovr = bar.CommandToIndex(ID_INDICATOR_OVR);
-    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return Pane(ovr)->text().isEmpty(); }));
-    // Panes that no handler updates keep the texts they were given.
+    AfxGetApp()->OnIdle(0);
+    EXPECT_TRUE(Pane(ovr)->text().isEmpty());
     EXPECT_EQ(Pane(session)->text(), "Continuous trading");
     EXPECT_EQ(Pane(bar.CommandToIndex(ID_INDICATOR_USER))->text(), "TRADER01");
     EXPECT_EQ(Pane(bar.CommandToIndex(ID_INDICATOR_CLOCK))->text(), "14:05:09");

@@ -1,8 +1,10 @@
 #include "window_test_frame.h"
 
 #include <mfc/resource.h>
+#include <vogtesting/gui.h>
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QStatusBar>
 
 namespace window_test {
@@ -23,6 +25,22 @@ const UINT kIndicators[] = {ID_SEPARATOR,     ID_INDICATOR_SESSION, ID_INDICATOR
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(COutputBar, SECControlBar)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+int COutputBar::OnCreate(LPCREATESTRUCT cs)
+{
+    if (SECControlBar::OnCreate(cs) == -1)
+        return -1;
+    return m_tabs.Create(this, kOutputTabStyle, AFX_IDW_PANE_FIRST) ? 0 : -1;
+}
+
+void COutputBar::PlaceChildWidget(HWND, QWidget* widget, const CREATESTRUCT&)
+{
+    GetContainerWidget()->layout()->addWidget(widget);
+}
+
 IMPLEMENT_DYNCREATE(CWindowsFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CWindowsFrame, CFrameWnd)
 ON_WM_CREATE()
@@ -33,6 +51,12 @@ int CWindowsFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_output.Create(this, "Output", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_SIZE_DYNAMIC, CBRS_EX_GRIPPER, 101))
+        return -1;
+    m_output.EnableDocking(CBRS_ALIGN_ANY);
+    CRect across(0, 0, 0, 220);
+    DockControlBar(&m_output, AFX_IDW_DOCKBAR_BOTTOM, &across);
     if (!m_status.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_status.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
         return -1;
@@ -64,6 +88,10 @@ void WindowFrame::SetUp()
     frame->MoveWindow(0, 0, 900, 600);
     frame->ShowWindow(SW_SHOW);
     Settle();
+    // Tests start after the first idle pass, which blanks the disabled
+    // overwrite indicator.
+    const int ovr = frame->m_status.CommandToIndex(ID_INDICATOR_OVR);
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return Pane(ovr)->text().isEmpty(); }));
 }
 
 void WindowFrame::TearDown()

@@ -2,9 +2,8 @@
 #include <QTabWidget>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/tabwnd.h>
+#include <mfc/qt_text.h>
 #include <mfc/wndclass.h>
-#include <string>
-#include <win32/codepage.h>
 
 IMPLEMENT_DYNCREATE(CGXTabWnd, CWnd)
 
@@ -16,16 +15,6 @@ struct CGXTabWnd::Sheet {
 namespace {
 
 constexpr UINT kFirstSheetId = 0xE900;
-
-// A tab's text, from the active code page.
-QString TabText(const CString& text)
-{
-    int length = MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
-    std::u16string wide(static_cast<size_t>(std::max(length, 0)), u'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), wide.data(), length);
-    return QString::fromStdU16String(wide);
-}
 
 QTabWidget* Tabs(const CWnd& wnd) { return qobject_cast<QTabWidget*>(wnd.GetWidget()); }
 
@@ -91,7 +80,7 @@ void CGXTabWnd::PlaceChildWidget(HWND, QWidget* widget, const CREATESTRUCT&)
 {
     QTabWidget* tabs = Tabs(*this);
     m_bChanging = true;
-    tabs->addTab(widget, TabText(m_pendingName));
+    tabs->addTab(widget, AfxToQString(m_pendingName.str()));
     m_bChanging = false;
 }
 
@@ -110,7 +99,7 @@ BOOL CGXTabWnd::SetSheetName(int index, LPCSTR name)
     if (index < 0 || index >= GetSheetCount())
         return FALSE;
     m_sheets[static_cast<size_t>(index)]->name = name ? name : "";
-    Tabs(*this)->setTabText(index, TabText(m_sheets[static_cast<size_t>(index)]->name));
+    Tabs(*this)->setTabText(index, AfxToQString(m_sheets[static_cast<size_t>(index)]->name.str()));
     return TRUE;
 }
 

@@ -31,9 +31,9 @@ constexpr UINT DI_MASK = 0x0001;
 constexpr UINT DI_IMAGE = 0x0002;
 constexpr UINT DI_NORMAL = 0x0003;
 
-// An icon from the module's bitmap of the id (MAKEINTRESOURCE), or a
-// standard one (IDI_*) with a null instance; null, reported once, when
-// there is none. Icons live until DestroyIcon.
+// An icon from the module's icon of the id (MAKEINTRESOURCE), else from its
+// bitmap of the id, or a standard one (IDI_*) with a null instance; null,
+// reported once, when there is none. Icons live until DestroyIcon.
 MFC_API HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }
 MFC_API BOOL DestroyIcon(HICON icon);
