@@ -134,16 +134,7 @@ int CFilterChapterBase::Compare(ULONG a, ULONG b) const
 
 size_t CFilterChapterBase::Place(ULONG rowIndex) const
 {
-    size_t low = 0;
-    size_t high = order_.size();
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (Compare(rowIndex, order_.at(middle) + 1) < 0)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
+    return order_.PartitionPoint([&](ULONG slot) { return Compare(rowIndex, slot + 1) >= 0; });
 }
 
 void CFilterChapterBase::Remove(size_t place)

@@ -213,6 +213,7 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
     const size_t count = order_.size();
     if (count == 0)
         return 0;
+    // Rows mostly come in key order: the last row first.
     const int last = CompareKeys(values, slots_[order_.at(count - 1)].values);
     if (last > 0)
         return count;
@@ -220,21 +221,10 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
         found = true;
         return count - 1;
     }
-    size_t low = 0;
-    size_t high = count - 1;
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        const int r = CompareKeys(values, slots_[order_.at(middle)].values);
-        if (r == 0) {
-            found = true;
-            return middle;
-        }
-        if (r < 0)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
+    const size_t position =
+        order_.PartitionPoint([&](ULONG slot) { return CompareKeys(slots_[slot].values, values) < 0; });
+    found = CompareKeys(values, slots_[order_.at(position)].values) == 0;
+    return position;
 }
 
 void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values)

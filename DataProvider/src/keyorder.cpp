@@ -6,10 +6,9 @@ namespace vogprovider {
 
 void CKeyOrder::RefreshStarts() const
 {
-    for (size_t rank = staleFrom_; rank < ranked_.size(); ++rank) {
-        const Block* previous = rank ? &blocks_[ranked_[rank - 1]] : nullptr;
-        blocks_[ranked_[rank]].start = previous ? previous->start + previous->slots.size() : 0;
-    }
+    starts_.resize(ranked_.size());
+    for (size_t rank = staleFrom_; rank < ranked_.size(); ++rank)
+        starts_[rank] = rank ? starts_[rank - 1] + blocks_[ranked_[rank - 1]].slots.size() : 0;
     staleFrom_ = ranked_.size();
 }
 
@@ -17,15 +16,13 @@ size_t CKeyOrder::BlockAt(size_t position) const
 {
     if (staleFrom_ < ranked_.size())
         RefreshStarts();
-    const auto after = std::upper_bound(ranked_.begin(), ranked_.end(), position,
-                                        [this](size_t p, uint32_t id) { return p < blocks_[id].start; });
-    return static_cast<size_t>(after - ranked_.begin()) - 1;
+    return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
 }
 
 ULONG CKeyOrder::at(size_t position) const
 {
-    const Block& block = blocks_[ranked_[BlockAt(position)]];
-    return block.slots[position - block.start];
+    const size_t rank = BlockAt(position);
+    return blocks_[ranked_[rank]].slots[position - starts_[rank]];
 }
 
 long CKeyOrder::PositionOf(ULONG slot) const
@@ -35,7 +32,7 @@ long CKeyOrder::PositionOf(ULONG slot) const
     const uint32_t id = blockOf_[slot];
     if (staleFrom_ <= rankOf_[id])
         RefreshStarts();
-    return static_cast<long>(blocks_[id].start + placeOf_[slot]);
+    return static_cast<long>(starts_[rankOf_[id]] + placeOf_[slot]);
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
@@ -83,7 +80,7 @@ void CKeyOrder::Insert(size_t position, ULONG slot)
     if (staleFrom_ < ranked_.size())
         RefreshStarts();
     Block& block = blocks_[ranked_[rank]];
-    const size_t place = position - block.start;
+    const size_t place = position - starts_[rank];
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
     Renumber(rank, place);
     ++count_;
@@ -112,7 +109,7 @@ void CKeyOrder::Erase(size_t position)
 {
     const size_t rank = BlockAt(position);
     Block& block = blocks_[ranked_[rank]];
-    const size_t place = position - block.start;
+    const size_t place = position - starts_[rank];
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
     blockOf_[slot] = kNone;
@@ -132,6 +129,7 @@ void CKeyOrder::Erase(size_t position)
 void CKeyOrder::Clear()
 {
     ranked_.clear();
+    starts_.clear();
     blocks_.clear();
     rankOf_.clear();
     blockOf_.clear();

@@ -20,6 +20,10 @@ public:
     ULONG at(size_t position) const;
     // The position of a slot; -1 for a slot never placed or removed.
     long PositionOf(ULONG slot) const;
+    // The first position whose slot fails pred, for a pred that holds for
+    // every slot before some position and for none from there on (a binary
+    // search that reads the blocks' slots in place).
+    template <class Pred> size_t PartitionPoint(Pred pred) const;
     // Makes the room that placing slot at position takes; may throw
     // std::bad_alloc, and changes no position.
     void PrepareInsert(size_t position, ULONG slot);
@@ -38,7 +42,6 @@ private:
 
     struct Block {
         std::vector<ULONG> slots;
-        mutable size_t start = 0; // the position of its first slot, once refreshed
     };
     // The block (by rank) holding position, with start positions refreshed.
     size_t BlockAt(size_t position) const;
@@ -50,6 +53,9 @@ private:
 
     // Blocks by rank (their order); each slot's block id and place in it.
     std::vector<uint32_t> ranked_;
+    // The position of each ranked block's first slot, once refreshed; kept
+    // apart from the blocks so that finding a position reads one array.
+    mutable std::vector<size_t> starts_;
     std::vector<Block> blocks_;
     std::vector<uint32_t> rankOf_;
     std::vector<uint32_t> blockOf_;
@@ -57,5 +63,37 @@ private:
     size_t count_ = 0;
     mutable size_t staleFrom_ = 0; // first rank whose start is not current
 };
+
+template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
+{
+    if (count_ == 0)
+        return 0;
+    if (staleFrom_ < ranked_.size())
+        RefreshStarts();
+    // The first block whose first slot fails; the point lies in the block
+    // before it, after that block's first slot.
+    size_t low = 0;
+    size_t high = ranked_.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (pred(blocks_[ranked_[middle]].slots.front()))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return 0;
+    const std::vector<ULONG>& slots = blocks_[ranked_[low - 1]].slots;
+    size_t first = 1;
+    size_t last = slots.size();
+    while (first < last) {
+        const size_t middle = (first + last) / 2;
+        if (pred(slots[middle]))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return starts_[low - 1] + first;
+}
 
 } // namespace vogprovider

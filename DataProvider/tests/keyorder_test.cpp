@@ -1,6 +1,6 @@
 // The key order against a plain vector of slots: inserts and removals at
 // random places, enough of them to split blocks and empty them, and after
-// each step every position and every slot's position agree.
+// each step every position, every slot's position and every search agree.
 #include "keyorder.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +16,17 @@ void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG s
     ASSERT_EQ(order.size(), model.size());
     for (size_t p = 0; p < model.size(); ++p)
         ASSERT_EQ(order.at(p), model[p]) << "at " << p;
+    std::vector<long> placeOf(slots + 2, -1);
     for (ULONG s = 0; s < slots + 2; ++s) {
         const auto it = std::find(model.begin(), model.end(), s);
-        ASSERT_EQ(order.PositionOf(s), it == model.end() ? -1 : static_cast<long>(it - model.begin()))
-            << "slot " << s;
+        placeOf[s] = it == model.end() ? -1 : static_cast<long>(it - model.begin());
+        ASSERT_EQ(order.PositionOf(s), placeOf[s]) << "slot " << s;
     }
+    // A search by a predicate that holds before a position finds that
+    // position, at every block boundary and inside blocks alike.
+    for (size_t point = 0; point <= model.size(); ++point)
+        ASSERT_EQ(order.PartitionPoint([&](ULONG s) { return placeOf[s] < static_cast<long>(point); }), point)
+            << "point " << point;
 }
 
 TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
