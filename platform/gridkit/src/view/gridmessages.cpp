@@ -1,6 +1,8 @@
 // Window messages handed to the grid core: keys, the wheel, the dialog
 // code; the mouse is in gridmouse.cpp.
 #include <gridkit/model/gridcore.h>
+#include <algorithm>
+#include <mfc/scroll.h>
 #include <mfc/winconst.h>
 
 namespace {
@@ -49,6 +51,9 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return OnGridRButtonUp(flags, PointOf(lParam));
     case WM_MOUSEMOVE:
         return OnGridMouseMove(flags, PointOf(lParam));
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        return OnGridScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOUSEWHEEL:
         return OnGridMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam));
     case WM_GETDLGCODE:
@@ -63,6 +68,45 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
 BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeatCount, UINT flags)
 {
     return ProcessKeys(GridWnd(), WM_KEYDOWN, key, repeatCount, flags);
+}
+
+BOOL CGXGridCore::OnGridScroll(int bar, UINT code, HWND control)
+{
+    if (!m_pParam)
+        return FALSE;
+    BOOL rows = bar == SB_VERT;
+    LONGLONG first = (rows ? GetFrozenRows() : GetFrozenCols()) + 1;
+    LONGLONG at = rows ? m_nTopRow : m_nLeftCol;
+    ROWCOL last = rows ? LastRowInView() : GetLastVisibleCol();
+    LONGLONG page = last != GX_INVALID && last > at ? static_cast<LONGLONG>(last) - at : 1;
+    LONGLONG to = at;
+    switch (code) {
+    case SB_LINEUP: to = at - 1; break;
+    case SB_LINEDOWN: to = at + 1; break;
+    case SB_PAGEUP: to = at - page; break;
+    case SB_PAGEDOWN: to = at + page; break;
+    case SB_TOP: to = first; break;
+    case SB_BOTTOM: to = GX_MAXROWCOL; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // A bar control keeps the whole position; the message has 16 bits.
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        if (!control || !::GetScrollInfo(control, SB_CTL, &info))
+            return TRUE;
+        to = first + info.nTrackPos;
+        break;
+    }
+    default: return TRUE;
+    }
+    if (rows) {
+        OnTestGridDimension(static_cast<ROWCOL>(std::clamp<LONGLONG>(to, first, GX_MAXROWCOL)), 0);
+        to = std::clamp<LONGLONG>(to, first, std::max<LONGLONG>(first, GetRowCount()));
+        SetTopRow(static_cast<ROWCOL>(to), GX_INVALIDATE);
+    } else {
+        to = std::clamp<LONGLONG>(to, first, std::max<LONGLONG>(first, GetColCount()));
+        SetLeftCol(static_cast<ROWCOL>(to), GX_INVALIDATE);
+    }
+    return TRUE;
 }
 
 BOOL CGXGridCore::OnGridMouseWheel(UINT, short delta, CPoint)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <gridkit/view/gxdc.h>
+#include <mfc/scroll.h>
 #include <mfc/wnd.h>
 
 namespace gxview {
@@ -103,20 +104,62 @@ void GridWidget::SyncScrollBars()
     m_syncing = true;
     GridLayout layout = GridLayout::Of(*grid);
     CSize viewport = grid->GetViewportSize();
-    auto sync = [&](QScrollBar* bar, ROWCOL count, ROWCOL frozen, ROWCOL first, const std::vector<Band>& bands,
-                    LONG limit) {
+    auto sync = [&](int which, QScrollBar* bar, ROWCOL count, ROWCOL frozen, ROWCOL first,
+                    const std::vector<Band>& bands, LONG limit) {
         LONGLONG scrollable = count > frozen ? static_cast<LONGLONG>(count) - frozen : 0;
         int page = std::max(1, WholeScrolledBands(bands, frozen, limit));
-        bar->setRange(0, ClampToInt(scrollable - page));
+        int last = ClampToInt(scrollable - page);
+        int value = ClampToInt(static_cast<LONGLONG>(first) - frozen - 1);
+        bar->setRange(0, last);
         bar->setPageStep(page);
         bar->setSingleStep(1);
-        bar->setValue(ClampToInt(static_cast<LONGLONG>(first) - frozen - 1));
+        bar->setValue(value);
+        // The widget's own bar always holds the position; it shows only in
+        // a mode of its own.
+        int mode = grid->GetScrollBarMode(which);
+        CScrollBar* shared = grid->GetSharedScrollBarCtrl(which);
+        Qt::ScrollBarPolicy policy = !(mode & GX_SB_ENABLED) || shared ? Qt::ScrollBarAlwaysOff
+            : (mode & GX_SB_AUTOMATIC)                                 ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOn;
+        if (which == SB_VERT)
+            setVerticalScrollBarPolicy(policy);
+        else
+            setHorizontalScrollBarPolicy(policy);
+        if (shared) {
+            SCROLLINFO info{sizeof info, SIF_ALL, 0, last + page - 1, static_cast<UINT>(page), value, 0};
+            shared->SetScrollInfo(&info, TRUE);
+            // Only a grid that moved itself moves the others; one that
+            // followed has nothing to tell.
+            ROWCOL& synced = m_synced[which == SB_VERT ? 1 : 0];
+            if (synced != first)
+                FollowSiblings(which, shared, first);
+            synced = first;
+        }
     };
-    sync(verticalScrollBar(), grid->GetRowCount(), grid->GetFrozenRows(), grid->GetTopRow(), layout.Rows(),
+    sync(SB_VERT, verticalScrollBar(), grid->GetRowCount(), grid->GetFrozenRows(), grid->GetTopRow(), layout.Rows(),
          viewport.cy);
-    sync(horizontalScrollBar(), grid->GetColCount(), grid->GetFrozenCols(), grid->GetLeftCol(), layout.Cols(),
-         viewport.cx);
+    sync(SB_HORZ, horizontalScrollBar(), grid->GetColCount(), grid->GetFrozenCols(), grid->GetLeftCol(),
+         layout.Cols(), viewport.cx);
     m_syncing = false;
+}
+
+void GridWidget::FollowSiblings(int which, CScrollBar* shared, ROWCOL first)
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    for (GridWidget* other : parent->findChildren<GridWidget*>(Qt::FindDirectChildrenOnly)) {
+        CGXGridCore* grid = other == this ? nullptr : other->Grid();
+        if (!grid || grid->GetSharedScrollBarCtrl(which) != shared)
+            continue;
+        other->m_synced[which == SB_VERT ? 1 : 0] = first;
+        other->m_faults.Guard(*grid, "scrolling", [&] {
+            if (which == SB_VERT && grid->GetTopRow() != first)
+                grid->SetTopRow(first, GX_INVALIDATE);
+            else if (which == SB_HORZ && grid->GetLeftCol() != first)
+                grid->SetLeftCol(first, GX_INVALIDATE);
+        });
+    }
 }
 
 void GridWidget::paintEvent(QPaintEvent* event)

@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <gridkit/view/paint.h>
 
+class CScrollBar;
+
 namespace gxview {
 
 class GridWidget : public QAbstractScrollArea {
@@ -30,6 +32,10 @@ protected:
 
 private:
     void Flush(bool now);
+    // The other grids that share the parent's bar scroll along with this.
+    void FollowSiblings(int which, CScrollBar* shared, ROWCOL first);
+    // The first scrolled column and row the shared bars were last set to.
+    ROWCOL m_synced[2] = {GX_INVALID, GX_INVALID};
     CGXFaultReport m_faults;
     bool m_posted = false;
     bool m_flushing = false;

@@ -13,6 +13,12 @@ void CGXGridCore::OnRedrawRequested(UINT flags)
         widget->RequestRepaint(flags);
 }
 
+void CGXGridCore::UpdateScrollbars(BOOL)
+{
+    if (gxview::GridWidget* widget = gxview::WidgetOf(*this))
+        widget->SyncScrollBars();
+}
+
 void CGXGridCore::OnGridDraw(CDC* dc)
 {
     CRect clip;

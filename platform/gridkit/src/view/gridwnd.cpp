@@ -16,6 +16,13 @@ BOOL CGXGridWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 void CGXGridWnd::Initialize() { GXInitializeGrid(*this); }
 
+CScrollBar* CGXGridWnd::GetScrollBarCtrl(int bar) const
+{
+    if (CScrollBar* shared = const_cast<CGXGridWnd*>(this)->GetSharedScrollBarCtrl(bar))
+        return shared;
+    return CWnd::GetScrollBarCtrl(bar);
+}
+
 LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return GXGridWindowProc(*this, *this, message, wParam, lParam,

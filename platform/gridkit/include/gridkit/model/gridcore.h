@@ -20,6 +20,7 @@ class CGXNoOleDataObjectProxy;
 class COleDataSource;
 class COleDropTarget;
 class CPrintInfo;
+class CScrollBar;
 class CView;
 class CWnd;
 
@@ -118,6 +119,19 @@ public:
     ROWCOL GetLeftCol() const { return m_nLeftCol; }
     virtual BOOL SetTopRow(ROWCOL row, UINT flags = GX_UPDATENOW);
     virtual BOOL SetLeftCol(ROWCOL col, UINT flags = GX_UPDATENOW);
+    // The mode of the horizontal (SB_HORZ) or vertical (SB_VERT) scroll bar,
+    // or both (SB_BOTH): GX_SB_NONE, GX_SB_OWN or GX_SB_SHAREDPARENT. Grids
+    // in one parent that share its bars scroll together along them.
+    int GetScrollBarMode(int bar) const;
+    void SetScrollBarMode(int bar, int mode, BOOL redraw = TRUE);
+    // The grid window's parent when it shares its scroll bars with its
+    // children (it answers a scroll bar control to GetScrollBarCtrl).
+    virtual CWnd* GetSharedScrollbarParentWnd();
+    // The parent's bar that stands for the grid's own while that bar's mode
+    // is shared; null otherwise.
+    CScrollBar* GetSharedScrollBarCtrl(int bar);
+    // The bars follow the rows, columns and scroll position.
+    void UpdateScrollbars(BOOL redraw = TRUE);
     // The last row and column at least partly in the viewport.
     ROWCOL GetLastVisibleRow();
     ROWCOL GetLastVisibleCol();
@@ -351,6 +365,10 @@ public:
     // A double click: a cell's goes to OnLButtonDblClkRowCol.
     virtual BOOL DoLButtonDblClk(UINT flags, CPoint point);
     virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+    // A scroll bar's code (SB_LINEDOWN ...) for the vertical (SB_VERT) or
+    // horizontal (SB_HORZ) axis; a bar control, when it sent it, gives the
+    // position of its thumb.
+    virtual BOOL OnGridScroll(int bar, UINT code, HWND control);
     // Three rows a notch of the wheel.
     virtual BOOL OnGridMouseWheel(UINT flags, short delta, CPoint point);
     // Columns fromCol to toCol were dragged by their header and dropped on
@@ -454,6 +472,8 @@ private:
     CSize m_viewport;
     ROWCOL m_nTopRow = 1;
     ROWCOL m_nLeftCol = 1;
+    int m_nHorzScrollMode = GX_SB_OWN;
+    int m_nVertScrollMode = GX_SB_OWN;
     ROWCOL m_nPrevRow = GX_INVALID;
     ROWCOL m_nPrevCol = GX_INVALID;
     BOOL m_bCurrentRowReplaced = FALSE;

@@ -25,6 +25,14 @@ inline constexpr UINT GX_REDRAWCURRENTCELL = 0x08; // repaint the old and new cu
 inline constexpr UINT GX_SCROLLINVIEW = 0x20; // bring the new current cell into view
 inline constexpr UINT GX_REFRESHALL = GX_INVALIDATE | GX_SMART | GX_UPDATENOW;
 
+// Scroll bar modes, by bits: a mode without GX_SB_ENABLED shows no bar.
+inline constexpr int GX_SB_AUTOMATIC = 0x02; // shown only while there is something to scroll to
+inline constexpr int GX_SB_SHARED = 0x04; // the bar of a parent that shares its bars with the grid
+inline constexpr int GX_SB_ENABLED = 0x08;
+inline constexpr int GX_SB_NONE = 0;
+inline constexpr int GX_SB_OWN = GX_SB_ENABLED | GX_SB_AUTOMATIC; // 10
+inline constexpr int GX_SB_SHAREDPARENT = GX_SB_ENABLED | GX_SB_SHARED; // 12
+
 // Hit codes of HitTest.
 inline constexpr int GX_NOHIT = 0;
 inline constexpr int GX_VERTLINE = 1; // the boundary between two column headers

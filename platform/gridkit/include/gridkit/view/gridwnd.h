@@ -25,6 +25,9 @@ public:
     virtual void Initialize();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The bar of a parent that shares its bars with the grid, else the
+    // window's own.
+    CScrollBar* GetScrollBarCtrl(int bar) const override;
 };
 
 // A message of the grid's window through the grid core first, a throwing

@@ -1,0 +1,130 @@
+// The modes of a grid's scroll bars: none, its own shown while there is
+// something to scroll to, or the bar of a parent that shares it, along
+// which two grids side by side scroll together.
+#include <vogtesting/gui.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gridkit/view/gridwnd.h>
+#include <gridkit/view/gxinit.h>
+#include <gtest/gtest.h>
+#include <mfc/scroll.h>
+
+namespace scrollbars_test {
+
+// A parent that shares one vertical bar with the grids it holds, as the
+// panes of a splitter share theirs; what the bar tells it goes on to its
+// first pane.
+class CSharingParent : public CWnd {
+public:
+    CScrollBar bar;
+    CWnd* firstPane = nullptr;
+    CScrollBar* GetScrollBarCtrl(int which) const override
+    {
+        return which == SB_VERT ? const_cast<CScrollBar*>(&bar) : nullptr;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == bar.m_hWnd && firstPane)
+            return firstPane->SendMessage(message, wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class ScrollBars : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GXInit();
+        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "panes", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 300, nullptr,
+                                    nullptr));
+        ASSERT_TRUE(parent.bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(620, 0, 640, 300), &parent, 900));
+        ASSERT_TRUE(left.Create(WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 901));
+        ASSERT_TRUE(right.Create(WS_VISIBLE, CRect(310, 0, 610, 300), &parent, 902));
+        parent.firstPane = &left;
+        for (CGXGridWnd* grid : {&left, &right}) {
+            grid->Initialize();
+            grid->SetRowCount(200);
+            grid->SetColCount(12);
+        }
+        QApplication::processEvents();
+    }
+    void TearDown() override { parent.DestroyWindow(); }
+
+    static QAbstractScrollArea* Area(CGXGridWnd& grid) { return qobject_cast<QAbstractScrollArea*>(grid.GetWidget()); }
+    static bool OwnBarShows(CGXGridWnd& grid, int which)
+    {
+        QApplication::processEvents();
+        QScrollBar* bar = which == SB_VERT ? Area(grid)->verticalScrollBar() : Area(grid)->horizontalScrollBar();
+        return bar->isVisible();
+    }
+
+    CSharingParent parent;
+    CGXGridWnd left;
+    CGXGridWnd right;
+};
+
+TEST_F(ScrollBars, NoBarOrAnOwnBarWhileThereIsSomethingToScrollTo)
+{
+    EXPECT_EQ(left.GetScrollBarMode(SB_VERT), GX_SB_OWN) << "the kit's grid has bars of its own";
+    EXPECT_EQ(left.GetSharedScrollbarParentWnd(), &parent);
+    EXPECT_TRUE(OwnBarShows(left, SB_VERT));
+    EXPECT_TRUE(OwnBarShows(left, SB_HORZ));
+    left.SetRowCount(3);
+    EXPECT_FALSE(OwnBarShows(left, SB_VERT)) << "three rows need no bar";
+    EXPECT_EQ(left.GetSharedScrollBarCtrl(SB_VERT), nullptr) << "an own bar is not the parent's";
+
+    left.SetRowCount(200);
+    left.SetScrollBarMode(SB_BOTH, GX_SB_NONE);
+    EXPECT_FALSE(OwnBarShows(left, SB_VERT));
+    EXPECT_FALSE(OwnBarShows(left, SB_HORZ));
+    left.SetCurrentCell(1, 1);
+    QTest::keyClick(left.GetWidget(), Qt::Key_PageDown);
+    QTest::keyClick(left.GetWidget(), Qt::Key_PageDown);
+    EXPECT_GT(left.GetTopRow(), 1u) << "without bars the grid still scrolls by its keys";
+}
+
+TEST_F(ScrollBars, GridsSharingTheirParentsBarScrollTogether)
+{
+    left.SetScrollBarMode(SB_VERT, GX_SB_SHAREDPARENT);
+    right.SetScrollBarMode(SB_VERT, GX_SB_SHAREDPARENT);
+    EXPECT_EQ(left.GetScrollBarCtrl(SB_VERT), &parent.bar);
+    EXPECT_EQ(left.GetScrollBarCtrl(SB_HORZ), nullptr) << "the horizontal bar stays the grid's own";
+    EXPECT_FALSE(OwnBarShows(left, SB_VERT)) << "the parent's bar stands for the grid's own";
+    EXPECT_TRUE(OwnBarShows(left, SB_HORZ));
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(parent.bar.GetScrollInfo(&info));
+    EXPECT_EQ(info.nMax, 199) << "the shared bar spans the grid's rows";
+
+    // The user moves the shared bar: both panes follow.
+    auto* bar = qobject_cast<QScrollBar*>(parent.bar.GetWidget());
+    ASSERT_NE(bar, nullptr);
+    for (int step = 0; step < 5; ++step)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+    EXPECT_EQ(left.GetTopRow(), 6u);
+    EXPECT_EQ(right.GetTopRow(), 6u);
+    // A thumb dragged: the slider moves and tells the move.
+    bar->setSliderPosition(150);
+    QApplication::processEvents();
+    EXPECT_EQ(left.GetTopRow(), 151u) << "the thumb dragged";
+    EXPECT_EQ(right.GetTopRow(), 151u);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(right.GetTopRow(), 1u);
+
+    // One grid scrolls by its keys: the bar and the other grid follow.
+    right.SetCurrentCell(1, 1);
+    QTest::keyClick(right.GetWidget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    QTest::keyClick(right.GetWidget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    EXPECT_GT(right.GetTopRow(), 1u);
+    EXPECT_EQ(left.GetTopRow(), right.GetTopRow());
+    EXPECT_EQ(parent.bar.GetScrollPos(), static_cast<int>(right.GetTopRow()) - 1);
+    vogtesting::gui::WriteScreenshot(parent, "gridwnd_shared_bar");
+}
+
+} // namespace scrollbars_test
