@@ -318,7 +318,22 @@ int CWnd::SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongA(m_hWnd
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
-CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr)); }
+CWnd* CWnd::SetParent(CWnd* parent)
+{
+    HWND newParent = parent ? parent->m_hWnd : nullptr;
+    HWND previous = ::SetParent(m_hWnd, newParent);
+    // The widget goes along into the new parent, as a window does on screen.
+    QWidget* widget = GetWidget();
+    if (parent && widget && ::GetParent(m_hWnd) == newParent && parent->GetWidget()) {
+        CREATESTRUCT cs{};
+        cs.style = static_cast<LONG>(GetStyle());
+        cs.hMenu = reinterpret_cast<HMENU>(static_cast<uintptr_t>(GetDlgCtrlID()));
+        cs.x = CW_USEDEFAULT;
+        parent->PlaceChildWidget(m_hWnd, widget, cs);
+        widget->setVisible((GetStyle() & WS_VISIBLE) != 0);
+    }
+    return FromHandle(previous);
+}
 
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
 

@@ -1,5 +1,7 @@
 #include <toolkit/control_bar.h>
 
+#include "qt_text.h"
+
 #include <QDockWidget>
 #include <QVBoxLayout>
 #include <mfc/frame.h>
@@ -48,7 +50,7 @@ void SECControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
 QWidget* SECControlBar::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
 {
-    auto* dock = new QDockWidget(QString::fromLocal8Bit(cs.lpszName ? cs.lpszName : ""), parent);
+    auto* dock = new QDockWidget(toolkit::ToQt(cs.lpszName ? cs.lpszName : ""), parent);
     // Bars are found again by their id (a saved layout names them so).
     dock->setObjectName(QStringLiteral("bar%1").arg(reinterpret_cast<uintptr_t>(cs.hMenu)));
     auto* client = new QWidget(dock);
@@ -62,6 +64,16 @@ QWidget* SECControlBar::GetContainerWidget() const
 {
     auto* dock = qobject_cast<QDockWidget*>(GetWidget());
     return dock ? dock->widget() : GetWidget();
+}
+
+void SECControlBar::PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs)
+{
+    QWidget* client = GetContainerWidget();
+    if (client == nullptr || client->layout() == nullptr)
+        return CControlBar::PlaceChildWidget(child, widget, cs);
+    if (widget->parentWidget() != client)
+        widget->setParent(client);
+    client->layout()->addWidget(widget);
 }
 
 void SECControlBar::ApplyExStyle()

@@ -1,5 +1,6 @@
 #include <toolkit/menu_bar.h>
 
+#include "qt_text.h"
 #include "system_menu.h"
 
 #include <QApplication>
@@ -300,7 +301,7 @@ void SECMenuBar::RefreshButtons()
         widget->setObjectName(QStringLiteral("button%1").arg(button->m_nID));
         widget->setProperty(kButtonIndex, i);
         widget->setAutoRaise(true);
-        widget->setText(QString::fromLocal8Bit(button->m_strTitle.GetString()));
+        widget->setText(toolkit::ToQt(button->m_strTitle.GetString()));
         // The bar takes its mnemonics itself, through the frame's keys.
         widget->setShortcut(QKeySequence());
         if (button->m_nStyleIcon >= 0) {

@@ -40,6 +40,8 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     QWidget* GetContainerWidget() const override;
+    // A child window fills the bar (with the bar's other children).
+    void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
 
     // The context menu: the standard items (with CBRS_EX_STDCONTEXTMENU),
     // then what a derived bar adds; a command that is no standard item goes
