@@ -95,7 +95,7 @@ int SECMultiDocTemplate::GetFrameState(CFrameWnd* frame) const
     return SEC_FRAMESTATE_DOCKED_TOP;
 }
 
-SECDockableFrame* SECMultiDocTemplate::MakeDockingFrame(CView* view, UINT dockBarId)
+SECDockableFrame* SECMultiDocTemplate::MakeDockingFrame(CView* view, UINT dockBarId, const CRect& extent)
 {
     CFrameWnd* main = MainFrame();
     CDocument* doc = view->GetDocument();
@@ -132,7 +132,7 @@ SECDockableFrame* SECMultiDocTemplate::MakeDockingFrame(CView* view, UINT dockBa
     }
     frame->m_hWndBar = bar->m_hWnd;
     if (dockBarId != AFX_IDW_DOCKBAR_FLOAT)
-        main->DockControlBar(bar, dockBarId);
+        main->DockControlBar(bar, dockBarId, extent.IsRectEmpty() ? nullptr : &extent);
     return frame;
 }
 
@@ -158,7 +158,10 @@ CFrameWnd* SECMultiDocTemplate::DockView(CView* view, UINT dockBarId)
     // stays with it.
     if (view->GetParent() != from)
         return nullptr;
-    SECDockableFrame* frame = MakeDockingFrame(view, dockBarId);
+    // The bar takes the size the document's window had.
+    CRect extent;
+    from->GetWindowRect(&extent);
+    SECDockableFrame* frame = MakeDockingFrame(view, dockBarId, extent);
     if (frame == nullptr)
         return nullptr;
     MoveView(view, from, frame);

@@ -1,5 +1,6 @@
 #include <toolkit/menu_bar.h>
 
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <mfc/resource.h>
 
@@ -39,6 +40,24 @@ std::unique_ptr<SECStdBtn> WindowButton(UINT id, UINT title, QStyle::StandardPix
     return button;
 }
 
+// A maximised document window's title bar goes while the menu bar carries
+// its buttons, and comes back when it does not.
+void ShowTitleBar(HWND child, bool show)
+{
+    CWnd* wnd = child && ::IsWindow(child) ? CWnd::FromHandlePermanent(child) : nullptr;
+    QWidget* widget = wnd ? wnd->GetWidget() : nullptr;
+    auto* sub = widget ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
+    if (sub == nullptr)
+        return;
+    const bool frameless = sub->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (frameless == !show)
+        return;
+    const Qt::WindowStates state = sub->windowState();
+    sub->setWindowFlag(Qt::FramelessWindowHint, !show);
+    sub->setWindowState(state);
+    sub->show();
+}
+
 HWND MaximizedChild(const CWnd& bar)
 {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(bar.GetParentFrame());
@@ -54,9 +73,13 @@ void SECMDIMenuBar::UpdateExtraButtons()
     for (int i = GetButtonCount() - 1; i >= 0; --i)
         if (IsWindowButton(*GetButton(i)))
             RemoveButton(i);
-    m_childShown = MaximizedChild(*this);
+    const HWND child = MaximizedChild(*this);
+    if (child != m_childShown)
+        ShowTitleBar(m_childShown, true);
+    m_childShown = child;
     if (m_childShown == nullptr)
         return;
+    ShowTitleBar(m_childShown, false);
     auto system = std::make_unique<SECTBSysMenuBtn>();
     system->m_nID = ID_MDI_SYSMENU;
     system->m_nStyleIcon = QStyle::SP_TitleBarMenuButton;

@@ -4,6 +4,7 @@
 #include "dock_test_frame.h"
 #include "test_menus.h"
 
+#include <toolkit/doc_docking.h>
 #include <toolkit/menu_bar.h>
 
 #include <mfc/doc.h>
@@ -75,12 +76,12 @@ struct MenuBar : testing::Test {
     vogtesting::gui::ScriptedPrompts prompts;
     CMenuBarFrame* frame = nullptr;
     SECMenuBar* bar = nullptr;
-    CDocTemplate* orders = nullptr;
+    SECMultiDocTemplate* orders = nullptr;
 
     void SetUp() override
     {
-        orders = new CMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                       RUNTIME_CLASS(COrdersView));
+        orders = new SECMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), RUNTIME_CLASS(SECMDIChildWnd),
+                                         RUNTIME_CLASS(COrdersView));
         app.AddDocTemplate(orders);
         frame = new CMenuBarFrame;
         ASSERT_TRUE(frame->LoadFrame(IDR_DOCKFRAME));
@@ -353,6 +354,13 @@ TEST_F(MenuBar, AMaximisedDocumentWindowHasItsButtonsOnTheBar)
     child->MDIMaximize();
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     EXPECT_EQ(Shown(), Titles({"button61696", "&File", "&Edit", "&View", "&Orders", "&Help", "Minimize", "Restore", "Close"}));
+    // The window's own title bar goes while the bar carries its buttons.
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->GetWidget()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(child->IsZoomed());
+    DockingFrame::Settle();
+    vogtesting::gui::WriteScreenshot(*frame, "toolkit_menu_bar_maximised");
 
     // Its system menu, from the button and by Alt+minus.
     std::vector<UINT> items;
@@ -373,6 +381,7 @@ TEST_F(MenuBar, AMaximisedDocumentWindowHasItsButtonsOnTheBar)
     EXPECT_FALSE(child->IsZoomed());
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     EXPECT_EQ(Shown(), Titles({"&File", "&Edit", "&View", "&Orders", "&Help"}));
+    EXPECT_FALSE(sub->windowFlags().testFlag(Qt::FramelessWindowHint));
 
     child->MDIMaximize();
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
@@ -382,6 +391,36 @@ TEST_F(MenuBar, AMaximisedDocumentWindowHasItsButtonsOnTheBar)
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     EXPECT_EQ(Shown(), Titles({"&File", "&Edit", "&View", "&Help"}));
+}
+
+// The picture of it all: the menu bar, Navigate docked left, a docked
+// document at the right, a document window, the Ticker shown in the top
+// dock bar's row and Output floated.
+TEST_F(MenuBar, TheFrameWithDockedAndFloatingBarsADockedDocumentAndTheMenuBar)
+{
+    ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDIN));
+    CMDIChildWnd* first = OpenOrders();
+    ASSERT_NE(first, nullptr);
+    first->MoveWindow(0, 0, 260, 300);
+    CView* docked = first->GetActiveView();
+    ASSERT_NE(orders->DockView(docked, AFX_IDW_DOCKBAR_RIGHT), nullptr);
+    CMDIChildWnd* second = OpenOrders();
+    ASSERT_NE(second, nullptr);
+    second->MoveWindow(20, 20, 360, 240);
+    frame->ShowControlBar(&frame->m_ticker, TRUE, FALSE);
+    frame->FloatControlBar(&frame->m_output, CPoint(420, 380), CBRS_ALIGN_TOP);
+    DockingFrame::Settle();
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    DockingFrame::Settle();
+
+    EXPECT_EQ(orders->GetFrameState(docked->GetParentFrame()), SEC_FRAMESTATE_DOCKED_RIGHT);
+    EXPECT_EQ(orders->GetFrameState(second), SEC_FRAMESTATE_MDICHILD);
+    EXPECT_TRUE(frame->m_output.IsFloating());
+    EXPECT_EQ(Shown(), Titles({"&File", "&Edit", "&View", "&Orders", "&Help"}));
+    auto* main = qobject_cast<QMainWindow*>(frame->GetWidget());
+    EXPECT_EQ(main->toolBarArea(qobject_cast<QToolBar*>(bar->GetWidget())), Qt::TopToolBarArea);
+    vogtesting::gui::WriteScreenshot(*frame, "toolkit_menu_bar_frame");
+    vogtesting::gui::WriteScreenshot(frame->m_output, "toolkit_menu_bar_frame_floating");
 }
 
 TEST(PlainMenuBar, ABarWithoutAMapShowsThePopupsOfTheFramesMenu)

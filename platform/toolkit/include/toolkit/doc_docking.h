@@ -77,6 +77,6 @@ public:
     CFrameWnd* MDIChildView(CView* view);
 
 private:
-    SECDockableFrame* MakeDockingFrame(CView* view, UINT dockBarId);
+    SECDockableFrame* MakeDockingFrame(CView* view, UINT dockBarId, const CRect& extent);
     static void MoveView(CView* view, CFrameWnd* from, CFrameWnd* to);
 };
