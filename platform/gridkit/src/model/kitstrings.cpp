@@ -9,6 +9,7 @@ CString GXGetKitString(UINT id)
         {GX_IDS_CTRL_CHECKBOX, "Check Box"},
         {GX_IDS_CTRL_HEADER, "Header"},
         {GX_IDS_CTRL_RICHEDIT, "Rich Text Control"},
+        {GX_IDS_CTRL_CHECKLISTCOMBO, "Check List Combo Box"},
         {GX_IDS_CTRL_DATETIME, "Date Time Control"},
         {GX_IDS_UA_CHECKBOX_CHECKED, "Checked Value"},
         {GX_IDS_UA_CHECKBOX_UNCHECKED, "Unchecked Value"},

@@ -1,5 +1,6 @@
 #include "editor.h"
 
+#include <gridkit/model/formatting.h>
 #include <gridkit/model/gridcore.h>
 #include <gridkit/view/editcontrol.h>
 #include <gridkit/view/paint.h>
@@ -38,6 +39,14 @@ BOOL CGXEditControl::GetCurrentText(CString& text)
         return FALSE;
     editor->GetWindowText(text);
     return TRUE;
+}
+
+BOOL CGXEditControl::OnValidate(const CString& text, const CGXStyle& style)
+{
+    double number = 0;
+    if (text.IsEmpty() || !style.GetIncludeValueType() || style.GetValueType() != GX_VT_NUMERIC)
+        return TRUE;
+    return GXGetNumberFormatting().ParseNumber(text, number);
 }
 
 BOOL CGXEditControl::IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam)

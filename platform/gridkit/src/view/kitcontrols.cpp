@@ -1,4 +1,5 @@
 #include <gridkit/view/checkbox.h>
+#include <gridkit/view/checklist.h>
 #include <gridkit/view/combobox.h>
 #include <gridkit/view/datetime.h>
 #include <gridkit/view/editcontrol.h>
@@ -29,4 +30,5 @@ void GXRegisterKitControls(CGXGridCore& grid)
     RegisterIfMissing<CGXCheckBox>(grid, GX_IDS_CTRL_CHECKBOX);
     RegisterIfMissing<CGXComboBox>(grid, GX_IDS_CTRL_CBS_DROPDOWNLIST);
     RegisterIfMissing<CGXDateTimeCtrl>(grid, GX_IDS_CTRL_DATETIME);
+    RegisterIfMissing<CGXCheckListComboBox>(grid, GX_IDS_CTRL_CHECKLISTCOMBO);
 }

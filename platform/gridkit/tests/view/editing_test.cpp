@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <gridkit/view/checklist.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
 #include <gtest/gtest.h>
@@ -402,6 +403,71 @@ TEST_F(Editing, ACheckBoxTurnsOverByAClickOrTheSpaceBar)
     grid.SetStyleRange(CGXRange(3, 5), CGXStyle().SetReadOnly(TRUE));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(3, 5));
     EXPECT_EQ(grid.GetValueRowCol(3, 5), "False") << "read-only";
+}
+
+} // namespace editing_test
+
+namespace editing_test {
+
+TEST_F(Editing, TheCheckListComboChecksItsItemsIntoAMask)
+{
+    grid.SetStyleRange(CGXRange(2, 3), CGXStyle()
+                                           .SetControl(GX_IDS_CTRL_CHECKLISTCOMBO)
+                                           .SetChoiceList("...\nLimit\nMarket\nStop")
+                                           .SetValue("5"));
+    EXPECT_EQ(grid.GetDisplayText(2, 3), "...") << "the closed box shows the first line";
+    grid.SetCurrentCell(2, 3);
+    grid.told.clear();
+    Key(grid, Qt::Key_F2);
+    auto* combo = dynamic_cast<CComboBox*>(grid.GetDlgItem(GX_IDS_CTRL_CHECKLISTCOMBO));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->IsWindowVisible());
+    auto* box = qobject_cast<QComboBox*>(combo->GetWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    auto checked = [&](int i) { return box->itemData(i, Qt::CheckStateRole).toInt() == Qt::Checked; };
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
+    EXPECT_TRUE(checked(2)) << "5 is the first and the third item";
+
+    auto* cell = dynamic_cast<CGXCheckListComboBox*>(grid.GetRegisteredControl(GX_IDS_CTRL_CHECKLISTCOMBO));
+    ASSERT_NE(cell, nullptr);
+    cell->ShowDropDown(TRUE);
+    ASSERT_TRUE(box->view()->isVisible());
+    QRect market = box->view()->visualRect(box->model()->index(1, 0));
+    QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, Qt::NoModifier, market.center());
+    EXPECT_TRUE(checked(1)) << "a click checks the item";
+    EXPECT_TRUE(box->view()->isVisible()) << "and the list stays open";
+    box->view()->setCurrentIndex(box->model()->index(0, 0));
+    QTest::keyClick(box->view(), Qt::Key_Space);
+    EXPECT_FALSE(checked(0)) << "the space bar clears it";
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,3", "modify 2,3", "modify 2,3"}));
+    cell->ShowDropDown(FALSE);
+    Key(*combo, Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetValueRowCol(2, 3), "6");
+}
+
+TEST_F(Editing, ANumericCellTakesOnlyNumbers)
+{
+    grid.SetStyleRange(CGXRange(2, 2), CGXStyle().SetValueType(GX_VT_NUMERIC).SetValue("12"));
+    struct Case {
+        const char* typed;
+        BOOL taken;
+    } cases[] = {{"3.5", TRUE}, {"-7", TRUE}, {"1e3", TRUE}, {"12a", FALSE}, {"abc", FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid.SetValueRange(CGXRange(2, 2), "12");
+        grid.SetCurrentCell(2, 2);
+        vogtesting::gui::Type(grid, QString(c.typed).left(1));
+        CWnd* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        vogtesting::gui::Type(*editor, QString(c.typed).mid(1));
+        Key(*editor, Qt::Key_Return);
+        EXPECT_EQ(!grid.IsEditing(), c.taken);
+        EXPECT_EQ(grid.GetValueRowCol(2, 2), c.taken ? CString(c.typed) : CString("12"));
+        grid.TransferCurrentCell(FALSE);
+    }
 }
 
 } // namespace editing_test

@@ -92,6 +92,7 @@ inline constexpr WORD GX_IDS_CTRL_CBS_DROPDOWNLIST = 52518;
 inline constexpr WORD GX_IDS_CTRL_CHECKBOX = 52523;
 inline constexpr WORD GX_IDS_CTRL_HEADER = 52533;
 inline constexpr WORD GX_IDS_CTRL_RICHEDIT = 52534;
+inline constexpr WORD GX_IDS_CTRL_CHECKLISTCOMBO = 52541;
 inline constexpr WORD GX_IDS_CTRL_DATETIME = 52544;
 
 // Identifiers of the kit's user attributes.

@@ -16,6 +16,9 @@ public:
               const CGXStyle* standardStyle) override;
     CString GetControlClassName() const override { return "CGXEditControl"; }
     BOOL GetCurrentText(CString& text) override;
+    // A cell whose value is a number (GX_VT_NUMERIC) takes only text that
+    // the number formatting reads as one.
+    BOOL OnValidate(const CString& text, const CGXStyle& style) override;
     BOOL IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The edit window, made at the first edit; null before.
