@@ -1,5 +1,7 @@
 // The splash window: shown at once without holding the caller up, closed by
 // its own timer, and skipped when its bitmap cannot be loaded.
+#include "window_test_frame.h"
+
 #include <toolkit/splash_wnd.h>
 
 #include <mfc/resource.h>
@@ -99,4 +101,25 @@ TEST(SplashWnd, ABitmapThatCannotBeLoadedSkipsTheSplash)
         EXPECT_EQ(own.m_hWnd, nullptr);
         EXPECT_EQ(VisibleSplashes(), 0);
     }
+}
+
+using SplashOverFrame = window_test::WindowFrame;
+
+TEST_F(SplashOverFrame, ClosesItselfWhileTheFrameGoesOn)
+{
+    SECSplashWnd* splash = SECSplashWnd::ShowSplash(IDB_SPLASH, 300, frame);
+    ASSERT_NE(splash, nullptr);
+    const HWND hwnd = splash->m_hWnd;
+    QWidget* widget = splash->GetWidget();
+    EXPECT_TRUE(widget->isWindow());
+    EXPECT_LE((widget->geometry().center() - frame->GetWidget()->frameGeometry().center()).manhattanLength(), 2)
+        << "centred on the frame";
+    // The frame is the user's meanwhile.
+    frame->FormatStatusBar(window_test::ID_INDICATOR_USER, "TRADER01");
+    EXPECT_STREQ(frame->m_status.GetPaneText(frame->m_status.CommandToIndex(window_test::ID_INDICATOR_USER)),
+                 "TRADER01");
+    EXPECT_TRUE(::IsWindow(hwnd));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return !::IsWindow(hwnd); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+    EXPECT_EQ(VisibleSplashes(), 0);
 }
