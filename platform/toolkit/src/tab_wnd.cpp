@@ -77,8 +77,11 @@ QWidget* SECTabWnd::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
     // A click on a tab has happened when Qt tells; calls that change the
     // tabs themselves show the result once they are done.
     QObject::connect(m_tabBar, &QTabBar::currentChanged, m_guard.get(), [this](int) {
-        if (!m_changing)
-            ShowActive();
+        if (m_changing)
+            return;
+        // A tab whose page has just been destroyed is never shown.
+        ForgetDeadPages();
+        ShowActive();
     });
     return widget;
 }
@@ -177,7 +180,7 @@ void SECTabWnd::RemoveAt(size_t index)
     m_tabBar->removeTab(static_cast<int>(index));
     // The active tab's neighbour after it, else the one before it.
     if (active == static_cast<int>(index) && !m_tabs.empty())
-        m_tabBar->setCurrentIndex(std::min(active, GetTabCount() - 1));
+        m_tabBar->setCurrentIndex(std::min(active, static_cast<int>(m_tabs.size()) - 1));
     m_changing = false;
     if (tab->widget) {
         QObject::disconnect(tab->widget, &QObject::destroyed, m_guard.get(), nullptr);

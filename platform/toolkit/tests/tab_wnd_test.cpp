@@ -292,6 +292,16 @@ TEST_F(TabWindow, APageItsOwnerDestroysTakesItsTabWithIt)
     Settle();
     EXPECT_EQ(tabs.GetTabCount(), 2);
     EXPECT_STREQ(tabs.GetTabLabel(1), "Alerts");
+
+    // A click on the tab of a page destroyed a moment ago shows no dead page.
+    ASSERT_TRUE(tabs.ActivateTab(&results));
+    const QRect alertsTab = Bar()->tabRect(1);
+    QWidget* deadPage = alerts.GetWidget();
+    ASSERT_TRUE(alerts.DestroyWindow());
+    QTest::mouseClick(Bar(), Qt::LeftButton, {}, alertsTab.center());
+    EXPECT_EQ(Bar()->count(), 1);
+    EXPECT_NE(ShownPage(), deadPage);
+    EXPECT_EQ(tabs.GetActiveWnd(), &results);
 }
 
 TEST_F(TabWindow, WhatTheTabWindowRefuses)
