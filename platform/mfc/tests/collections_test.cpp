@@ -144,6 +144,18 @@ TEST(Collections, ArraysSerializeWithMfcsCounts)
     CDWordArray numbers;
     EXPECT_TRUE(Throws<CArchiveException>([&] { numbers.Serialize(ar); }));
     EXPECT_EQ(numbers.GetSize(), 0);
+
+    // Elements with no archive form of their own are refused, not written
+    // as the bytes of their pointers.
+    struct Named {
+        CString name;
+    };
+    CArray<Named, Named&> unarchivable;
+    Named one{"a"};
+    unarchivable.Add(one);
+    CMemFile sink;
+    CArchive store(&sink, CArchive::store);
+    EXPECT_TRUE(Throws<CNotSupportedException>([&] { unarchivable.Serialize(store); }));
 }
 
 TEST(SharedFile, WritesIntoAGlobalBlockThatGrowsBy4096)

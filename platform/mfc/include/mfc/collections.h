@@ -20,6 +20,8 @@ using POSITION = struct __POSITION*;
 
 // Elements go to an archive bit by bit when they are plain bytes, else
 // through the archive's operators; a type of its own may specialise this.
+// An array of a type that has neither cannot be archived: serialising it
+// throws CNotSupportedException.
 template <typename TYPE>
 void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
 {
@@ -29,13 +31,18 @@ void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
             ar.Write(elements, bytes);
         else if (ar.Read(elements, bytes) != bytes)
             throw new CArchiveException(CArchiveException::endOfFile);
-    } else {
+    } else if constexpr (requires(TYPE & element) {
+                             ar << element;
+                             ar >> element;
+                         }) {
         for (INT_PTR i = 0; i < count; ++i) {
             if (ar.IsStoring())
                 ar << elements[i];
             else
                 ar >> elements[i];
         }
+    } else if (count > 0) {
+        AfxThrowNotSupportedException();
     }
 }
 

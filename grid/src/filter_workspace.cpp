@@ -1,0 +1,95 @@
+// The filter's "Filter" node in the workspace tree.
+#include <matrel/filter.h>
+
+#include <toolkit/persistent_tree.h>
+
+namespace {
+
+CString Numbered(LPCSTR format, int n)
+{
+    CString name;
+    name.Format(format, n);
+    return name;
+}
+
+// The mixin's field of a column name: its position (from 1) in the column
+// list; -1 when the list has no such column.
+short MixinField(NonOLEMatrelMixin& mixin, const CString& column)
+{
+    CGridColumnList columns = mixin.GetColumns();
+    for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+        if (columns.GetAt(i).m_strName == column)
+            return static_cast<short>(i + 1);
+    return -1;
+}
+
+} // namespace
+
+BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, NonOLEMatrelMixin* mixin)
+{
+    CGridColumnList columns = mixin->GetColumns();
+    SECPersistentTreeNode* filter = factory->CreateNode("Filter", parent);
+    for (int r = 0; r < GetRowCount(); ++r) {
+        SECPersistentTreeNode* alternative = factory->CreateNode(Numbered("Or-%d", r), filter);
+        const CFilterRow& row = GetAt(r);
+        int written = 0;
+        for (INT_PTR p = 0; p < row.GetSize(); ++p) {
+            const CFilterEntry& e = row.GetAt(p);
+            // A condition on a field outside the column list has no column
+            // name to be found by again; it is not written.
+            if (!e.IsUsed() || e.m_nField < 1 || e.m_nField > columns.GetSize())
+                continue;
+            SECPersistentTreeNode* entry = factory->CreateNode(Numbered("Entry-%d", written++), alternative);
+            entry->SetStringValue("Column", columns.GetAt(e.m_nField - 1).m_strName);
+            entry->SetIntValue("CompareOp", static_cast<LONG>(e.m_dwCompareOp));
+            entry->SetStringValue("Value", e.m_strValue);
+            entry->SetBoolValue("Link", e.m_bLink);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CFilterArray::Load(SECPersistentTreeNode* parent, NonOLEMatrelMixin* mixin)
+{
+    RemoveAll();
+    SECPersistentTreeNode* filter = parent->FindChildNode("Filter");
+    if (filter == nullptr)
+        return TRUE;
+    for (int r = 0;; ++r) {
+        SECPersistentTreeNode* alternative = filter->FindChildNode(Numbered("Or-%d", r));
+        if (alternative == nullptr)
+            break;
+        // The first condition read of every alternative after the first opens
+        // it, whatever its entry number: a skipped entry 0 must not turn an
+        // OR into an AND.
+        bool opened = r == 0;
+        for (int n = 0;; ++n) {
+            SECPersistentTreeNode* entry = alternative->FindChildNode(Numbered("Entry-%d", n));
+            if (entry == nullptr)
+                break;
+            int column = 0, op = 0, value = 0, link = 0;
+            CString name = entry->ReadStringValue("Column", column);
+            LONG compareOp = entry->ReadIntValue("CompareOp", op);
+            CString text = entry->ReadStringValue("Value", value);
+            BOOL isLink = entry->ReadBoolValue("Link", link);
+            if (column || op || value || link)
+                continue;
+            short field = MixinField(*mixin, name);
+            if (field < 0)
+                continue;
+            CFilterEntry condition(field, static_cast<unsigned long>(compareOp), text, isLink);
+            if (UpdateLinkFilter(condition)) {
+                opened = true;
+                continue;
+            }
+            if (!opened) {
+                AppendFreeRow();
+                opened = true;
+            } else if (GetSize() == 0) {
+                SetRowCount(1);
+            }
+            Place(GetRowCount() - 1, condition);
+        }
+    }
+    return TRUE;
+}
