@@ -111,8 +111,11 @@ TEST_F(WindowFrame, LockIndicatorsFollowTheKeysPressed)
     auto shows = [&](int index, const char* text) {
         return vogtesting::gui::ProcessUntil([&] { return Pane(index)->text() == text; });
     };
-    // The idle pass after the key's messages updates the indicators.
-    auto press = [&](Qt::Key key) { QTest::keyClick(window, key); };
+    // The key's messages, then the idle pass's command-state update.
+    auto press = [&](Qt::Key key) {
+        QTest::keyClick(window, key);
+        AfxGetApp()->OnIdle(0);
+    };
     const bool capsOn = (GetKeyState(VK_CAPITAL) & 1) != 0;
     const bool numOn = (GetKeyState(VK_NUMLOCK) & 1) != 0;
     EXPECT_TRUE(shows(caps, capsOn ? "CAP" : ""));

@@ -1,7 +1,6 @@
 #include "window_test_frame.h"
 
 #include <mfc/resource.h>
-#include <vogtesting/gui.h>
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -88,17 +87,19 @@ void WindowFrame::SetUp()
     frame->MoveWindow(0, 0, 900, 600);
     frame->ShowWindow(SW_SHOW);
     Settle();
-    // Tests start after the first idle pass, which blanks the disabled
-    // overwrite indicator.
-    const int ovr = frame->m_status.CommandToIndex(ID_INDICATOR_OVR);
-    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return Pane(ovr)->text().isEmpty(); }));
+    // Tests start after an idle pass, which blanks the disabled overwrite
+    // indicator; making windows is no work that asks the loop for one.
+    app.OnIdle(0);
+    ASSERT_TRUE(Pane(frame->m_status.CommandToIndex(ID_INDICATOR_OVR))->text().isEmpty());
 }
 
 void WindowFrame::TearDown()
 {
-    if (app.m_pMainWnd)
-        app.m_pMainWnd->DestroyWindow();
+    // Not as the main window, whose end would quit the message loop for the
+    // tests that follow in this process.
     app.m_pMainWnd = nullptr;
+    if (frame)
+        frame->DestroyWindow();
     frame = nullptr;
     AfxPumpMessages();
     scope.reset();
