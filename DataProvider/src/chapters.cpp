@@ -123,18 +123,18 @@ void CFilterChapterBase::Empty()
     fetch_ = -1;
 }
 
-int CFilterChapterBase::Compare(ULONG a, ULONG b) const
+int CFilterChapterBase::Compare(ULONG a, const RowValues& aValues, ULONG b) const
 {
-    if (const int r = filter_.CompareKeys(*table_.GetRowValues(a), *table_.GetRowValues(b)))
+    if (const int r = filter_.CompareKeys(aValues, *table_.GetRowValues(b)))
         return r;
     const long pa = source_.GetPosition(a);
     const long pb = source_.GetPosition(b);
     return pa < pb ? -1 : (pa > pb ? 1 : 0);
 }
 
-size_t CFilterChapterBase::Place(ULONG rowIndex) const
+size_t CFilterChapterBase::Place(ULONG rowIndex, const RowValues& values) const
 {
-    return order_.PartitionPoint([&](ULONG slot) { return Compare(rowIndex, slot + 1) >= 0; });
+    return order_.PartitionPoint([&](ULONG slot) { return Compare(rowIndex, values, slot + 1) >= 0; });
 }
 
 void CFilterChapterBase::Remove(size_t place)
@@ -149,7 +149,7 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     const RowValues* values = table_.GetRowValues(rowIndex);
     if (!values || !Accepts(*values))
         return -1;
-    const size_t place = Place(rowIndex);
+    const size_t place = Place(rowIndex, *values);
     order_.PrepareInsert(place, rowIndex - 1);
     order_.Insert(place, rowIndex - 1);
     if (static_cast<long>(place) < fetch_)
@@ -157,12 +157,12 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     return static_cast<long>(place);
 }
 
-long CFilterChapterBase::Move(ULONG rowIndex, size_t from)
+long CFilterChapterBase::Move(ULONG rowIndex, const RowValues& values, size_t from)
 {
     // As a removal from the old place and an insertion at the new one: only
     // the blocks of the two places change.
     Remove(from);
-    const size_t to = Place(rowIndex);
+    const size_t to = Place(rowIndex, values);
     order_.PrepareInsert(to, rowIndex - 1);
     order_.Insert(to, rowIndex - 1);
     if (static_cast<long>(to) < fetch_)
@@ -178,10 +178,10 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     const bool accepted = values && Accepts(*values);
     if (oldPlace >= 0 && accepted) {
         const auto place = static_cast<size_t>(oldPlace);
-        const bool afterPrevious = place == 0 || Compare(order_.at(place - 1) + 1, rowIndex) < 0;
-        const bool beforeNext = place + 1 == order_.size() || Compare(rowIndex, order_.at(place + 1) + 1) < 0;
+        const bool afterPrevious = place == 0 || Compare(rowIndex, *values, order_.at(place - 1) + 1) > 0;
+        const bool beforeNext = place + 1 == order_.size() || Compare(rowIndex, *values, order_.at(place + 1) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;
-        newPlace = inOrder ? oldPlace : Move(rowIndex, place);
+        newPlace = inOrder ? oldPlace : Move(rowIndex, *values, place);
     } else {
         if (oldPlace >= 0)
             Remove(static_cast<size_t>(oldPlace));

@@ -117,14 +117,15 @@ protected:
     void Rebuild();
 
 private:
-    // Sort order of two rows: keys, then source order.
-    int Compare(ULONG a, ULONG b) const;
+    // Sort order of two rows: keys, then source order (the first row's
+    // values are the caller's, looked up once for a whole search).
+    int Compare(ULONG a, const RowValues& aValues, ULONG b) const;
     // The first place whose row sorts after this one.
-    size_t Place(ULONG rowIndex) const;
+    size_t Place(ULONG rowIndex, const RowValues& values) const;
     void Remove(size_t place);
     long Insert(ULONG rowIndex);
     // Moves a held row whose sort key changed from its place to its new one.
-    long Move(ULONG rowIndex, size_t from);
+    long Move(ULONG rowIndex, const RowValues& values, size_t from);
 
     CFilter filter_;
     // Places to row slots (row index - 1) and back.
