@@ -136,9 +136,15 @@ bool CDataTable::ReadCache()
             // the table; it is refused and the table loads from the host.
             if (!slots_.empty() && CompareKeys(values, slots_.back().values) <= 0)
                 return reject();
+            size_t hash = 0;
+            const bool hashed = HashKey(values, hash);
             order_.PrepareInsert(i, i);
+            if (hashed)
+                hashed_.Reserve();
             slots_.push_back(Slot{std::move(row), std::move(values)});
             order_.Insert(i, i);
+            if (hashed)
+                hashed_.Insert(hash, i);
         }
     } catch (const std::bad_alloc&) {
         return reject();

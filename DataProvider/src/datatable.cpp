@@ -176,8 +176,10 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
         for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
             if (!values[i])
                 return S_OK;
+        size_t hash = 0;
+        const bool hashed = HashKey(values, hash);
         bool found = false;
-        const size_t position = FindRow(values, found);
+        const size_t position = FindRow(values, hashed ? &hash : nullptr, found);
         if (remove) {
             if (found)
                 Delete(position);
@@ -190,7 +192,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             Update(position, std::move(merged), std::move(mergedValues));
         } else {
             dataMeta_.FlattenReply(*record, values);
-            Insert(position, std::move(row), std::move(values));
+            Insert(position, std::move(row), std::move(values), hashed ? &hash : nullptr);
         }
         changed_ = true;
         return S_OK;
@@ -207,7 +209,19 @@ int CDataTable::CompareKeys(const RowValues& a, const RowValues& b) const
     return 0;
 }
 
-size_t CDataTable::FindRow(const RowValues& values, bool& found) const
+bool CDataTable::HashKey(const RowValues& values, size_t& hash) const
+{
+    hash = 0;
+    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i) {
+        size_t h = 0;
+        if (!dataMeta_.GetColumn(i).type->SortHash(values[i], h))
+            return false;
+        hash = hash * 1000003u ^ h;
+    }
+    return true;
+}
+
+size_t CDataTable::FindRow(const RowValues& values, const size_t* hash, bool& found) const
 {
     found = false;
     const size_t count = order_.size();
@@ -221,23 +235,35 @@ size_t CDataTable::FindRow(const RowValues& values, bool& found) const
         found = true;
         return count - 1;
     }
+    // A row the table holds, as a live change names it.
+    if (hash) {
+        const ULONG slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, values) == 0; });
+        if (slot != CKeyHash::kNone) {
+            found = true;
+            return static_cast<size_t>(order_.PositionOf(slot));
+        }
+    }
     const size_t position =
         order_.PartitionPoint([&](ULONG slot) { return CompareKeys(slots_[slot].values, values) < 0; });
     found = CompareKeys(values, slots_[order_.at(position)].values) == 0;
     return position;
 }
 
-void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values)
+void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash)
 {
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
     const ULONG slot = static_cast<ULONG>(slots_.size());
     order_.PrepareInsert(position, slot);
+    if (hash)
+        hashed_.Reserve();
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &values);
     slots_.push_back(Slot{std::move(row), std::move(values)});
     order_.Insert(position, slot);
+    if (hash)
+        hashed_.Insert(*hash, slot);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Insert);
 }
@@ -260,6 +286,9 @@ void CDataTable::Delete(size_t position)
     const ULONG slot = order_.at(position);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
+    size_t hash = 0;
+    if (HashKey(slots_[slot].values, hash))
+        hashed_.Erase(hash, slot);
     slots_[slot].values.clear();
     slots_[slot].record.reset();
     order_.Erase(position);
@@ -271,6 +300,7 @@ void CDataTable::ClearRows()
 {
     slots_.clear();
     order_.Clear();
+    hashed_.Clear();
 }
 
 void CDataTable::Reset()

@@ -2,6 +2,7 @@
 // the host page by page and kept current by every later reply row.
 #pragma once
 
+#include "keyhash.h"
 #include "keyorder.h"
 #include "sinks.h"
 #include "tables.h"
@@ -55,10 +56,13 @@ private:
     };
     const Slot* PlacedSlot(ULONG rowIndex) const;
     bool BuildRequest();
-    // Position of the row with these key values and whether it is there.
-    size_t FindRow(const RowValues& values, bool& found) const;
+    // The hash of a row's key, when every key column's type has one.
+    bool HashKey(const RowValues& values, size_t& hash) const;
+    // Position of the row with these key values and whether it is there;
+    // hash is the key's, or null.
+    size_t FindRow(const RowValues& values, const size_t* hash, bool& found) const;
     int CompareKeys(const RowValues& a, const RowValues& b) const;
-    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values);
+    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash);
     void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values);
     void Delete(size_t position);
     void Reset();
@@ -68,6 +72,7 @@ private:
     AdvisedTarget target_;
     std::vector<Slot> slots_;
     CKeyOrder order_;
+    CKeyHash hashed_;
     size_t growth_ = 1;
     Vog::VogQueryReq request_;
     AsnType* requestBody_ = nullptr;

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vogprovider {
 namespace {
@@ -44,6 +46,9 @@ T Get(const void* buffer)
 }
 
 int32_t IntOf(const AsnType& v) { return static_cast<const AsnInt&>(v); }
+
+// What every null value hashes to, whatever form it has.
+constexpr size_t kNullHash = 0x9e3779b97f4a7c15u;
 double RealOf(const AsnType& v) { return static_cast<const AsnReal&>(v); }
 
 class CAsnIntType : public CDataType {
@@ -59,6 +64,11 @@ public:
     int Compare(const AsnType& a, const AsnType& b) const override
     {
         return Sign(static_cast<long long>(IntOf(a)) - IntOf(b));
+    }
+    bool SortHash(const AsnType* v, size_t& hash) const override
+    {
+        hash = v ? std::hash<int32_t>()(IntOf(*v)) : kNullHash;
+        return true;
     }
     void Assign(AsnType& target, const AsnType& value) const override
     {
@@ -390,6 +400,11 @@ public:
         return v;
     }
     int Compare(const AsnType& a, const AsnType& b) const override { return CompareBytes(TextOf(&a), TextOf(&b)); }
+    bool SortHash(const AsnType* v, size_t& hash) const override
+    {
+        hash = IsNull(v) ? kNullHash : std::hash<std::string_view>()(TextOf(v));
+        return true;
+    }
     void Assign(AsnType& target, const AsnType& value) const override
     {
         static_cast<AsnOcts&>(target).ReSet(static_cast<const AsnOcts&>(value));
@@ -453,6 +468,8 @@ bool CDataType::Match(const AsnType* value, const AsnType* operand, DBCOMPAREOP 
     default: return false;
     }
 }
+
+bool CDataType::SortHash(const AsnType*, size_t&) const { return false; }
 
 int CDataType::CompareForSort(const AsnType* a, const AsnType* b) const
 {

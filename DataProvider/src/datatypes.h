@@ -35,6 +35,9 @@ public:
     virtual DBLENGTH GetParamSize() const { return GetDataSize(); }
     // -1, 0 or 1 on two present values.
     virtual int Compare(const AsnType& a, const AsnType& b) const = 0;
+    // A hash that values equal for sorting share (nulls among them); false
+    // for a type that has none.
+    virtual bool SortHash(const AsnType* value, size_t& hash) const;
     virtual void Assign(AsnType& target, const AsnType& value) const = 0;
 };
 
