@@ -89,6 +89,8 @@ void CGXBrowserGrid::OnTestGridDimension(ROWCOL lastRow, ROWCOL)
     if (wait)
         BeginWaitCursor();
     try {
+        if (wait)
+            UpdateWaitCursor();
         if (MoveTo(GetRowFromRecord(wanted))) {
             param->m_nRecordLastSeen = wanted;
         } else {
@@ -100,6 +102,8 @@ void CGXBrowserGrid::OnTestGridDimension(ROWCOL lastRow, ROWCOL)
                     low = mid;
                 else
                     high = mid;
+                if (wait)
+                    UpdateWaitCursor();
             }
             param->m_nRecordLastSeen = static_cast<LONG>(low);
             param->m_bEOFSeen = TRUE;

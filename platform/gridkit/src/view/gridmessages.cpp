@@ -1,6 +1,9 @@
 // Window messages handed to the grid core: keys, the wheel, the dialog
 // code; the mouse is in gridmouse.cpp.
+#include "gridwidget.h"
+
 #include <gridkit/model/gridcore.h>
+#include <mfc/mouse.h>
 #include <algorithm>
 #include <mfc/scroll.h>
 #include <mfc/winconst.h>
@@ -54,6 +57,13 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_VSCROLL:
     case WM_HSCROLL:
         return OnGridScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CONTEXTMENU:
+        return OnGridContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) != (GridWnd() ? GridWnd()->m_hWnd : nullptr))
+            return FALSE;
+        answer = OnGridSetCursor(LOWORD(lParam), HIWORD(lParam));
+        return answer;
     case WM_MOUSEWHEEL:
         return OnGridMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam));
     case WM_GETDLGCODE:
@@ -68,6 +78,58 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
 BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeatCount, UINT flags)
 {
     return ProcessKeys(GridWnd(), WM_KEYDOWN, key, repeatCount, flags);
+}
+
+BOOL CGXGridCore::OnGridContextMenu(CPoint screen)
+{
+    CWnd* wnd = GridWnd();
+    if (!m_pParam || !wnd || !wnd->m_hWnd)
+        return FALSE;
+    CPoint point = screen;
+    ROWCOL row, col;
+    if (screen.x == -1 && screen.y == -1) {
+        // From the keyboard: the centre of the current cell, else of the
+        // grid's window.
+        CRect cell;
+        if (GetCurrentCell(row, col))
+            cell = CalcRectFromRowCol(row, col);
+        if (cell.IsRectEmpty())
+            cell = CRect(CPoint(0, 0), GetViewportSize());
+        point = CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+    } else {
+        wnd->ScreenToClient(&point);
+    }
+    row = col = GX_INVALID;
+    HitTest(point, &row, &col);
+    return OnContextMenuRowCol(row, col, point);
+}
+
+BOOL CGXGridCore::OnContextMenuRowCol(ROWCOL, ROWCOL, CPoint) { return FALSE; }
+
+BOOL CGXGridCore::OnGridSetCursor(UINT hitTest, UINT)
+{
+    gxview::GridWidget* widget = gxview::WidgetOf(*this);
+    if (!m_pParam || !widget || hitTest != HTCLIENT)
+        return FALSE;
+    // Over a boundary the user may drag, the cursor tells which way.
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_mouse.mode == MouseState::colWidth) {
+        shape = Qt::SizeHorCursor;
+    } else if (m_mouse.mode == MouseState::rowHeight) {
+        shape = Qt::SizeVerCursor;
+    } else {
+        CPoint point;
+        ::GetCursorPos(&point);
+        GridWnd()->ScreenToClient(&point);
+        ROWCOL row = GX_INVALID, col = GX_INVALID;
+        int hit = HitTest(point, &row, &col);
+        if (hit == GX_VERTLINE && OnTrackColWidthStart(col))
+            shape = Qt::SizeHorCursor;
+        else if (hit == GX_HORZLINE && OnTrackRowHeightStart(row))
+            shape = Qt::SizeVerCursor;
+    }
+    widget->viewport()->setCursor(shape);
+    return TRUE;
 }
 
 BOOL CGXGridCore::OnGridScroll(int bar, UINT code, HWND control)

@@ -61,6 +61,16 @@ public:
         clicks.emplace_back(row, col);
         return TRUE;
     }
+    struct Menu {
+        ROWCOL row, col;
+        CPoint point;
+    };
+    std::vector<Menu> menus;
+    BOOL OnContextMenuRowCol(ROWCOL row, ROWCOL col, CPoint point) override
+    {
+        menus.push_back({row, col, point});
+        return TRUE;
+    }
     BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type) override
     {
         if (row == throwingRow && col > 0)
@@ -147,6 +157,65 @@ TEST_F(GridWindow, KeysAndClicksReachTheGridCoreWithTheirHitState)
     EXPECT_EQ(grid.clicks, (std::vector<std::pair<ROWCOL, ROWCOL>>{{0, 5}})) << "a header click";
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(row, 4u) << "a header click leaves the current cell";
+}
+
+TEST_F(GridWindow, TheContextMenuOpensAtTheMouseOrFromTheKeyboardAtTheCurrentCell)
+{
+    QPoint at = Center(3, 2) + QPoint(5, 2);
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_EQ(grid.menus.size(), 1u);
+    EXPECT_EQ(grid.menus[0].row, 3u);
+    EXPECT_EQ(grid.menus[0].col, 2u);
+    EXPECT_EQ(grid.menus[0].point, CPoint(at.x(), at.y())) << "in the window's coordinates";
+
+    grid.SetCurrentCell(5, 4);
+    QTest::keyClick(area, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(grid.menus.size(), 2u);
+    CRect cell = grid.CalcRectFromRowCol(5, 4);
+    EXPECT_EQ(grid.menus[1].row, 5u);
+    EXPECT_EQ(grid.menus[1].col, 4u);
+    EXPECT_EQ(grid.menus[1].point, CPoint(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2))
+        << "the centre of the current cell, not the mouse";
+}
+
+TEST_F(GridWindow, TheCursorShowsWhereABoundaryCanBeDragged)
+{
+    auto shapeAt = [&](QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    CRect header = grid.CalcRectFromRowCol(0, 2);
+    CRect rowHeader = grid.CalcRectFromRowCol(4, 0);
+    EXPECT_EQ(shapeAt(QPoint(header.right - 1, (header.top + header.bottom) / 2)), Qt::SizeHorCursor);
+    EXPECT_EQ(shapeAt(QPoint((rowHeader.left + rowHeader.right) / 2, rowHeader.bottom - 1)), Qt::SizeVerCursor);
+    EXPECT_EQ(shapeAt(Center(4, 4)), Qt::ArrowCursor);
+    grid.GetParam()->EnableTrackColWidth(0);
+    EXPECT_EQ(shapeAt(QPoint(header.right - 1, (header.top + header.bottom) / 2)), Qt::ArrowCursor)
+        << "a width the user may not drag";
+}
+
+TEST_F(GridWindow, TheWaitCursorShowsAfterItsDelay)
+{
+    DWORD delay = CGXGridCore::GetWaitCursorDelay();
+    EXPECT_EQ(delay, 1500u);
+    grid.BeginWaitCursor();
+    grid.UpdateWaitCursor();
+    EXPECT_FALSE(grid.IsWaitCursorShown()) << "not before 1500 ms";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    grid.EndWaitCursor();
+
+    CGXGridCore::SetWaitCursorDelay(0);
+    grid.BeginWaitCursor();
+    grid.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "a delay of 0 shows it at once";
+    grid.EndWaitCursor();
+    EXPECT_TRUE(grid.IsWaitCursorShown()) << "until the outer pair ends";
+    grid.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    CGXGridCore::SetWaitCursorDelay(delay);
 }
 
 TEST_F(GridWindow, TheSelectionIsCopiedToTheClipboardAsText)

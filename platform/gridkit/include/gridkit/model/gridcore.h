@@ -259,9 +259,15 @@ public:
     BOOL CanUndo() const { return !m_undo.empty(); }
     BOOL CanRedo() const { return !m_redo.empty(); }
 
-    // Around work that may take long; the view shows the wait cursor.
+    // Around work that may take long: the wait cursor shows once the work
+    // has gone on for the delay (0: at once, the default 1500 ms), as the
+    // work calls UpdateWaitCursor; nested pairs count as one.
     virtual void BeginWaitCursor();
     virtual void EndWaitCursor();
+    void UpdateWaitCursor();
+    BOOL IsWaitCursorShown() const { return m_bWaitShown; }
+    static void SetWaitCursorDelay(DWORD milliseconds);
+    static DWORD GetWaitCursorDelay();
 
     // Sorting through the installed implementation: the kit's own unless
     // one was put in its place; with none installed nothing sorts.
@@ -365,6 +371,14 @@ public:
     // A double click: a cell's goes to OnLButtonDblClkRowCol.
     virtual BOOL DoLButtonDblClk(UINT flags, CPoint point);
     virtual BOOL OnLButtonDblClkRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point);
+    // The context menu message's screen point, (-1, -1) from the keyboard:
+    // then the centre of the current cell. OnContextMenuRowCol gets the
+    // cell there and the point in the window; TRUE when it showed a menu.
+    virtual BOOL OnGridContextMenu(CPoint screen);
+    virtual BOOL OnContextMenuRowCol(ROWCOL row, ROWCOL col, CPoint point);
+    // The cursor over the grid: a sizing arrow over a boundary the user may
+    // drag, else the arrow.
+    virtual BOOL OnGridSetCursor(UINT hitTest, UINT message);
     // A scroll bar's code (SB_LINEDOWN ...) for the vertical (SB_VERT) or
     // horizontal (SB_HORZ) axis; a bar control, when it sent it, gives the
     // position of its thumb.
@@ -500,6 +514,9 @@ private:
     int m_nUndoDepth = 0;
     CWnd* m_pGridWnd = nullptr;
     CGXControl* m_pEditing = nullptr;
+    int m_nWaitDepth = 0;
+    ULONGLONG m_waitStart = 0;
+    BOOL m_bWaitShown = FALSE;
     BOOL m_bEnding = FALSE;
     BOOL m_bPrinting = FALSE;
     DWORD m_dndSourceFlags = 0;

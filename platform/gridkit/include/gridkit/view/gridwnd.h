@@ -25,6 +25,9 @@ public:
     virtual void Initialize();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The grid's wait cursor, with its delay, rather than the window's.
+    using CGXGridCore::BeginWaitCursor;
+    using CGXGridCore::EndWaitCursor;
     // The bar of a parent that shares its bars with the grid, else the
     // window's own.
     CScrollBar* GetScrollBarCtrl(int bar) const override;
