@@ -106,6 +106,30 @@ TEST_F(OleDbConsumer, ManualAccessorBindsTheCallersBuffer)
     SysFreeString(row.side);
 }
 
+struct OrderSide {
+    LONG m_id;
+    char m_side[3];
+    BEGIN_COLUMN_MAP(OrderSide)
+    COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_I4, sizeof(LONG), m_id)
+    COLUMN_ENTRY_TYPE_SIZE(2, DBTYPE_STR, 3, m_side)
+    END_COLUMN_MAP()
+};
+
+TEST_F(OleDbConsumer, AStaticColumnMapBindsTheRecordAndFetchesOnEveryMove)
+{
+    OpenTemplates();
+    ATL::CTable<ATL::CAccessor<OrderSide>> table;
+    ASSERT_EQ(table.Open(session, u"VogOrderRep"), S_OK);
+    EXPECT_EQ(table.GetNumAccessors(), 1u);
+    ASSERT_EQ(table.MoveFirst(), S_OK);
+    EXPECT_EQ(table.m_id, 10);
+    EXPECT_STREQ(table.m_side, "Bu") << "a text cut to the bytes bound, its terminator included";
+    ASSERT_EQ(table.MoveLast(), S_OK);
+    EXPECT_EQ(table.m_id, 30);
+    EXPECT_STREQ(table.m_side, "Se");
+    EXPECT_EQ(static_cast<void*>(table.GetBuffer()), static_cast<void*>(static_cast<OrderSide*>(&table)));
+}
+
 TEST_F(OleDbConsumer, CommandsTakeTheirParametersAndYieldTheirRowset)
 {
     OpenTemplates();

@@ -24,6 +24,7 @@
 #include <com/memory.h>
 #include <com/stream.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -629,6 +630,72 @@ private:
     DBLENGTH m_rowSize = 0, m_parameterSize = 0;
     BYTE* m_pParameterBuffer = nullptr;
     HACCESSOR m_parameterAccessor = DB_NULL_HACCESSOR;
+};
+
+// One column of a record's static column map: its ordinal, the type it is
+// bound as, the bytes its value takes, and where in the record it lies.
+struct ATL_COLUMN_MAP_ENTRY {
+    DBORDINAL ordinal;
+    DBTYPE type;
+    DBLENGTH size;
+    DBBYTEOFFSET offset;
+};
+
+// A record type lists its bound columns (values only, no length or status):
+//   struct CStatusRecord {
+//       LONG m_value;
+//       char m_text[40];
+//       BEGIN_COLUMN_MAP(CStatusRecord)
+//       COLUMN_ENTRY_TYPE_SIZE(1, DBTYPE_I4, 4, m_value)
+//       COLUMN_ENTRY_TYPE_SIZE(2, DBTYPE_STR, 40, m_text)
+//       END_COLUMN_MAP()
+//   };
+#define BEGIN_COLUMN_MAP(x)                                                                                            \
+    static const ATL::ATL_COLUMN_MAP_ENTRY* _GetColumnMap(size_t& count)                                               \
+    {                                                                                                                  \
+        using _ColumnMapClass = x;                                                                                     \
+        static const ATL::ATL_COLUMN_MAP_ENTRY entries[] = {
+#define COLUMN_ENTRY_TYPE_SIZE(ordinal, type, size, member)                                                            \
+    {static_cast<DBORDINAL>(ordinal), static_cast<DBTYPE>(type), static_cast<DBLENGTH>(size),                          \
+     offsetof(_ColumnMapClass, member)},
+#define END_COLUMN_MAP()                                                                                               \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    count = sizeof entries / sizeof entries[0];                                                                        \
+    return entries;                                                                                                    \
+    }
+
+// The accessor of a record with a static column map: the record is the
+// buffer, and its one accessor fetches on every move.
+template <class T> class CAccessor : public T, public CAccessorBase {
+public:
+    CAccessor() { m_pBuffer = reinterpret_cast<BYTE*>(static_cast<T*>(this)); }
+
+    HRESULT BindColumns(IUnknown* rowset) override
+    {
+        CComQIPtr<IAccessor> accessor(rowset);
+        if (!accessor)
+            return E_NOINTERFACE;
+        size_t count = 0;
+        const ATL_COLUMN_MAP_ENTRY* columns = T::_GetColumnMap(count);
+        std::vector<DBBINDING> bindings(count);
+        for (size_t i = 0; i < count; ++i) {
+            DBBINDING& b = bindings[i];
+            b.iOrdinal = columns[i].ordinal;
+            b.wType = columns[i].type;
+            b.cbMaxLen = columns[i].size;
+            b.obValue = columns[i].offset;
+            b.dwPart = DBPART_VALUE;
+            b.eParamIO = DBPARAMIO_NOTPARAM;
+            b.bPrecision = 255;
+            b.bScale = 255;
+        }
+        HACCESSOR h = DB_NULL_HACCESSOR;
+        HRESULT hr = accessor->CreateAccessor(DBACCESSOR_ROWDATA, count, bindings.data(), sizeof(T), &h, nullptr);
+        if (SUCCEEDED(hr))
+            m_accessors.push_back(h);
+        return hr;
+    }
 };
 
 template <class TAccessor = CDynamicAccessor, class TRowset = CRowset>
