@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -171,6 +172,27 @@ std::vector<unsigned char> PngBytes(const QImage& image)
     if (!image.save(&buffer, "PNG"))
         ADD_FAILURE() << "cannot make the PNG bytes of a " << image.width() << " x " << image.height() << " image";
     return std::vector<unsigned char>(png.begin(), png.end());
+}
+
+QImage ShownPixels(CWnd& window)
+{
+    QWidget* widget = window.GetWidget();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (widget == nullptr || screen == nullptr || !widget->isVisible())
+        return QImage();
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, QPoint(0, 0));
+    return screen->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+std::filesystem::path WriteShownScreenshot(CWnd& window, const std::string& name)
+{
+    const std::filesystem::path path = ScreenshotPath(name);
+    if (!ShownPixels(window).save(QString::fromStdString(path.string()), "PNG"))
+        ADD_FAILURE() << "cannot write the screenshot " << path;
+    return path;
 }
 
 ScriptedPrompts::ScriptedPrompts() : scope_(services_)

@@ -3,6 +3,7 @@
 // Windows, a message that a handler handles stops there; the Qt event goes
 // on to the widget only as far as its messages reached the default
 // procedure (no handler, or one that called Default).
+#include "drawing_layer.h"
 #include "keys.h"
 #include "window_table.h"
 
@@ -12,6 +13,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -19,10 +21,6 @@
 #include <exception>
 #include <map>
 #include <mfc/app.h>
-
-namespace afx {
-std::map<HWND, QPainter*>& PaintingPainters();
-}
 
 namespace {
 
@@ -334,8 +332,9 @@ private:
             CWnd* wnd = record->wnd;
             if (wnd == nullptr || !wnd->HandlesMessage(WM_PAINT))
                 return false;
+            afx::PaintScope scope;
             QPainter painter(static_cast<QWidget*>(watched));
-            afx::PaintingPainters()[hwnd] = &painter;
+            afx::PaintingPainters()[hwnd] = {&painter, static_cast<QPaintEvent*>(event)->rect()};
             SendMessageA(hwnd, WM_PAINT, 0, 0);
             afx::PaintingPainters().erase(hwnd);
             return true;

@@ -3,6 +3,7 @@
 // sub-item while Qt paints the cells.
 #include "custom_draw.h"
 
+#include "drawing_layer.h"
 #include "gdi_internal.h"
 #include "window_table.h"
 
@@ -26,6 +27,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
+            afx::PaintScope scope;
             NMLVCUSTOMDRAW draw{};
             draw.nmcd.hdr.code = NM_CUSTOMDRAW;
             draw.nmcd.dwDrawStage = CDDS_PREPAINT;
@@ -39,6 +41,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        afx::PaintScope scope;
         if (!(m_paintFlags & CDRF_NOTIFYITEMDRAW)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;

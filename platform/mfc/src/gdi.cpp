@@ -1,3 +1,4 @@
+#include "drawing_layer.h"
 #include "gdi_internal.h"
 #include "window_table.h"
 
@@ -71,10 +72,9 @@ CGdiObject* Stock(int index)
 
 namespace afx {
 
-// The painter of the window's paint event under way, for CPaintDC.
-std::map<HWND, QPainter*>& PaintingPainters()
+std::map<HWND, PaintInProgress>& PaintingPainters()
 {
-    thread_local std::map<HWND, QPainter*> painters;
+    thread_local std::map<HWND, PaintInProgress> painters;
     return painters;
 }
 
@@ -430,9 +430,8 @@ CPaintDC::CPaintDC(CWnd* window)
     auto it = painters.find(hwnd);
     m_ps.hdc = m_hDC;
     if (it != painters.end()) {
-        Attach(it->second);
-        if (QWidget* widget = window->GetWidget())
-            m_ps.rcPaint = RECT{0, 0, widget->width(), widget->height()};
+        Attach(it->second.painter);
+        m_ps.rcPaint = afx::gdi::FromQRect(it->second.area);
         return;
     }
     m_scratch = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
@@ -441,19 +440,6 @@ CPaintDC::CPaintDC(CWnd* window)
 }
 
 CPaintDC::~CPaintDC()
-{
-    while (m_saved > 0)
-        RestoreDC(-1);
-}
-
-CClientDC::CClientDC(CWnd*)
-{
-    m_scratch = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32);
-    m_own = std::make_unique<QPainter>(m_scratch.get());
-    Attach(m_own.get());
-}
-
-CClientDC::~CClientDC()
 {
     while (m_saved > 0)
         RestoreDC(-1);

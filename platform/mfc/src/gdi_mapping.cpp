@@ -207,13 +207,31 @@ void CDC::ApplyClip()
         return;
     // Dropping the clip this way (not by turning clipping off) lets a later
     // clip take effect on the raster engine.
-    if (!m_clip) {
+    if (!m_clip && !m_hasSurface) {
         m_painter->setClipRegion(QRegion(), Qt::NoClip);
         return;
     }
     m_painter->resetTransform();
-    m_painter->setClipRegion(*m_clip);
+    m_painter->setClipRegion(m_clip ? *m_clip : QRegion(afx::gdi::ToQRect(m_surface)));
     ApplyTransform();
+}
+
+void CDC::SetSurface(const RECT& area)
+{
+    m_surface = area;
+    m_hasSurface = true;
+    if (m_clip)
+        *m_clip = m_clip->intersected(afx::gdi::ToQRect(area));
+    ApplyClip();
+}
+
+RECT CDC::DeviceArea() const
+{
+    if (m_hasSurface)
+        return m_surface;
+    if (m_painter && m_painter->device())
+        return RECT{0, 0, m_painter->device()->width(), m_painter->device()->height()};
+    return RECT{0, 0, 0, 0};
 }
 
 namespace {
@@ -232,6 +250,8 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
     RECT r{left, top, right, bottom};
     LPtoDP(&r);
     QRegion rect(afx::gdi::ToQRect(r).normalized());
+    if (m_hasSurface)
+        rect = rect.intersected(afx::gdi::ToQRect(m_surface));
     m_clip = std::make_unique<QRegion>(m_clip ? m_clip->intersected(rect) : rect);
     ApplyClip();
     return KindOf(*m_clip);
@@ -241,9 +261,8 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 {
     RECT r{left, top, right, bottom};
     LPtoDP(&r);
-    QRegion all(m_painter && m_painter->device()
-                    ? QRect(0, 0, m_painter->device()->width(), m_painter->device()->height())
-                    : QRect(0, 0, 1 << 15, 1 << 15));
+    QRegion all(m_hasSurface || (m_painter && m_painter->device()) ? afx::gdi::ToQRect(DeviceArea())
+                                                                   : QRect(0, 0, 1 << 15, 1 << 15));
     m_clip = std::make_unique<QRegion>((m_clip ? *m_clip : all).subtracted(QRegion(afx::gdi::ToQRect(r).normalized())));
     ApplyClip();
     return KindOf(*m_clip);
@@ -254,7 +273,8 @@ int CDC::SelectClipRgn(CRgn* region)
     if (region == nullptr)
         m_clip.reset();
     else
-        m_clip = std::make_unique<QRegion>(region->Region());
+        m_clip = std::make_unique<QRegion>(m_hasSurface ? region->Region().intersected(afx::gdi::ToQRect(m_surface))
+                                                        : region->Region());
     ApplyClip();
     return m_clip ? KindOf(*m_clip) : SIMPLEREGION;
 }
@@ -263,10 +283,7 @@ int CDC::GetClipBox(LPRECT rect) const
 {
     if (rect == nullptr)
         return ERROR;
-    QRect box = m_clip
-        ? m_clip->boundingRect()
-        : (m_painter && m_painter->device() ? QRect(0, 0, m_painter->device()->width(), m_painter->device()->height())
-                                            : QRect());
+    QRect box = m_clip ? m_clip->boundingRect() : afx::gdi::ToQRect(DeviceArea());
     *rect = afx::gdi::FromQRect(box);
     DPtoLP(rect);
     return m_clip ? KindOf(*m_clip) : (box.isEmpty() ? NULLREGION : SIMPLEREGION);

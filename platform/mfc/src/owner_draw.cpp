@@ -3,6 +3,7 @@
 // WM_MEASUREITEM for the height of an item.
 #include "owner_draw.h"
 
+#include "drawing_layer.h"
 #include "gdi_internal.h"
 #include "window_table.h"
 
@@ -27,6 +28,7 @@ UINT ControlId(HWND hwnd) { return static_cast<UINT>(GetDlgCtrlID(hwnd)); }
 
 void SendDraw(HWND hwnd, QPainter* painter, UINT type, UINT item, UINT state, const QRect& rect, ULONG_PTR data)
 {
+    afx::PaintScope scope;
     afx::gdi::CPainterDC dc(painter);
     DRAWITEMSTRUCT dis{type,
                        ControlId(hwnd),

@@ -3,6 +3,7 @@
 // control of its own. Either keeps its SCROLLINFO here, and a user's action
 // on it becomes WM_HSCROLL or WM_VSCROLL to the window that owns it, which
 // moves the thumb itself (SetScrollPos), as the system leaves it to do.
+#include "drawing_layer.h"
 #include "window_table.h"
 
 #include <QEvent>
@@ -345,7 +346,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
             auto* childWidget = qobject_cast<QWidget*>(child);
             bool ownBar = it != Table().end() &&
                 (childWidget == it->second.bars[0].widget.data() || childWidget == it->second.bars[1].widget.data());
-            if (childWidget && childWidget->isWidgetType() && !ownBar && !childWidget->isWindow())
+            if (childWidget && childWidget->isWidgetType() && !ownBar && !childWidget->isWindow() &&
+                !afx::IsDrawingLayer(childWidget))
                 childWidget->move(childWidget->pos() + QPoint(dx, dy));
         }
     }

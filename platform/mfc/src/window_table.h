@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -58,6 +59,10 @@ struct WindowRecord {
     UINT placementFlags = 0;
     POINT minPosition{-1, -1};
     POINT maxPosition{-1, -1};
+    // What was invalidated and not yet handed to Qt to paint, in client
+    // coordinates; frame: the whole window too.
+    QRegion updateRegion;
+    bool updateFrame = false;
 };
 
 // Makes a child window of owner, of the class, over a widget that owner's

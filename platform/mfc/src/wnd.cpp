@@ -1,5 +1,6 @@
 #include "ctl_color.h"
 #include "dialog_layout.h"
+#include "drawing_layer.h"
 #include "text.h"
 #include "window_table.h"
 
@@ -143,6 +144,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             afx::ForgetWrapper(hwnd);
             afx::ForgetInputWindow(hwnd);
             afx::ForgetFaults(hwnd);
+            afx::ReleaseWindowDCs(hwnd);
             owner->m_hWnd = nullptr;
             owner->PostNcDestroy();
             if (autoDelete)
@@ -716,28 +718,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
-}
-
-void CWnd::Invalidate(BOOL)
-{
-    if (QWidget* widget = GetWidget())
-        widget->update();
-}
-
-void CWnd::InvalidateRect(LPCRECT rect, BOOL)
-{
-    if (QWidget* widget = GetWidget()) {
-        if (rect)
-            widget->update(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-        else
-            widget->update();
-    }
-}
-
-void CWnd::UpdateWindow()
-{
-    if (QWidget* widget = GetWidget())
-        widget->repaint();
 }
 
 CWnd* CWnd::SetFocus()

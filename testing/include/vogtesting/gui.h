@@ -7,6 +7,7 @@
 #include <mfc/dialog.h>
 #include <mfc/services.h>
 
+#include <QImage>
 #include <QString>
 
 class QImage;
@@ -60,6 +61,14 @@ std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name);
 // The bytes of an image as a PNG file, as a bitmap or icon resource holds
 // them (AfxRegisterBitmap, AfxRegisterIcon).
 std::vector<unsigned char> PngBytes(const QImage& image);
+
+// What the screen shows of the window now, taken from its top-level
+// window's pixels rather than painted afresh as WriteScreenshot's picture
+// is: what was drawn outside WM_PAINT is there until the window paints it
+// again. A null image when the window is not shown.
+QImage ShownPixels(CWnd& window);
+// Writes ShownPixels to ScreenshotPath(name) and answers it.
+std::filesystem::path WriteShownScreenshot(CWnd& window, const std::string& name);
 
 // Scripted answers to everything that would wait for a person, installed
 // for the object's lifetime. A modal dialog nobody scripted is a test

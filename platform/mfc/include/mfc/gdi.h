@@ -493,6 +493,9 @@ protected:
     void Detach();
     void ApplyTransform();
     QFont CurrentFont() const;
+    // The device area the DC draws in when it is part of a larger device (a
+    // window's client area): the clip never reaches beyond it.
+    void SetSurface(const RECT& area);
     QPainter* m_painter = nullptr;
     COLORREF m_text = RGB(0, 0, 0);
     COLORREF m_back = RGB(255, 255, 255);
@@ -516,8 +519,12 @@ private:
     void ReleaseBitmap(CBitmap* bitmap);
     friend class CBitmap;
     void ApplyClip();
+    // The device's area, or the surface's when the DC has one.
+    RECT DeviceArea() const;
     // The clipping region in device units; none clips nothing.
     std::unique_ptr<QRegion> m_clip;
+    RECT m_surface{};
+    bool m_hasSurface = false;
     // What SaveDC keeps of the DC's own state, besides the painter's.
     struct SavedState {
         COLORREF text, back;
@@ -558,15 +565,50 @@ private:
     std::unique_ptr<QPainter> m_own;
 };
 
-class MFC_API CClientDC : public CDC {
+namespace afx {
+class WindowDrawing;
+}
+
+// A DC on a window outside WM_PAINT: what it draws is on the screen once it
+// is released (destroyed, or given back through ReleaseDC) and stays there
+// until the window paints that part again. CClientDC draws in the client
+// area; CWindowDC in the whole window, from its top-left corner. A DC of no
+// window is the screen's: it measures, and what it draws shows nowhere.
+class MFC_API CWindowSurfaceDC : public CDC {
 public:
-    explicit CClientDC(CWnd* window);
-    ~CClientDC() override;
+    ~CWindowSurfaceDC() override;
+    HWND m_hWnd = nullptr;
+
+protected:
+    CWindowSurfaceDC(CWnd* window, bool wholeWindow);
 
 private:
-    std::unique_ptr<QImage> m_scratch;
-    std::unique_ptr<QPainter> m_own;
+    std::unique_ptr<afx::WindowDrawing> m_drawing;
 };
+
+class MFC_API CClientDC : public CWindowSurfaceDC {
+public:
+    explicit CClientDC(CWnd* window) : CWindowSurfaceDC(window, false) {}
+};
+
+class MFC_API CWindowDC : public CWindowSurfaceDC {
+public:
+    explicit CWindowDC(CWnd* window) : CWindowSurfaceDC(window, true) {}
+};
+
+// The DC of a window's client area (of its whole window), or of the screen
+// for no window; ReleaseDC gives it back and shows what it drew (1), 0 for
+// a DC that GetDC did not hand out for that window.
+MFC_API HDC GetDC(HWND hwnd);
+MFC_API HDC GetWindowDC(HWND hwnd);
+MFC_API int ReleaseDC(HWND hwnd, HDC dc);
+
+// A window's update region (CWnd's members of the same names); rect and
+// region in client coordinates, both null: the client area.
+MFC_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+MFC_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
+MFC_API BOOL UpdateWindow(HWND hwnd);
+MFC_API BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 
 // The standard colours of the system's palette (COLOR_WINDOW ...).
 constexpr int COLOR_SCROLLBAR = 0;

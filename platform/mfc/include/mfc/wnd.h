@@ -49,6 +49,20 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
+// RedrawWindow's flags.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_INTERNALPAINT = 0x0002;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_VALIDATE = 0x0008;
+constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+constexpr UINT RDW_NOERASE = 0x0020;
+constexpr UINT RDW_NOCHILDREN = 0x0040;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_FRAME = 0x0400;
+constexpr UINT RDW_NOFRAME = 0x0800;
+
 class MFC_API CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -153,9 +167,23 @@ public:
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // The update region: what is invalidated and not validated again is
+    // painted once the thread's messages are handled, or at UpdateWindow.
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void InvalidateRgn(CRgn* region, BOOL erase = TRUE);
+    void ValidateRect(LPCRECT rect);
+    void ValidateRgn(CRgn* region);
+    // Paints what is waiting to be painted, now.
     void UpdateWindow();
+    // rect or region (both null: the client area) in client coordinates.
+    BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* region = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // A DC of the client area (of the whole window) to draw on outside
+    // WM_PAINT, until ReleaseDC (mfc/gdi.h).
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* dc);
 
     // The window's scroll bars, or the controls GetScrollBarCtrl names for
     // them (mfc/scroll.h).
