@@ -123,18 +123,19 @@ void CFilterChapterBase::Empty()
     fetch_ = -1;
 }
 
-int CFilterChapterBase::Compare(ULONG a, const RowValues& aValues, ULONG b) const
+int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
-    if (const int r = filter_.CompareKeys(aValues, *table_.GetRowValues(b)))
+    if (const int r = filter_.CompareKeys(a.values, *table_.GetRowValues(b)))
         return r;
-    const long pa = source_.GetPosition(a);
+    if (a.position == -2)
+        a.position = source_.GetPosition(a.rowIndex);
     const long pb = source_.GetPosition(b);
-    return pa < pb ? -1 : (pa > pb ? 1 : 0);
+    return a.position < pb ? -1 : (a.position > pb ? 1 : 0);
 }
 
-size_t CFilterChapterBase::Place(ULONG rowIndex, const RowValues& values) const
+size_t CFilterChapterBase::Place(const Sought& row) const
 {
-    return order_.PartitionPoint([&](ULONG slot) { return Compare(rowIndex, values, slot + 1) >= 0; });
+    return order_.PartitionPoint([&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
 }
 
 void CFilterChapterBase::Remove(size_t place)
@@ -149,7 +150,7 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     const RowValues* values = table_.GetRowValues(rowIndex);
     if (!values || !Accepts(*values))
         return -1;
-    const size_t place = Place(rowIndex, *values);
+    const size_t place = Place(Sought{rowIndex, *values});
     order_.PrepareInsert(place, rowIndex - 1);
     order_.Insert(place, rowIndex - 1);
     if (static_cast<long>(place) < fetch_)
@@ -157,14 +158,14 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     return static_cast<long>(place);
 }
 
-long CFilterChapterBase::Move(ULONG rowIndex, const RowValues& values, size_t from)
+long CFilterChapterBase::Move(const Sought& row, size_t from)
 {
     // As a removal from the old place and an insertion at the new one: only
     // the blocks of the two places change.
     Remove(from);
-    const size_t to = Place(rowIndex, values);
-    order_.PrepareInsert(to, rowIndex - 1);
-    order_.Insert(to, rowIndex - 1);
+    const size_t to = Place(row);
+    order_.PrepareInsert(to, row.rowIndex - 1);
+    order_.Insert(to, row.rowIndex - 1);
     if (static_cast<long>(to) < fetch_)
         ++fetch_;
     return static_cast<long>(to);
@@ -178,10 +179,11 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     const bool accepted = values && Accepts(*values);
     if (oldPlace >= 0 && accepted) {
         const auto place = static_cast<size_t>(oldPlace);
-        const bool afterPrevious = place == 0 || Compare(rowIndex, *values, order_.at(place - 1) + 1) > 0;
-        const bool beforeNext = place + 1 == order_.size() || Compare(rowIndex, *values, order_.at(place + 1) + 1) < 0;
+        const Sought row{rowIndex, *values};
+        const bool afterPrevious = place == 0 || Compare(row, order_.at(place - 1) + 1) > 0;
+        const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.at(place + 1) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;
-        newPlace = inOrder ? oldPlace : Move(rowIndex, *values, place);
+        newPlace = inOrder ? oldPlace : Move(row, place);
     } else {
         if (oldPlace >= 0)
             Remove(static_cast<size_t>(oldPlace));

@@ -117,15 +117,21 @@ protected:
     void Rebuild();
 
 private:
-    // Sort order of two rows: keys, then source order (the first row's
-    // values are the caller's, looked up once for a whole search).
-    int Compare(ULONG a, const RowValues& aValues, ULONG b) const;
+    // A row being placed, compared many times in one search: its values
+    // looked up once, its source position once a tie needs it.
+    struct Sought {
+        ULONG rowIndex;
+        const RowValues& values;
+        mutable long position = -2;
+    };
+    // Sort order of two rows: keys, then source order.
+    int Compare(const Sought& a, ULONG b) const;
     // The first place whose row sorts after this one.
-    size_t Place(ULONG rowIndex, const RowValues& values) const;
+    size_t Place(const Sought& row) const;
     void Remove(size_t place);
     long Insert(ULONG rowIndex);
     // Moves a held row whose sort key changed from its place to its new one.
-    long Move(ULONG rowIndex, const RowValues& values, size_t from);
+    long Move(const Sought& row, size_t from);
 
     CFilter filter_;
     // Places to row slots (row index - 1) and back.
