@@ -36,4 +36,18 @@ CComPtr<IOpenRowset> CreateLocalDatabase(const std::string& path)
     return CComQIPtr<IOpenRowset>(session);
 }
 
+HRESULT ExecuteSql(IUnknown* session, const std::string& sql)
+{
+    CComQIPtr<IDBCreateCommand> create(session);
+    if (!create)
+        return E_NOINTERFACE;
+    CComPtr<ICommandText> command;
+    HRESULT hr = create->CreateCommand(nullptr, IID_ICommandText, reinterpret_cast<IUnknown**>(&command));
+    if (FAILED(hr))
+        return hr;
+    CComBSTR text{std::string_view(sql)};
+    hr = command->SetCommandText(DBGUID_DBSQL, text.m_str);
+    return FAILED(hr) ? hr : command->Execute(nullptr, IID_NULL, nullptr, nullptr, nullptr);
+}
+
 } // namespace vogtesting

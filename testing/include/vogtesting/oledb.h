@@ -19,5 +19,7 @@ public:
 // do (the provider's module registered) and answers its session; null, with
 // the failure reported to the running test, when it cannot.
 CComPtr<IOpenRowset> CreateLocalDatabase(const std::string& path);
+// Runs one SQL text on a session; the command's result.
+HRESULT ExecuteSql(IUnknown* session, const std::string& sql);
 
 } // namespace vogtesting
