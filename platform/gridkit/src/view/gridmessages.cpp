@@ -3,12 +3,19 @@
 #include "gridwidget.h"
 
 #include <gridkit/model/gridcore.h>
+#include <mfc/findreplace.h>
 #include <mfc/mouse.h>
 #include <algorithm>
 #include <mfc/scroll.h>
 #include <mfc/winconst.h>
 
 namespace {
+
+UINT FindReplaceMessage()
+{
+    static const UINT message = RegisterWindowMessage(FINDMSGSTRING);
+    return message;
+}
 
 CPoint PointOf(LPARAM lParam)
 {
@@ -71,6 +78,10 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
         answer = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
         return TRUE;
     default:
+        if (message == FindReplaceMessage()) {
+            OnFindReplace(CFindReplaceDialog::GetNotifier(lParam));
+            return TRUE;
+        }
         return FALSE;
     }
 }

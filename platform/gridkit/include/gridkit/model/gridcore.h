@@ -19,6 +19,7 @@
 class CGXNoOleDataObjectProxy;
 class COleDataSource;
 class COleDropTarget;
+class CFindReplaceDialog;
 class CPrintInfo;
 class CScrollBar;
 class CView;
@@ -299,6 +300,22 @@ public:
     };
     FindState& GetFindState() { return m_find; }
     virtual BOOL OnFindNext(LPCSTR text, BOOL next, BOOL matchCase);
+    // The find and replace dialog over the grid's window, modeless, one per
+    // grid: with `findOnly` without the replace part. It starts from the
+    // find state; its requests come back by the registered message
+    // "commdlg_FindReplace" to OnFindReplace.
+    virtual BOOL OnShowFindReplaceDialog(BOOL findOnly);
+    CFindReplaceDialog* GetFindReplaceDialog() const { return m_pFindDialog; }
+    virtual void OnFindReplace(CFindReplaceDialog* dialog);
+    // The last search again, down; the notice when nothing is found.
+    BOOL OnEditRepeat();
+    // Replaces the text in the current cell's value when the cell shows it
+    // and may be edited; ReplaceAll does so in every cell from the first
+    // and answers how many cells changed.
+    virtual BOOL OnReplaceCurrent(LPCSTR text, LPCSTR replacement, BOOL matchCase);
+    virtual ROWCOL OnReplaceAll(LPCSTR text, LPCSTR replacement, BOOL matchCase);
+    // The notice that the text was not found.
+    virtual void OnTextNotFound(LPCSTR text);
 
     // The text a cell shows, through its control when one is registered.
     CString GetDisplayText(ROWCOL row, ROWCOL col);
@@ -514,6 +531,7 @@ private:
     int m_nUndoDepth = 0;
     CWnd* m_pGridWnd = nullptr;
     CGXControl* m_pEditing = nullptr;
+    CFindReplaceDialog* m_pFindDialog = nullptr;
     int m_nWaitDepth = 0;
     ULONGLONG m_waitStart = 0;
     BOOL m_bWaitShown = FALSE;
