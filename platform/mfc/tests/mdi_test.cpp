@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <mfc/dialog.h>
 #include <mfc/doc.h>
 #include <mfc/gdi.h>
+#include <mfc/keyboard.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
 #include <mfc/splitter.h>
@@ -40,6 +42,7 @@ enum : UINT {
     ID_ROUTE_APP = 32783,
     ID_NOBODY = 32790,
     ID_INDICATOR_FEED = 25009,
+    ID_INDICATOR_USER = 25010,
     IDC_TRADE_ID = 1301,
     IDC_TRADE_QTY = 1302,
 };
@@ -47,12 +50,14 @@ enum : UINT {
 std::vector<std::string> g_log;
 
 const bool resources = [] {
-    AfxRegisterStrings(LANG_ENGLISH_US, {{IDR_MAINFRAME, "Workstation"},
-                                         {IDR_ORDERS, "\nOrders\nOrders\nOrder files (*.ord)\n.ord\nOrders.Doc\nOrders"},
-                                         {IDR_TRADES, "\nTrades\nTrades\nTrade files (*.trd)\n.trd\nTrades.Doc\nTrades"},
-                                         {ID_ORDER_SEND, "Send the order\nSend"},
-                                         {ID_ORDER_HOLD, "Hold the order\nHold"},
-                                         {ID_INDICATOR_FEED, "FEED"}});
+    AfxRegisterStrings(LANG_ENGLISH_US,
+                       {{IDR_MAINFRAME, "Workstation"},
+                        {IDR_ORDERS, "\nOrders\nOrders\nOrder files (*.ord)\n.ord\nOrders.Doc\nOrders"},
+                        {IDR_TRADES, "\nTrades\nTrades\nTrade files (*.trd)\n.trd\nTrades.Doc\nTrades"},
+                        {ID_ORDER_SEND, "Send the order\nSend"},
+                        {ID_ORDER_HOLD, "Hold the order\nHold"},
+                        {ID_INDICATOR_FEED, "FEED"},
+                        {ID_INDICATOR_USER, "USER"}});
     std::vector<AFX_MENUITEM> file = {{ID_FILE_NEW, "&New", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_APP_EXIT, "E&xit", 0, {}}};
     std::vector<AFX_MENUITEM> window = {{ID_WINDOW_CASCADE, "&Cascade", 0, {}},
                                         {ID_WINDOW_TILE_HORZ, "Tile &Horizontally", 0, {}}};
@@ -437,6 +442,35 @@ TEST_F(Mdi, UpdateHandlersEnableCheckAndRetextMenusAndToolbar)
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QCoreApplication::sendEvent(view->GetWidget(), &f5);
     EXPECT_EQ(g_log, std::vector<std::string>{"view:send"});
+}
+
+TEST_F(Mdi, StatusPanesKeepTheirTextsAndAreExactlyTheirWidths)
+{
+    CStatusBar& bar = main->m_status;
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_FEED, ID_INDICATOR_USER, ID_INDICATOR_CAPS};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 4));
+    const int user = bar.CommandToIndex(ID_INDICATOR_USER);
+    auto pane = [&](int index) {
+        return bar.GetWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).value(index);
+    };
+    // A pane no handler updates keeps what it was given through idle passes;
+    // the lock indicator follows the key state.
+    bar.SetPaneText(user, "TRADER01");
+    app.OnIdle(0);
+    EXPECT_EQ(pane(user)->text(), "TRADER01");
+    EXPECT_EQ(pane(1)->text(), "FEED OK");
+    EXPECT_EQ(pane(3)->text(), (GetKeyState(VK_CAPITAL) & 1) ? "CAP" : "");
+
+    // A pane is as wide as it is told, smaller as well as larger.
+    UINT id = 0, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(user, id, style, width);
+    for (int wanted : {120, 30, 75}) {
+        SCOPED_TRACE(wanted);
+        bar.SetPaneInfo(user, id, style, wanted);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane(user)->contentsRect().width(), wanted);
+    }
 }
 
 TEST_F(Mdi, ClosingTheMainFrameAsksAboutModifiedDocuments)
