@@ -1,5 +1,8 @@
 #include <gridkit/model/browsergrid.h>
 
+#include <mfc/cmdtarget.h>
+#include <mfc/frame.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -300,3 +303,58 @@ BOOL CGXBrowserGrid::OnLastRecord()
     ROWCOL last = NextShownRow(GetRowCount(), -1, GetHeaderRows() + 1, GetRowCount());
     return last != GX_INVALID && last != row && SetCurrentCell(last, col);
 }
+
+BOOL CGXBrowserGrid::OnMoveRecord(UINT commandId)
+{
+    switch (commandId) {
+    case ID_RECORD_FIRST: OnFirstRecord(); return TRUE;
+    case ID_RECORD_PREV: OnPrevRecord(); return TRUE;
+    case ID_RECORD_NEXT: OnNextRecord(); return TRUE;
+    case ID_RECORD_LAST: OnLastRecord(); return TRUE;
+    default: return FALSE;
+    }
+}
+
+namespace {
+
+// Whether a shown record row lies above (step -1) or may lie below (+1)
+// the current cell's.
+BOOL RecordBeside(CGXBrowserGrid& grid, int step)
+{
+    ROWCOL row, col;
+    if (!grid.GetCurrentCell(row, col))
+        return grid.GetRowCount() > grid.GetHeaderRows();
+    if (step < 0)
+        return row > grid.GetHeaderRows() + 1;
+    grid.OnTestGridDimension(row + 1, col);
+    return row < grid.GetRowCount();
+}
+
+} // namespace
+
+void CGXBrowserGrid::OnUpdateRecordFirst(CCmdUI* cmdUI) { cmdUI->Enable(RecordBeside(*this, -1)); }
+
+void CGXBrowserGrid::OnUpdateRecordPrev(CCmdUI* cmdUI) { cmdUI->Enable(RecordBeside(*this, -1)); }
+
+void CGXBrowserGrid::OnUpdateRecordNext(CCmdUI* cmdUI) { cmdUI->Enable(RecordBeside(*this, 1)); }
+
+void CGXBrowserGrid::OnUpdateRecordLast(CCmdUI* cmdUI) { cmdUI->Enable(RecordBeside(*this, 1)); }
+
+BOOL CGXBrowserGrid::OnDeleteRecord()
+{
+    ROWCOL row, col;
+    if (!GetCurrentCell(row, col) || GetRecordFromRow(row) < 0 || !CanUpdate())
+        return FALSE;
+    EndEditing(FALSE);
+    return RemoveRows(row, row, GX_INVALIDATE);
+}
+
+void CGXBrowserGrid::OnUpdateDeleteRecord(CCmdUI* cmdUI)
+{
+    ROWCOL row, col;
+    cmdUI->Enable(GetCurrentCell(row, col) && GetRecordFromRow(row) >= 0 && CanUpdate());
+}
+
+BOOL CGXBrowserGrid::OnUndoRecord() { return IsEditing() && EndEditing(FALSE); }
+
+void CGXBrowserGrid::OnUpdateUndoRecord(CCmdUI* cmdUI) { cmdUI->Enable(IsEditing()); }

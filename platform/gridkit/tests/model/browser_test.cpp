@@ -3,6 +3,8 @@
 // cells (and only they) loaded through OnLoadCellStyle, record browsing,
 // and the Store hooks.
 #include <gridkit/model/browsergrid.h>
+#include <mfc/cmdtarget.h>
+#include <mfc/frame.h>
 
 #include "support.h"
 
@@ -147,6 +149,63 @@ TEST(BrowserGridTest, RecordBrowsingKeepsTheColumn)
         EXPECT_EQ(row, steps[i].row);
         EXPECT_EQ(col, 3u);
     }
+}
+
+// Keeps what an update handler said.
+class StateOf : public CCmdUI {
+public:
+    BOOL enabled = -1;
+    void Enable(BOOL on) override { enabled = on; }
+};
+
+TEST(BrowserGridTest, RecordCommandsMoveAndTheirStatesFollow)
+{
+    ScriptedGrid grid(5);
+    SetUpGrid(grid);
+    ASSERT_TRUE(grid.SetCurrentCell(1, 2));
+    struct Step {
+        UINT command;
+        ROWCOL row;
+        BOOL above, below;
+    };
+    const std::vector<Step> steps = {
+        {ID_RECORD_NEXT, 2, TRUE, TRUE},
+        {ID_RECORD_LAST, 5, TRUE, FALSE},
+        {ID_RECORD_NEXT, 5, TRUE, FALSE},
+        {ID_RECORD_PREV, 4, TRUE, TRUE},
+        {ID_RECORD_FIRST, 1, FALSE, TRUE},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(grid.OnMoveRecord(step.command)) << "a record command is handled, moved or not";
+        ROWCOL row, col;
+        ASSERT_TRUE(grid.GetCurrentCell(row, col));
+        EXPECT_EQ(row, step.row);
+        EXPECT_EQ(col, 2u);
+        StateOf first, prev, next, last;
+        grid.OnUpdateRecordFirst(&first);
+        grid.OnUpdateRecordPrev(&prev);
+        grid.OnUpdateRecordNext(&next);
+        grid.OnUpdateRecordLast(&last);
+        EXPECT_EQ(first.enabled, step.above);
+        EXPECT_EQ(prev.enabled, step.above);
+        EXPECT_EQ(next.enabled, step.below);
+        EXPECT_EQ(last.enabled, step.below);
+    }
+    EXPECT_FALSE(grid.OnMoveRecord(ID_EDIT_COPY));
+
+    StateOf canDelete, canUndo;
+    grid.OnUpdateDeleteRecord(&canDelete);
+    grid.OnUpdateUndoRecord(&canUndo);
+    EXPECT_TRUE(canDelete.enabled);
+    EXPECT_FALSE(canUndo.enabled) << "nothing is edited";
+    ASSERT_TRUE(grid.OnDeleteRecord());
+    EXPECT_EQ(grid.GetRowCount(), 4u);
+    grid.updatable = FALSE;
+    grid.OnUpdateDeleteRecord(&canDelete);
+    EXPECT_FALSE(canDelete.enabled);
+    EXPECT_FALSE(grid.OnDeleteRecord()) << "the data source cannot be updated";
+    EXPECT_EQ(grid.GetRowCount(), 4u);
 }
 
 TEST(BrowserGridTest, DisplayMovesCarryTheirRecordsAndColumns)

@@ -8,6 +8,8 @@
 #include <gridkit/model/browseparam.h>
 #include <gridkit/model/gridcore.h>
 
+class CCmdUI;
+
 class GRIDKIT_API CGXBrowserGrid : public CGXGridCore {
 public:
     CGXBrowserGrid() = default;
@@ -70,6 +72,21 @@ public:
     BOOL OnPrevRecord();
     BOOL OnNextRecord();
     BOOL OnLastRecord();
+    // The record commands (ID_RECORD_FIRST, _PREV, _NEXT, _LAST): TRUE when
+    // the command was one of them, whether or not the cell could move.
+    virtual BOOL OnMoveRecord(UINT commandId);
+    // First and previous are enabled while a record lies above the current
+    // cell, next and last while one may lie below it.
+    void OnUpdateRecordFirst(CCmdUI* cmdUI);
+    void OnUpdateRecordPrev(CCmdUI* cmdUI);
+    void OnUpdateRecordNext(CCmdUI* cmdUI);
+    void OnUpdateRecordLast(CCmdUI* cmdUI);
+    // Deletes the current cell's record (while the data source can be
+    // updated), and drops the edit of the current record.
+    virtual BOOL OnDeleteRecord();
+    void OnUpdateDeleteRecord(CCmdUI* cmdUI);
+    virtual BOOL OnUndoRecord();
+    void OnUpdateUndoRecord(CCmdUI* cmdUI);
 
 protected:
     std::function<void()> SaveStoreState() override;
