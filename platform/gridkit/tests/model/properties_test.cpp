@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
+#include <mfc/resource.h>
 #include <mfc/app.h>
 #include <vogtesting/temp_roots.h>
 
@@ -82,3 +83,26 @@ TEST(PropertiesTest, TheProfileKeepsColoursSwitchesAndTexts)
 }
 
 } // namespace
+
+TEST(KitStrings, TheKitsNamesAreStringsOfItsModule)
+{
+    HINSTANCE kit = AfxModuleOf(reinterpret_cast<const void*>(&GXGetKitString));
+    struct Case {
+        UINT id;
+        const char* text;
+    } cases[] = {
+        {GX_IDS_STYLE_BOOLEAN, "Boolean"}, {GX_IDS_STYLE_NUMERIC, "Numeric"},   {GX_IDS_STYLE_CURRENCY, "Currency"},
+        {GX_IDS_STYLE_DATETIME, "Date and Time"}, {GX_IDS_STYLE_TEXT, "Text"}, {GX_IDS_STYLE_BINARY, "Binary"},
+        {GX_IDS_STYLE_MEMO, "Memo"},       {GX_IDS_STYLE_GUID, "GUID"},         {GX_IDS_COLOR_GRIDLINES, "Grid Lines"},
+        {GX_IDS_COLOR_HEADERS, "Headers"}, {GX_IDS_COLOR_BACKGROUND, "Background"}, {GX_IDS_COLOR_OUTLINE, "Outline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        char text[64] = {};
+        EXPECT_GT(LoadString(kit, c.id, text, sizeof text), 0);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(GXGetKitString(c.id), c.text);
+    }
+    char none[8] = {};
+    EXPECT_EQ(LoadString(kit, 52779, none, sizeof none), 0) << "no name beyond the kit's";
+}
