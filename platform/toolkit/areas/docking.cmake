@@ -3,6 +3,7 @@
 list(APPEND TOOLKIT_SOURCES
   src/control_bar.cpp
   src/dock_state.cpp
+  src/screen_fit.cpp
   src/docking_frame.cpp
   src/menu_table.cpp)
 list(APPEND TOOLKIT_GUI_TESTS

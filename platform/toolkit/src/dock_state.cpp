@@ -1,14 +1,13 @@
 #include <toolkit/dock_state.h>
 
 #include "dock_place.h"
+#include "screen_fit.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <tuple>
-#include <mfc/services.h>
 #include <toolkit/docking_frame.h>
 #include <vector>
 
@@ -56,40 +55,6 @@ bool Parse(const CString& text, BarPlace& place)
         std::sscanf(text.GetString(), "%x %d %d %d %d %d %d %d %d%c", &place.dockBar, &place.row, &place.col,
                     &place.visible, &place.extent, &place.x, &place.y, &place.cx, &place.cy, &tail);
     return read == 9 && Valid(place);
-}
-
-long long Distance(const RECT& area, const RECT& r)
-{
-    const long long dx =
-        std::max({0LL, static_cast<long long>(area.left) - r.right, static_cast<long long>(r.left) - area.right});
-    const long long dy =
-        std::max({0LL, static_cast<long long>(area.top) - r.bottom, static_cast<long long>(r.top) - area.bottom});
-    return dx * dx + dy * dy;
-}
-
-// A rectangle that meets no screen moves onto the work area nearest to it,
-// cut to that area's size.
-RECT OntoAScreen(RECT r)
-{
-    const std::vector<AFX_SCREEN> screens = AfxServices().Screens();
-    const RECT* nearest = nullptr;
-    long long best = std::numeric_limits<long long>::max();
-    for (const AFX_SCREEN& screen : screens) {
-        const RECT& s = screen.rect;
-        if (r.left < s.right && r.right > s.left && r.top < s.bottom && r.bottom > s.top)
-            return r;
-        if (const long long d = Distance(screen.workArea, r); d < best) {
-            best = d;
-            nearest = &screen.workArea;
-        }
-    }
-    if (nearest == nullptr)
-        return r;
-    const LONG cx = std::min(r.right - r.left, nearest->right - nearest->left);
-    const LONG cy = std::min(r.bottom - r.top, nearest->bottom - nearest->top);
-    const LONG x = std::clamp(r.left, nearest->left, nearest->right - cx);
-    const LONG y = std::clamp(r.top, nearest->top, nearest->bottom - cy);
-    return RECT{x, y, x + cx, y + cy};
 }
 
 } // namespace
@@ -153,7 +118,7 @@ int SECLoadDockState(CFrameWnd& frame, const SECPersistentTreeNode& node)
         CControlBar* bar = frame.GetControlBar(p.id);
         auto* dock = qobject_cast<QDockWidget*>(bar->GetWidget());
         if (p.dockBar == AFX_IDW_DOCKBAR_FLOAT) {
-            const RECT r = OntoAScreen(RECT{p.x, p.y, p.x + p.cx, p.y + p.cy});
+            const RECT r = toolkit::OntoAScreen(RECT{p.x, p.y, p.x + p.cx, p.y + p.cy});
             frame.FloatControlBar(bar, CPoint(r.left, r.top), bar->GetBarStyle() & CBRS_ALIGN_ANY);
             dock->resize(r.right - r.left, r.bottom - r.top);
         } else {

@@ -1,0 +1,5 @@
+# The workspace manager: a main frame's desktop kept in persistent trees.
+list(APPEND TOOLKIT_SOURCES
+  src/workspace_manager.cpp)
+list(APPEND TOOLKIT_GUI_TESTS
+  tests/workspace_manager_test.cpp)
