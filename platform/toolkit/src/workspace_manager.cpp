@@ -3,12 +3,23 @@
 #include "screen_fit.h"
 
 #include <toolkit/dock_state.h>
+#include <toolkit/registry_key.h>
+
+#include <win32/error.h>
 
 namespace {
 
 constexpr const char* kMainFrameNode = "MainFrameState";
 constexpr const char* kPlacementEntry = "WindowPlacement";
 constexpr const char* kDockStateNode = "DockState";
+constexpr const char* kListSubkey = "WorkspaceList";
+
+CString ListEntry(int index)
+{
+    CString name;
+    name.Format("Workspace%d", index);
+    return name;
+}
 
 // A record from storage is applied only when it describes a window that can
 // be shown: a restored desktop never hides its own main frame.
@@ -61,5 +72,53 @@ BOOL SECWorkspaceManagerEx::LoadMainFrameData(SECPersistentTreeNode* root)
     }
     if (const SECPersistentTreeNode* dock = node->FindChildNode(kDockStateNode))
         SECLoadDockState(*m_pFrame, *dock);
+    return TRUE;
+}
+
+void SECWorkspaceManagerEx::SetRegistryKey(LPCSTR key, HKEY root)
+{
+    m_strRegKey = key;
+    if (!m_strRegKey.IsEmpty() && m_strRegKey[m_strRegKey.GetLength() - 1] != '\\')
+        m_strRegKey += "\\";
+    m_hRegRoot = root;
+}
+
+CString SECWorkspaceManagerEx::ListKey() const { return m_strRegKey + kListSubkey; }
+
+BOOL SECWorkspaceManagerEx::ReadWorkspaceList(CStringList& names)
+{
+    SECRegistry key;
+    if (!key.Connect(m_hRegRoot) || !key.Open(ListKey(), TRUE))
+        return FALSE;
+    for (int i = 0; i < m_nListLength; ++i) {
+        CString name;
+        if (key.GetStringValue(ListEntry(i), name))
+            names.AddTail(name);
+    }
+    return TRUE;
+}
+
+BOOL SECWorkspaceManagerEx::WriteWorkspaceList(CStringList& names)
+{
+    // Emptying the key and writing the names is one write-out of the hive.
+    win32::RegistryBatch batch;
+    SECRegistry key;
+    if (!key.Connect(m_hRegRoot) || !key.Create(ListKey()))
+        return FALSE;
+    if (const LONG rc = RegDeleteTree(key.GetKey(), nullptr); rc != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(rc));
+        return FALSE;
+    }
+    int index = 0;
+    for (POSITION pos = names.GetHeadPosition(); pos && index < m_nListLength; ++index)
+        if (!key.SetStringValue(ListEntry(index), names.GetNext(pos)))
+            return FALSE;
+    if (!key.Close())
+        return FALSE;
+    const LONG rc = batch.Commit();
+    if (rc != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(rc));
+        return FALSE;
+    }
     return TRUE;
 }
