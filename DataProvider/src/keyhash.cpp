@@ -4,12 +4,13 @@ namespace vogprovider {
 
 void CKeyHash::Reserve()
 {
-    // At most half full, counting the entries marked gone, so that probes
-    // stay short and always end at an empty entry.
-    if (2 * (used_ + 1) <= entries_.size())
+    // At most three quarters full, counting the entries marked gone, so that
+    // probes stay short (the hashes kept in the entries spare looking at
+    // other rows) and always end at an empty entry; half full once grown.
+    if (4 * (used_ + 1) <= 3 * entries_.size())
         return;
     size_t size = 64;
-    while (size < 4 * (live_ + 1))
+    while (size < 2 * (live_ + 1))
         size *= 2;
     Rehash(size);
 }
