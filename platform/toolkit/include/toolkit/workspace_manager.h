@@ -40,14 +40,16 @@ public:
     BOOL GetOffScreenFlag() const { return m_bOffScreen; }
     void SetOffScreenFlag(BOOL offScreen) { m_bOffScreen = offScreen; }
 
-    // Adds the frame's placement and dock state to root, the root of the tree
-    // a save is making; FALSE without a frame or a root.
-    virtual BOOL SaveMainFrameData(SECPTNFactory& factory, SECPersistentTreeNode* root);
+    // The overridable operations keep the order of the slots that derived
+    // managers rely on: loading before saving for each part.
     // Puts the frame back as the node under root records it. A placement
     // record that cannot be read is passed over and the dock state still
     // applied; a placement on no screen comes back on the nearest work area
     // and sets the off-screen flag. FALSE without a frame, a root or the node.
     virtual BOOL LoadMainFrameData(SECPersistentTreeNode* root);
+    // Adds the frame's placement and dock state to root, the root of the tree
+    // a save is making; FALSE without a frame or a root.
+    virtual BOOL SaveMainFrameData(SECPTNFactory& factory, SECPersistentTreeNode* root);
 
     // Appends the stored names in list order, passing over entries that are
     // missing or not text; FALSE (names unchanged) when the list's key
