@@ -98,7 +98,10 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, DWORD style)
     if (!CreateEx(0, AFX_DIALOG_CLASS, tmpl->caption.c_str(), style & ~WS_VISIBLE, 0, 0, 0, 0,
                   parent ? parent->m_hWnd : nullptr, nullptr))
         return FALSE;
-    afx::CreateTemplateControls(m_hWnd, GetContainerWidget(), *tmpl);
+    if (!afx::CreateTemplateControls(m_hWnd, GetContainerWidget(), *tmpl)) {
+        DestroyWindow();
+        return FALSE;
+    }
     HWND first = nullptr;
     if (CWnd* stop = GetNextDlgTabItem(nullptr))
         first = stop->m_hWnd;

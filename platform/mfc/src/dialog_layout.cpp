@@ -1,6 +1,8 @@
 #include "dialog_layout.h"
 #include "window_table.h"
 
+#include <mfc/occ.h>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -83,18 +85,30 @@ bool PlaceInTemplateLayout(QWidget* container, QWidget* widget)
     return true;
 }
 
-void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl)
+bool CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl)
 {
     std::vector<QWidget*> widgets;
+    COccManager* controls = AfxGetOccManager();
+    bool hostsControls = false;
     for (const AFX_DLGITEM& item : tmpl.items) {
-        auto id = reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id)));
-        HWND control = CreateWindowExA(0, item.className.c_str(), item.caption.c_str(), item.style | WS_CHILD | WS_VISIBLE,
-                                       0, 0, 0, 0, parent, id, nullptr, nullptr);
+        HWND control = nullptr;
+        // A registered window class wins over a control of the same name.
+        if (controls && !FindKind(item.className.c_str()) && controls->IsControlClass(item.className.c_str())) {
+            control = controls->CreateDlgControl(*CWnd::FromHandle(parent), item);
+            if (control == nullptr)
+                return false;
+            hostsControls = true;
+        } else {
+            auto id = reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id)));
+            control = CreateWindowExA(0, item.className.c_str(), item.caption.c_str(),
+                                      item.style | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, id, nullptr, nullptr);
+        }
         WindowRecord* record = control ? Record(control) : nullptr;
         widgets.push_back(record ? record->widget.data() : nullptr);
     }
     if (container)
         LayoutDialog(container, tmpl, widgets);
+    return !hostsControls || controls->BindDlgControls(*CWnd::FromHandle(parent), tmpl);
 }
 
 } // namespace afx

@@ -18,8 +18,10 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
 bool PlaceInTemplateLayout(QWidget* container, QWidget* widget);
 
 // Makes the template's controls as children of parent, in template order,
-// and lays them out on container.
-void CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl);
+// and lays them out on container; an ActiveX-style control (mfc/occ.h) is
+// made by the control container, which then makes the template's data
+// bindings. False when a control or a binding cannot be made.
+bool CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl);
 
 // The widget of a dialog-like window: a QDialog whose Escape and close box
 // send IDCANCEL, or a plain widget for a child (WS_CHILD).

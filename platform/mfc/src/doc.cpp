@@ -299,8 +299,7 @@ int CFormView::OnCreate(LPCREATESTRUCT cs)
     const AFX_DLGTEMPLATE* tmpl = AfxFindDialogTemplate(m_lpszTemplateName);
     if (tmpl == nullptr)
         return -1;
-    afx::CreateTemplateControls(m_hWnd, GetWidget(), *tmpl);
-    return 0;
+    return afx::CreateTemplateControls(m_hWnd, GetWidget(), *tmpl) ? 0 : -1;
 }
 
 void CFormView::OnInitialUpdate()

@@ -266,7 +266,10 @@ BOOL CPropertySheet::ShowPage(int index)
         m_placing = nullptr;
         if (!made)
             return FALSE;
-        afx::CreateTemplateControls(page->m_hWnd, page->GetContainerWidget(), *tmpl);
+        if (!afx::CreateTemplateControls(page->m_hWnd, page->GetContainerWidget(), *tmpl)) {
+            page->DestroyWindow();
+            return FALSE;
+        }
         page->SendMessage(WM_INITDIALOG, 0, 0);
     }
     if (!page->OnSetActive())

@@ -4,6 +4,7 @@
 #include <com/stream.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace activex {
 
@@ -373,6 +374,47 @@ HRESULT CComControlBase::GetGUID(DWORD kind, GUID* guid)
     if (!m_coclass.defaultSource)
         return E_FAIL;
     *guid = *m_coclass.defaultSource->iid;
+    return S_OK;
+}
+
+HRESULT CComControlBase::GetClassDesc(const com::CoclassDesc** desc)
+{
+    if (!desc)
+        return E_POINTER;
+    *desc = &m_coclass;
+    return S_OK;
+}
+
+namespace {
+
+LONG* ExtentEntry(SIZEL& extent, const com::PersistedProperty& entry)
+{
+    if (entry.rawSize != sizeof(LONG))
+        return nullptr;
+    if (com::SameMemberName(entry.name, u"_cx"))
+        return &extent.cx;
+    if (com::SameMemberName(entry.name, u"_cy"))
+        return &extent.cy;
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT CComControlBase::GetRaw(const com::PersistedProperty& entry, void* bytes)
+{
+    LONG* value = ExtentEntry(m_sizeExtent, entry);
+    if (!value)
+        return E_UNEXPECTED;
+    std::memcpy(bytes, value, sizeof(LONG));
+    return S_OK;
+}
+
+HRESULT CComControlBase::SetRaw(const com::PersistedProperty& entry, const void* bytes)
+{
+    LONG* value = ExtentEntry(m_sizeExtent, entry);
+    if (!value)
+        return E_UNEXPECTED;
+    std::memcpy(value, bytes, sizeof(LONG));
     return S_OK;
 }
 

@@ -37,8 +37,7 @@ class CSwatch : public CComObjectRootEx<CComSingleThreadModel>,
                 public IDispatchTypeImpl<CSwatch, ISwatch, &swatch_types::swatch>,
                 public IConnectionPointContainerImpl<CSwatch>,
                 public IConnectionPointImpl<CSwatch, &IID_IPropertyNotifySink>,
-                public IPersistStreamInitImpl<CSwatch, &swatch_types::swatchClass>,
-                public activex::RawProperties {
+                public IPersistStreamInitImpl<CSwatch, &swatch_types::swatchClass> {
 public:
     CSwatch()
         : CComControl(swatch_types::swatchClass, OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, {16, 16})
@@ -48,17 +47,7 @@ public:
     BEGIN_COM_MAP(CSwatch)
     COM_INTERFACE_ENTRY(ISwatch)
     COM_INTERFACE_ENTRY(IDispatch)
-    COM_INTERFACE_ENTRY(IOleObject)
-    COM_INTERFACE_ENTRY(IOleControl)
-    COM_INTERFACE_ENTRY(IViewObjectEx)
-    COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx)
-    COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx)
-    COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless)
-    COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless)
-    COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless)
-    COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)
-    COM_INTERFACE_ENTRY(IProvideClassInfo2)
-    COM_INTERFACE_ENTRY2(IProvideClassInfo, IProvideClassInfo2)
+    CONTROL_BASE_INTERFACE_ENTRIES()
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
     COM_INTERFACE_ENTRY(IPersistStreamInit)
     END_COM_MAP()
@@ -91,9 +80,6 @@ public:
             dc.FillSolidRect(&bounds, fill);
         return hr;
     }
-
-    HRESULT GetRaw(const com::PersistedProperty&, void*) override { return E_UNEXPECTED; }
-    HRESULT SetRaw(const com::PersistedProperty&, const void*) override { return E_UNEXPECTED; }
 
     OLE_COLOR color = RGB(0, 128, 0);
     using CComControl::m_bAutoSize;

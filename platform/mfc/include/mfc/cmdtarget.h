@@ -12,6 +12,8 @@ class CCmdTarget;
 class CCmdUI;
 class CWnd;
 class CMenu;
+struct AFX_EVENT;
+struct AFX_EVENTSINKMAP;
 
 // What a handler thunk gets: the message as it came, and for commands the
 // id and the command UI or notification record.
@@ -75,6 +77,12 @@ public:
     // The map of the object's class and of this class.
     virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_MSGMAP* GetThisMessageMap();
+
+    // The event sink map (mfc/occ.h) of the object's class and of this
+    // class; OnEvent runs the entry for the control's event, TRUE when one ran.
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
+    static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
+    virtual BOOL OnEvent(UINT controlId, AFX_EVENT& event);
 
     void BeginWaitCursor();
     void EndWaitCursor();

@@ -17,12 +17,19 @@
 
 #include <win32/locale.h>
 
-// What a dialog template binds a control's property to: the data source
-// control, the column, and the bound property's DISPID.
+// A data binding of a dialog template's control: once every control of the
+// dialog exists, the `DataSource` of the control dataSourceId is put by
+// reference into the property dispid.
 struct AFX_DLGDATABINDING {
     int dataSourceId;
-    std::string column;
     LONG dispid;
+};
+
+// A persisted property of a template's control, by the name its persisted
+// list gives, with its value as text; the container encodes the stream.
+struct AFX_DLGPROPERTY {
+    std::string name;
+    std::string value;
 };
 
 // One control of a dialog template. Layout is automatic: controls fill the
@@ -42,9 +49,9 @@ struct AFX_DLGITEM {
     int col = -1;
     int colSpan = 1;
     int minWidth = 0;
-    // The control's persisted properties and data bindings, for the
-    // ActiveX-style layer that loads them.
-    std::vector<BYTE> properties = {};
+    // An ActiveX-style control's persisted properties and data bindings
+    // (mfc/occ.h); the properties not named keep a new control's values.
+    std::vector<AFX_DLGPROPERTY> properties = {};
     std::vector<AFX_DLGDATABINDING> bindings = {};
 };
 

@@ -5,6 +5,7 @@
 // per-class procedure applies the standard messages to the widget.
 #pragma once
 
+#include <com/dispatch.h>
 #include <mfc/cmdtarget.h>
 #include <mfc/cstring.h>
 #include <mfc/geometry.h>
@@ -18,6 +19,8 @@ class CScrollBar;
 class CRgn;
 class CMenu;
 class CDataExchange;
+class CFile;
+class COleControlSite;
 
 using LPCREATESTRUCT = CREATESTRUCTA*;
 using CREATESTRUCT = CREATESTRUCTA;
@@ -234,6 +237,28 @@ public:
     // ON_WM_CTLCOLOR_REFLECT; FALSE when it has none or answers no brush.
     BOOL ReflectCtlColor(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+
+    // An ActiveX-style control as this window (mfc/occ.h), by class id or
+    // ProgID; persist, when given, holds the control's stream from its
+    // current position. FALSE when no container is enabled or the control
+    // cannot be made.
+    BOOL CreateControl(REFCLSID clsid, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                       CFile* persist = nullptr);
+    BOOL CreateControl(LPCSTR progId, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                       CFile* persist = nullptr);
+    // The control this window hosts, without a reference; null for a window
+    // that hosts none.
+    IUnknown* GetControlUnknown() const;
+    // Calls on the hosted control's IDispatch, as COleDispatchDriver does
+    // (texts in the active code page); COleException E_NOINTERFACE when the
+    // window hosts no control.
+    void InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtResult, void* result, const BYTE* paramInfo, ...);
+    void GetProperty(DISPID dispid, VARTYPE vt, void* result) const;
+    void SetProperty(DISPID dispid, VARTYPE vt, ...);
+    // An ambient property for a control this window contains: TRUE when the
+    // window answers it, leaving *value VT_EMPTY to refuse it; FALSE lets the
+    // container answer as it does for every window.
+    virtual BOOL OnAmbientProperty(COleControlSite* site, DISPID dispid, VARIANT* value);
 
     // Dialog data exchange of the window's controls; FALSE (and the user
     // told why) when a value does not validate.

@@ -11,6 +11,7 @@
 #include <activex/activex_export.h>
 #include <activex/events.h>
 #include <activex/ole.h>
+#include <activex/persist.h>
 #include <com/atl.h>
 #include <com/typeinfo.h>
 
@@ -28,7 +29,9 @@ class ACTIVEX_API CComControlBase : public IOleObject,
                                     public IOleInPlaceActiveObject,
                                     public IOleControl,
                                     public IViewObjectEx,
-                                    public IProvideClassInfo2 {
+                                    public IProvideClassInfo2,
+                                    public IProvideClassDesc,
+                                    public RawProperties {
 public:
     // IOleObject
     HRESULT SetClientSite(IOleClientSite* site) override;
@@ -79,6 +82,11 @@ public:
     // the constant tables of com/typeinfo.h.
     HRESULT GetClassInfo(ITypeInfo** info) override;
     HRESULT GetGUID(DWORD kind, GUID* guid) override;
+    HRESULT GetClassDesc(const com::CoclassDesc** desc) override;
+
+    // The raw entries `_cx` and `_cy`: the extent in HIMETRIC.
+    HRESULT GetRaw(const com::PersistedProperty& entry, void* bytes) override;
+    HRESULT SetRaw(const com::PersistedProperty& entry, const void* bytes) override;
 
     // Ambient properties of the site; the site's failure when it does not
     // answer (the control then decides, usually user mode).
@@ -142,6 +150,21 @@ private:
     std::vector<std::pair<DWORD, CComPtr<IAdviseSink>>> m_oleSinks;
     DWORD m_nextCookie = 1;
 };
+
+// The control base's interfaces, in a control's COM map.
+#define CONTROL_BASE_INTERFACE_ENTRIES() \
+    COM_INTERFACE_ENTRY(IOleObject) \
+    COM_INTERFACE_ENTRY(IOleControl) \
+    COM_INTERFACE_ENTRY(IViewObjectEx) \
+    COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx) \
+    COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx) \
+    COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless) \
+    COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless) \
+    COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless) \
+    COM_INTERFACE_ENTRY(IOleInPlaceActiveObject) \
+    COM_INTERFACE_ENTRY(IProvideClassInfo2) \
+    COM_INTERFACE_ENTRY2(IProvideClassInfo, IProvideClassInfo2) \
+    COM_INTERFACE_ENTRY(IProvideClassDesc)
 
 // T derives from IConnectionPointImpl<T, &IID_IPropertyNotifySink> for the
 // property notifications and from IPersistStreamInitImpl for SetDirty.

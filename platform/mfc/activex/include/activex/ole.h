@@ -7,6 +7,7 @@
 
 #include <com/com.h>
 #include <com/connection.h>
+#include <com/typeinfo.h>
 #include <mfc/gdi.h>
 #include <win32/winuser.h>
 
@@ -319,4 +320,14 @@ struct IProvideClassInfo2 : IProvideClassInfo {
 
 protected:
     ~IProvideClassInfo2() = default;
+};
+
+// Our controls' type information as the constant tables of com/typeinfo.h,
+// by which the container lays out the stream of a template's properties.
+COM_DECLARE_INTERFACE(IProvideClassDesc, "8F3C2B14-6A5D-4E7F-9B1C-2D3E4F5A6B71");
+struct IProvideClassDesc : IUnknown {
+    STDMETHOD(GetClassDesc)(const com::CoclassDesc** desc) = 0;
+
+protected:
+    ~IProvideClassDesc() = default;
 };
