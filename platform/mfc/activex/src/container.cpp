@@ -1,5 +1,7 @@
 #include "sites.h"
 
+#include <activex/font.h>
+
 #include <mfc/wndclass.h>
 
 #include <QPainter>
@@ -200,5 +202,6 @@ void AfxEnableControlContainer()
     static activex::CControlContainer container;
     [[maybe_unused]] static const BOOL registered =
         AfxRegisterWindowClass({AFX_CONTROL_SITE_CLASS, &activex::CreateSiteWidget, &activex::SiteProc, nullptr});
+    activex::RegisterStandardFont();
     AfxSetOccManager(&container);
 }
