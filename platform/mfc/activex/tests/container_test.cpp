@@ -245,4 +245,73 @@ TEST_F(Container, CreateControlTakesAPersistedStream)
     dialog.DestroyWindow();
 }
 
+// The program's kind of wrapper: a window class whose members call the
+// control through InvokeHelper.
+class CDialWrapper : public CWnd {
+public:
+    LONG GetValue()
+    {
+        LONG value = 0;
+        InvokeHelper(DISPID_DIAL_VALUE, DISPATCH_PROPERTYGET, VT_I4, &value, nullptr);
+        return value;
+    }
+    void SetValue(LONG value)
+    {
+        static const BYTE params[] = VTS_I4;
+        InvokeHelper(DISPID_DIAL_VALUE, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, params, value);
+    }
+    void SetCaption(LPCSTR caption)
+    {
+        static const BYTE params[] = VTS_BSTR;
+        InvokeHelper(DISPID_CAPTION, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, params, caption);
+    }
+    CString GetCaption()
+    {
+        CString caption;
+        InvokeHelper(DISPID_CAPTION, DISPATCH_PROPERTYGET, VT_BSTR, &caption, nullptr);
+        return caption;
+    }
+};
+
+class CWrappedDialog : public CHostDialog {
+public:
+    CWrappedDialog() : CHostDialog(IDD_DIAL_ONLY) {}
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_DIAL, dial); }
+    CDialWrapper dial;
+};
+
+TEST_F(Container, AWrapperAttachedByDdxControlCallsTheControl)
+{
+    CWrappedDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_DIAL_ONLY));
+    ASSERT_NE(dialog.dial.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.dial.GetValue(), 7);
+    dialog.dial.SetValue(12);
+    EXPECT_EQ(dialog.dial.GetValue(), 12);
+    // Narrow texts cross as BSTRs, both ways.
+    dialog.dial.SetCaption("Fuel \xE9");
+    EXPECT_STREQ(dialog.dial.GetCaption(), "Fuel \xE9");
+    // A failure the control describes comes back with its text.
+    try {
+        dialog.dial.SetValue(-1);
+        ADD_FAILURE() << "no exception";
+    } catch (COleDispatchException* e) {
+        EXPECT_STREQ(e->m_strDescription, "A dial cannot turn below zero.");
+        e->Delete();
+    }
+    EXPECT_EQ(dialog.dial.GetValue(), 12);
+    // A window that hosts no control has nothing to call.
+    CWnd* ok = vogtesting::gui::Control(dialog, IDOK);
+    ASSERT_TRUE(ok);
+    try {
+        long value = 0;
+        ok->GetProperty(DISPID_DIAL_VALUE, VT_I4, &value);
+        ADD_FAILURE() << "no exception";
+    } catch (COleException* e) {
+        EXPECT_EQ(e->m_sc, E_NOINTERFACE);
+        e->Delete();
+    }
+    dialog.DestroyWindow();
+}
+
 } // namespace

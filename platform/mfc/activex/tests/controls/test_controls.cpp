@@ -71,7 +71,11 @@ public:
         if (FireOnRequestEdit(member.memid) == S_FALSE)
             return S_FALSE;
         switch (member.memid) {
-        case DISPID_DIAL_VALUE: m_value = V_I4(&args[0]); break;
+        case DISPID_DIAL_VALUE:
+            if (V_I4(&args[0]) < 0)
+                return Error(u"A dial cannot turn below zero.", IID_IDial, E_INVALIDARG);
+            m_value = V_I4(&args[0]);
+            break;
         case DISPID_CAPTION: m_caption = V_BSTR(&args[0]); break;
         case DISPID_BACKCOLOR: m_color = V_UI4(&args[0]); break;
         case DISPID_ENABLED: m_enabled = V_BOOL(&args[0]) != VARIANT_FALSE; break;
