@@ -13,7 +13,6 @@
 #include <mfc/object.h>
 #include <mfc/resource.h>
 #include <string>
-#include <win32/codepage.h>
 #include <win32/error.h>
 #include <win32/globalmem.h>
 #include <win32/message.h>
@@ -27,9 +26,6 @@ const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings};
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
 CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass};
-
-// The source's UTF-8 as the active code page has it.
-std::string InCodePage(const char* utf8) { return win32::WideToMultiByte(win32::MultiByteToWide(utf8, CP_UTF8)); }
 
 class Attachment {
 public:
@@ -66,8 +62,8 @@ private:
         for (const detail::StringTable* table : kStringTables)
             for (std::size_t i = 0; i < table->count; ++i) {
                 const detail::LibraryString& s = table->strings[i];
-                if (!AfxRegisterString(LANG_ENGLISH_US, s.id, InCodePage(s.english).c_str()) ||
-                    !AfxRegisterString(LANG_HUNGARIAN_HU, s.id, InCodePage(s.hungarian).c_str()))
+                if (!AfxRegisterString(LANG_ENGLISH_US, s.id, s.english) ||
+                    !AfxRegisterString(LANG_HUNGARIAN_HU, s.id, s.hungarian))
                     return "string " + std::to_string(s.id);
             }
         if (!(agentMessage = RegisterWindowMessageA("WR_ST_SVC_MSG_STR")))

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <win32/codepage.h>
 #include <win32/error.h>
 #include <win32/locale.h>
 #include <win32/module.h>
@@ -134,6 +135,52 @@ BOOL Register(HINSTANCE module, ByLanguage<T> ModuleResources::*table, const cha
     return TRUE;
 }
 
+// The source's UTF-8 in the active code page, as a resource compiler
+// would store it; false for a text that is not UTF-8.
+bool ToCodePage(std::string& text)
+{
+    if (text.empty())
+        return true;
+    std::u16string wide = win32::MultiByteToWide(text, CP_UTF8);
+    if (wide.empty() || win32::WideToMultiByte(wide, CP_UTF8) != text)
+        return false;
+    text = win32::WideToMultiByte(wide);
+    return true;
+}
+
+bool ToCodePage(std::vector<AFX_MENUITEM>& items)
+{
+    for (AFX_MENUITEM& item : items)
+        if (!ToCodePage(item.text) || !ToCodePage(item.popup))
+            return false;
+    return true;
+}
+
+bool ToCodePage(AFX_DLGTEMPLATE& tmpl)
+{
+    if (!ToCodePage(tmpl.caption))
+        return false;
+    for (AFX_DLGITEM& item : tmpl.items)
+        if (!ToCodePage(item.caption))
+            return false;
+    return true;
+}
+
+BOOL RefuseText(const char* kind, UINT id)
+{
+    std::fprintf(stderr, "resource %s %u has a text that is not UTF-8; it is refused\n", kind, id);
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+}
+
+BOOL RegisterString(HINSTANCE module, LANGID language, UINT id, const char* text)
+{
+    std::string value(text ? text : "");
+    if (!ToCodePage(value))
+        return RefuseText("string", id);
+    return Register(module, &ModuleResources::strings, "string", id, language, std::move(value));
+}
+
 } // namespace
 
 HINSTANCE AfxModuleOf(const void* address)
@@ -150,8 +197,7 @@ HINSTANCE AfxModuleOf(const void* address)
 
 BOOL AfxRegisterString(LANGID language, UINT id, const char* text)
 {
-    return Register(AFX_CALLER_MODULE, &ModuleResources::strings, "string", id, language,
-                    std::string(text ? text : ""));
+    return RegisterString(AFX_CALLER_MODULE, language, id, text);
 }
 
 BOOL AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings)
@@ -159,7 +205,7 @@ BOOL AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, c
     HINSTANCE module = AFX_CALLER_MODULE;
     BOOL all = TRUE;
     for (const auto& [id, text] : strings)
-        if (!Register(module, &ModuleResources::strings, "string", id, language, std::string(text ? text : "")))
+        if (!RegisterString(module, language, id, text))
             all = FALSE;
     return all;
 }
@@ -168,11 +214,15 @@ BOOL AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl)
 {
     UINT id = tmpl.id;
     LANGID language = tmpl.language;
+    if (!ToCodePage(tmpl))
+        return RefuseText("dialog", id);
     return Register(AFX_CALLER_MODULE, &ModuleResources::dialogs, "dialog", id, language, std::move(tmpl));
 }
 
 BOOL AfxRegisterMenu(UINT id, std::vector<AFX_MENUITEM> items, LANGID language)
 {
+    if (!ToCodePage(items))
+        return RefuseText("menu", id);
     return Register(AFX_CALLER_MODULE, &ModuleResources::menus, "menu", id, language, std::move(items));
 }
 

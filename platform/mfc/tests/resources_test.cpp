@@ -7,6 +7,8 @@
 #include <mfc/extension.h>
 #include <mfc/resource.h>
 #include <string>
+#include <win32/codepage.h>
+#include <win32/error.h>
 
 namespace resources_test {
 
@@ -73,4 +75,24 @@ TEST(Resources, AnIdTwiceInOneModuleIsRefusedAndLanguagesStandBeside)
         << "a Hungarian layout beside the neutral one";
     ASSERT_NE(AfxFindDialogTemplate(IDD_VARIANTS), nullptr);
     EXPECT_EQ(AfxFindDialogTemplate(IDD_VARIANTS)->caption, "Order") << "an English desktop gets the neutral one";
+}
+
+TEST(Resources, TextsWrittenInUtf8AreReadInTheActiveCodePage)
+{
+    constexpr UINT IDS_ACCENTED = 61020, IDD_ACCENTED = 61021, IDR_ACCENTED = 61022, IDS_NOT_UTF8 = 61023;
+    const std::string restore = win32::WideToMultiByte(u"Előző méret");
+    ASSERT_EQ(restore, "El\xF5z\xF5 m\xE9ret") << "the tests run in Windows-1250";
+    ASSERT_TRUE(AfxRegisterString(LANG_ENGLISH_US, IDS_ACCENTED, "Előző méret"));
+    EXPECT_EQ(AfxFindString(IDS_ACCENTED), restore);
+    ASSERT_TRUE(AfxRegisterDialogTemplate({IDD_ACCENTED, "Megbízás", 0, {{1, "Button", "Mégse"}}}));
+    EXPECT_EQ(AfxFindDialogTemplate(IDD_ACCENTED)->caption, win32::WideToMultiByte(u"Megbízás"));
+    EXPECT_EQ(AfxFindDialogTemplate(IDD_ACCENTED)->items.at(0).caption, win32::WideToMultiByte(u"Mégse"));
+    ASSERT_TRUE(AfxRegisterMenu(IDR_ACCENTED, {{0, "&Fájl", 0, {{1, "&Bezárás"}}}}));
+    EXPECT_EQ(AfxFindMenu(IDR_ACCENTED)->at(0).popup.at(0).text, win32::WideToMultiByte(u"&Bezárás"));
+
+    // Bytes already in a code page are a mistake in the module's tables.
+    SetLastError(0);
+    EXPECT_FALSE(AfxRegisterString(LANG_ENGLISH_US, IDS_NOT_UTF8, "M\xE9gse"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    EXPECT_EQ(AfxFindString(IDS_NOT_UTF8), nullptr);
 }

@@ -89,6 +89,9 @@ constexpr BYTE FALT = 0x10;
 constexpr LANGID LANG_ENGLISH_US = 0x0409;
 constexpr LANGID LANG_HUNGARIAN_HU = 0x040E;
 
+// Texts of registered resources are written in UTF-8, as the sources are,
+// and kept in the active code page, in which the program reads them; a text
+// that is not UTF-8 is refused.
 MFC_API BOOL AfxRegisterString(LANGID language, UINT id, const char* text);
 MFC_API BOOL AfxRegisterStrings(LANGID language, std::initializer_list<std::pair<UINT, const char*>> strings);
 MFC_API BOOL AfxRegisterDialogTemplate(AFX_DLGTEMPLATE tmpl);
