@@ -17,6 +17,8 @@ void RegisterListViewKind();
 void RegisterTreeViewKind();
 void RegisterDateTimeKind();
 void RegisterIpAddressKind();
+void RegisterStatusBarKind();
+void RegisterToolTipKind();
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 

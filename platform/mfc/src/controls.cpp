@@ -38,6 +38,8 @@ void RegisterCommonControlKinds()
     RegisterTreeViewKind();
     RegisterDateTimeKind();
     RegisterIpAddressKind();
+    RegisterStatusBarKind();
+    RegisterToolTipKind();
 }
 
 } // namespace afx

@@ -6,7 +6,8 @@
 
 namespace afx {
 
-// The owner's answer, else fallback.
-QString AskToolTipText(HWND owner, HWND tool, UINT id, const QString& fallback);
+// The owner's answer, else fallback; from is the window asking (a tool
+// tip control, a tool bar), flags the tool's (TTF_IDISHWND: id is a window).
+QString AskToolTipText(HWND owner, HWND from, UINT_PTR id, const QString& fallback, UINT flags = 0);
 
 } // namespace afx

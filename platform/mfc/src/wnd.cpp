@@ -19,6 +19,7 @@
 #include <mfc/mouse.h>
 #include <mfc/notify.h>
 #include <mfc/services.h>
+#include <mfc/tooltips.h>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -893,7 +894,16 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
         return TRUE;
     AFX_NOTIFY notify{result, header};
     UINT id = static_cast<UINT>(header->idFrom);
-    return OnCmdMsg(id, static_cast<int>(MAKELONG(header->code, WM_NOTIFY)), &notify, nullptr);
+    const int code = static_cast<int>(MAKELONG(header->code, WM_NOTIFY));
+    if (header->code != TTN_NEEDTEXTA && header->code != TTN_NEEDTEXTW)
+        return OnCmdMsg(id, code, &notify, nullptr);
+    // A tip is asked by the tool's id (a window's control id for a window)
+    // and then, as tool tip controls have no id, by 0.
+    const UINT flags = header->code == TTN_NEEDTEXTA ? reinterpret_cast<TOOLTIPTEXTA*>(header)->uFlags
+                                                     : reinterpret_cast<TOOLTIPTEXTW*>(header)->uFlags;
+    if (flags & TTF_IDISHWND)
+        id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    return OnCmdMsg(id, code, &notify, nullptr) || (id != 0 && OnCmdMsg(0, code, &notify, nullptr));
 }
 
 BOOL CWnd::ReflectCtlColor(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

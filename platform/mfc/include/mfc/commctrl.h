@@ -249,3 +249,37 @@ public:
     void ClearAddress() { SendMessage(IPM_CLEARADDRESS); }
     BOOL IsBlank() const { return static_cast<BOOL>(SendMessage(IPM_ISBLANK)); }
 };
+
+// The status bar control's styles, messages and text kinds.
+constexpr DWORD CCS_TOP = 0x0001;
+constexpr DWORD CCS_NOMOVEY = 0x0002;
+constexpr DWORD CCS_BOTTOM = 0x0003;
+constexpr DWORD CCS_NORESIZE = 0x0004;
+constexpr DWORD CCS_NOPARENTALIGN = 0x0008;
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+constexpr UINT SB_SETTEXTA = WM_USER + 1;
+constexpr UINT SB_GETTEXTA = WM_USER + 2;
+constexpr UINT SB_GETTEXTLENGTHA = WM_USER + 3;
+constexpr UINT SB_SETPARTS = WM_USER + 4;
+constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;
+constexpr UINT SB_GETRECT = WM_USER + 10;
+constexpr int SBT_NOBORDERS = 0x0100;
+constexpr int SBT_POPOUT = 0x0200;
+inline constexpr const char* STATUSCLASSNAMEA = "msctls_statusbar32";
+
+// A status bar of parts, each ending at its right edge (-1: the bar's end).
+class MFC_API CStatusBarCtrl : public CWnd {
+    DECLARE_DYNAMIC(CStatusBarCtrl)
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // 1 to 256 parts.
+    BOOL SetParts(int count, const int* rights);
+    // The number of parts; the first count right edges go to rights.
+    int GetParts(int count, int* rights) const;
+    BOOL SetText(LPCSTR text, int part, int type = 0);
+    CString GetText(int part, int* type = nullptr) const;
+    // The part's rectangle in the bar's client area.
+    BOOL GetRect(int part, LPRECT rect) const;
+    void SetMinHeight(int height);
+};

@@ -135,6 +135,10 @@ public:
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    // TTN_NEEDTEXT (ANSI and wide) of any tool: the tip part of the string
+    // of the control's id ("prompt\ntip"), the id being the window's
+    // control id when the tool is a window (TTF_IDISHWND).
+    virtual BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
     void OnUpdateControlBarMenu(CCmdUI* cmdUI);
     // Shows a lock indicator while its key is on.
     void OnUpdateKeyIndicator(CCmdUI* cmdUI);

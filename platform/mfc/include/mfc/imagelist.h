@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mfc/gdi.h>
+#include <mfc/resource.h>
 
 class QImage;
 
@@ -25,7 +26,6 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 #define IDI_QUESTION (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32514)))
 #define IDI_WARNING (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32515)))
 #define IDI_INFORMATION (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32516)))
-#define MAKEINTRESOURCE(id) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
 
 constexpr UINT DI_MASK = 0x0001;
 constexpr UINT DI_IMAGE = 0x0002;

@@ -17,6 +17,11 @@
 
 #include <win32/locale.h>
 
+// A resource named by its number where a name is asked for.
+#define MAKEINTRESOURCE(id) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+// Whether a name is such a number rather than a pointer to a text.
+inline bool IS_INTRESOURCE(const void* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+
 // A data binding of a dialog template's control: once every control of the
 // dialog exists, the `DataSource` of the control dataSourceId is put by
 // reference into the property dispid.

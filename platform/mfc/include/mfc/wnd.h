@@ -26,6 +26,7 @@ using LPCREATESTRUCT = CREATESTRUCTA*;
 using CREATESTRUCT = CREATESTRUCTA;
 struct DRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
+struct TOOLINFOA;
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
@@ -146,6 +147,13 @@ public:
     CFont* GetFont() const;
     // Opens the clipboard for this window (mfc/clipboard.h).
     BOOL OpenClipboard();
+    // Tips for the window's children, asked of the window (TTN_NEEDTEXT
+    // naming the child, TTF_IDISHWND); TRUE when they were on already.
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    // The tool at the point of the client area: its id, or -1 for none; by
+    // default the visible child window there. A text other than
+    // LPSTR_TEXTCALLBACK stays the caller's.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* info) const;
 
     BOOL ShowWindow(int command);
     BOOL IsWindowVisible() const;
