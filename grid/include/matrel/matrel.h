@@ -1,0 +1,288 @@
+// The grid over one OLE DB rowset: a browser grid of the kit whose rows are
+// the records of its rowset object (a COLEDBParam, which the kit keeps as
+// the grid's parameter object and deletes with it) and whose columns are
+// the rowset's bound fields followed by the unbound and foreign columns the
+// program adds. The grid never writes to the rowset: cells are not edited,
+// nothing is appended, and rows it inserts, removes or moves change only
+// its own display. Every sort and filter goes through ApplyFilter to the
+// provider's view.
+//
+// Fields are signed 16-bit numbers: 0 to B-1 the rowset's bound columns in
+// binding order (field 0 the bookmark when there is one), B and above the
+// added ones. Column 0 holds the row headers, row 0 the column headers. A
+// column is named by the provider's column name ("statics.firmId"),
+// "<<RowHeader>>" for column 0, "<<Bookmark>>" for the bookmark field and
+// its header text for an added column; the header shows the description.
+// The extra value of a cell (the raw value of a looked-up enumeration) is
+// its style's item value (ItemDataPtr).
+//
+// A view or window joins the grid with a window; it gives the link text
+// (ChangeLinkText) that the link base leaves open.
+#pragma once
+
+#include <Matrel/Matrel_export.h>
+#include <gridkit/model/browsergrid.h>
+#include <gridkit/model/style.h>
+#include <matrel/contextlink.h>
+#include <matrel/filter.h>
+#include <matrel/sharedgrid.h>
+#include <mfc/collections.h>
+#include <mfc/cstring.h>
+#include <mfc/geometry.h>
+#include <oledb/consumer.h>
+
+class CAlert;
+class CDocument;
+class CExcelLink;
+class CFlashRow;
+class CForeignColumn;
+class CMenu;
+class COLEDBParam;
+class CView;
+class CWnd;
+class SECPersistentTreeNode;
+class SECPTNFactory;
+struct IColumnsInfo;
+
+class MATREL_API COLEMatrel : public CGXBrowserGrid, public CSharedGrid, public CContextLink {
+public:
+    COLEMatrel(CWnd* gridWnd, CDocument* document, BOOL viewContext);
+
+    // Overrides of the kit, in the kit's order.
+    ~COLEMatrel() override;
+    void OnGridInitialUpdate() override;
+    void OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode = gxCopy, int type = 0) override;
+    const CGXStyle& LookupStyleRowCol(ROWCOL row, ROWCOL col) override;
+    // Rows the grid inserts, removes, moves or sorts change its display
+    // only, never the rowset: each is the plain grid core's.
+    BOOL StoreInsertRows(ROWCOL row, ROWCOL count) override;
+    BOOL StoreRemoveRows(ROWCOL fromRow, ROWCOL toRow) override;
+    BOOL StoreMoveRows(ROWCOL fromRow, ROWCOL toRow, ROWCOL destRow) override;
+    BOOL SortRows(const CGXRange& range, CGXSortInfoArray& sortInfo, UINT flags = GX_UPDATENOW) override;
+    BOOL StoreMoveDataRows(const CGXRange& rows, const CRowColArray& order) override;
+    BOOL OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol) override;
+    // A single system column keeps its width.
+    BOOL SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags = GX_UPDATENOW) override;
+    // System columns keep their hidden state.
+    BOOL HideCols(ROWCOL fromCol, ROWCOL toCol, BOOL hide = TRUE, const BOOL* hideArray = nullptr,
+                  UINT flags = GX_UPDATENOW) override;
+    // Only the header row's height can be dragged.
+    BOOL OnTrackRowHeightStart(ROWCOL row) override;
+    BOOL OnFindNext(LPCSTR text, BOOL next, BOOL matchCase) override;
+    BOOL SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags = GX_SCROLLINVIEW | GX_UPDATENOW) override;
+    BOOL ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount = 1, UINT flags = 0) override;
+    // No cell is ever edited.
+    BOOL OnStartEditing(ROWCOL row, ROWCOL col) override;
+    void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
+    BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point) override;
+    BOOL OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point, UINT flags,
+                            WORD hitState) override;
+    BOOL OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point, UINT flags,
+                            WORD hitState) override;
+    BOOL OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point, UINT flags,
+                            WORD hitState) override;
+    BOOL OnDndCacheGlobalData(COleDataSource& source) override;
+    BOOL OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data) override;
+    BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col) override;
+    void DndDrawMoveRect(CPoint point, BOOL erase) override;
+    // The rowset object's, with the same arguments.
+    void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol) override;
+    // The kit routes no settings, focus or timer message of its own; the
+    // grid's views and windows hand them on here.
+    virtual BOOL OnGridWinIniChange(LPCSTR section);
+    virtual BOOL OnGridKillFocus(CWnd* newWnd);
+    virtual BOOL OnGridTimer(UINT_PTR id);
+    // FALSE: the grid writes nothing to its rowset.
+    BOOL CanUpdate() override;
+    BOOL CanAppend() override;
+    // The rowset object's count.
+    LONG OnGetRecordCount() override;
+    // The rowset object moves to the row's record.
+    BOOL MoveTo(ROWCOL row) override;
+    // Rows keep the rowset's order.
+    ROWCOL GetRowIndex(ROWCOL row) override;
+    BOOL OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR existing) override;
+
+    // The grid's own operations, in this order.
+    virtual void HideGrid();
+    // The rowset shown; both need the rowset object, which exists from the
+    // initial update on.
+    virtual ATL::CRowset* GetRowset();
+    virtual void CloseRowset();
+    virtual BOOL IsRowsetOpen();
+    // Binds the rowset's columns, sets up the grid's columns from them and
+    // shows its rows.
+    virtual void AttachRowset(IRowset* rowset);
+    virtual BOOL SaveTableDefaultInfo(SECPersistentTreeNode* node, SECPTNFactory& factory);
+    virtual BOOL LoadTableDefaultInfo(SECPersistentTreeNode* node);
+    virtual BOOL SaveWorkspaceInfo(SECPersistentTreeNode* node, SECPTNFactory& factory);
+    virtual BOOL LoadWorkspaceInfo(SECPersistentTreeNode* node);
+    // FALSE here; the framework's views keep layouts.
+    virtual BOOL SaveDefaultLayout();
+    virtual BOOL RestoreDefaultLayout();
+    // The field a column shows; -1 (no field) for column -1, so that a name
+    // no column bears never turns into a field.
+    virtual short GetFieldFromCol(ROWCOL col);
+    // The first column showing the field; GX_INVALID when none does.
+    virtual ROWCOL GetColFromField(short field);
+    // The first column after `after` (-1: from column 0) whose short name
+    // is `name`; -1 when none.
+    virtual int FindColumnByShortName(LPCSTR name, int after);
+    // Makes the row's record current with its data fetched.
+    virtual BOOL MoveToGetData(ROWCOL row);
+    virtual BOOL IsRowVisible(ROWCOL row);
+    virtual void OnRemoveRow(ROWCOL row);
+    virtual void OnInsertRow(ROWCOL row, int* rowHeights);
+    virtual void OnInsertRow(ROWCOL row);
+    virtual void OnUpdateRow(ROWCOL row);
+    // The rowset changed as a whole: cached records, flashing rows, the
+    // current cell and the selection go.
+    virtual void OnUpdateRowset();
+    virtual void OnPostUpdateRowset();
+    virtual void OnUpdateFinished();
+    // The provider is about to change (and has changed) a row.
+    virtual void BeforeRowChange(DBREASON reason, HROW row);
+    virtual void AfterRowChange(DBREASON reason, HROW row);
+    virtual BOOL CanSort();
+    virtual BOOL CanFilter();
+    virtual BOOL CanQuickFilter();
+    virtual BOOL CanAlert();
+    virtual BOOL IsSorted();
+    virtual BOOL IsSorted(ROWCOL col, CGXSortInfo::SortOrder& order);
+    virtual BOOL IsFiltered();
+    virtual BOOL IsAlert();
+    BOOL StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col) override;
+    virtual BOOL CanFilterColor();
+    virtual BOOL CanFilterFieldColor(WORD field);
+    virtual void DisableFilterFieldColor(WORD field);
+    virtual void DefaultColors();
+    // The sort with the current filter, the filter with the current sort,
+    // or both, through the rowset object and the provider's view.
+    virtual BOOL ApplyFilter(CSortArray& sort);
+    virtual BOOL ApplyFilter(CFilterArray& filter);
+    virtual BOOL ApplyFilter(CFilterArray& filter, CSortArray& sort);
+    virtual void OnInsertFlashRow(CFlashRow* flashRow, ROWCOL row);
+    virtual void OnInsertFlashRow(ATL::CBookmark<0>& bookmark, ROWCOL row);
+    virtual void OnUpdateFlashRow(CFlashRow* flashRow, ROWCOL row);
+    virtual void OnUpdateFlashRow(ATL::CBookmark<0>& bookmark, ROWCOL row);
+    virtual void BeforeUpdateRow(ROWCOL row);
+
+protected:
+    // One column per bound field, its header the field's description.
+    virtual void InitColumns();
+    // The program's views add their unbound columns here.
+    virtual void InitUnboundCols();
+    virtual void OnInitColInfo(WORD type, DWORD size, CGXStyle& style);
+    virtual void GetUnboundStyle(short field, ROWCOL row, CGXStyle& style);
+    virtual void GetUnboundStyleFromColumn(short field, ROWCOL col, CGXStyle& style);
+
+public:
+    virtual BOOL DoContextMenu(CPoint point);
+    virtual CMenu* GetGridContextMenu();
+    virtual CMenu* GetColumnContextMenu();
+    virtual CMenu* GetCellContextMenu();
+
+    // From the link base: the grid's side of links.
+    void OnLinkNotify(CClipBoardOb& record) override;
+    void NotifyTargets() override;
+    void GetLinkKeyNames(CStringArray& names) override;
+    void GetLinkColNames(CStringArray& names) override;
+
+    // The rowset object; null before the initial update.
+    COLEDBParam* GetOLEDBParam() const;
+
+    // Added columns; each answers the new column's field.
+    int AddUnboundField(const CString& title);
+    int InsertUnboundField(ROWCOL col, const CString& title);
+    BOOL IsUnboundColumn(ROWCOL col);
+    BOOL IsUnboundField(int field);
+    BOOL IsForeignColumn(ROWCOL col);
+    BOOL IsForeignField(int field);
+    // B, the rowset object's count of bound fields.
+    int GetBoundColCount();
+    int GetUnboundColCount();
+    ROWCOL GetRowFromRecord(long record);
+
+    // Cell values as the program reads them. A numeric cell answers its
+    // number without separators, with a point; a name is matched exactly.
+    // Nothing matching gives "", 0.0 and -1.
+    CString GetValue(ROWCOL row, ROWCOL col);
+    CString GetValue(ROWCOL row, const char* name);
+    double GetDoubleValue(ROWCOL row, ROWCOL col);
+    double GetDoubleValue(ROWCOL row, const char* name);
+    // The raw enumerated value of a looked-up cell; -1 for any other.
+    int GetExtraValue(ROWCOL row, ROWCOL col);
+    int GetExtraValue(ROWCOL row, const char* name);
+
+    // Column names and lookups; a column of -1 means none.
+    CString GetColumnName(ROWCOL col);
+    CString GetShortColumnName(ROWCOL col);
+    CString GetColumnDescription(ROWCOL col);
+    int FindColumnByName(LPCSTR name, int after);
+    int FindColumnByDescription(LPCSTR description, int after);
+    short FindFieldByName(CString name);
+    short FindFieldByShortName(CString name);
+    // Cuts the text before its first ':'.
+    static void ExtractName(CString& text);
+    // The title of the document the grid shows, without the window number.
+    CString GetMyName();
+    // Fills `descriptions` with one text per column: its description from
+    // the columns rowset, else its name. FALSE when only names were found.
+    static BOOL ReadColumnDescriptions(IColumnsInfo* columnsInfo, CStringArray& descriptions);
+
+    // The columns (rows) from 0 to the count - 1 that are not hidden.
+    ROWCOL GetVisibleColCount();
+    ROWCOL GetVisibleRowCount();
+
+    // System columns: the program hides them for good, by name.
+    BOOL IsSystemCol(ROWCOL col);
+    BOOL HideSystemCol(ROWCOL col, BOOL hide);
+    void MarkAsSystemCol(ROWCOL col);
+    BOOL UnMarkAsSystemCol(ROWCOL col);
+
+    // The column commands.
+    void OnColHide();
+    void OnColSizeToContent();
+    void OnColFreeze();
+    void OnUpdateColFreeze(CCmdUI* cmdUI);
+    void OnSizeToContent();
+    void OnShrinkWindow();
+
+    // The selected rows (columns) without the header row (column 0).
+    int GetSelectedRowsNoHeader(CDWordArray& rows, BOOL rangeRowsOnly, BOOL canUseCurrentCell);
+    int GetSelectedColsNoHeader(CDWordArray& cols, BOOL rangeColsOnly, BOOL canUseCurrentCell);
+    BOOL MultiRowSelect();
+    BOOL MultiColSelect();
+    BOOL IsCellInHeaderRow();
+
+    // The foreign column registered for a field; null for none.
+    CForeignColumn* GetForeignColumn(int field);
+
+    CAlert* GetAlert() const { return m_pAlert; }
+
+    // The registered format of dragged and linked rows ("CF_OLEMATREL").
+    static UINT m_clipformat;
+    // Set by the framework from its command line.
+    static BOOL m_bSuperMode;
+
+protected:
+    CDocument* m_pDocument;
+    BOOL m_bViewContext;
+
+    BOOL m_bFollowNewRows = TRUE;
+    CGXStyle m_flashStyle;
+    CUIntArray m_colorEntries;
+    CExcelLink* m_pExcelLink = nullptr;
+    BOOL m_bShowRowCount = FALSE;
+    DWORD m_dwLastRowCountShown = 0;
+    CWordArray m_noColorFields;
+    DWORD m_dwStoredRow = 0;
+    DWORD m_dwStoredCol = 0;
+    CString m_strSearch;
+    DWORD m_dwLastSearchKey = 0;
+    CGXStyle m_blankStyle;
+    DWORD m_dwPendingChangeRow = 0xFFFFFFFF;
+    BOOL m_bColorRulesAllowed = TRUE;
+    CAlert* m_pAlert = nullptr;
+};

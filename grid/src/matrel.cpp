@@ -1,0 +1,283 @@
+// The grid's life, its kit overrides and the value accessors.
+#include <matrel/matrel.h>
+
+#include <cstdio>
+#include <gridkit/model/formatting.h>
+#include <gridkit/model/gxdefs.h>
+#include <gridkit/view/header.h>
+#include <matrel/library.h>
+#include <memory>
+#include <mfc/app.h>
+#include <mfc/doc.h>
+
+UINT COLEMatrel::m_clipformat = matrel::ClipboardFormat();
+BOOL COLEMatrel::m_bSuperMode = FALSE;
+
+namespace {
+
+// The colour entries the colours dialog offers first: grid lines, row
+// headers, outline and background.
+constexpr UINT kInitialColorEntries[] = {52232, 52234, 52236, 52235};
+
+} // namespace
+
+COLEMatrel::COLEMatrel(CWnd* gridWnd, CDocument* document, BOOL viewContext)
+    : m_pDocument(document), m_bViewContext(viewContext)
+{
+    if (gridWnd)
+        SetGridWnd(gridWnd);
+    for (UINT id : kInitialColorEntries)
+        m_colorEntries.Add(id);
+}
+
+// The spreadsheet link and the alert are created by their own issues'
+// code (#42, #38), which deletes them here; nothing sets them before.
+COLEMatrel::~COLEMatrel() = default;
+
+void COLEMatrel::OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    InitializeLinking(GetMyName());
+    if (!hintObject)
+        Redraw(GX_INVALIDATE);
+    else
+        CGXBrowserGrid::OnGridUpdate(sender, hint, hintObject);
+}
+
+// The cell styles, their lookup and the display overrides are the display
+// issue's (#37); until then the kit's.
+BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type)
+{
+    return CGXBrowserGrid::GetStyleRowCol(row, col, style, mode, type);
+}
+
+const CGXStyle& COLEMatrel::LookupStyleRowCol(ROWCOL row, ROWCOL col)
+{
+    return CGXBrowserGrid::LookupStyleRowCol(row, col);
+}
+
+// The browser grid would write records here; the grid keeps such changes
+// in its display.
+BOOL COLEMatrel::StoreInsertRows(ROWCOL row, ROWCOL count) { return CGXGridCore::StoreInsertRows(row, count); }
+
+BOOL COLEMatrel::StoreRemoveRows(ROWCOL fromRow, ROWCOL toRow) { return CGXGridCore::StoreRemoveRows(fromRow, toRow); }
+
+BOOL COLEMatrel::StoreMoveRows(ROWCOL fromRow, ROWCOL toRow, ROWCOL destRow)
+{
+    return CGXGridCore::StoreMoveRows(fromRow, toRow, destRow);
+}
+
+BOOL COLEMatrel::SortRows(const CGXRange& range, CGXSortInfoArray& sortInfo, UINT flags)
+{
+    return CGXGridCore::SortRows(range, sortInfo, flags);
+}
+
+BOOL COLEMatrel::StoreMoveDataRows(const CGXRange& rows, const CRowColArray& order)
+{
+    return CGXGridCore::StoreMoveDataRows(rows, order);
+}
+
+BOOL COLEMatrel::OnTrackRowHeightStart(ROWCOL row) { return row == 0; }
+
+// Find is the live-rows issue's (#38).
+BOOL COLEMatrel::OnFindNext(LPCSTR text, BOOL next, BOOL matchCase)
+{
+    return CGXBrowserGrid::OnFindNext(text, next, matchCase);
+}
+
+// The current cell, keys, the mouse and the timer are the display issue's
+// (#37); the context menu the capability issue's (#39).
+BOOL COLEMatrel::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags)
+{
+    return CGXBrowserGrid::SetCurrentCell(row, col, flags);
+}
+
+BOOL COLEMatrel::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount, UINT flags)
+{
+    return CGXBrowserGrid::ProcessKeys(sender, message, key, repeatCount, flags);
+}
+
+BOOL COLEMatrel::OnStartEditing(ROWCOL, ROWCOL) { return CanUpdate(); }
+
+void COLEMatrel::OnMovedCurrentCell(ROWCOL row, ROWCOL col) { CGXBrowserGrid::OnMovedCurrentCell(row, col); }
+
+BOOL COLEMatrel::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point)
+{
+    return CGXBrowserGrid::OnRButtonClickedRowCol(row, col, flags, point);
+}
+
+BOOL COLEMatrel::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnLButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
+}
+
+BOOL COLEMatrel::OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnMButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
+}
+
+BOOL COLEMatrel::OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnRButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
+}
+
+// Rows as dragged records are the linking issue's (#42).
+BOOL COLEMatrel::OnDndCacheGlobalData(COleDataSource& source) { return CGXBrowserGrid::OnDndCacheGlobalData(source); }
+
+BOOL COLEMatrel::OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data)
+{
+    return CGXBrowserGrid::OnDndQueryAcceptData(data);
+}
+
+BOOL COLEMatrel::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col)
+{
+    return CGXBrowserGrid::OnGridDrop(data, effect, row, col);
+}
+
+void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL erase) { CGXBrowserGrid::DndDrawMoveRect(point, erase); }
+
+BOOL COLEMatrel::OnGridWinIniChange(LPCSTR) { return FALSE; }
+BOOL COLEMatrel::OnGridKillFocus(CWnd*) { return FALSE; }
+BOOL COLEMatrel::OnGridTimer(UINT_PTR) { return FALSE; }
+
+BOOL COLEMatrel::CanUpdate() { return FALSE; }
+BOOL COLEMatrel::CanAppend() { return FALSE; }
+
+ROWCOL COLEMatrel::GetRowIndex(ROWCOL row) { return row; }
+
+// Persistence and the layouts are the persistence issue's (#39).
+BOOL COLEMatrel::SaveTableDefaultInfo(SECPersistentTreeNode*, SECPTNFactory&) { return FALSE; }
+BOOL COLEMatrel::LoadTableDefaultInfo(SECPersistentTreeNode*) { return FALSE; }
+BOOL COLEMatrel::SaveWorkspaceInfo(SECPersistentTreeNode*, SECPTNFactory&) { return FALSE; }
+BOOL COLEMatrel::LoadWorkspaceInfo(SECPersistentTreeNode*) { return FALSE; }
+BOOL COLEMatrel::SaveDefaultLayout() { return FALSE; }
+BOOL COLEMatrel::RestoreDefaultLayout() { return FALSE; }
+
+// Row changes, flashing and their display are the live-rows issue's (#38).
+BOOL COLEMatrel::IsRowVisible(ROWCOL row) { return CGXBrowserGrid::IsRowVisible(row); }
+void COLEMatrel::OnRemoveRow(ROWCOL) {}
+void COLEMatrel::OnInsertRow(ROWCOL, int*) {}
+void COLEMatrel::OnInsertRow(ROWCOL) {}
+void COLEMatrel::OnUpdateRow(ROWCOL) {}
+void COLEMatrel::OnPostUpdateRowset() {}
+void COLEMatrel::OnUpdateFinished() {}
+void COLEMatrel::BeforeRowChange(DBREASON, HROW) {}
+void COLEMatrel::AfterRowChange(DBREASON, HROW) {}
+void COLEMatrel::OnInsertFlashRow(CFlashRow*, ROWCOL) {}
+void COLEMatrel::OnInsertFlashRow(ATL::CBookmark<0>&, ROWCOL) {}
+void COLEMatrel::OnUpdateFlashRow(CFlashRow*, ROWCOL) {}
+void COLEMatrel::OnUpdateFlashRow(ATL::CBookmark<0>&, ROWCOL) {}
+void COLEMatrel::BeforeUpdateRow(ROWCOL) {}
+
+// The capability queries are the capability issue's (#39), the colour and
+// alert ones the command issue's (#43).
+BOOL COLEMatrel::CanSort() { return FALSE; }
+BOOL COLEMatrel::CanFilter() { return FALSE; }
+BOOL COLEMatrel::CanQuickFilter() { return FALSE; }
+BOOL COLEMatrel::CanAlert() { return FALSE; }
+BOOL COLEMatrel::IsSorted() { return FALSE; }
+BOOL COLEMatrel::IsSorted(ROWCOL, CGXSortInfo::SortOrder&) { return FALSE; }
+BOOL COLEMatrel::IsFiltered() { return FALSE; }
+BOOL COLEMatrel::IsAlert() { return FALSE; }
+BOOL COLEMatrel::CanFilterColor() { return m_bColorRulesAllowed; }
+BOOL COLEMatrel::CanFilterFieldColor(WORD) { return FALSE; }
+void COLEMatrel::DisableFilterFieldColor(WORD) {}
+void COLEMatrel::DefaultColors() {}
+void COLEMatrel::HideGrid() {}
+
+BOOL COLEMatrel::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
+{
+    return CGXBrowserGrid::StoreCurrentCell(store, row, col);
+}
+
+void COLEMatrel::InitUnboundCols() {}
+
+// The column formats and unbound cells are the display issue's (#37):
+// until then a column takes the kit's style and an unbound cell stays empty.
+void COLEMatrel::OnInitColInfo(WORD, DWORD, CGXStyle&) {}
+void COLEMatrel::GetUnboundStyle(short, ROWCOL, CGXStyle&) {}
+void COLEMatrel::GetUnboundStyleFromColumn(short, ROWCOL, CGXStyle&) {}
+
+// Context menus are the capability issue's (#39).
+BOOL COLEMatrel::DoContextMenu(CPoint) { return FALSE; }
+CMenu* COLEMatrel::GetGridContextMenu() { return nullptr; }
+CMenu* COLEMatrel::GetColumnContextMenu() { return nullptr; }
+CMenu* COLEMatrel::GetCellContextMenu() { return nullptr; }
+
+// Links between grids are the linking issue's (#42).
+void COLEMatrel::OnLinkNotify(CClipBoardOb&) {}
+void COLEMatrel::NotifyTargets() {}
+void COLEMatrel::GetLinkKeyNames(CStringArray&) {}
+void COLEMatrel::GetLinkColNames(CStringArray&) {}
+
+ROWCOL COLEMatrel::GetRowFromRecord(long record) { return GetHeaderRows() + static_cast<ROWCOL>(record) + 1; }
+
+CString COLEMatrel::GetValue(ROWCOL row, ROWCOL col)
+{
+    CGXStyle style;
+    GetStyleRowCol(row, col, style, gxCopy, 0);
+    CString value = style.GetIncludeValue() ? style.GetValue() : CString();
+    if (style.GetIncludeValueType() && style.GetValueType() == GX_VT_NUMERIC) {
+        double number = 0.0;
+        unsigned kind = 0, places = 0;
+        if (GXGetNumberFormatting().ParseNumber(value, number, &kind, &places)) {
+            CString format;
+            format.Format("%%.%df", static_cast<int>(places));
+            CString text;
+            text.Format(format, number);
+            return text;
+        }
+    }
+    return value;
+}
+
+CString COLEMatrel::GetValue(ROWCOL row, const char* name)
+{
+    int col = FindColumnByName(name, -1);
+    return col < 0 ? CString() : GetValue(row, static_cast<ROWCOL>(col));
+}
+
+double COLEMatrel::GetDoubleValue(ROWCOL row, ROWCOL col)
+{
+    CGXStyle style;
+    GetStyleRowCol(row, col, style, gxCopy, 0);
+    double number = 0.0;
+    if (!style.GetIncludeValue() || !GXGetNumberFormatting().ParseNumber(style.GetValue(), number))
+        return 0.0;
+    return number;
+}
+
+double COLEMatrel::GetDoubleValue(ROWCOL row, const char* name)
+{
+    int col = FindColumnByName(name, -1);
+    return col < 0 ? 0.0 : GetDoubleValue(row, static_cast<ROWCOL>(col));
+}
+
+int COLEMatrel::GetExtraValue(ROWCOL row, ROWCOL col)
+{
+    CGXStyle style;
+    GetStyleRowCol(row, col, style, gxCopy, 0);
+    return style.GetIncludeItemDataPtr() ? static_cast<int>(style.GetItemDataPtr()) : -1;
+}
+
+int COLEMatrel::GetExtraValue(ROWCOL row, const char* name)
+{
+    int col = FindColumnByName(name, -1);
+    return col < 0 ? -1 : GetExtraValue(row, static_cast<ROWCOL>(col));
+}
+
+void COLEMatrel::ExtractName(CString& text)
+{
+    int colon = text.Find(':');
+    if (colon >= 0)
+        text = text.Left(colon);
+}
+
+CString COLEMatrel::GetMyName()
+{
+    CString name = m_pDocument ? m_pDocument->GetTitle() : CString();
+    ExtractName(name);
+    return name;
+}
