@@ -1,5 +1,7 @@
-# The workspace manager: a main frame's desktop kept in persistent trees.
+# The workspace manager: a main frame's desktop kept in persistent trees, a
+# plug-in of the frame; the window plug-in base it stands on.
 list(APPEND TOOLKIT_SOURCES
+  src/wnd_plugin.cpp
   src/workspace_manager.cpp)
 list(APPEND TOOLKIT_GUI_TESTS
   tests/workspace_manager_test.cpp)
