@@ -47,7 +47,7 @@ protected:
 TEST_F(WorkspaceList, TheKeyKeepsOneTrailingSeparator)
 {
     EXPECT_STREQ(manager_.GetRegistryKey(), "Software\\ToolkitTests\\Workspaces\\");
-    manager_.SetRegistryKey("Software\\Other\\", HKEY_LOCAL_MACHINE);
+    manager_.SetRegistryKey("Software\\Other\\", TRUE, HKEY_LOCAL_MACHINE);
     EXPECT_STREQ(manager_.GetRegistryKey(), "Software\\Other\\");
     EXPECT_EQ(manager_.GetRegistryRoot(), HKEY_LOCAL_MACHINE);
     EXPECT_EQ(manager_.GetWorkspaceListLength(), 8);

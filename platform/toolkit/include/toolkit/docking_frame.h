@@ -7,6 +7,7 @@
 #include <toolkit/menu_table.h>
 
 class SECMenuBar;
+class SECWorkspaceManagerEx;
 #include <toolkit/toolkit_export.h>
 
 // Docks bar at the dock bar dockBarId (AFX_IDW_DOCKBAR_*) of frame, in row
@@ -33,6 +34,18 @@ public:
     // The id of the menu the frame shows: of its menu table, of a document
     // template's shared menu or of its own resource; 0 when none is known.
     UINT GetCurrentMenuId() const;
+    // The frame's workspace manager, a plug-in of the frame that the frame
+    // owns, made by CreateWorkspaceManager: of managerClass (a
+    // SECWorkspaceManagerEx, that class itself when null), keeping its
+    // workspaces under key in the registry (HKEY_CURRENT_USER) or, without
+    // registry, in files; with openLast it reopens the workspace saved last
+    // at once. Null when the class is not a manager or cannot be made.
+    SECWorkspaceManagerEx* m_pWorkspaceMgr = nullptr;
+    SECWorkspaceManagerEx* CreateWorkspaceManager(LPCSTR key, BOOL registry = TRUE,
+                                                  CRuntimeClass* managerClass = nullptr, BOOL openLast = FALSE);
+    ~SECFrameWnd() override;
+    // Commands and their updates reach the frame's plug-ins first.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     int OnCreate(LPCREATESTRUCT cs);
     BOOL PreTranslateMessage(MSG* msg) override;
     void RefreshMenuBar() override;
@@ -54,6 +67,18 @@ public:
     // The id of the menu the frame shows: of its menu table, of a document
     // template's shared menu or of its own resource; 0 when none is known.
     UINT GetCurrentMenuId() const;
+    // The frame's workspace manager, a plug-in of the frame that the frame
+    // owns, made by CreateWorkspaceManager: of managerClass (a
+    // SECWorkspaceManagerEx, that class itself when null), keeping its
+    // workspaces under key in the registry (HKEY_CURRENT_USER) or, without
+    // registry, in files; with openLast it reopens the workspace saved last
+    // at once. Null when the class is not a manager or cannot be made.
+    SECWorkspaceManagerEx* m_pWorkspaceMgr = nullptr;
+    SECWorkspaceManagerEx* CreateWorkspaceManager(LPCSTR key, BOOL registry = TRUE,
+                                                  CRuntimeClass* managerClass = nullptr, BOOL openLast = FALSE);
+    ~SECMDIFrameWnd() override;
+    // Commands and their updates reach the frame's plug-ins first.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     int OnCreate(LPCREATESTRUCT cs);
     BOOL PreTranslateMessage(MSG* msg) override;
     void RefreshMenuBar() override;
