@@ -728,10 +728,11 @@ BOOL SECWorkspaceManagerEx::RestoreFloatingView(SECPersistentTreeNode* node, CDo
         if (area.IsRectEmpty())
             SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
         corner = CPoint(area.left + area.Width() / 2 - extent.cx / 2, area.top + area.Height() / 2 - extent.cy / 2);
+        // A view taller than the area keeps its caption on it.
+        if (corner.y < area.top)
+            corner.y = area.top;
         m_bOffScreen = TRUE;
     }
-    if (corner.y < 0)
-        corner.y = 0;
     m_pFrame->FloatControlBar(bar, corner, CBRS_ALIGN_TOP);
     if (QWidget* widget = bar->GetWidget(); widget && extent.cx > 0 && extent.cy > 0)
         widget->resize(extent.cx, extent.cy);
@@ -879,8 +880,7 @@ BOOL SECWorkspaceManagerEx::OpenWorkspace(CString name, BOOL merge)
     if (!merge)
         CloseDocuments();
     m_bOffScreen = FALSE;
-    if (m_rcWorkArea.IsRectEmpty())
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &m_rcWorkArea, 0);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &m_rcWorkArea, 0);
     LoadMainFrameData(&root);
     LoadChildFrames(&root, merge);
     LoadCustomData(&root, merge);

@@ -610,6 +610,8 @@ TEST_F(Desktop, FloatingViewsSavedOnAScreenThatIsGoneComeBackCentred)
         {"on the primary screen", CRect(100, 120, 500, 420), false, QPoint(100, 120), false},
         {"on a second screen that stays", CRect(1500, 200, 1800, 400), true, QPoint(1500, 200), false},
         {"on a second screen that is gone", CRect(1500, 200, 1800, 400), false, QPoint(640 - 150, 380 - 100), true},
+        {"taller than the desktop, on a screen that is gone", CRect(1500, 10, 1800, 910), false, QPoint(640 - 150, 0),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -755,4 +757,41 @@ TEST_F(Desktop, APlugInSeesItsWindowsMessagesAndCommandsFirst)
     AfxPumpMessages();
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_FALSE(probe.IsPluggedIn()) << "the window's end unplugs it";
+}
+
+TEST_F(Desktop, AKeptDocumentStopsAnOpenAndAMergedOpenJoinsTheDesktop)
+{
+    Application a(Storage::Registry, true);
+    a.Open(a.orders, "Bonds");
+    a.Open(a.trades, "Today");
+    ASSERT_TRUE(a.manager->SaveWorkspace("Join"));
+    a.app->CloseAllDocuments(FALSE);
+    AfxPumpMessages();
+    CView* bonds = a.Open(a.orders, "Bonds");
+    CView* other = a.Open(a.orders, "Other");
+    ASSERT_NE(bonds, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    // A modified document that the user does not let go stops an open that
+    // would replace the desktop.
+    other->GetDocument()->SetModifiedFlag(TRUE);
+    prompts.AnswerMessageBox(IDCANCEL);
+    const std::string before = a.Describe();
+    EXPECT_FALSE(a.manager->OpenWorkspace("Join"));
+    EXPECT_EQ(a.Describe(), before);
+
+    // Merged, nothing is asked and nothing closes: the open Bonds gets the
+    // workspace's frame, Today joins.
+    const size_t asked = prompts.Calls().size();
+    EXPECT_TRUE(a.manager->OpenWorkspace("Join", TRUE));
+    EXPECT_EQ(prompts.Calls().size(), asked);
+    std::map<std::string, int> views;
+    for (size_t t = 0; t < a.app->GetDocTemplateCount(); ++t)
+        for (POSITION pos = a.app->GetDocTemplate(t)->GetFirstDocPosition(); pos;) {
+            CDocument* doc = a.app->GetDocTemplate(t)->GetNextDoc(pos);
+            for (POSITION v = doc->GetFirstViewPosition(); v; doc->GetNextView(v))
+                ++views[doc->GetPathName().GetString()];
+        }
+    EXPECT_EQ(views, (std::map<std::string, int>{{"Bonds", 2}, {"Other", 1}, {"Today", 1}}));
+    other->GetDocument()->SetModifiedFlag(FALSE);
 }
