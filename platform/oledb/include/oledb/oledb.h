@@ -2,6 +2,7 @@
 // properties, interfaces, the service components and the helpers.
 #pragma once
 
+#include <oledb/databinding.h>
 #include <oledb/errors.h>
 #include <oledb/guids.h>
 #include <oledb/interfaces.h>
