@@ -32,7 +32,7 @@ set(VOG_LAYERS
   "utilities:mfc com win32"
   "spreadsheet:com win32"
   "Matrel:activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
-  "Tessaron:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
+  "Tessaron tessaron_headers:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBCombo:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBLabel:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MXE:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
