@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -752,31 +753,32 @@ BOOL SECWorkspaceManagerEx::LoadChildFrames(SECPersistentTreeNode* root, BOOL me
         if (state != SEC_FRAMESTATE_MDICHILD && state != SEC_FRAMESTATE_FLOATING)
             (*doc)->GetDocTemplate()->InitialUpdateFrame(*frame, *doc, TRUE);
     };
+    // The frames of one document share the document the first of them made.
+    std::map<const SECPersistentTreeNode*, CDocument*> docs;
+    auto loadOn = [&](SECPersistentTreeNode* node) {
+        CDocument*& doc = docs[node->GetParentNode()];
+        CFrameWnd* frame = nullptr;
+        load(node, &doc, &frame);
+    };
+    // The active frame comes last, so that it ends up active. A tree that
+    // marks several (none the program writes) loses none of them: all but
+    // the last marked open in their turn.
     SECPersistentTreeNode* active = nullptr;
-    CDocument* activeDoc = nullptr;
     for (int d = 0; d < frames->GetChildCount(); ++d) {
         SECPersistentTreeNode* docNode = frames->GetChildNode(d);
-        CDocument* doc = nullptr;
-        CFrameWnd* frame = nullptr;
-        bool holdsActive = false;
         for (int f = 0; f < docNode->GetChildCount(); ++f) {
             SECPersistentTreeNode* node = docNode->GetChildNode(f);
-            if (node->GetIntValue(kActiveEntry, 0) != 0) {
-                active = node;
-                holdsActive = true;
+            if (node->GetIntValue(kActiveEntry, 0) == 0) {
+                loadOn(node);
                 continue;
             }
-            load(node, &doc, &frame);
+            if (active != nullptr)
+                loadOn(active);
+            active = node;
         }
-        if (holdsActive)
-            activeDoc = doc;
     }
-    // The active frame comes last, on the document its other frames share.
-    if (active != nullptr) {
-        CDocument* doc = activeDoc;
-        CFrameWnd* frame = nullptr;
-        load(active, &doc, &frame);
-    }
+    if (active != nullptr)
+        loadOn(active);
     return TRUE;
 }
 

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -467,10 +468,15 @@ namespace {
 
 // A manager that records the calls of its overridable operations, as the
 // framework's overrides them, and otherwise leaves the work to the base.
+constexpr UINT ID_MARK_DESKTOP = 32991;
+
 class CRecordingManager : public SECWorkspaceManagerEx {
     DECLARE_DYNCREATE(CRecordingManager)
 public:
     static std::vector<std::string> calls;
+    // A command of the derived manager that changes the desktop.
+    void OnMarkDesktop() { SetPostCommandState(TRUE); }
+    DECLARE_MESSAGE_MAP()
     SECPTNStrategy* CreateStrategy(const CString& name) override
     {
         calls.push_back("CreateStrategy " + std::string(name.GetString()));
@@ -547,6 +553,9 @@ public:
     }
 };
 IMPLEMENT_DYNCREATE(CRecordingManager, SECWorkspaceManagerEx)
+BEGIN_MESSAGE_MAP(CRecordingManager, SECWorkspaceManagerEx)
+ON_COMMAND(ID_MARK_DESKTOP, OnMarkDesktop)
+END_MESSAGE_MAP()
 std::vector<std::string> CRecordingManager::calls;
 
 } // namespace
@@ -592,6 +601,15 @@ TEST_F(Desktop, TheOverridableOperationsRunInTheOrderDerivedManagersRelyOn)
                                              "LoadCustomData Order"};
     EXPECT_EQ(CRecordingManager::calls, opened);
     EXPECT_EQ(a.frame->MDIGetActive()->GetActiveDocument()->GetPathName(), "Today");
+
+    // A derived command that sets the post-command state has the frame
+    // refreshed once it is handled, and the state cleared.
+    a.frame->SetWindowText("stale");
+    a.frame->SendMessage(WM_COMMAND, ID_MARK_DESKTOP);
+    EXPECT_FALSE(a.manager->GetPostCommandState());
+    CString title;
+    a.frame->GetWindowText(title);
+    EXPECT_STRNE(title, "stale");
 }
 
 TEST_F(Desktop, FloatingViewsSavedOnAScreenThatIsGoneComeBackCentred)
@@ -740,12 +758,6 @@ TEST_F(Desktop, APlugInSeesItsWindowsMessagesAndCommandsFirst)
     a.frame->GetWindowText(text);
     EXPECT_STREQ(text, "Probed");
 
-    // A command that sets the manager's post-command state has the frame
-    // refreshed once it is handled, and the state cleared.
-    a.manager->SetPostCommandState(TRUE);
-    a.frame->SendMessage(WM_COMMAND, ID_WORKSPACE_CLOSE);
-    EXPECT_FALSE(a.manager->GetPostCommandState());
-
     probe.UnPlug();
     EXPECT_FALSE(probe.IsPluggedIn());
     EXPECT_EQ(a.frame->SendMessage(WM_PROBE), 0);
@@ -794,4 +806,85 @@ TEST_F(Desktop, AKeptDocumentStopsAnOpenAndAMergedOpenJoinsTheDesktop)
         }
     EXPECT_EQ(views, (std::map<std::string, int>{{"Bonds", 2}, {"Other", 1}, {"Today", 1}}));
     other->GetDocument()->SetModifiedFlag(FALSE);
+}
+
+TEST_F(Desktop, DamagedFrameRecordsNeverFailTheOpen)
+{
+    {
+        Application a(Storage::Registry, true);
+        a.Open(a.orders, "Bonds");
+        CView* floating = a.Open(a.orders, "Floating");
+        a.orders->FloatView(floating, CRect(100, 100, 400, 300));
+        CView* docked = a.Open(a.trades, "Docked");
+        a.trades->DockView(docked, AFX_IDW_DOCKBAR_RIGHT);
+        DockingFrame::Settle();
+        ASSERT_TRUE(a.manager->SaveWorkspace("Damaged"));
+    }
+    SECPTNStrategyRegistry strategy((std::string(kKey) + "\\Damaged").c_str(), HKEY_CURRENT_USER);
+    SECPersistentTreeNode saved("Workspace");
+    ASSERT_TRUE(saved.Load(strategy));
+    SECPersistentTreeNode* frames = saved.FindChildNode("ChildFrames");
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->GetChildCount(), 3);
+
+    // Each case damages the stored tree and says which documents open.
+    struct Case {
+        const char* what;
+        std::function<void(SECPersistentTreeNode& frames)> damage;
+        std::vector<std::string> open;
+    };
+    const BYTE junk[3] = {1, 2, 3};
+    const Case cases[] = {
+        {"a template id of text",
+         [](SECPersistentTreeNode& f) { f.GetChildNode(0)->SetStringValue("Template", "x"); },
+         {"Docked", "Floating"}},
+        {"a document class of another template",
+         [](SECPersistentTreeNode& f) { f.GetChildNode(2)->SetStringValue("DocumentClass", "COrdersDoc"); },
+         {"Bonds", "Floating"}},
+        {"a frame state out of range",
+         [](SECPersistentTreeNode& f) { f.GetChildNode(2)->GetChildNode(0)->SetIntValue("FrameState", 99); },
+         {"Bonds", "Docked", "Floating"}},
+        {"a short placement",
+         [&](SECPersistentTreeNode& f) { f.GetChildNode(0)->GetChildNode(0)->SetRawValue("WindowPlacement", junk, 3); },
+         {"Bonds", "Docked", "Floating"}},
+        {"a short floating placement",
+         [&](SECPersistentTreeNode& f) {
+             f.GetChildNode(1)->GetChildNode(0)->SetRawValue("DockedViewFloatingWP", junk, 3);
+         },
+         {"Bonds", "Docked", "Floating"}},
+        {"a docked extent of text",
+         [](SECPersistentTreeNode& f) { f.GetChildNode(2)->GetChildNode(0)->SetStringValue("DockedViewRect", "x"); },
+         {"Bonds", "Docked", "Floating"}},
+        {"every frame active",
+         [](SECPersistentTreeNode& f) {
+             for (int d = 0; d < f.GetChildCount(); ++d)
+                 f.GetChildNode(d)->GetChildNode(0)->SetBoolValue("IsActiveChildFrame", TRUE);
+         },
+         {"Bonds", "Docked", "Floating"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SECPersistentTreeNode damaged("Workspace");
+        ASSERT_TRUE(damaged.Load(strategy));
+        damaged.FindChildNode("ChildFrames");
+        c.damage(*damaged.FindChildNode("ChildFrames"));
+        SECPTNStrategyRegistry other((std::string(kKey) + "\\Case").c_str(), HKEY_CURRENT_USER);
+        ASSERT_TRUE(damaged.Save(other));
+        Application b(Storage::Registry, true);
+        EXPECT_TRUE(b.manager->OpenWorkspace("Case"));
+        AfxPumpMessages();
+        DockingFrame::Settle();
+        std::vector<std::string> open;
+        for (size_t t = 0; t < b.app->GetDocTemplateCount(); ++t)
+            for (POSITION pos = b.app->GetDocTemplate(t)->GetFirstDocPosition(); pos;) {
+                CDocument* doc = b.app->GetDocTemplate(t)->GetNextDoc(pos);
+                open.emplace_back(doc->GetPathName().GetString());
+                POSITION v = doc->GetFirstViewPosition();
+                ASSERT_NE(v, nullptr);
+                CWnd* view = doc->GetNextView(v);
+                EXPECT_TRUE(view->IsWindowVisible()) << doc->GetPathName().GetString() << " is not shown";
+            }
+        std::sort(open.begin(), open.end());
+        EXPECT_EQ(open, c.open);
+    }
 }
