@@ -386,3 +386,34 @@ TEST_F(ControlRulesTest, DrawsItsIconAtTheTopLeftOfTheRectangle)
 
 } // namespace
 } // namespace tessaron::test
+
+namespace tessaron::test {
+namespace {
+
+TEST_F(ControlRulesTest, GetDataMemberTracesTheInterfaceAskedForWhenDebugOutputIsOn)
+{
+    CComPtr<ITessaron> control = Connected("VogFirmRep");
+    CComQIPtr<DataSource> source(control);
+    ASSERT_TRUE(source);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "Interface\\{0C733A94-2A1C-11CE-ADE5-00AA0044773D}", &key),
+              ERROR_SUCCESS);
+    RegSetValue(key, nullptr, REG_SZ, "IRowPosition", 12);
+    RegCloseKey(key);
+    roots_->Environment().Set("VOG_DEBUG_OUTPUT", "1");
+    CComPtr<IUnknown> member;
+    ::testing::internal::CaptureStderr();
+    source->getDataMember(nullptr, IID_IRowPosition, &member);
+    member.Release();
+    source->getDataMember(nullptr, IID_IRowset, &member);
+    member.Release();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "getDataMember - IRowPosition\ngetDataMember - (CLSID?\?\?) \n");
+    roots_->Environment().Set("VOG_DEBUG_OUTPUT", "0");
+    ::testing::internal::CaptureStderr();
+    source->getDataMember(nullptr, IID_IRowPosition, &member);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
+} // namespace tessaron::test
