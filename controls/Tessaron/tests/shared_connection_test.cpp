@@ -128,6 +128,12 @@ TEST_F(SharedConnectionTest, FilterOnTheFirmThroughTheProvidersView)
     EXPECT_EQ(Column(users, "userId"), (Texts{"ADMIN1", "TRADER1"}));
     EXPECT_TRUE(Find(users, "userId", "TRADER1", false));
     EXPECT_FALSE(Find(users, "userId", "TRADER2", false));
+    // Any other comparison goes to the provider as it is: here "begins
+    // with", without regard to case.
+    users->put_FilterColumn(CComBSTR("userId"));
+    users->put_CompareOp(static_cast<dbCompareOps>(DBCOMPAREOPS_BEGINSWITH | DBCOMPAREOPS_CASEINSENSITIVE));
+    users->put_FilterValue(CComBSTR("trader"));
+    EXPECT_EQ(Column(users, "userId"), (Texts{"TRADER1", "TRADER2"}));
 }
 
 TEST_F(SharedConnectionTest, ValueFollowsAHostUpdateOfTheCurrentRow)
