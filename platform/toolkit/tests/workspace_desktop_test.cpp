@@ -704,6 +704,22 @@ TEST_F(Desktop, NamesThatWouldLeaveTheWorkspaceKeyAreRefused)
     });
     EXPECT_TRUE(a.manager->SaveWorkspace(""));
     EXPECT_STREQ(a.manager->GetWorkspaceName(), "Afternoon");
+
+    // Cancelled dialogs store and open nothing.
+    prompts.AnswerDialog(IDD_SEC_WORKSPACE_NAME, [](CDialog& d) {
+        d.SetDlgItemText(IDC_SEC_WORKSPACE_NAME, "Evening");
+        return IDCANCEL;
+    });
+    EXPECT_FALSE(a.manager->SaveWorkspace(""));
+    prompts.AnswerDialog(IDD_SEC_WORKSPACE_OPEN, [](CDialog& d) {
+        auto* list = static_cast<CListBox*>(gui::Control(d, IDC_SEC_WORKSPACE_LIST));
+        EXPECT_EQ(list->GetCount(), 2);
+        list->SelectString(-1, "Kept");
+        return IDCANCEL;
+    });
+    EXPECT_FALSE(a.manager->OpenWorkspace(""));
+    EXPECT_STREQ(a.manager->GetWorkspaceName(), "Afternoon");
+    EXPECT_EQ(StoredList(*a.manager), (std::vector<std::string>{"Afternoon", "Kept"}));
 }
 
 namespace {
@@ -887,4 +903,26 @@ TEST_F(Desktop, DamagedFrameRecordsNeverFailTheOpen)
         std::sort(open.begin(), open.end());
         EXPECT_EQ(open, c.open);
     }
+}
+
+TEST_F(Desktop, AMaximizedChildComesBackMaximized)
+{
+    {
+        Application a(Storage::Registry, true);
+        a.Open(a.orders, "Bonds");
+        CView* today = a.Open(a.trades, "Today");
+        auto* child = dynamic_cast<CMDIChildWnd*>(today->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        child->MDIMaximize();
+        DockingFrame::Settle();
+        ASSERT_TRUE(child->IsZoomed());
+        ASSERT_TRUE(a.manager->SaveWorkspace("Zoomed"));
+    }
+    Application b(Storage::Registry, true);
+    ASSERT_TRUE(b.manager->OpenWorkspace("Zoomed"));
+    DockingFrame::Settle();
+    CMDIChildWnd* child = b.frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetActiveDocument()->GetPathName(), "Today");
+    EXPECT_TRUE(child->IsZoomed());
 }
