@@ -133,9 +133,9 @@ TEST_F(OleDbConsumer, AStaticColumnMapBindsTheRecordAndFetchesOnEveryMove)
 TEST_F(OleDbConsumer, CommandsTakeTheirParametersAndYieldTheirRowset)
 {
     OpenTemplates();
-    oledb::testing::Column firm = MakeColumn("firmId", DBTYPE_STR);
+    vogtesting::provider::Column firm = MakeColumn("firmId", DBTYPE_STR);
     firm.parameter = true;
-    oledb::testing::Column trade = MakeColumn("tradeId", DBTYPE_I4);
+    vogtesting::provider::Column trade = MakeColumn("tradeId", DBTYPE_I4);
     trade.key = true;
     ASSERT_TRUE(Store::Instance().AddTable("VogTradeRep", {firm, trade}));
     for (auto [f, t] : {std::pair{"A", 1}, {"B", 2}, {"A", 3}})

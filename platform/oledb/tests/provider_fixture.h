@@ -6,7 +6,7 @@
 
 #include <oledb/helpers.h>
 #include <oledb/oledb.h>
-#include <oledb/testing/store.h>
+#include <vogtesting/provider.h>
 
 #include <com/atl.h>
 #include <com/memory.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using oledb::testing::Store;
+using vogtesting::provider::Store;
 
 inline constexpr const char* kOpenString =
     "Provider=Vog Test Provider;Data Source=Exchange;User ID=trader;Password=secret;Prompt=NoPrompt";
@@ -26,15 +26,15 @@ protected:
     {
         OleDbTest::SetUp();
         Store::Instance().Clear();
-        ASSERT_EQ(oledb::testing::RegisterTestProvider(), S_OK);
+        ASSERT_EQ(vogtesting::provider::RegisterTestProvider(), S_OK);
         Store& store = Store::Instance();
         ASSERT_TRUE(store.AddSystemTable("VogOrderStatus", {{0, "Active"}, {1, "Filled"}, {2, "Cancelled"}}));
-        oledb::testing::Column id = MakeColumn("orderId", DBTYPE_I4);
+        vogtesting::provider::Column id = MakeColumn("orderId", DBTYPE_I4);
         id.key = true;
         id.description = "Order Id";
-        oledb::testing::Column price = MakeColumn("price", DBTYPE_R8);
+        vogtesting::provider::Column price = MakeColumn("price", DBTYPE_R8);
         price.nullable = true;
-        oledb::testing::Column status = MakeColumn("status", DBTYPE_I4);
+        vogtesting::provider::Column status = MakeColumn("status", DBTYPE_I4);
         status.references = "VogOrderStatus";
         ASSERT_TRUE(store.AddTable("VogOrderRep", {id, MakeColumn("side", DBTYPE_STR), price, status,
                                                    MakeColumn("created", DBTYPE_DBTIMESTAMP)},
@@ -53,9 +53,9 @@ protected:
         OleDbTest::TearDown();
     }
 
-    static oledb::testing::Column MakeColumn(const char* name, DBTYPE type)
+    static vogtesting::provider::Column MakeColumn(const char* name, DBTYPE type)
     {
-        oledb::testing::Column c;
+        vogtesting::provider::Column c;
         c.name = name;
         c.type = type;
         return c;

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(OleDbSchema, SchemaRowsetsListTablesColumnsAndProcedures)
 {
-    oledb::testing::Column firm = MakeColumn("firmId", DBTYPE_STR);
+    vogtesting::provider::Column firm = MakeColumn("firmId", DBTYPE_STR);
     firm.parameter = true;
     ASSERT_TRUE(Store::Instance().AddTable("VogTradeRep", {firm, MakeColumn("tradeId", DBTYPE_I4)}, "Trades"));
     using Rows = std::vector<std::string>;

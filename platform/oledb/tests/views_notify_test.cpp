@@ -269,7 +269,7 @@ TEST_F(OleDbViews, ASinkMayUnadviseOrReleaseDuringACall)
 
 TEST_F(OleDbViews, CapabilitySwitchesLetConsumersFallBack)
 {
-    oledb::testing::Capabilities& options = Store::Instance().Options();
+    vogtesting::provider::Capabilities& options = Store::Instance().Options();
     options.bookmarks = false;
     options.views = false;
     CComPtr<IRowset> rowset;
@@ -309,6 +309,52 @@ TEST_F(OleDbViews, CapabilitySwitchesLetConsumersFallBack)
     oledb::FreePropertySets(nSets, sets);
 }
 
+// Scrolling switched off step by step: each rowset interface goes with its
+// switch and the rowset property says so; an estimate carries its skew.
+TEST_F(OleDbViews, ScrollSwitchesTakeAwayTheirInterfaces)
+{
+    struct Case {
+        bool scroll, exact;
+        long skew;
+        bool hasScroll, hasExact;
+        DBCOUNTITEM estimate;
+    };
+    const Case cases[] = {
+        {true, true, 0, true, true, 3},
+        {true, false, 2, true, false, 5},
+        {true, false, -7, true, false, 0},
+        {false, true, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scroll << c.exact << c.skew);
+        vogtesting::provider::Capabilities& options = Store::Instance().Options();
+        options.scroll = c.scroll;
+        options.exactScroll = c.exact;
+        options.approximateSkew = c.skew;
+        CComPtr<IRowset> rowset;
+        ASSERT_EQ(Open("VogOrderRep", rowset), S_OK);
+        EXPECT_TRUE(CComQIPtr<IRowsetLocate>(rowset));
+        CComQIPtr<IRowsetScroll> scroll(rowset);
+        EXPECT_EQ(static_cast<bool>(scroll), c.hasScroll);
+        EXPECT_EQ(static_cast<bool>(CComQIPtr<IRowsetExactScroll>(rowset)), c.hasExact);
+        if (scroll) {
+            BYTE first = DBBMK_FIRST;
+            DBCOUNTITEM position = 0, rows = 99;
+            EXPECT_EQ(scroll->GetApproximatePosition(DB_NULL_HCHAPTER, 1, &first, &position, &rows), S_OK);
+            EXPECT_EQ(rows, c.estimate);
+        }
+        CComQIPtr<IRowsetInfo> info(rowset);
+        DBPROPID ids[] = {DBPROP_IRowsetScroll, DBPROP_IRowsetExactScroll};
+        DBPROPIDSET want{ids, 2, DBPROPSET_ROWSET};
+        ULONG nSets = 0;
+        DBPROPSET* sets = nullptr;
+        ASSERT_EQ(info->GetProperties(1, &want, &nSets, &sets), S_OK);
+        EXPECT_EQ(sets[0].rgProperties[0].vValue.boolVal == VARIANT_TRUE, c.hasScroll);
+        EXPECT_EQ(sets[0].rgProperties[1].vValue.boolVal == VARIANT_TRUE, c.hasExact);
+        oledb::FreePropertySets(nSets, sets);
+    }
+}
+
 TEST_F(OleDbViews, DataSourceSaysItHasViews)
 {
     OpenSession();
@@ -326,7 +372,7 @@ TEST_F(OleDbViews, DataSourceSaysItHasViews)
 
 TEST_F(OleDbViews, RefusedSortFilterAndInitialisationCarryErrorRecords)
 {
-    oledb::testing::Capabilities& options = Store::Instance().Options();
+    vogtesting::provider::Capabilities& options = Store::Instance().Options();
     options.refuseSort = true;
     options.refuseFilter = true;
     CComPtr<IRowset> base;

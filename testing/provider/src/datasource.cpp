@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
@@ -369,4 +369,4 @@ HRESULT CreateSession(IUnknown* dataSource, REFIID riid, IUnknown** out)
     return session->QueryInterface(riid, reinterpret_cast<void**>(out));
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

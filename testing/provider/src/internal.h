@@ -2,14 +2,21 @@
 // and what the provider's objects share.
 #pragma once
 
-#include <oledb/testing/store.h>
+#include <vogtesting/provider.h>
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace oledb::testing::detail {
+namespace oledb {
+}
+namespace vogtesting::provider {
+// The provider is made of the data access layer's helpers throughout.
+using namespace oledb;
+} // namespace vogtesting::provider
+
+namespace vogtesting::provider::detail {
 
 struct ColumnDef {
     Column column;
@@ -113,4 +120,4 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets);
 
 HRESULT Report(HRESULT hr, REFIID iid, const std::string& text);
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace oledb::testing {
+namespace vogtesting::provider {
 
 namespace {
 
@@ -36,4 +36,4 @@ HRESULT RegisterTestProvider()
                                    com::ModulePathOf(reinterpret_cast<const void*>(&RegisterTestProvider)));
 }
 
-} // namespace oledb::testing
+} // namespace vogtesting::provider

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
@@ -315,4 +315,4 @@ HRESULT CreateCommand(IUnknown* session, REFIID riid, IUnknown** out)
     return command->QueryInterface(riid, reinterpret_cast<void**>(out));
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
@@ -161,4 +161,4 @@ HRESULT ReadValue(IDataConvert* convert, const DBBINDING& binding, const BYTE* d
     return FAILED(hr) ? DB_E_CANTCONVERTVALUE : S_OK;
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

@@ -6,7 +6,7 @@
 
 #include <oledb/components.h>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
@@ -195,4 +195,4 @@ HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknow
     return view->QueryInterface(riid, reinterpret_cast<void**>(out));
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

@@ -1,7 +1,8 @@
 // An in-memory data provider for tests of the layers that consume data
 // sources, sessions, rowsets and views.
 //
-// Tests describe tables in the store, register the provider, open it by
+// Tests describe tables in the store, choose what the provider offers
+// (Options: bookmarks, scrolling, exact scrolling, views), register it, open it by
 // name through the data initialisation service ("Provider=Vog Test
 // Provider" or "Provider=VogTest.Provider.1"), and drive changes through
 // the store, which tells every open rowset of the table through
@@ -18,14 +19,14 @@
 #pragma once
 
 #include <oledb/oledb.h>
-#include <oledb_testing/oledb_testing_export.h>
+#include <vog_testing_provider/vog_testing_provider_export.h>
 
 #include <com/atl.h>
 
 #include <string>
 #include <vector>
 
-namespace oledb::testing {
+namespace vogtesting::provider {
 
 inline constexpr CLSID CLSID_TestProvider = com::MakeGuid("{5B1E7C40-2D6A-4F3B-9E81-6C0A4D2F7B19}");
 inline constexpr const char* kTestProviderName = "Vog Test Provider";
@@ -51,6 +52,11 @@ using Values = std::vector<CComVariant>;
 // What the provider offers, so that consumers' fallbacks can be tested.
 struct Capabilities {
     bool bookmarks = true;  // bookmark column, IRowsetLocate, IRowsetScroll, IRowsetExactScroll
+    bool scroll = true; // IRowsetScroll and IRowsetExactScroll (with bookmarks)
+    bool exactScroll = true; // IRowsetExactScroll (with scroll)
+    // Added to the row count that GetApproximatePosition gives (never below
+    // 0), so that a consumer's correction of an estimate can be seen.
+    long approximateSkew = 0;
     bool views = true;      // IRowsetView and the view properties of the data source
     bool refuseSort = false;   // IViewSort::SetSortOrder fails with DB_E_CANTORDER
     bool refuseFilter = false; // IViewFilter::SetFilter fails with DB_E_CANTFILTER
@@ -60,7 +66,7 @@ struct Capabilities {
     std::string initializeFailureText;
 };
 
-class OLEDB_TESTING_API Store {
+class VOG_TESTING_PROVIDER_API Store {
 public:
     static Store& Instance();
 
@@ -98,6 +104,6 @@ private:
 // Registers the provider in the class registry (its ProgID and name) and in
 // the process, so that CoCreateInstance and the data initialisation service
 // find it; again: nothing more happens.
-OLEDB_TESTING_API HRESULT RegisterTestProvider();
+VOG_TESTING_PROVIDER_API HRESULT RegisterTestProvider();
 
-} // namespace oledb::testing
+} // namespace vogtesting::provider

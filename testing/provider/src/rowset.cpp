@@ -9,33 +9,33 @@
 
 #include <algorithm>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
 struct RowsetProperty {
     DBPROPID id;
-    bool (*value)(bool bookmarks, bool views);
+    bool (*value)(const Capabilities& offered);
 };
 
 const RowsetProperty kRowsetProperties[] = {
-    {DBPROP_BOOKMARKS, [](bool b, bool) { return b; }},
-    {DBPROP_LITERALBOOKMARKS, [](bool b, bool) { return b; }},
-    {DBPROP_CANHOLDROWS, [](bool, bool) { return true; }},
-    {DBPROP_CANFETCHBACKWARDS, [](bool, bool) { return true; }},
-    {DBPROP_CANSCROLLBACKWARDS, [](bool, bool) { return true; }},
-    {DBPROP_IRowset, [](bool, bool) { return true; }},
-    {DBPROP_IAccessor, [](bool, bool) { return true; }},
-    {DBPROP_IColumnsInfo, [](bool, bool) { return true; }},
-    {DBPROP_IConvertType, [](bool, bool) { return true; }},
-    {DBPROP_IRowsetInfo, [](bool, bool) { return true; }},
-    {DBPROP_IRowsetIdentity, [](bool, bool) { return true; }},
-    {DBPROP_IRowsetFind, [](bool, bool) { return true; }},
-    {DBPROP_IConnectionPointContainer, [](bool, bool) { return true; }},
-    {DBPROP_IRowsetLocate, [](bool b, bool) { return b; }},
-    {DBPROP_IRowsetScroll, [](bool b, bool) { return b; }},
-    {DBPROP_IRowsetExactScroll, [](bool b, bool) { return b; }},
-    {DBPROP_IRowsetView, [](bool, bool v) { return v; }},
+    {DBPROP_BOOKMARKS, [](const Capabilities& c) { return c.bookmarks; }},
+    {DBPROP_LITERALBOOKMARKS, [](const Capabilities& c) { return c.bookmarks; }},
+    {DBPROP_CANHOLDROWS, [](const Capabilities&) { return true; }},
+    {DBPROP_CANFETCHBACKWARDS, [](const Capabilities&) { return true; }},
+    {DBPROP_CANSCROLLBACKWARDS, [](const Capabilities&) { return true; }},
+    {DBPROP_IRowset, [](const Capabilities&) { return true; }},
+    {DBPROP_IAccessor, [](const Capabilities&) { return true; }},
+    {DBPROP_IColumnsInfo, [](const Capabilities&) { return true; }},
+    {DBPROP_IConvertType, [](const Capabilities&) { return true; }},
+    {DBPROP_IRowsetInfo, [](const Capabilities&) { return true; }},
+    {DBPROP_IRowsetIdentity, [](const Capabilities&) { return true; }},
+    {DBPROP_IRowsetFind, [](const Capabilities&) { return true; }},
+    {DBPROP_IConnectionPointContainer, [](const Capabilities&) { return true; }},
+    {DBPROP_IRowsetLocate, [](const Capabilities& c) { return c.bookmarks; }},
+    {DBPROP_IRowsetScroll, [](const Capabilities& c) { return c.bookmarks && c.scroll; }},
+    {DBPROP_IRowsetExactScroll, [](const Capabilities& c) { return c.bookmarks && c.scroll && c.exactScroll; }},
+    {DBPROP_IRowsetView, [](const Capabilities& c) { return c.views; }},
 };
 
 const RowsetProperty* FindProperty(DBPROPID id)
@@ -78,9 +78,9 @@ public:
             p = static_cast<IRowset*>(this);
         else if (bookmarks_ && iid == IID_IRowsetLocate)
             p = static_cast<IRowsetLocate*>(this);
-        else if (bookmarks_ && iid == IID_IRowsetScroll)
+        else if (bookmarks_ && offered_.scroll && iid == IID_IRowsetScroll)
             p = static_cast<IRowsetScroll*>(this);
-        else if (bookmarks_ && iid == IID_IRowsetExactScroll)
+        else if (bookmarks_ && offered_.scroll && offered_.exactScroll && iid == IID_IRowsetExactScroll)
             p = static_cast<IRowsetExactScroll*>(this);
         else if (iid == IID_IRowsetInfo)
             p = static_cast<IRowsetInfo*>(this);
@@ -115,8 +115,9 @@ public:
         owner_ = owner;
         table_ = table;
         shape_ = shape;
-        bookmarks_ = Store::Instance().Options().bookmarks;
-        views_ = Store::Instance().Options().views;
+        offered_ = Store::Instance().Options();
+        bookmarks_ = offered_.bookmarks;
+        views_ = offered_.views;
         Rebuild();
         AddListener(table_, this);
         CountRowsets(+1);
@@ -277,7 +278,12 @@ public:
     HRESULT GetApproximatePosition(HCHAPTER, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition,
                                    DBCOUNTITEM* pcRows) override
     {
-        return ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
+        HRESULT hr = ExactPosition(cbBookmark, pBookmark, pulPosition, pcRows);
+        if (SUCCEEDED(hr) && pcRows) {
+            long skewed = static_cast<long>(*pcRows) + offered_.approximateSkew;
+            *pcRows = static_cast<DBCOUNTITEM>(std::max(0L, skewed));
+        }
+        return hr;
     }
 
     HRESULT GetRowsAtRatio(HWATCHREGION, HCHAPTER, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator, DBROWCOUNT cRows,
@@ -327,7 +333,7 @@ public:
         size_t missing = 0;
         for (size_t i = 0; i < ids.size(); ++i) {
             const RowsetProperty* p = FindProperty(ids[i]);
-            SetBoolProperty(props[i], ids[i], p && p->value(bookmarks_, views_));
+            SetBoolProperty(props[i], ids[i], p && p->value(offered_));
             if (!p) {
                 props[i].dwStatus = DBPROPSTATUS_NOTSUPPORTED;
                 props[i].vValue.vt = VT_EMPTY;
@@ -517,6 +523,7 @@ public:
     }
 
     TablePtr table_;
+    Capabilities offered_;
     bool bookmarks_ = true;
     bool views_ = true;
     CComPtr<IDataConvert> convert_;
@@ -593,8 +600,7 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
 {
     if (cPropertySets && !sets)
         return E_INVALIDARG;
-    bool bookmarks = Store::Instance().Options().bookmarks;
-    bool views = Store::Instance().Options().views;
+    const Capabilities& offered = Store::Instance().Options();
     HRESULT result = S_OK;
     for (ULONG s = 0; s < cPropertySets; ++s) {
         if (sets[s].cProperties && !sets[s].rgProperties)
@@ -604,7 +610,7 @@ HRESULT CheckProperties(ULONG cPropertySets, DBPROPSET* sets)
             const RowsetProperty* known =
                 sets[s].guidPropertySet == DBPROPSET_ROWSET ? FindProperty(prop.dwPropertyID) : nullptr;
             bool wanted = prop.vValue.vt == VT_BOOL && prop.vValue.boolVal == VARIANT_TRUE;
-            bool ok = known && (!wanted || known->value(bookmarks, views));
+            bool ok = known && (!wanted || known->value(offered));
             prop.dwStatus = ok ? DBPROPSTATUS_OK : known ? DBPROPSTATUS_NOTSETTABLE : DBPROPSTATUS_NOTSUPPORTED;
             if (!ok) {
                 if (prop.dwOptions == DBPROPOPTIONS_REQUIRED)
@@ -634,4 +640,4 @@ HRESULT CreateRowset(IUnknown* owner, const TablePtr& table, const ViewShape& sh
     return FAILED(hr) ? hr : props;
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

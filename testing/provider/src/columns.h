@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 using Accessor = AccessorRecord;
 
@@ -163,4 +163,4 @@ private:
     AccessorTable accessors_;
 };
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

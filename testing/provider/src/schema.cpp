@@ -4,7 +4,7 @@
 
 #include <oledb/guids.h>
 
-namespace oledb::testing::detail {
+namespace vogtesting::provider::detail {
 
 namespace {
 
@@ -238,4 +238,4 @@ TablePtr ColumnsTable(const Table& table, bool bookmarks)
     return columns;
 }
 
-} // namespace oledb::testing::detail
+} // namespace vogtesting::provider::detail

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace oledb::testing {
+namespace vogtesting::provider {
 
 namespace {
 
@@ -314,4 +314,4 @@ HRESULT Report(HRESULT hr, REFIID iid, const std::string& text)
 
 } // namespace detail
 
-} // namespace oledb::testing
+} // namespace vogtesting::provider
