@@ -1,6 +1,7 @@
 #include <vogtesting/oledb.h>
 
 #include <oledb/components.h>
+#include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,54 @@ HRESULT ExecuteSql(IUnknown* session, const std::string& sql)
     CComBSTR text{std::string_view(sql)};
     hr = command->SetCommandText(DBGUID_DBSQL, text.m_str);
     return FAILED(hr) ? hr : command->Execute(nullptr, IID_NULL, nullptr, nullptr, nullptr);
+}
+
+CComPtr<IOpenRowset> OpenSession(const std::string& initString, CComPtr<IDBInitialize>& source)
+{
+    CComPtr<IDataInitialize> init;
+    EXPECT_EQ(CoCreateInstance(CLSID_MSDAINITIALIZE, nullptr, CLSCTX_INPROC_SERVER, IID_IDataInitialize,
+                               reinterpret_cast<void**>(&init)),
+              S_OK);
+    if (!init)
+        return nullptr;
+    CComBSTR text{std::string_view(initString)};
+    EXPECT_EQ(init->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, text.m_str, IID_IDBInitialize,
+                                  reinterpret_cast<IUnknown**>(&source)),
+              S_OK);
+    if (!source)
+        return nullptr;
+    const HRESULT initialized = source->Initialize();
+    EXPECT_EQ(initialized, S_OK);
+    CComQIPtr<IDBCreateSession> create(source);
+    EXPECT_TRUE(create);
+    if (initialized != S_OK || !create)
+        return nullptr;
+    CComPtr<IOpenRowset> session;
+    EXPECT_EQ(create->CreateSession(nullptr, IID_IOpenRowset, reinterpret_cast<IUnknown**>(&session)), S_OK);
+    return session;
+}
+
+CComPtr<IRowset> OpenTable(IOpenRowset* session, const std::string& table, const std::vector<DBPROPID>& required,
+                           HRESULT expected)
+{
+    if (!session) {
+        ADD_FAILURE() << "no session to open " << table << " on";
+        return nullptr;
+    }
+    std::vector<DBPROP> props(required.size());
+    for (size_t i = 0; i < required.size(); ++i)
+        oledb::SetBoolProperty(props[i], required[i], true);
+    DBPROPSET set{props.data(), static_cast<ULONG>(props.size()), DBPROPSET_ROWSET};
+    CComBSTR name{std::string_view(table)};
+    DBID id = oledb::NameId(name.m_str);
+    CComPtr<IRowset> rowset;
+    EXPECT_EQ(session->OpenRowset(nullptr, &id, nullptr, IID_IRowset, props.empty() ? 0 : 1,
+                                  props.empty() ? nullptr : &set, reinterpret_cast<IUnknown**>(&rowset)),
+              expected)
+        << table;
+    for (DBPROP& p : props)
+        VariantClear(&p.vValue);
+    return rowset;
 }
 
 } // namespace vogtesting

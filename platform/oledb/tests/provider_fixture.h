@@ -73,18 +73,8 @@ protected:
 
     void OpenSession(const char* text = kOpenString)
     {
-        CComPtr<IDataInitialize> init;
-        ASSERT_EQ(CoCreateInstance(CLSID_MSDAINITIALIZE, nullptr, CLSCTX_INPROC_SERVER, IID_IDataInitialize,
-                                   reinterpret_cast<void**>(&init)),
-                  S_OK);
-        CComBSTR wide(text);
-        ASSERT_EQ(init->GetDataSource(nullptr, CLSCTX_INPROC_SERVER, wide, IID_IDBInitialize,
-                                      reinterpret_cast<IUnknown**>(&source_)),
-                  S_OK);
-        ASSERT_EQ(source_->Initialize(), S_OK);
-        CComQIPtr<IDBCreateSession> create(source_);
-        ASSERT_TRUE(create);
-        ASSERT_EQ(create->CreateSession(nullptr, IID_IOpenRowset, reinterpret_cast<IUnknown**>(&session_)), S_OK);
+        session_ = vogtesting::OpenSession(text, source_);
+        ASSERT_TRUE(session_);
     }
 
     HRESULT Open(const char* table, CComPtr<IRowset>& rowset, ULONG cSets = 0, DBPROPSET* sets = nullptr)

@@ -22,4 +22,15 @@ CComPtr<IOpenRowset> CreateLocalDatabase(const std::string& path);
 // Runs one SQL text on a session; the command's result.
 HRESULT ExecuteSql(IUnknown* session, const std::string& sql);
 
+// The data source an initialisation string names ("Provider=..."), opened
+// through the data initialisation service and initialised, and a session
+// of it; null, with the failure reported to the running test, when either
+// cannot be had.
+CComPtr<IOpenRowset> OpenSession(const std::string& initString, CComPtr<IDBInitialize>& source);
+// A table of the session opened by name, with each rowset property given
+// required; null, the result reported to the running test, unless the
+// open answers expected.
+CComPtr<IRowset> OpenTable(IOpenRowset* session, const std::string& table, const std::vector<DBPROPID>& required = {},
+                           HRESULT expected = S_OK);
+
 } // namespace vogtesting

@@ -31,7 +31,9 @@ VARTYPE KeptAs(DBTYPE type)
     case DBTYPE_I8: return VT_I8;
     case DBTYPE_R8: return VT_R8;
     case DBTYPE_BOOL: return VT_BOOL;
-    case DBTYPE_STR: case DBTYPE_WSTR: return VT_BSTR;
+    case DBTYPE_STR:
+    case DBTYPE_WSTR:
+    case DBTYPE_BSTR: return VT_BSTR;
     case DBTYPE_DECIMAL: return VT_DECIMAL;
     case DBTYPE_DBDATE: case DBTYPE_DBTIMESTAMP: return VT_DATE;
     default: return VT_I4;
@@ -45,6 +47,7 @@ DBLENGTH SizeOf(DBTYPE type)
     case DBTYPE_I8: case DBTYPE_R8: return 8;
     case DBTYPE_STR: return 255;
     case DBTYPE_WSTR: return 255;
+    case DBTYPE_BSTR: return sizeof(BSTR);
     case DBTYPE_DECIMAL: return 16;
     case DBTYPE_DBDATE: return 6;
     case DBTYPE_DBTIMESTAMP: return 16;
@@ -261,7 +264,7 @@ TablePtr NewTable(const std::string& name, const std::vector<Column>& columns)
         def.vt = KeptAs(c.type);
         def.size = c.size ? c.size : SizeOf(c.type);
         def.precision = PrecisionOf(c.type);
-        bool fixed = c.type != DBTYPE_STR && c.type != DBTYPE_WSTR;
+        bool fixed = c.type != DBTYPE_STR && c.type != DBTYPE_WSTR && c.type != DBTYPE_BSTR;
         def.flags = (fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0) | (c.nullable ? DBCOLUMNFLAGS_MAYBENULL : 0) |
                     (c.key ? DBCOLUMNFLAGS_KEYCOLUMN : 0) | (c.references.empty() ? 0 : DBCOLUMNFLAGS_ISBOOKMARK);
         table->columns.push_back(def);

@@ -35,7 +35,7 @@ inline constexpr const char* kTestProviderSource = "Vog Test Provider";
 
 struct Column {
     std::string name;
-    DBTYPE type = DBTYPE_I4; // I2, I4, I8, R8, BOOL, STR, WSTR, DECIMAL, DBDATE or DBTIMESTAMP
+    DBTYPE type = DBTYPE_I4; // I2, I4, I8, R8, BOOL, STR, WSTR, BSTR, DECIMAL, DBDATE or DBTIMESTAMP
     bool key = false;        // flagged DBCOLUMNFLAGS_KEYCOLUMN; rows are kept in key order
     bool nullable = false;   // flagged DBCOLUMNFLAGS_MAYBENULL
     std::string references;  // a system table: values are an enumeration (flag 0x1)
