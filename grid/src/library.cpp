@@ -5,6 +5,7 @@
 
 #include <matrel/clipboard.h>
 #include <matrel/library.h>
+#include <matrel/oledbparam.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
-CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass};
+CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass, &COLEDBParam::GetThisClass};
 
 class Attachment {
 public:

@@ -29,6 +29,8 @@ double DecimalToDouble(const DECIMAL& value)
     return (value.sign & DECIMAL_NEG) ? -result : result;
 }
 
+BOOL IsRichText(const CString& text) { return std::strncmp(text.GetString(), "{\\rtf", 5) == 0; }
+
 CRowBind::CRowBind() : m_nBufferSize(0) {}
 
 CRowBind::~CRowBind() { Clear(); }

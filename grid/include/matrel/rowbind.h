@@ -68,3 +68,7 @@ private:
 // The value of a decimal: its whole 96-bit magnitude over ten to its scale,
 // negative with DECIMAL_NEG; 0.0 for a scale above 28, which no decimal has.
 MATREL_API double DecimalToDouble(const DECIMAL& value);
+
+// Whether a text is rich text ("{\\rtf" at its start), which keeps the base
+// style its column gives it.
+MATREL_API BOOL IsRichText(const CString& text);
