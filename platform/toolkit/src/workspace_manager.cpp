@@ -71,7 +71,7 @@ const bool registered = [] {
         AFX_DLGTEMPLATE open{IDD_SEC_WORKSPACE_OPEN, hungarian ? "Munkaterület megnyitása" : "Open Workspace", 0, {}};
         open.language = language;
         open.items.push_back(
-            Item(IDC_STATIC, "Static", hungarian ? "&Mentett munkaterületek:" : "&Saved workspaces:", 0, 0, 0));
+            Item(IDC_STATIC, "Static", hungarian ? "Mentett munkaterületek:" : "Saved workspaces:", 0, 0, 0));
         AFX_DLGITEM list = Item(IDC_SEC_WORKSPACE_LIST, "ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 1, 0);
         list.minWidth = 220;
         open.items.push_back(list);
@@ -82,7 +82,7 @@ const bool registered = [] {
 
         AFX_DLGTEMPLATE name{IDD_SEC_WORKSPACE_NAME, hungarian ? "Munkaterület mentése" : "Save Workspace", 0, {}};
         name.language = language;
-        name.items.push_back(Item(IDC_STATIC, "Static", hungarian ? "&Név:" : "&Name:", 0, 0, 0));
+        name.items.push_back(Item(IDC_STATIC, "Static", hungarian ? "Név:" : "Name:", 0, 0, 0));
         AFX_DLGITEM edit = Item(IDC_SEC_WORKSPACE_NAME, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 0, 1);
         edit.minWidth = 200;
         name.items.push_back(edit);

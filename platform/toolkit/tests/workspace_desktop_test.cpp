@@ -366,10 +366,12 @@ TEST_P(DesktopStorage, TheListAfterSavesADeleteAndAReopen)
 
     // Deleting Beta in the open dialog, then cancelling it.
     prompts.AnswerMessageBox(IDYES);
-    prompts.AnswerDialog(IDD_SEC_WORKSPACE_OPEN, [](CDialog& d) {
+    prompts.AnswerDialog(IDD_SEC_WORKSPACE_OPEN, [this](CDialog& d) {
         auto* list = static_cast<CListBox*>(gui::Control(d, IDC_SEC_WORKSPACE_LIST));
         EXPECT_EQ(list->GetCount(), 3);
         EXPECT_NE(list->SelectString(-1, "Beta"), LB_ERR);
+        if (GetParam() == Storage::Registry)
+            gui::WriteScreenshot(d, "toolkit_workspace_open_dialog");
         gui::Click(*gui::Control(d, IDC_SEC_WORKSPACE_DELETE));
         EXPECT_EQ(list->GetCount(), 2);
         EXPECT_EQ(list->FindStringExact(-1, "Beta"), LB_ERR);
