@@ -161,7 +161,8 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg)
         return TRUE;
     // A message of a window outside the main frame (a modeless dialog, a
     // floating bar) still passes the frame's accelerators.
-    if (main && msg->hwnd != main && !::IsChild(main, msg->hwnd) && m_pMainWnd->PreTranslateMessage(msg))
+    if (main && msg->hwnd != main && !::IsChild(main, msg->hwnd) &&
+        (AfxPreTranslateFilter(main, msg) || m_pMainWnd->PreTranslateMessage(msg)))
         return TRUE;
     return FALSE;
 }

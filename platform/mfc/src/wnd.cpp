@@ -853,9 +853,22 @@ const MSG* CWnd::GetCurrentMessage() const { return &m_currentMsg; }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+namespace {
+AFX_PRETRANSLATE_FILTER g_preTranslateFilter = nullptr;
+}
+
+AFX_PRETRANSLATE_FILTER AfxSetPreTranslateFilter(AFX_PRETRANSLATE_FILTER filter)
+{
+    return std::exchange(g_preTranslateFilter, filter);
+}
+
+BOOL AfxPreTranslateFilter(HWND hwnd, MSG* msg) { return g_preTranslateFilter && g_preTranslateFilter(hwnd, msg); }
+
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
 {
     for (HWND hwnd = msg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+        if (AfxPreTranslateFilter(hwnd, msg))
+            return TRUE;
         if (CWnd* wnd = FromHandlePermanent(hwnd))
             if (wnd->PreTranslateMessage(msg))
                 return TRUE;

@@ -361,6 +361,15 @@ private:
     friend LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// A look at each message before the PreTranslateMessage of every window on
+// its way, so that a library can put its own pre-translation before a
+// window's (the toolkit's window plug-ins do); TRUE takes the message.
+// Setting one answers the filter it replaces, which the new one calls on.
+using AFX_PRETRANSLATE_FILTER = BOOL (*)(HWND hwnd, MSG* msg);
+MFC_API AFX_PRETRANSLATE_FILTER AfxSetPreTranslateFilter(AFX_PRETRANSLATE_FILTER filter);
+// The filter's answer for the window; FALSE while none is set.
+MFC_API BOOL AfxPreTranslateFilter(HWND hwnd, MSG* msg);
+
 // The window procedure of every window class the layer registers: it finds
 // the window's CWnd and calls its WindowProc.
 MFC_API LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
