@@ -2,9 +2,13 @@
 #include "text.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <map>
 #include <memory>
 #include <mfc/frame.h>
+#include <mfc/gdi.h>
 #include <mfc/menu.h>
 #include <mfc/services.h>
 
@@ -157,6 +161,17 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         action->setCheckable(item.flags & MF_CHECKED);
         action->setChecked(item.flags & MF_CHECKED);
+        if (HBITMAP picture = (item.flags & MF_CHECKED) && item.checked ? item.checked : item.unchecked)
+            if (CBitmap* bitmap = CBitmap::FromHandle(picture); bitmap && bitmap->GetImage()) {
+                // The light grey of the picture's ground shows through, as on
+                // tool bar buttons.
+                QImage image = bitmap->GetImage()->convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) == 0xFFC0C0C0)
+                            image.setPixel(x, y, 0);
+                action->setIcon(QIcon(QPixmap::fromImage(image)));
+            }
         UINT id = item.id;
         QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {
             if (onCommand)
@@ -365,6 +380,17 @@ UINT CMenu::EnableMenuItem(UINT item, UINT enable)
     UINT previous = flags & (MF_GRAYED | MF_DISABLED);
     flags = (flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return previous;
+}
+
+BOOL CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked)
+{
+    afx::Where where = afx::Locate(m_hMenu, item, flags);
+    if (where.model == nullptr)
+        return FALSE;
+    afx::MenuItem& entry = where.model->items[where.index];
+    entry.unchecked = unchecked ? static_cast<HBITMAP>(*unchecked) : nullptr;
+    entry.checked = checked ? static_cast<HBITMAP>(*checked) : nullptr;
+    return TRUE;
 }
 
 UINT CMenu::CheckMenuItem(UINT item, UINT check)

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <functional>
 #include <mfc/cstring.h>
+#include <mfc/gdi.h>
 #include <vector>
 #include <win32/winuser.h>
 
@@ -14,6 +15,10 @@ struct MenuItem {
     CString text;
     UINT flags = 0; // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     HMENU popup = nullptr;
+    // The item's pictures beside its text, unchecked and checked; a bitmap
+    // deleted since shows none.
+    HBITMAP unchecked = nullptr;
+    HBITMAP checked = nullptr;
 };
 
 struct MenuModel {

@@ -25,6 +25,8 @@ constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr UINT ID_SEPARATOR = 0;
 
+class CBitmap;
+
 class MFC_API CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
 public:
@@ -65,6 +67,10 @@ public:
     BOOL RemoveMenu(UINT position, UINT flags);
     UINT EnableMenuItem(UINT item, UINT enable);
     UINT CheckMenuItem(UINT item, UINT check);
+    // The pictures the item shows beside its text (by command, or with
+    // MF_BYPOSITION by position); null for none. The bitmaps stay their
+    // owner's and must live while the menu shows them.
+    BOOL SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked);
     // Shows the menu at the point and answers the chosen command (with
     // TPM_RETURNCMD) or posts it to the owner as WM_COMMAND.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT = nullptr);
