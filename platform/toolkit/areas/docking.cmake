@@ -7,6 +7,7 @@ list(APPEND TOOLKIT_SOURCES
   src/docking_frame.cpp
   src/menu_table.cpp)
 list(APPEND TOOLKIT_GUI_TESTS
+  tests/control_bar_layout_test.cpp
   tests/control_bar_menu_test.cpp
   tests/dock_state_test.cpp
   tests/dock_test_frame.cpp

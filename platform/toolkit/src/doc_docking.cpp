@@ -18,8 +18,25 @@ constexpr UINT kFirstDocumentBarId = 0xE000;
 // for the document and goes when its frame goes.
 class CDocumentBar : public SECControlBar {
 public:
+    // Closing the bar closes the document's frame in it, as closing its
+    // document window would; the frame's end closes the bar again, which
+    // then goes.
+    void OnClose()
+    {
+        for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+            if (dynamic_cast<SECDockableFrame*>(child)) {
+                child->SendMessage(WM_CLOSE);
+                return;
+            }
+        DestroyWindow();
+    }
     void PostNcDestroy() override { delete this; }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CDocumentBar, SECControlBar)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
 
 CFrameWnd* MainFrame() { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
 

@@ -104,8 +104,16 @@ void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int
     const float share = std::clamp(pctWidth, 0.0f, 1.0f);
     if (before && share > 0.0f && share < 1.0f)
         window->resizeDocks({dock}, {static_cast<int>(share * static_cast<float>(length))}, along);
-    if (height > 0)
-        window->resizeDocks({dock}, {height}, across);
+    // The bar has the last word on its extent across the side.
+    int extent = height;
+    if (auto* sec = dynamic_cast<SECControlBar*>(bar)) {
+        sec->SetDockedExtent(height);
+        const CSize size = sec->CalcFixedLayout(share >= 1.0f, horizontalSide);
+        if (const int wanted = horizontalSide ? size.cy : size.cx; wanted > 0)
+            extent = wanted;
+    }
+    if (extent > 0)
+        window->resizeDocks({dock}, {extent}, across);
     if (hidden)
         dock->hide();
 }

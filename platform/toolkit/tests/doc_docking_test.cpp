@@ -141,3 +141,27 @@ TEST_F(DocDocking, AViewFloatsStraightFromItsChildAndItsBarGoesWithTheDocument)
     EXPECT_EQ(frame->GetDlgItem(barId), nullptr);
     EXPECT_EQ(trades->GetFirstDocPosition(), nullptr);
 }
+
+TEST_F(DocDocking, TheCloseButtonOfADockedDocumentsBarClosesItsWindow)
+{
+    // Docked or floating, the bar's close button closes the document's
+    // window as its document window's would, never the bar alone.
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        CView* view = OpenTrades();
+        ASSERT_NE(view, nullptr);
+        CFrameWnd* docked =
+            floating ? trades->FloatView(view, CRect(50, 60, 350, 260)) : trades->DockView(view, AFX_IDW_DOCKBAR_RIGHT);
+        ASSERT_NE(docked, nullptr);
+        Settle();
+        QDockWidget* dock = DockOf(docked);
+        ASSERT_NE(dock, nullptr);
+        ASSERT_EQ(dock->isWindow(), floating);
+        const int barId = dynamic_cast<SECDockableFrame*>(docked)->GetDockingBar()->GetDlgCtrlID();
+        dock->close();
+        AfxPumpMessages();
+        Settle();
+        EXPECT_EQ(frame->GetDlgItem(barId), nullptr);
+        EXPECT_EQ(trades->GetFirstDocPosition(), nullptr);
+    }
+}
