@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mfc/app.h>
 #include <mfc/doc.h>
+#include <toolkit/bmp_menu.h>
 #include <toolkit/menu_bar.h>
 
 IMPLEMENT_DYNCREATE(SECFrameWnd, CFrameWnd)
@@ -118,6 +119,14 @@ void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT dockBarId, int
         dock->hide();
 }
 
+SECFrameFeatures::~SECFrameFeatures() { delete m_pBmpMenuPlugIn; }
+
+void SECFrameFeatures::EnableBmpMenus(BOOL enable, BOOL shareToolBarImages)
+{
+    m_bBmpMenus = enable;
+    m_bShareImages = shareToolBarImages;
+}
+
 UINT SECFreeControlBarID(const CFrameWnd* frame, UINT start)
 {
     UINT id = start;
@@ -159,34 +168,34 @@ int SECFrameWnd::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
         return -1;
-    return CreateMenuBar(*this, m_pMenuBar, m_menuTable) ? 0 : -1;
+    return CreateMenuBar(*this, GetMenuBar(), m_menuTable) ? 0 : -1;
 }
 
 int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT cs)
 {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
-    return CreateMenuBar(*this, m_pMenuBar, m_menuTable) ? 0 : -1;
+    return CreateMenuBar(*this, GetMenuBar(), m_menuTable) ? 0 : -1;
 }
 
 BOOL SECFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    return MenuBarKeys(m_pMenuBar, msg) || CFrameWnd::PreTranslateMessage(msg);
+    return MenuBarKeys(GetMenuBar(), msg) || CFrameWnd::PreTranslateMessage(msg);
 }
 
 BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    return MenuBarKeys(m_pMenuBar, msg) || CMDIFrameWnd::PreTranslateMessage(msg);
+    return MenuBarKeys(GetMenuBar(), msg) || CMDIFrameWnd::PreTranslateMessage(msg);
 }
 
 void SECFrameWnd::RefreshMenuBar()
 {
-    if (!ShowInMenuBar(*this, m_pMenuBar, m_menuTable))
+    if (!ShowInMenuBar(*this, GetMenuBar(), m_menuTable))
         CFrameWnd::RefreshMenuBar();
 }
 
 void SECMDIFrameWnd::RefreshMenuBar()
 {
-    if (!ShowInMenuBar(*this, m_pMenuBar, m_menuTable))
+    if (!ShowInMenuBar(*this, GetMenuBar(), m_menuTable))
         CMDIFrameWnd::RefreshMenuBar();
 }

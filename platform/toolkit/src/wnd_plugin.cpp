@@ -1,6 +1,7 @@
 #include <toolkit/wnd_plugin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,28 @@ std::map<HWND, Hosted>& HostedWindows()
     return windows;
 }
 
+AFX_PRETRANSLATE_FILTER g_nextFilter = nullptr;
+
+bool Plugged(HWND hwnd, const SECWndPlugIn* plugIn)
+{
+    auto it = HostedWindows().find(hwnd);
+    return it != HostedWindows().end() &&
+        std::find(it->second.plugIns.begin(), it->second.plugIns.end(), plugIn) != it->second.plugIns.end();
+}
+
+// A plug-in's handler that throws is reported and counts as not having
+// taken the message, so the window still gets it.
+template <typename Call> BOOL Guarded(const SECWndPlugIn& plugIn, Call&& call)
+{
+    try {
+        return call();
+    } catch (...) {
+        std::fprintf(stderr, "window plug-in %s: a handler failed and was passed over\n",
+                     plugIn.GetRuntimeClass()->m_lpszClassName);
+        return FALSE;
+    }
+}
+
 } // namespace
 
 SECWndPlugIn::SECWndPlugIn() = default;
@@ -34,6 +57,11 @@ BOOL SECWndPlugIn::PlugInTo(CWnd* wnd)
 {
     if (wnd == nullptr || !::IsWindow(wnd->m_hWnd) || m_hWndPlugIn != nullptr)
         return FALSE;
+    static const bool filtering = [] {
+        g_nextFilter = AfxSetPreTranslateFilter(&SECWndPlugIn::PreTranslateFilter);
+        return true;
+    }();
+    (void)filtering;
     auto& windows = HostedWindows();
     auto it = windows.find(wnd->m_hWnd);
     if (it == windows.end()) {
@@ -76,9 +104,20 @@ BOOL SECWndPlugIn::RouteCommand(HWND wnd, UINT id, int code, void* extra, AFX_CM
     // A handler may unplug a plug-in (or add one): walk a copy.
     const std::vector<SECWndPlugIn*> plugIns = it->second.plugIns;
     for (auto p = plugIns.rbegin(); p != plugIns.rend(); ++p)
-        if ((*p)->OnCmdMsg(id, code, extra, info))
+        if (Plugged(wnd, *p) && Guarded(**p, [&] { return (*p)->OnCmdMsg(id, code, extra, info); }))
             return TRUE;
     return FALSE;
+}
+
+BOOL SECWndPlugIn::PreTranslateFilter(HWND hwnd, MSG* msg)
+{
+    if (auto it = HostedWindows().find(hwnd); it != HostedWindows().end()) {
+        const std::vector<SECWndPlugIn*> plugIns = it->second.plugIns;
+        for (auto p = plugIns.rbegin(); p != plugIns.rend(); ++p)
+            if (Plugged(hwnd, *p) && Guarded(**p, [&] { return (*p)->PreTranslateMessage(msg); }))
+                return TRUE;
+    }
+    return g_nextFilter && g_nextFilter(hwnd, msg);
 }
 
 BOOL SECWndPlugIn::HasOwnEntry(UINT message) const
@@ -113,16 +152,26 @@ LRESULT SECWndPlugIn::PlugInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message != WM_NCDESTROY) {
         const std::vector<SECWndPlugIn*> plugIns = it->second.plugIns;
         for (auto p = plugIns.rbegin(); p != plugIns.rend(); ++p) {
+            // A handler may unplug or delete a plug-in.
+            if (!Plugged(hwnd, *p))
+                continue;
+            SECWndPlugIn* plugIn = *p;
             LRESULT result = 0;
-            if ((*p)->OnPlugInMessage(message, wParam, lParam, &result))
+            plugIn->m_bExitMessage = TRUE;
+            const BOOL handled =
+                Guarded(*plugIn, [&] { return plugIn->OnPlugInMessage(message, wParam, lParam, &result); });
+            if (handled && Plugged(hwnd, plugIn) && plugIn->m_bExitMessage)
                 return result;
         }
         return ::CallWindowProcA(previous, hwnd, message, wParam, lParam);
     }
     // The window's end: its plug-ins serve nothing from now on.
-    for (SECWndPlugIn* plugIn : it->second.plugIns)
+    const std::vector<SECWndPlugIn*> plugIns = it->second.plugIns;
+    for (SECWndPlugIn* plugIn : plugIns)
         plugIn->m_hWndPlugIn = nullptr;
     windows.erase(it);
     ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    for (SECWndPlugIn* plugIn : plugIns)
+        plugIn->OnHostDestroyed();
     return ::CallWindowProcA(previous, hwnd, message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #include "dock_test_frame.h"
 #include "test_menus.h"
 
+#include <toolkit/bmp_menu.h>
 #include <toolkit/doc_docking.h>
 #include <toolkit/menu_bar.h>
 
@@ -254,6 +255,69 @@ TEST_F(MenuBar, AltAndALetterDropsDownTheButtonOfThatMnemonic)
     // A letter no button has passes on.
     Key(Qt::Key_Q, Qt::AltModifier, "q");
     EXPECT_EQ(shown.size(), 1u);
+}
+
+namespace {
+
+// A menu-bar feature that takes the keys the bar would, as a program's
+// bitmap-menu plug-in does: its own way to drop a button down.
+class CKeyFeature : public SECMenuBarFeature, public SECMenuBarMessages {
+public:
+    std::vector<char> seen;
+    BOOL m_take = TRUE;
+    BOOL MFPreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message != WM_SYSCHAR)
+            return FALSE;
+        seen.push_back(static_cast<char>(msg->wParam));
+        if (!m_take)
+            return FALSE;
+        if (const int index = GetMenuBar()->FindMnemonicButton(static_cast<char>(msg->wParam)); index >= 0)
+            GetMenuBar()->DropDownButton(GetMenuBar()->GetButtonCount() - 1);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+TEST_F(MenuBar, AMenuBarFeatureSeesTheKeysBeforeTheBar)
+{
+    ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDIN));
+    CMenu* edit = bar->GetButtonMenu(bar->CommandToIndex(0x80000003));
+    CMenu* help = bar->GetButtonMenu(bar->GetButtonCount() - 1);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(help, nullptr);
+    std::vector<HMENU> shown;
+    prompts.Services().onMenu = [&](CMenu& menu) {
+        shown.push_back(menu.m_hMenu);
+        return 0u;
+    };
+    CKeyFeature feature;
+    ASSERT_TRUE(feature.PlugInTo(frame));
+    struct Case {
+        const char* what;
+        BOOL attached;
+        BOOL takes;
+        std::vector<char> seen;
+        HMENU dropped;
+    };
+    // The feature drops down the last button (Help) for any mnemonic; the
+    // bar, Edit for "e".
+    const Case cases[] = {
+        {"serving no bar, it sees nothing", FALSE, TRUE, {}, edit->m_hMenu},
+        {"it takes the key", TRUE, TRUE, {'e'}, help->m_hMenu},
+        {"it passes the key on", TRUE, FALSE, {'e'}, edit->m_hMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feature.AttachMenuBar(c.attached ? bar : nullptr);
+        feature.m_take = c.takes;
+        feature.seen.clear();
+        shown.clear();
+        Key(Qt::Key_E, Qt::AltModifier, "e");
+        EXPECT_EQ(feature.seen, c.seen);
+        EXPECT_EQ(shown, std::vector<HMENU>({c.dropped}));
+    }
 }
 
 TEST_F(MenuBar, AltAloneEntersMenuModeWhereTheArrowsMove)

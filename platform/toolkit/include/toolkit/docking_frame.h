@@ -19,18 +19,51 @@ TOOLKIT_API void SECDockControlBarAt(CFrameWnd* frame, CControlBar* bar, UINT do
 // The first control id from start up that no child of frame carries.
 TOOLKIT_API UINT SECFreeControlBarID(const CFrameWnd* frame, UINT start);
 
-class TOOLKIT_API SECFrameWnd : public CFrameWnd {
-    DECLARE_DYNCREATE(SECFrameWnd)
+class SECControlBarManager;
+class SECBmpMenuPlugIn;
+
+// What both toolkit frames carry, set by the frames derived from them.
+class TOOLKIT_API SECFrameFeatures {
 public:
+    SECFrameFeatures(const SECFrameFeatures&) = delete;
+    SECFrameFeatures& operator=(const SECFrameFeatures&) = delete;
+
     // The menus the frame can show, and the switch to one of them by id.
     SECMenuTable m_menuTable;
-    BOOL ActivateMenu(UINT menuId);
-    void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
-                          int height = 150);
     // A menu bar a derived frame sets before the frame is made (and deletes
     // when it goes): made with the frame, it shows the frame's menus in
     // place of the plain menu bar.
     SECMenuBar* m_pMenuBar = nullptr;
+    // The frame's menu bar; a derived frame may answer one of its own.
+    virtual SECMenuBar* GetMenuBar() const { return m_pMenuBar; }
+    // The manager of the frame's bars, which a derived frame sets (and
+    // deletes when it goes); null for none.
+    SECControlBarManager* m_pControlBarManager = nullptr;
+    // The frame's bitmap-menu plug-in, plugged into it by the derived frame
+    // once it is made; the frame deletes it when it goes.
+    SECBmpMenuPlugIn* m_pBmpMenuPlugIn = nullptr;
+    // The bitmap-menu option: whether the frame's menus are to show the
+    // pictures of their commands, and whether those are the pictures of the
+    // tool bars (the control-bar manager's bitmap manager).
+    void EnableBmpMenus(BOOL enable = TRUE, BOOL shareToolBarImages = TRUE);
+    BOOL BmpMenusEnabled() const { return m_bBmpMenus; }
+    BOOL SharesToolBarImages() const { return m_bBmpMenus && m_bShareImages; }
+
+protected:
+    SECFrameFeatures() = default;
+    virtual ~SECFrameFeatures();
+
+private:
+    BOOL m_bBmpMenus = FALSE;
+    BOOL m_bShareImages = FALSE;
+};
+
+class TOOLKIT_API SECFrameWnd : public CFrameWnd, public SECFrameFeatures {
+    DECLARE_DYNCREATE(SECFrameWnd)
+public:
+    BOOL ActivateMenu(UINT menuId);
+    void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
+                          int height = 150);
     // The id of the menu the frame shows: of its menu table, of a document
     // template's shared menu or of its own resource; 0 when none is known.
     UINT GetCurrentMenuId() const;
@@ -52,18 +85,12 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
-class TOOLKIT_API SECMDIFrameWnd : public CMDIFrameWnd {
+class TOOLKIT_API SECMDIFrameWnd : public CMDIFrameWnd, public SECFrameFeatures {
     DECLARE_DYNCREATE(SECMDIFrameWnd)
 public:
-    // The menus the frame can show, and the switch to one of them by id.
-    SECMenuTable m_menuTable;
     BOOL ActivateMenu(UINT menuId);
     void DockControlBarEx(CControlBar* bar, UINT dockBarId = 0, int col = 0, int row = 0, float pctWidth = 1.0f,
                           int height = 150);
-    // A menu bar a derived frame sets before the frame is made (and deletes
-    // when it goes): made with the frame, it shows the frame's menus in
-    // place of the plain menu bar.
-    SECMenuBar* m_pMenuBar = nullptr;
     // The id of the menu the frame shows: of its menu table, of a document
     // template's shared menu or of its own resource; 0 when none is known.
     UINT GetCurrentMenuId() const;

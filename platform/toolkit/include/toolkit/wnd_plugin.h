@@ -9,7 +9,14 @@
 //
 // Only the plug-in's own map is consulted (the entries of its classes
 // derived from SECWndPlugIn), never CWnd's: a plug-in has no window of its
-// own to default to.
+// own to default to. A handler keeps the message from the window unless it
+// clears m_bExitMessage, so that the window goes on with it as well (a
+// command passed on so reaches a toolkit frame's routing, and with it the
+// plug-in, again).
+//
+// The plug-ins also look at each message that passes PreTranslateMessage
+// on its way to or through their window before the window's
+// PreTranslateMessage does, newest first; TRUE takes it.
 #pragma once
 
 #include <mfc/wnd.h>
@@ -34,6 +41,12 @@ public:
     // the plug-ins of wnd, newest first; TRUE when one handled it.
     static BOOL RouteCommand(HWND wnd, UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);
 
+    // TRUE before each message a plug-in handles; a handler that lets the
+    // window see the message too sets it FALSE.
+    BOOL m_bExitMessage = TRUE;
+    // The window is being destroyed and the plug-in has left it.
+    virtual void OnHostDestroyed() {}
+
 protected:
     // A message the window got: TRUE (and *result) when the plug-in handled
     // it. By default commands go to OnCmdMsg, other messages to the entries
@@ -44,6 +57,7 @@ protected:
 
 private:
     static LRESULT PlugInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static BOOL PreTranslateFilter(HWND hwnd, MSG* msg);
     BOOL HasOwnEntry(UINT message) const;
 
     HWND m_hWndPlugIn = nullptr;
