@@ -3,6 +3,7 @@
 #include <mfc/resource.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 
 namespace dock_test {
 
@@ -41,6 +42,26 @@ int CDockMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_ticker.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     DockControlBarEx(&m_ticker, AFX_IDW_DOCKBAR_TOP, 0, 2, 1.0f, 150);
     return 0;
+}
+
+QPixmap ShownWithFloatingBars(QMainWindow& window, std::initializer_list<CControlBar*> floating)
+{
+    QPixmap shot = window.grab();
+    QPainter painter(&shot);
+    for (CControlBar* bar : floating) {
+        QDockWidget* dock = Dock(*bar);
+        if (dock == nullptr || !dock->isFloating() || dock->isHidden())
+            continue;
+        const QRect body(dock->pos() - window.pos(), dock->size());
+        const QRect caption(body.left(), body.top() - 22, body.width(), 22);
+        painter.fillRect(caption, QColor(0x2f, 0x6f, 0xb7));
+        painter.setPen(Qt::white);
+        painter.drawText(caption.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, dock->windowTitle());
+        painter.drawPixmap(body.topLeft(), dock->grab());
+        painter.setPen(QColor(0x2f, 0x6f, 0xb7));
+        painter.drawRect(body.adjusted(0, -22, -1, -1));
+    }
+    return shot;
 }
 
 void DockingFrame::SetUp()

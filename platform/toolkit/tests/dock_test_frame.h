@@ -11,6 +11,7 @@
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPixmap>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
 };
 
 inline QDockWidget* Dock(CControlBar& bar) { return qobject_cast<QDockWidget*>(bar.GetWidget()); }
+
+// The frame as the screen shows it: floating bars are windows of their own,
+// drawn over the frame where they float, each with a caption of its title.
+QPixmap ShownWithFloatingBars(QMainWindow& window, std::initializer_list<CControlBar*> floating);
 
 struct DockingFrame : testing::Test {
     CWinApp app{"Docking"};

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -125,21 +124,7 @@ TEST_F(DockingFrame, Screenshot)
     frame->FloatControlBar(&frame->m_output, CPoint(420, 260), CBRS_ALIGN_TOP);
     Dock(frame->m_output)->resize(300, 160);
     Settle();
-    // A floating bar is a window of its own: drawn over the frame where it
-    // floats, as the screen would show it.
-    QPixmap shot = window->grab();
-    {
-        QPainter painter(&shot);
-        QDockWidget* floating = Dock(frame->m_output);
-        const QRect body(floating->pos() - window->pos(), floating->size());
-        const QRect caption(body.left(), body.top() - 22, body.width(), 22);
-        painter.fillRect(caption, QColor(0x2f, 0x6f, 0xb7));
-        painter.setPen(Qt::white);
-        painter.drawText(caption.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, floating->windowTitle());
-        painter.drawPixmap(body.topLeft(), floating->grab());
-        painter.setPen(QColor(0x2f, 0x6f, 0xb7));
-        painter.drawRect(body.adjusted(0, -22, -1, -1));
-    }
+    QPixmap shot = ShownWithFloatingBars(*window, {&frame->m_output});
     const QString out = QString::fromStdString(vogtesting::gui::ScreenshotPath("toolkit_docking_frame").string());
     EXPECT_TRUE(shot.save(out, "PNG")) << out.toStdString();
 }

@@ -473,6 +473,7 @@ TEST_F(MenuBar, TheFrameWithDockedAndFloatingBarsADockedDocumentAndTheMenuBar)
     second->MoveWindow(20, 20, 360, 240);
     frame->ShowControlBar(&frame->m_ticker, TRUE, FALSE);
     frame->FloatControlBar(&frame->m_output, CPoint(420, 380), CBRS_ALIGN_TOP);
+    Dock(frame->m_output)->resize(340, 150);
     DockingFrame::Settle();
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     DockingFrame::Settle();
@@ -483,8 +484,8 @@ TEST_F(MenuBar, TheFrameWithDockedAndFloatingBarsADockedDocumentAndTheMenuBar)
     EXPECT_EQ(Shown(), Titles({"&File", "&Edit", "&View", "&Orders", "&Help"}));
     auto* main = qobject_cast<QMainWindow*>(frame->GetWidget());
     EXPECT_EQ(main->toolBarArea(qobject_cast<QToolBar*>(bar->GetWidget())), Qt::TopToolBarArea);
-    vogtesting::gui::WriteScreenshot(*frame, "toolkit_menu_bar_frame");
-    vogtesting::gui::WriteScreenshot(frame->m_output, "toolkit_menu_bar_frame_floating");
+    const QString out = QString::fromStdString(vogtesting::gui::ScreenshotPath("toolkit_menu_bar_frame").string());
+    EXPECT_TRUE(ShownWithFloatingBars(*main, {&frame->m_output}).save(out, "PNG")) << out.toStdString();
 }
 
 TEST(PlainMenuBar, ABarWithoutAMapShowsThePopupsOfTheFramesMenu)
