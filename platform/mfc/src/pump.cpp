@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <cstdint>
 #include <algorithm>
@@ -40,10 +41,16 @@ public:
         for (size_t taken = 0; taken < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++taken) {
             m_idlePending = true;
             if (msg.message == WM_QUIT) {
-                m_quit = true;
-                QCoreApplication::exit(static_cast<int>(msg.wParam));
+                // It ends the loops that run; with none running (a caller
+                // pumping by hand) there is nothing to end, and later loops
+                // and idle passes run as before.
+                if (QThread::currentThread()->loopLevel() > 0) {
+                    m_quit = true;
+                    QCoreApplication::exit(static_cast<int>(msg.wParam));
+                }
                 return FALSE;
             }
+            m_quit = false;
             if (!AfxPreTranslateMessage(&msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
@@ -80,9 +87,13 @@ public:
         m_inIdle = false;
     }
 
-    void RequestIdle() { m_idlePending = true; }
-    bool quit() const { return m_quit; }
-    void ResetQuit() { m_quit = false; }
+    // Work after a quit (a window made or shown) means the thread goes on,
+    // as a test process or a program opening a last prompt does.
+    void RequestIdle()
+    {
+        m_idlePending = true;
+        m_quit = false;
+    }
 
     std::vector<HWND> modal;
 

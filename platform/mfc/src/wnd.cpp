@@ -65,6 +65,17 @@ void ApplySizeLimits(HWND hwnd, QWidget* widget)
                               std::clamp(static_cast<int>(info.ptMaxTrackSize.y), 0, QWIDGETSIZE_MAX));
 }
 
+// A top-level window takes the rectangle it was created with; a default
+// position or size (CW_USEDEFAULT, or none) leaves its widget's own.
+void PlaceTopLevel(QWidget* widget, const CREATESTRUCT& cs)
+{
+    QWidget* outer = MovableWidget(widget);
+    if (cs.cx > 0 && cs.cy > 0)
+        outer->resize(cs.cx, cs.cy);
+    if (cs.x != CW_USEDEFAULT && (cs.cx > 0 || cs.x != 0 || cs.y != 0))
+        outer->move(cs.x, cs.y);
+}
+
 } // namespace
 
 void AfxDeleteTempMaps() { TemporaryWnds().clear(); }
@@ -115,10 +126,14 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     MovableWidget(widget)->show();
                 if (kind && kind->createParts)
                     kind->createParts(hwnd, widget);
-                if (!child)
+                if (!child) {
+                    PlaceTopLevel(widget, *cs);
                     ApplySizeLimits(hwnd, widget);
+                }
             }
         }
+        // A new window has a user interface the idle pass brings up to date.
+        afx::RequestIdle();
         record = afx::Record(hwnd);
     }
     CWnd* wnd = record->wnd;
@@ -530,6 +545,7 @@ BOOL CWnd::ShowWindow(int command)
     if (show != static_cast<bool>(wasVisible)) {
         ModifyStyle(show ? 0 : WS_VISIBLE, show ? WS_VISIBLE : 0);
         SendMessage(WM_SHOWWINDOW, show, 0);
+        afx::RequestIdle();
     }
     if (QWidget* widget = MovableWidget(GetWidget())) {
         switch (command) {

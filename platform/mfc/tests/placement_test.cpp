@@ -61,3 +61,36 @@ TEST(Placement, TheLastActivePopupIsTheOwnersUntilItGoes)
     popup.DestroyWindow();
     EXPECT_EQ(main.GetLastActivePopup(), &main) << "a destroyed pop-up is no answer";
 }
+
+TEST(Placement, TopLevelWindowsTakeTheRectangleTheyAreCreatedWith)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AFX_WND_CLASS, "owner", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    struct Case {
+        const char* what;
+        DWORD style;
+        HWND parent;
+        int x, y, cx, cy;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"overlapped", WS_OVERLAPPED, nullptr, 30, 40, 320, 200, {30, 40, 350, 240}},
+        {"shown", WS_OVERLAPPED | WS_VISIBLE, nullptr, 5, 6, 150, 90, {5, 6, 155, 96}},
+        {"owned pop-up", WS_POPUP, owner.m_hWnd, 200, 120, 60, 30, {200, 120, 260, 150}},
+        {"at the origin", WS_POPUP, nullptr, 0, 0, 70, 20, {0, 0, 70, 20}},
+    };
+    for (const Case& c : cases) {
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, c.what, c.style, c.x, c.y, c.cx, c.cy, c.parent, nullptr));
+        CRect got;
+        window.GetWindowRect(&got);
+        EXPECT_EQ(got, CRect(c.expected)) << c.what;
+    }
+    // A default position keeps the size asked for.
+    CWnd placed;
+    ASSERT_TRUE(placed.CreateEx(0, AFX_WND_CLASS, "default", WS_OVERLAPPED, CW_USEDEFAULT, CW_USEDEFAULT, 240, 110,
+                                nullptr, nullptr));
+    CRect got;
+    placed.GetWindowRect(&got);
+    EXPECT_EQ(got.Size(), CSize(240, 110));
+}
