@@ -1,5 +1,6 @@
 #include "menu_model.h"
 #include "text.h"
+#include "window_table.h"
 
 #include <QAction>
 #include <QIcon>
@@ -29,6 +30,8 @@ MenuTable& Menus()
     return table;
 }
 
+} // namespace
+
 HMENU NewMenu(bool popup)
 {
     MenuTable& table = Menus();
@@ -50,6 +53,8 @@ void DestroyTree(HMENU menu)
     for (HMENU popup : popups)
         DestroyTree(popup);
 }
+
+namespace {
 
 HMENU Build(const std::vector<AFX_MENUITEM>& items, bool popup)
 {
@@ -105,6 +110,14 @@ Where Locate(HMENU menu, UINT item, UINT flags)
                 return inner;
     }
     return {};
+}
+
+// A window's system menu shows in its title bar's buttons.
+template <typename Result> Result Changed(HMENU menu, Result result)
+{
+    if (MenuModel* model = FindMenu(menu); model && model->systemOf)
+        ApplySystemMenu(model->systemOf);
+    return result;
 }
 
 MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
@@ -191,6 +204,12 @@ std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus()
 }
 
 } // namespace
+
+void afx::ForgetMenu(HMENU menu)
+{
+    TemporaryMenus().erase(menu);
+    DestroyTree(menu);
+}
 
 CMenu::~CMenu()
 {
@@ -318,7 +337,7 @@ BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
     if (model == nullptr)
         return FALSE;
     model->items.push_back(afx::MakeItem(flags, idOrPopup, text));
-    return TRUE;
+    return afx::Changed(m_hMenu, TRUE);
 }
 
 BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
@@ -329,14 +348,14 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR tex
     if (flags & MF_BYPOSITION) {
         size_t at = position >= model->items.size() ? model->items.size() : position;
         model->items.insert(model->items.begin() + static_cast<ptrdiff_t>(at), afx::MakeItem(flags, idOrPopup, text));
-        return TRUE;
+        return afx::Changed(m_hMenu, TRUE);
     }
     afx::Where where = afx::Locate(m_hMenu, position, flags);
     if (where.model == nullptr)
         return FALSE;
     where.model->items.insert(where.model->items.begin() + static_cast<ptrdiff_t>(where.index),
                               afx::MakeItem(flags, idOrPopup, text));
-    return TRUE;
+    return afx::Changed(m_hMenu, TRUE);
 }
 
 BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
@@ -345,7 +364,7 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR tex
     if (where.model == nullptr)
         return FALSE;
     where.model->items[where.index] = afx::MakeItem(flags, idOrPopup, text);
-    return TRUE;
+    return afx::Changed(m_hMenu, TRUE);
 }
 
 BOOL CMenu::DeleteMenu(UINT position, UINT flags)
@@ -359,7 +378,7 @@ BOOL CMenu::DeleteMenu(UINT position, UINT flags)
         TemporaryMenus().erase(popup);
         afx::DestroyTree(popup);
     }
-    return TRUE;
+    return afx::Changed(m_hMenu, TRUE);
 }
 
 BOOL CMenu::RemoveMenu(UINT position, UINT flags)
@@ -368,7 +387,7 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags)
     if (where.model == nullptr)
         return FALSE;
     where.model->items.erase(where.model->items.begin() + static_cast<ptrdiff_t>(where.index));
-    return TRUE;
+    return afx::Changed(m_hMenu, TRUE);
 }
 
 UINT CMenu::EnableMenuItem(UINT item, UINT enable)
@@ -379,7 +398,7 @@ UINT CMenu::EnableMenuItem(UINT item, UINT enable)
     UINT& flags = where.model->items[where.index].flags;
     UINT previous = flags & (MF_GRAYED | MF_DISABLED);
     flags = (flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return previous;
+    return afx::Changed(m_hMenu, previous);
 }
 
 BOOL CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked)

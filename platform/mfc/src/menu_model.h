@@ -24,9 +24,16 @@ struct MenuItem {
 struct MenuModel {
     std::vector<MenuItem> items;
     bool popup = false;
+    // The window whose system menu this is, told when the items change.
+    HWND systemOf = nullptr;
 };
 
 MenuModel* FindMenu(HMENU menu);
+// A new, empty menu model and its handle.
+HMENU NewMenu(bool popup);
+void DestroyTree(HMENU menu);
+// Destroys the menu and drops its temporary wrapper.
+void ForgetMenu(HMENU menu);
 
 // Fills the Qt menu with the model's items; a triggered item calls
 // onCommand, a pop-up about to open calls aboutToShow first (with the

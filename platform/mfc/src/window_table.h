@@ -63,6 +63,10 @@ struct WindowRecord {
     // coordinates; frame: the whole window too.
     QRegion updateRegion;
     bool updateFrame = false;
+    // The window's own copy of the system menu (GetSystemMenu(FALSE)), and
+    // the Qt window flags its widget had before the copy changed them.
+    HMENU systemMenu = nullptr;
+    int plainWindowFlags = -1;
 };
 
 // Makes a child window of owner, of the class, over a widget that owner's
@@ -149,5 +153,11 @@ void ForgetFaults(HWND hwnd);
 
 // Wakes the idle processing after input that did not go through the queue.
 void RequestIdle();
+
+// The window's title-bar buttons follow its copy of the system menu: an
+// entry removed or greyed takes its button away (system_menu.cpp).
+void ApplySystemMenu(HWND hwnd);
+// A destroyed window's copy goes with it.
+void ForgetSystemMenu(HWND hwnd);
 
 } // namespace afx

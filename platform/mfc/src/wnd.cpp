@@ -156,6 +156,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     outer->deleteLater();
                 }
             }
+            afx::ForgetSystemMenu(hwnd);
             afx::RemoveRecord(hwnd);
             afx::ForgetWrapper(hwnd);
             afx::ForgetInputWindow(hwnd);

@@ -80,5 +80,8 @@ private:
     bool m_temporary = false;
 };
 
+// The window's system menu, as CWnd::GetSystemMenu.
+MFC_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+
 // Calls the owner's update handlers for each item of the pop-up.
 MFC_API void AfxUpdateMenu(CMenu* popup, CCmdTarget* target, BOOL disableIfNoHandler);

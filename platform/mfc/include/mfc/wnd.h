@@ -226,6 +226,10 @@ public:
 
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
+    // The window's own copy of the standard system menu, made on the first
+    // call; revert gives the copy back (the standard one again) and answers
+    // null, as does a window without WS_SYSMENU.
+    CMenu* GetSystemMenu(BOOL revert) const;
     void DrawMenuBar();
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
 
