@@ -1,3 +1,4 @@
+#include "accelerators.h"
 #include "frame_docking.h"
 #include "menu_model.h"
 #include "text.h"
@@ -58,38 +59,6 @@ public:
     PushRoutingFrame(const PushRoutingFrame&) = delete;
     PushRoutingFrame& operator=(const PushRoutingFrame&) = delete;
 };
-
-UINT ModifierFlags()
-{
-    Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    UINT flags = 0;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= FSHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= FCONTROL;
-    if (modifiers & Qt::AltModifier)
-        flags |= FALT;
-    return flags;
-}
-
-// The accelerator command of a key message, 0 when none matches.
-WORD Accelerator(const std::vector<ACCEL>& table, const MSG& msg)
-{
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR)
-        return 0;
-    UINT modifiers = ModifierFlags();
-    for (const ACCEL& accel : table) {
-        bool virtualKey = accel.fVirt & FVIRTKEY;
-        if (virtualKey != (msg.message != WM_CHAR))
-            continue;
-        if (accel.key != msg.wParam)
-            continue;
-        if (virtualKey && (accel.fVirt & (FSHIFT | FCONTROL | FALT)) != modifiers)
-            continue;
-        return accel.cmd;
-    }
-    return 0;
-}
 
 // The MDI client: its widget is the QMdiArea, its children the child frames.
 class CMDIClientWnd : public CWnd {
@@ -496,8 +465,12 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 {
+    // A table made at run time (a user's own shortcuts) replaces the
+    // frame's resource.
+    if (m_hAccelTable)
+        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) != 0;
     if (m_accelerators)
-        if (WORD command = Accelerator(*m_accelerators, *msg)) {
+        if (WORD command = afx::MatchAccelerator(*m_accelerators, *msg)) {
             SendMessage(WM_COMMAND, MAKEWPARAM(command, 1), 0);
             return TRUE;
         }

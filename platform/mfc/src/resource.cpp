@@ -279,6 +279,33 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size)
     return static_cast<int>(n);
 }
 
+HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR id)
+{
+    if (!IS_INTRESOURCE(id)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    auto number = static_cast<UINT>(reinterpret_cast<uintptr_t>(id));
+    std::vector<ACCEL> entries;
+    {
+        std::lock_guard guard(Table().lock);
+        // No module: the resource chain, as the frames' own look-ups go.
+        const std::vector<ACCEL>* found = nullptr;
+        if (module != nullptr)
+            found = InModule(Find(module), &ModuleResources::accelerators, number);
+        else
+            for (const ModuleResources* resources : Chain())
+                if ((found = InModule(resources, &ModuleResources::accelerators, number)) != nullptr)
+                    break;
+        if (found == nullptr) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+        entries = *found;
+    }
+    return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
+}
+
 HINSTANCE AfxFindResourceHandle(UINT id, LPCSTR type)
 {
     HINSTANCE holder = nullptr;

@@ -149,6 +149,14 @@ protected:
     CView* m_pViewActive = nullptr;
     std::unique_ptr<CMenu> m_menu;
     const std::vector<struct ACCEL>* m_accelerators = nullptr;
+
+public:
+    // An accelerator table the program made (CreateAcceleratorTable); the
+    // frame's keys go through it instead of its resource's while set. The
+    // program keeps it and destroys it.
+    HACCEL m_hAccelTable = nullptr;
+
+protected:
     int m_modalCount = 0;
     // A delayed show or hide of a bar waits for the next layout.
     BOOL m_layoutPending = FALSE;

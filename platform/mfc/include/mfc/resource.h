@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include <win32/types.h>
+#include <win32/winuser.h>
 
 #include <win32/locale.h>
 
@@ -83,6 +84,32 @@ struct ACCEL {
     WORD key;
     WORD cmd;
 };
+
+using LPACCEL = ACCEL*;
+using HACCEL = struct HACCEL__*;
+
+// Accelerator tables made at run time: the handle names a copy of the
+// entries, whichever thread made it, until it is destroyed; its number is
+// never given out again. A table of no entries is refused.
+MFC_API HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
+inline HACCEL CreateAcceleratorTable(const ACCEL* entries, int count)
+{
+    return CreateAcceleratorTableA(entries, count);
+}
+MFC_API BOOL DestroyAcceleratorTable(HACCEL table);
+// Copies at most count entries (all with a null buffer: answers how many).
+MFC_API int CopyAcceleratorTableA(HACCEL table, ACCEL* entries, int count);
+inline int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count)
+{
+    return CopyAcceleratorTableA(table, entries, count);
+}
+// A new table of the accelerator resource of the id in the module's chain.
+MFC_API HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR id);
+inline HACCEL LoadAccelerators(HINSTANCE module, LPCSTR id) { return LoadAcceleratorsA(module, id); }
+// Sends the window WM_COMMAND (high word 1) for a key message the table
+// has; answers whether it did.
+MFC_API int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
+inline int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) { return TranslateAcceleratorA(hwnd, table, msg); }
 
 // Accelerator flags.
 constexpr BYTE FVIRTKEY = 0x01;
