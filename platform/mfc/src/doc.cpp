@@ -13,7 +13,7 @@
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
-IMPLEMENT_DYNAMIC(CFormView, CView)
+IMPLEMENT_DYNAMIC(CFormView, CScrollView)
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
@@ -27,7 +27,7 @@ ON_WM_DESTROY()
 ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
-BEGIN_MESSAGE_MAP(CFormView, CView)
+BEGIN_MESSAGE_MAP(CFormView, CScrollView)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
@@ -294,7 +294,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 
 int CFormView::OnCreate(LPCREATESTRUCT cs)
 {
-    if (CView::OnCreate(cs) == -1)
+    if (CScrollView::OnCreate(cs) == -1)
         return -1;
     const AFX_DLGTEMPLATE* tmpl = AfxFindDialogTemplate(m_lpszTemplateName);
     if (tmpl == nullptr)
@@ -305,7 +305,7 @@ int CFormView::OnCreate(LPCREATESTRUCT cs)
 void CFormView::OnInitialUpdate()
 {
     UpdateData(FALSE);
-    CView::OnInitialUpdate();
+    CScrollView::OnInitialUpdate();
 }
 
 // --- Templates ---------------------------------------------------------------------

@@ -106,15 +106,49 @@ protected:
     friend class CDocument;
 };
 
+// A view larger than its window: the window's own scroll bars move over
+// the total size, in the units of a mapping mode. The bars show only while
+// the total is larger than the window; a page is a tenth of the total and
+// a line a tenth of a page unless given.
+class MFC_API CScrollView : public CView {
+    DECLARE_DYNAMIC(CScrollView)
+public:
+    static const SIZE sizeDefault;
+
+    void SetScrollSizes(int mapMode, SIZE total, const SIZE& page = sizeDefault, const SIZE& line = sizeDefault);
+    // Where the view's top left lies in the total, logical and in pixels.
+    CPoint GetScrollPosition() const;
+    CPoint GetDeviceScrollPosition() const;
+    void ScrollToPosition(POINT logical);
+    CSize GetTotalSize() const { return m_totalLog; }
+    void GetDeviceScrollSizes(int& mapMode, SIZE& total, SIZE& page, SIZE& line) const;
+    // The mapping mode and an origin moved by the scroll position.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+
+    void OnSize(UINT type, int cx, int cy);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    int m_nMapMode = 0;
+    CSize m_totalLog, m_totalDev, m_pageDev, m_lineDev;
+    void UpdateBars();
+    // Moves the view by whole pixels within the total; FALSE when it did
+    // not move.
+    BOOL ScrollToDevicePosition(CPoint device);
+    void OnScroll(int bar, UINT code);
+};
+
 // A view laid out from a dialog template, with data exchange.
-class MFC_API CFormView : public CView {
+class MFC_API CFormView : public CScrollView {
     DECLARE_DYNAMIC(CFormView)
 public:
     explicit CFormView(UINT templateId) : m_nIDHelp(templateId), m_lpszTemplateName(templateId) {}
     UINT m_nIDHelp;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
-    void SetScrollSizes(int, SIZE, const SIZE& = CSize(), const SIZE& = CSize()) {}
     int OnCreate(LPCREATESTRUCT cs);
     DECLARE_MESSAGE_MAP()
 
