@@ -1,6 +1,8 @@
 #include "window_table.h"
 
+#include <QMouseEvent>
 #include <QSplitter>
+#include <algorithm>
 #include <mfc/doc.h>
 #include <mfc/splitter.h>
 
@@ -15,11 +17,94 @@ QSplitter* RowSplitter(QWidget* widget, int row)
     return outer && row < outer->count() ? qobject_cast<QSplitter*>(outer->widget(row)) : nullptr;
 }
 
+CSplitterWnd* OwnerOf(QSplitter* splitter)
+{
+    HWND hwnd = afx::HwndOfWidget(splitter);
+    return hwnd ? dynamic_cast<CSplitterWnd*>(CWnd::FromHandlePermanent(hwnd)) : nullptr;
+}
+
+// A bar asks the splitter window before it moves: a derived splitter may
+// refuse dragging.
+class TrackedHandle : public QSplitterHandle {
+public:
+    TrackedHandle(Qt::Orientation orientation, QSplitter* parent) : QSplitterHandle(orientation, parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QSplitterHandle::mousePressEvent(event);
+        m_refused = false;
+        CSplitterWnd* owner = OwnerOf(splitter());
+        HWND hwnd = owner ? owner->m_hWnd : nullptr;
+        int bar = splitter()->indexOf(this) - 1;
+        if (owner != nullptr && bar >= 0) {
+            int first = orientation() == Qt::Vertical ? CSplitterWnd::vSplitterBar1 : CSplitterWnd::hSplitterBar1;
+            owner->StartTracking(first + bar);
+            m_refused = !IsWindow(hwnd) || !owner->IsTracking();
+        }
+        if (m_refused) {
+            event->accept();
+            return;
+        }
+        QSplitterHandle::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_refused)
+            return event->accept();
+        QSplitterHandle::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_refused) {
+            m_refused = false;
+            return event->accept();
+        }
+        QSplitterHandle::mouseReleaseEvent(event);
+        // A column spans every row: the others follow the row dragged in.
+        if (orientation() == Qt::Horizontal)
+            if (auto* outer = qobject_cast<QSplitter*>(splitter()->parentWidget()))
+                for (int r = 0; r < outer->count(); ++r)
+                    if (auto* line = qobject_cast<QSplitter*>(outer->widget(r)); line && line != splitter())
+                        line->setSizes(splitter()->sizes());
+        if (event->button() == Qt::LeftButton)
+            if (CSplitterWnd* owner = OwnerOf(splitter()); owner && owner->IsTracking())
+                owner->StopTracking(TRUE);
+    }
+
+private:
+    bool m_refused = false;
+};
+
+class TrackedSplitter : public QSplitter {
+public:
+    TrackedSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
+    {
+        setChildrenCollapsible(false);
+    }
+
+protected:
+    QSplitterHandle* createHandle() override { return new TrackedHandle(orientation(), this); }
+};
+
+// Where the bar after the pane at index lies, in the splitter's coordinates.
+int BarPosition(const QSplitter& splitter, int index)
+{
+    QList<int> sizes = splitter.sizes();
+    int at = 0;
+    for (int i = 0; i <= index && i < sizes.size(); ++i)
+        at += sizes[i] + (i > 0 ? splitter.handleWidth() : 0);
+    return at;
+}
+
 } // namespace
 
 QWidget* CSplitterWnd::CreateWidget(const CREATESTRUCT&, QWidget* parent)
 {
-    auto* outer = new QSplitter(Qt::Vertical, parent);
+    auto* outer = new TrackedSplitter(Qt::Vertical, parent);
     outer->setChildrenCollapsible(false);
     return outer;
 }
@@ -39,9 +124,7 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style
         return FALSE;
     auto* outer = qobject_cast<QSplitter*>(GetWidget());
     for (int r = 0; r < rows; ++r) {
-        auto* row = new QSplitter(Qt::Horizontal, outer);
-        row->setChildrenCollapsible(false);
-        outer->addWidget(row);
+        outer->addWidget(new TrackedSplitter(Qt::Horizontal, outer));
     }
     return TRUE;
 }
@@ -163,6 +246,75 @@ void CSplitterWnd::RecalcLayout()
             for (int c = 0; c < line->count() && c < m_columns; ++c)
                 line->widget(c)->setMinimumWidth(m_minColumns[static_cast<size_t>(c)]);
         }
+}
+
+void CSplitterWnd::StartTracking(int hitTest)
+{
+    bool rowBar = hitTest >= vSplitterBar1 && hitTest <= vSplitterBar15 && hitTest - vSplitterBar1 < m_rows - 1;
+    bool columnBar = hitTest >= hSplitterBar1 && hitTest <= hSplitterBar15 && hitTest - hSplitterBar1 < m_columns - 1;
+    if (!rowBar && !columnBar)
+        return;
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    QSplitter* bar = rowBar ? outer : RowSplitter(outer, 0);
+    if (bar == nullptr)
+        return;
+    m_htTrack = hitTest;
+    m_sizesBeforeTracking = bar->sizes();
+    m_bTracking = TRUE;
+}
+
+void CSplitterWnd::StopTracking(BOOL accept)
+{
+    if (!m_bTracking)
+        return;
+    m_bTracking = FALSE;
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    if (outer == nullptr)
+        return;
+    bool rowBar = m_htTrack >= vSplitterBar1 && m_htTrack <= vSplitterBar15;
+    if (!accept) {
+        if (rowBar)
+            outer->setSizes(m_sizesBeforeTracking);
+        else
+            for (int r = 0; r < m_rows; ++r)
+                if (QSplitter* line = RowSplitter(outer, r))
+                    line->setSizes(m_sizesBeforeTracking);
+        return;
+    }
+    // The panes keep the sizes they have now; the tracked one takes the
+    // bar's place.
+    QList<int> sizes =
+        rowBar ? outer->sizes() : (RowSplitter(outer, 0) ? RowSplitter(outer, 0)->sizes() : QList<int>());
+    std::vector<int>& ideal = rowBar ? m_idealRows : m_idealColumns;
+    for (int i = 0; i < sizes.size() && static_cast<size_t>(i) < ideal.size(); ++i)
+        ideal[static_cast<size_t>(i)] = sizes[i];
+    if (rowBar) {
+        int row = m_htTrack - vSplitterBar1;
+        TrackRowSize(BarPosition(*outer, row), row);
+    } else if (QSplitter* line = RowSplitter(outer, 0)) {
+        int column = m_htTrack - hSplitterBar1;
+        TrackColumnSize(BarPosition(*line, column), column);
+    }
+    m_htTrack = noHit;
+    RecalcLayout();
+}
+
+void CSplitterWnd::TrackRowSize(int y, int row)
+{
+    auto* outer = qobject_cast<QSplitter*>(GetWidget());
+    if (outer == nullptr || row < 0 || row >= m_rows)
+        return;
+    int top = row > 0 ? BarPosition(*outer, row - 1) + outer->handleWidth() : 0;
+    m_idealRows[static_cast<size_t>(row)] = std::max(y - top, 0);
+}
+
+void CSplitterWnd::TrackColumnSize(int x, int column)
+{
+    QSplitter* line = RowSplitter(GetWidget(), 0);
+    if (line == nullptr || column < 0 || column >= m_columns)
+        return;
+    int left = column > 0 ? BarPosition(*line, column - 1) + line->handleWidth() : 0;
+    m_idealColumns[static_cast<size_t>(column)] = std::max(x - left, 0);
 }
 
 void CSplitterWnd::SetActivePane(int row, int column, CWnd* window)

@@ -2,6 +2,7 @@
 // pane a view with the id AFX_IDW_PANE_FIRST + row * 16 + column.
 #pragma once
 
+#include <QList>
 #include <mfc/frame.h>
 #include <vector>
 
@@ -24,14 +25,36 @@ public:
     virtual void RecalcLayout();
     void SetActivePane(int row, int column, CWnd* window = nullptr);
     CWnd* GetActivePane(int* row = nullptr, int* column = nullptr) const;
-    // Hooks for splitters that keep their bars where they are.
-    virtual void StartTracking(int hitTest) {}
-    virtual void StopTracking(BOOL accept) {}
+    // What a press on a bar hits: the bar below row n is vSplitterBar1 + n,
+    // the bar right of column n hSplitterBar1 + n.
+    enum HitTestValue {
+        noHit = 0,
+        vSplitterBar1 = 101,
+        vSplitterBar15 = 115,
+        hSplitterBar1 = 201,
+        hSplitterBar15 = 215
+    };
+    // A press on a bar starts tracking through StartTracking: an override
+    // that does not call this one keeps the bar where it is. The release
+    // ends it through StopTracking, which (accepted) gives the bar's new
+    // place to TrackRowSize or TrackColumnSize, in client coordinates, and
+    // lays the panes out again; a refused one puts the sizes back.
+    virtual void StartTracking(int hitTest);
+    virtual void StopTracking(BOOL accept);
+    virtual void TrackRowSize(int y, int row);
+    virtual void TrackColumnSize(int x, int column);
+    BOOL IsTracking() const { return m_bTracking; }
 
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
 
+protected:
+    BOOL m_bTracking = FALSE;
+    int m_htTrack = noHit;
+
 private:
+    // The sizes of the bar's splitter when tracking started, for a refusal.
+    QList<int> m_sizesBeforeTracking;
     int m_rows = 0;
     int m_columns = 0;
     std::vector<int> m_idealColumns, m_minColumns, m_idealRows, m_minRows;
