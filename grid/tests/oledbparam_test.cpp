@@ -240,6 +240,27 @@ TEST_F(RowsetObject, RecordsAndBookmarksMapBothWays)
     }
 }
 
+// A bookmark that compares between two neighbouring rows (a row that is
+// gone) would have the search step back and forth between them for ever.
+TEST_F(RowsetObject, ABookmarkBetweenTwoRowsEndsTheSearch)
+{
+    Store::Instance().Options().bookmarksByValue = true;
+    Store::Instance().Options().scroll = false;
+    // Filled in key order, so the bookmarks follow the rows.
+    for (LONG id = 1; id <= 5; ++id)
+        AddTrade(id * 10, "Firm", 1, 1, 0);
+    const LONG gone = AddTrade(60, "Firm", 1, 1, 0);
+    AddTrade(70, "Firm", 1, 1, 0);
+    ASSERT_TRUE(Store::Instance().Delete("VogTradeRep", gone));
+    COLEDBParam param;
+    param.SetRowset(Open());
+    ATL::CBookmark<0> between(sizeof gone, reinterpret_cast<const BYTE*>(&gone));
+    EXPECT_EQ(ThrownCode([&] { param.GetRecordFromBookmark(between); }), E_FAIL);
+    ATL::CBookmark<0> last;
+    param.GetBookmarkFromRecord(5, last);
+    EXPECT_EQ(param.GetRecordFromBookmark(last), 5);
+}
+
 TEST_F(RowsetObject, BoundValuesBecomeCellValues)
 {
     COLEDBParam param;

@@ -8,6 +8,7 @@
 #include <com/atl/connection.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vogtesting::provider::detail {
 
@@ -253,6 +254,14 @@ public:
     HRESULT Compare(HCHAPTER, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
                     const BYTE* pBookmark2, DBCOMPARE* pComparison) override
     {
+        if (offered_.bookmarksByValue && pComparison && pBookmark1 && pBookmark2 && cbBookmark1 == sizeof(LONG) &&
+            cbBookmark2 == sizeof(LONG)) {
+            LONG a = 0, b = 0;
+            std::memcpy(&a, pBookmark1, sizeof a);
+            std::memcpy(&b, pBookmark2, sizeof b);
+            *pComparison = a < b ? DBCOMPARE_LT : a > b ? DBCOMPARE_GT : DBCOMPARE_EQ;
+            return S_OK;
+        }
         return CompareBookmarks(cbBookmark1, pBookmark1, cbBookmark2, pBookmark2, pComparison);
     }
 

@@ -57,6 +57,10 @@ struct Capabilities {
     // Added to the row count that GetApproximatePosition gives (never below
     // 0), so that a consumer's correction of an estimate can be seen.
     long approximateSkew = 0;
+    // Compare orders 4-byte bookmarks by their values, those of rows gone
+    // too, as a provider whose bookmarks are ordered keys does; a table
+    // filled in key order keeps its bookmarks in row order.
+    bool bookmarksByValue = false;
     bool views = true;      // IRowsetView and the view properties of the data source
     bool refuseSort = false;   // IViewSort::SetSortOrder fails with DB_E_CANTORDER
     bool refuseFilter = false; // IViewFilter::SetFilter fails with DB_E_CANTFILTER
