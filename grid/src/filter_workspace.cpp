@@ -1,6 +1,10 @@
-// The filter's "Filter" node in the workspace tree.
+// The filter's "Filter" node in the workspace tree, by the column names of
+// a grid or of a mixin's column list.
 #include <matrel/filter.h>
 
+#include <functional>
+#include <gridkit/model/gxdefs.h>
+#include <matrel/matrel.h>
 #include <toolkit/persistent_tree.h>
 
 namespace {
@@ -23,11 +27,43 @@ short MixinField(NonOLEMatrelMixin& mixin, const CString& column)
     return -1;
 }
 
+// The grid's field of a column name; -1 when no column bears it, so that
+// the condition is dropped rather than put on a field of no column.
+short GridField(COLEMatrel& grid, const CString& column)
+{
+    int col = grid.FindColumnByName(column, -1);
+    return col < 0 ? -1 : grid.GetFieldFromCol(static_cast<ROWCOL>(col));
+}
+
 } // namespace
+
+BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, COLEMatrel* grid)
+{
+    // A field that no column shows is written with an empty name.
+    return SaveNode(parent, factory, [grid](short field, CString& column) {
+        column = grid->GetColumnName(grid->GetColFromField(field));
+        return true;
+    });
+}
+
+BOOL CFilterArray::Save(SECPersistentTreeNode*, COLEMatrel*) { return TRUE; }
 
 BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, NonOLEMatrelMixin* mixin)
 {
     CGridColumnList columns = mixin->GetColumns();
+    // A condition on a field outside the column list has no column name to
+    // be found by again; it is not written.
+    return SaveNode(parent, factory, [&columns](short field, CString& column) {
+        if (field < 1 || field > columns.GetSize())
+            return false;
+        column = columns.GetAt(field - 1).m_strName;
+        return true;
+    });
+}
+
+BOOL CFilterArray::SaveNode(SECPersistentTreeNode* parent, SECPTNFactory* factory,
+                            const std::function<bool(short, CString&)>& nameOf)
+{
     SECPersistentTreeNode* filter = factory->CreateNode("Filter", parent);
     for (int r = 0; r < GetRowCount(); ++r) {
         SECPersistentTreeNode* alternative = factory->CreateNode(Numbered("Or-%d", r), filter);
@@ -35,12 +71,11 @@ BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, N
         int written = 0;
         for (INT_PTR p = 0; p < row.GetSize(); ++p) {
             const CFilterEntry& e = row.GetAt(p);
-            // A condition on a field outside the column list has no column
-            // name to be found by again; it is not written.
-            if (!e.IsUsed() || e.m_nField < 1 || e.m_nField > columns.GetSize())
+            CString column;
+            if (!e.IsUsed() || !nameOf(e.m_nField, column))
                 continue;
             SECPersistentTreeNode* entry = factory->CreateNode(Numbered("Entry-%d", written++), alternative);
-            entry->SetStringValue("Column", columns.GetAt(e.m_nField - 1).m_strName);
+            entry->SetStringValue("Column", column);
             entry->SetIntValue("CompareOp", static_cast<LONG>(e.m_dwCompareOp));
             entry->SetStringValue("Value", e.m_strValue);
             entry->SetBoolValue("Link", e.m_bLink);
@@ -49,7 +84,17 @@ BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, N
     return TRUE;
 }
 
+BOOL CFilterArray::Load(SECPersistentTreeNode* parent, COLEMatrel* grid)
+{
+    return LoadNode(parent, [grid](const CString& column) { return GridField(*grid, column); });
+}
+
 BOOL CFilterArray::Load(SECPersistentTreeNode* parent, NonOLEMatrelMixin* mixin)
+{
+    return LoadNode(parent, [mixin](const CString& column) { return MixinField(*mixin, column); });
+}
+
+BOOL CFilterArray::LoadNode(SECPersistentTreeNode* parent, const std::function<short(const CString&)>& fieldOf)
 {
     RemoveAll();
     SECPersistentTreeNode* filter = parent->FindChildNode("Filter");
@@ -74,7 +119,7 @@ BOOL CFilterArray::Load(SECPersistentTreeNode* parent, NonOLEMatrelMixin* mixin)
             BOOL isLink = entry->ReadBoolValue("Link", link);
             if (column || op || value || link)
                 continue;
-            short field = MixinField(*mixin, name);
+            short field = fieldOf(name);
             if (field < 0)
                 continue;
             CFilterEntry condition(field, static_cast<unsigned long>(compareOp), text, isLink);

@@ -22,7 +22,7 @@ namespace matrel {
 
 namespace {
 
-const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings};
+const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mfc/app.h>
 #include <mfc/doc.h>
+#include <string>
+#include <utilities/localeformats.h>
 
 UINT COLEMatrel::m_clipformat = matrel::ClipboardFormat();
 BOOL COLEMatrel::m_bSuperMode = FALSE;
@@ -18,6 +20,39 @@ namespace {
 // The colour entries the colours dialog offers first: grid lines, row
 // headers, outline and background.
 constexpr UINT kInitialColorEntries[] = {52232, 52234, 52236, 52235};
+
+// A number a cell shows, with its decimal places: as the installed number
+// service reads it, else in the user's number format, in which the cells'
+// numbers are written.
+BOOL ReadNumber(const CString& text, double& value, unsigned& places)
+{
+    unsigned kind = 0;
+    if (GXGetNumberFormatting().ParseNumber(text, value, &kind, &places))
+        return TRUE;
+    const NUMBERFMT& format = GetLocaleNumberFormat();
+    const std::string decimal = format.lpDecimalSep ? format.lpDecimalSep : ".";
+    const std::string thousand = format.lpThousandSep ? format.lpThousandSep : ",";
+    std::string in(text.GetString()), out;
+    bool negative = false;
+    for (size_t i = 0; i < in.size();) {
+        if (!decimal.empty() && in.compare(i, decimal.size(), decimal) == 0) {
+            out += '.';
+            i += decimal.size();
+        } else if (!thousand.empty() && in.compare(i, thousand.size(), thousand) == 0) {
+            i += thousand.size();
+        } else if (in[i] == '(' || in[i] == ')') {
+            negative = true;
+            ++i;
+        } else if (in[i] != ' ') {
+            out += in[i++];
+        } else {
+            ++i;
+        }
+    }
+    if (negative)
+        out.insert(out.begin(), '-');
+    return GXGetNumberFormatting().ParseNumber(out.c_str(), value, &kind, &places);
+}
 
 } // namespace
 
@@ -161,7 +196,8 @@ void COLEMatrel::OnRemoveRow(ROWCOL) {}
 void COLEMatrel::OnInsertRow(ROWCOL, int*) {}
 void COLEMatrel::OnInsertRow(ROWCOL) {}
 void COLEMatrel::OnUpdateRow(ROWCOL) {}
-void COLEMatrel::OnPostUpdateRowset() {}
+// The rows are shown afresh once the rowset changed.
+void COLEMatrel::OnPostUpdateRowset() { Redraw(GX_INVALIDATE); }
 void COLEMatrel::OnUpdateFinished() {}
 void COLEMatrel::BeforeRowChange(DBREASON, HROW) {}
 void COLEMatrel::AfterRowChange(DBREASON, HROW) {}
@@ -221,8 +257,8 @@ CString COLEMatrel::GetValue(ROWCOL row, ROWCOL col)
     CString value = style.GetIncludeValue() ? style.GetValue() : CString();
     if (style.GetIncludeValueType() && style.GetValueType() == GX_VT_NUMERIC) {
         double number = 0.0;
-        unsigned kind = 0, places = 0;
-        if (GXGetNumberFormatting().ParseNumber(value, number, &kind, &places)) {
+        unsigned places = 0;
+        if (ReadNumber(value, number, places)) {
             CString format;
             format.Format("%%.%df", static_cast<int>(places));
             CString text;
@@ -244,7 +280,8 @@ double COLEMatrel::GetDoubleValue(ROWCOL row, ROWCOL col)
     CGXStyle style;
     GetStyleRowCol(row, col, style, gxCopy, 0);
     double number = 0.0;
-    if (!style.GetIncludeValue() || !GXGetNumberFormatting().ParseNumber(style.GetValue(), number))
+    unsigned places = 0;
+    if (!style.GetIncludeValue() || !ReadNumber(style.GetValue(), number, places))
         return 0.0;
     return number;
 }

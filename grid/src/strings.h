@@ -20,5 +20,6 @@ struct StringTable {
 };
 
 extern const StringTable kErrorStrings;
+extern const StringTable kColumnStrings;
 
 } // namespace matrel::detail

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <Matrel/Matrel_export.h>
+#include <functional>
 #include <mfc/collections.h>
 #include <mfc/cstring.h>
 
 class SECPersistentTreeNode;
 class SECPTNFactory;
+class COLEMatrel;
 class NonOLEMatrelMixin;
 
 // The operator of a free slot.
@@ -81,9 +83,17 @@ public:
     // empty. TRUE when a link condition was freed.
     BOOL ChangeLinks();
 
+    // By the grid's column names; a field no column shows is written with
+    // an empty name.
+    BOOL Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, COLEMatrel* grid);
+    // Writes nothing.
+    BOOL Save(SECPersistentTreeNode* parent, COLEMatrel* grid);
+    // By the names of the mixin's column list; a condition whose field is
+    // not in the list is not written.
     BOOL Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, NonOLEMatrelMixin* mixin);
-    // Empties the filter first. An entry that cannot be read, or whose
-    // column the mixin does not have, is skipped.
+    // Each empties the filter first. An entry that cannot be read, or whose
+    // column the grid or the mixin does not have, is skipped.
+    BOOL Load(SECPersistentTreeNode* parent, COLEMatrel* grid);
     BOOL Load(SECPersistentTreeNode* parent, NonOLEMatrelMixin* mixin);
 
     long m_lCaseSensitive;
@@ -98,6 +108,13 @@ protected:
     BOOL UpdateLinkFilter(CFilterEntry& e);
 
 private:
+    // Writes the "Filter" node; nameOf gives the column name of a field,
+    // false for a condition that is not to be written.
+    BOOL SaveNode(SECPersistentTreeNode* parent, SECPTNFactory* factory,
+                  const std::function<bool(short, CString&)>& nameOf);
+    // Reads the "Filter" node; fieldOf gives the field of a column name,
+    // -1 for none.
+    BOOL LoadNode(SECPersistentTreeNode* parent, const std::function<short(const CString&)>& fieldOf);
     void Place(int row, const CFilterEntry& e);
     // Appends an alternative of free slots.
     void AppendFreeRow();
