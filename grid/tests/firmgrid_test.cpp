@@ -361,3 +361,19 @@ TEST_F(FirmGrid, AFilterOfTwoAlternativesAndASortOfTwoKeys)
     ASSERT_TRUE(grid_.ApplyFilter(loaded, sort));
     EXPECT_EQ(ShownIds(), insensitive);
 }
+
+TEST_F(FirmGrid, ShrinkingTheWindowFitsItsFrameToTheRows)
+{
+    CRect client, frameBefore, frameAfter;
+    grid_.GetClientRect(&client);
+    frame_->GetWindowRect(&frameBefore);
+    const LONGLONG rows = grid_.CalcSumOfRowHeights(0, grid_.GetRowCount());
+    const LONGLONG cols = grid_.CalcSumOfColWidths(0, grid_.GetColCount());
+    ASSERT_LT(rows + 1, client.Height()) << "the firms take less than the window's height";
+    ASSERT_GT(cols, client.Width()) << "and more than its width";
+    grid_.OnShrinkWindow();
+    frame_->GetWindowRect(&frameAfter);
+    EXPECT_EQ(frameAfter.Height(), frameBefore.Height() - (client.Height() - static_cast<int>(rows) - 1));
+    EXPECT_EQ(frameAfter.Width(), frameBefore.Width()) << "wider content keeps the width";
+    EXPECT_EQ(frameAfter.TopLeft(), frameBefore.TopLeft()) << "the frame does not move";
+}
