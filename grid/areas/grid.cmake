@@ -11,14 +11,8 @@ list(APPEND MATREL_TESTS
   tests/matrel_columns_test.cpp
   tests/matrel_test.cpp)
 
-# Grids over tables of the real provider, against the test host with the
-# demo exchange's data.
-if(BUILD_TESTING)
-  list(APPEND MATREL_TEST_LIBS testhost vog_testing_host)
-  list(APPEND MATREL_TEST_DEFINITIONS COMWREL_MODULE="$<TARGET_FILE:ComWrel>"
-       VOGPROVIDER_MODULE="$<TARGET_FILE:VogProvider>"
-       TESTHOST_DATA_DIR="$<TARGET_PROPERTY:testhost,SOURCE_DIR>/data")
-  list(APPEND MATREL_TEST_DEPENDENCIES ComWrel VogProvider)
-endif()
+# Grids in windows, over tables of the real provider on the test host (the
+# rowset object's area names its modules) and of the in-memory provider.
 list(APPEND MATREL_GUI_TESTS
-  tests/firmgrid_test.cpp)
+  tests/firmgrid_test.cpp
+  tests/grid_memory_test.cpp)
