@@ -52,6 +52,9 @@ public:
             *pcRowsAffected = -1;
         if (pUnkOuter)
             return DB_E_NOAGGREGATION;
+        const Capabilities& options = Store::Instance().Options();
+        if (FAILED(options.executeFailure))
+            return Report(options.executeFailure, IID_ICommand, options.executeFailureText);
         TablePtr table;
         HRESULT hr = FindOwnTable(table);
         if (FAILED(hr))
@@ -111,6 +114,7 @@ public:
         if (rguidDialect != DBGUID_DEFAULT && rguidDialect != DBGUID_DBSQL)
             return Report(DB_E_DIALECTNOTSUPPORTED, IID_ICommandText, "Only the default dialect is understood.");
         std::string text = AnsiFromOle(pwszCommand);
+        RecordCommandText(text);
         size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
         text_ = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
         return S_OK;

@@ -85,6 +85,8 @@ void RemoveListener(const TablePtr& table, Listener* listener);
 void CountHeldRows(long change);
 void CountRowsets(long change);
 void RecordInitProperty(DBPROPID id, const std::string& value);
+// Kept when the options ask for it.
+void RecordCommandText(const std::string& text);
 
 // Null when the VARIANT holds no value.
 bool IsNull(const VARIANT& v);

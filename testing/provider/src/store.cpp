@@ -16,6 +16,7 @@ struct State {
     long heldRows = 0;
     long rowsets = 0;
     std::map<DBPROPID, std::string> initProperties;
+    std::vector<std::string> commandTexts;
 };
 
 State& TheState()
@@ -130,6 +131,7 @@ void Store::Clear()
     s.tables.clear();
     s.options = Capabilities{};
     s.initProperties.clear();
+    s.commandTexts.clear();
 }
 
 Capabilities& Store::Options() { return TheState().options; }
@@ -246,6 +248,8 @@ bool Store::Reset(const std::string& name, const std::vector<Values>& rows)
 size_t Store::HeldRows() const { return static_cast<size_t>(TheState().heldRows); }
 size_t Store::OpenRowsets() const { return static_cast<size_t>(TheState().rowsets); }
 
+std::vector<std::string> Store::CommandTexts() const { return TheState().commandTexts; }
+
 std::string Store::InitProperty(DBPROPID id) const
 {
     auto it = TheState().initProperties.find(id);
@@ -309,6 +313,12 @@ void RemoveListener(const TablePtr& table, Listener* listener)
 void CountHeldRows(long change) { TheState().heldRows += change; }
 void CountRowsets(long change) { TheState().rowsets += change; }
 void RecordInitProperty(DBPROPID id, const std::string& value) { TheState().initProperties[id] = value; }
+
+void RecordCommandText(const std::string& text)
+{
+    if (TheState().options.recordCommands)
+        TheState().commandTexts.push_back(text);
+}
 
 HRESULT Report(HRESULT hr, REFIID iid, const std::string& text)
 {

@@ -68,6 +68,12 @@ struct Capabilities {
     // whose description is initializeFailureText.
     HRESULT initializeFailure = S_OK;
     std::string initializeFailureText;
+    // Every text set on a command is written down (Store::CommandTexts).
+    bool recordCommands = false;
+    // A failure of ICommand::Execute, reported with an error record whose
+    // description is executeFailureText, before the text is looked at.
+    HRESULT executeFailure = S_OK;
+    std::string executeFailureText;
 };
 
 class VOG_TESTING_PROVIDER_API Store {
@@ -97,6 +103,9 @@ public:
     size_t HeldRows() const;
     // The rowsets open now.
     size_t OpenRowsets() const;
+
+    // The texts set on commands while recordCommands was on, oldest first.
+    std::vector<std::string> CommandTexts() const;
 
     // The data source's initialisation properties as last set (Password included).
     std::string InitProperty(DBPROPID id) const;
