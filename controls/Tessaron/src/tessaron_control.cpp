@@ -480,6 +480,9 @@ HRESULT CTessaron::Find(BSTR fieldName, BSTR Value, VARIANT_BOOL findNext, VARIA
     DBCOUNTITEM obtained = 0;
     hr = finder->FindNextRow(DB_NULL_HCHAPTER, accessor.get(), &Value, DBCOMPAREOPS_EQ, bookmark.size(),
                              bookmark.data(), offset, 1, &obtained, &rows);
+    // After the last row there is no row to find, which is no failure.
+    if (hr == DB_E_BADSTARTPOSITION && offset == 1)
+        return S_OK;
     if (FAILED(hr) || obtained == 0 || found.get() == DB_NULL_HROW)
         return FAILED(hr) ? hr : S_OK;
     hr = m_rowPosition->ClearRowPosition();
