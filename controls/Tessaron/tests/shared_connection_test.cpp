@@ -83,6 +83,10 @@ TEST_F(SharedConnectionTest, FindMovesTheSharedCurrentRow)
     EXPECT_EQ(events->Count(DISPID_TESSARON_ONPOSITIONCHANGE), 0);
     EXPECT_FALSE(Find(users, "userId", "NOBODY", false));
     EXPECT_EQ(Value(users, "userId"), "TRADER1");
+    // From the table's last row there is nothing further to find.
+    EXPECT_TRUE(Find(users, "userId", "TRADER2", false));
+    EXPECT_FALSE(Find(users, "statics.firmId", "BROKER2", true));
+    EXPECT_EQ(Value(users, "userId"), "TRADER2");
 
     // Unknown fields are the provider's failures.
     EXPECT_FALSE(Find(users, "noSuchField", "x", false, DB_E_ERRORSOCCURRED));
