@@ -5,6 +5,7 @@
 #include <gridkit/view/editcontrol.h>
 #include <gridkit/view/header.h>
 #include <gridkit/view/kitcontrols.h>
+#include <gridkit/view/richedit.h>
 #include <type_traits>
 
 namespace {
@@ -31,4 +32,5 @@ void GXRegisterKitControls(CGXGridCore& grid)
     RegisterIfMissing<CGXComboBox>(grid, GX_IDS_CTRL_CBS_DROPDOWNLIST);
     RegisterIfMissing<CGXDateTimeCtrl>(grid, GX_IDS_CTRL_DATETIME);
     RegisterIfMissing<CGXCheckListComboBox>(grid, GX_IDS_CTRL_CHECKLISTCOMBO);
+    RegisterIfMissing<CGXRichEditCtrl>(grid, GX_IDS_CTRL_RICHEDIT);
 }

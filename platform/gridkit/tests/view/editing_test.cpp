@@ -471,3 +471,49 @@ TEST_F(Editing, ANumericCellTakesOnlyNumbers)
 }
 
 } // namespace editing_test
+
+namespace editing_test {
+
+TEST_F(Editing, TheRichTextCellShowsItsDocumentAndEditsItKeepingTheFormatting)
+{
+    const char* document = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\b Bold} and {\\cf1 red}}";
+    grid.SetStyleRange(CGXRange(2, 3), CGXStyle().SetControl(GX_IDS_CTRL_RICHEDIT).SetValue(document));
+    grid.SetStyleRange(CGXRange(3, 3), CGXStyle().SetControl(GX_IDS_CTRL_RICHEDIT).SetValue("plain {text}"));
+    EXPECT_EQ(grid.GetDisplayText(2, 3), "Bold and red") << "the document's plain text";
+    EXPECT_EQ(grid.GetDisplayText(3, 3), "plain {text}") << "a value that is no document shows as it is";
+
+    grid.SetColWidth(3, 3, 160);
+    QApplication::processEvents();
+    QImage picture = viewport->grab().toImage();
+    picture.save(QString::fromStdString(vogtesting::gui::ScreenshotPath("gridwnd_richtext").string()));
+    CRect cell = grid.CalcRectFromRowCol(2, 3);
+    int red = 0, dark = 0;
+    for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+        for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+            QColor pixel = picture.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+            dark += pixel.red() < 80 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    EXPECT_GT(red, 0) << "the red run is drawn in red";
+    EXPECT_GT(dark, 0) << "the rest in the automatic colour";
+
+    grid.SetCurrentCell(2, 3);
+    grid.told.clear();
+    Key(grid, Qt::Key_F2);
+    auto* edit = grid.GetDlgItem(GX_IDS_CTRL_RICHEDIT);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->IsWindowVisible());
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(shown, "Bold and red");
+    vogtesting::gui::Type(*edit, "!");
+    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,3", "modify 2,3"}));
+    Key(*edit, Qt::Key_Return);
+    ASSERT_FALSE(grid.IsEditing());
+    CString stored = grid.GetValueRowCol(2, 3);
+    EXPECT_TRUE(stored.Left(5) == "{\\rtf") << stored.GetString();
+    EXPECT_EQ(grid.GetDisplayText(2, 3), "Bold and red!");
+    EXPECT_NE(stored.Find("\\b"), -1) << "the bold run kept its formatting";
+}
+
+} // namespace editing_test
