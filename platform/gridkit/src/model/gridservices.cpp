@@ -120,12 +120,18 @@ BOOL CGXGridCore::OnFindNext(LPCSTR text, BOOL next, BOOL matchCase)
 
 BOOL CGXGridCore::CopyTextToString(CString& text)
 {
+    CGXRangeList selected = GetSelectedRanges();
+    return CopyTextToString(text, selected);
+}
+
+BOOL CGXGridCore::CopyTextToString(CString& text, const CGXRangeList& ranges)
+{
     text.Empty();
     if (!m_pParam)
         return FALSE;
     CGXRange box;
     ROWCOL row, col;
-    for (const CGXRange& selected : GetSelectedRanges()) {
+    for (const CGXRange& selected : ranges) {
         CGXRange cells = selected;
         OnTestGridDimension(cells.bottom, GetColCount());
         cells.ExpandRange(GetRowCount(), GetColCount());
@@ -141,12 +147,12 @@ BOOL CGXGridCore::CopyTextToString(CString& text)
         box = CGXRange(row, col);
     if (!box.IsValid())
         return FALSE;
-    BOOL selection = !GetSelectedRanges().IsEmpty();
+    BOOL selection = !ranges.IsEmpty();
     for (row = box.top;; ++row) {
         for (col = box.left;; ++col) {
             if (col > box.left)
                 text += '\t';
-            if (!selection || IsCellSelected(row, col)) {
+            if (!selection || ranges.IsCellInList(row, col)) {
                 CString cell = GetDisplayText(row, col);
                 cell.Replace('\t', ' ');
                 cell.Replace('\r', ' ');

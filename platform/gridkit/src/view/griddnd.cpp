@@ -1,6 +1,7 @@
 // Drag and drop of a grid: the selection as the data source's text, the
 // drop target's steps through the grid's hooks, and reading what another
 // program dropped within the size of its block.
+#include <algorithm>
 #include <cstring>
 #include <gridkit/model/gridcore.h>
 #include <gridkit/view/dnd.h>
@@ -47,6 +48,20 @@ private:
 };
 
 } // namespace
+
+void CGXNoOleDataSourceProxy::CacheGlobalData(CLIPFORMAT format, HGLOBAL block, LPFORMATETC formatEtc)
+{
+    if (m_pDataSource)
+        m_pDataSource->CacheGlobalData(format, block, formatEtc);
+    else if (block)
+        GlobalFree(block);
+}
+
+void CGXNoOleDataSourceProxy::Empty()
+{
+    if (m_pDataSource)
+        m_pDataSource->Empty();
+}
 
 BOOL CGXNoOleDataObjectProxy::IsDataAvailable(CLIPFORMAT format) const
 {
@@ -119,24 +134,46 @@ BOOL CGXGridCore::EnableOleDropTarget(DWORD flags)
 DWORD CGXGridCore::DndStartDragDrop(ROWCOL, ROWCOL)
 {
     COleDataSource source;
-    if (!OnDndCacheGlobalData(source))
+    CGXNoOleDataSourceProxy proxy(&source);
+    CGXRangeList selected = GetSelectedRanges();
+    ROWCOL rowExt = 0, colExt = 0;
+    if (!OnDndCacheGlobalData(&proxy, selected, rowExt, colExt))
         return DROPEFFECT_NONE;
-    return source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    m_nDndRowExt = rowExt;
+    m_nDndColExt = colExt;
+    DWORD effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    m_nDndRowExt = m_nDndColExt = 0;
+    return effect;
 }
 
-BOOL CGXGridCore::OnDndCacheGlobalData(COleDataSource& source)
+BOOL CGXGridCore::OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected,
+                                       ROWCOL& dragRowExt, ROWCOL& dragColExt)
 {
-    if (!(m_dndSourceFlags & GX_DNDTEXT))
+    if (!source || !(m_dndSourceFlags & GX_DNDTEXT))
         return FALSE;
     CString text;
-    if (!CopyTextToString(text))
+    if (!CopyTextToString(text, selected))
         return FALSE;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(text.GetLength()) + 1);
     if (!block)
         return FALSE;
     std::memcpy(GlobalLock(block), text.GetString(), static_cast<size_t>(text.GetLength()) + 1);
     GlobalUnlock(block);
-    source.CacheGlobalData(CF_TEXT, block);
+    source->CacheGlobalData(CF_TEXT, block);
+    // The extents span every selected range, whole rows and columns cut to
+    // the grid's data cells.
+    ROWCOL top = GX_MAXROWCOL, left = GX_MAXROWCOL, bottom = 0, right = 0;
+    for (const CGXRange& range : selected) {
+        CGXRange cells = range;
+        if (!cells.ExpandRange(GetRowCount(), GetColCount()).IsValid())
+            continue;
+        top = std::min(top, std::max(cells.top, GetHeaderRows() + 1));
+        left = std::min(left, std::max(cells.left, GetHeaderCols() + 1));
+        bottom = std::max(bottom, cells.bottom);
+        right = std::max(right, cells.right);
+    }
+    dragRowExt = bottom >= top ? bottom - top + 1 : 0;
+    dragColExt = right >= left ? right - left + 1 : 0;
     return TRUE;
 }
 
@@ -146,10 +183,11 @@ BOOL CGXGridCore::OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data)
         data->IsDataAvailable(CF_TEXT);
 }
 
-BOOL CGXGridCore::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD, ROWCOL row, ROWCOL col)
+BOOL CGXGridCore::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD, CPoint point)
 {
+    ROWCOL row = GX_INVALID, col = GX_INVALID;
     CString text;
-    if (!data->ReadText(text))
+    if (HitTest(point, &row, &col) != GX_CELLHIT || !data->ReadText(text))
         return FALSE;
     ROWCOL r = row;
     int start = 0;
@@ -176,10 +214,10 @@ BOOL CGXGridCore::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD, ROWCOL row, R
     return TRUE;
 }
 
-void CGXGridCore::DndDrawMoveRect(CPoint point, BOOL erase)
+void CGXGridCore::DndDrawMoveRect(CPoint point, BOOL, BOOL drawNew)
 {
     ROWCOL row = GX_INVALID, col = GX_INVALID;
-    if (HitTest(point, &row, &col) == GX_CELLHIT && !erase)
+    if (drawNew && HitTest(point, &row, &col) == GX_CELLHIT)
         SetCurrentCell(row, col, GX_INVALIDATE | GX_REDRAWCURRENTCELL);
 }
 
@@ -193,18 +231,24 @@ DWORD CGXGridCore::OnGridDragOver(CGXNoOleDataObjectProxy*, DWORD keyState, CPoi
 {
     if (!m_bDndAccepting || HitTest(point) != GX_CELLHIT)
         return DROPEFFECT_NONE;
-    DndDrawMoveRect(point, FALSE);
+    DndDrawMoveRect(point, TRUE, TRUE);
     return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
 }
 
-void CGXGridCore::OnGridDragLeave() { m_bDndAccepting = FALSE; }
+void CGXGridCore::OnGridDragLeave()
+{
+    if (m_bDndAccepting)
+        DndDrawMoveRect(CPoint(-1, -1), TRUE, FALSE);
+    m_bDndAccepting = FALSE;
+}
 
 BOOL CGXGridCore::OnGridDropData(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point)
 {
-    ROWCOL row = GX_INVALID, col = GX_INVALID;
-    BOOL accepted = m_bDndAccepting && HitTest(point, &row, &col) == GX_CELLHIT;
+    BOOL accepted = m_bDndAccepting && HitTest(point) == GX_CELLHIT;
+    if (m_bDndAccepting)
+        DndDrawMoveRect(point, TRUE, FALSE);
     m_bDndAccepting = FALSE;
-    return accepted && OnGridDrop(data, effect, row, col);
+    return accepted && OnGridDrop(data, effect, point);
 }
 
 DWORD CGXGridCore::OnGridDropEx(CGXNoOleDataObjectProxy*, DWORD, DWORD, CPoint) { return static_cast<DWORD>(-1); }

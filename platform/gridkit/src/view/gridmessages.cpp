@@ -3,6 +3,7 @@
 #include "gridwidget.h"
 
 #include <gridkit/model/gridcore.h>
+#include <gridkit/view/tabwnd.h>
 #include <mfc/findreplace.h>
 #include <mfc/mouse.h>
 #include <algorithm>
@@ -77,6 +78,15 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
         // The grid moves its current cell with every key, Tab and Enter too.
         answer = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
         return TRUE;
+    case WM_GX_NEEDCHANGETAB: answer = OnNeedChangeTab(wParam, lParam); return TRUE;
+    case WM_GX_CHANGEDTAB: OnChangedTab(wParam, lParam); return TRUE;
+    case WM_GX_CANACTIVATE: answer = CanActivateGrid() ? 0 : 1; return TRUE;
+    case WM_GX_MOVERECORD:
+        if (CWnd* wnd = GridWnd(); wnd && wnd->m_hWnd)
+            wnd->SetFocus();
+        OnTabMoveRecord(wParam, lParam);
+        return TRUE;
+    case WM_GX_LOCKRESIZE: LockResize(static_cast<BOOL>(wParam)); return TRUE;
     default:
         if (message == FindReplaceMessage()) {
             OnFindReplace(CFindReplaceDialog::GetNotifier(lParam));
@@ -84,6 +94,23 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return FALSE;
     }
+}
+
+LRESULT CGXGridCore::OnNeedChangeTab(WPARAM, LPARAM) { return IsEditing() && !EndEditing(TRUE) ? 1 : 0; }
+
+void CGXGridCore::OnChangedTab(WPARAM, LPARAM)
+{
+    if (CWnd* wnd = GridWnd(); wnd && wnd->m_hWnd)
+        wnd->SetFocus();
+}
+
+void CGXGridCore::LockResize(BOOL lock)
+{
+    BOOL was = m_bLockResize;
+    m_bLockResize = lock;
+    if (was && !lock)
+        if (gxview::GridWidget* widget = gxview::WidgetOf(*this))
+            widget->ApplyViewportSize();
 }
 
 BOOL CGXGridCore::OnGridKeyDown(UINT key, UINT repeatCount, UINT flags)

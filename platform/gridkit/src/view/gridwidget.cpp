@@ -182,10 +182,17 @@ void GridWidget::paintEvent(QPaintEvent* event)
 void GridWidget::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (CGXGridCore* grid = Grid()) {
-        grid->SetViewportSize(CSize(viewport()->width(), viewport()->height()));
-        m_faults.Guard(*grid, "laying out", [&] { SyncScrollBars(); });
-    }
+    ApplyViewportSize();
+}
+
+void GridWidget::ApplyViewportSize()
+{
+    CGXGridCore* grid = Grid();
+    if (!grid || grid->IsResizeLocked())
+        return;
+    grid->SetViewportSize(CSize(viewport()->width(), viewport()->height()));
+    m_faults.Guard(*grid, "laying out", [&] { SyncScrollBars(); });
+    viewport()->update();
 }
 
 void GridWidget::scrollContentsBy(int, int)

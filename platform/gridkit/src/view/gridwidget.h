@@ -24,6 +24,9 @@ public:
     CGXFaultReport& Faults() { return m_faults; }
     // The scroll bars follow the grid's rows, columns and scroll position.
     void SyncScrollBars();
+    // The grid's viewport takes the widget's size, unless the grid locks
+    // its resizing.
+    void ApplyViewportSize();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

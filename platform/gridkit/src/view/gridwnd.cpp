@@ -1,13 +1,14 @@
 #include "gridwidget.h"
 
 #include <gridkit/view/gridwnd.h>
+#include <gridkit/view/gxinit.h>
 #include <gridkit/view/kitcontrols.h>
 
 IMPLEMENT_DYNCREATE(CGXGridWnd, CWnd)
 
 CGXGridWnd::CGXGridWnd() = default;
 
-CGXGridWnd::~CGXGridWnd() = default;
+CGXGridWnd::~CGXGridWnd() { GXRemoveSelfCreatedWindow(this); }
 
 BOOL CGXGridWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {

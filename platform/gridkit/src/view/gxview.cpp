@@ -2,9 +2,16 @@
 
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxview.h>
+#include <mfc/frame.h>
 #include <mfc/printing.h>
 
 IMPLEMENT_DYNAMIC(CGXView, CView)
+
+BEGIN_MESSAGE_MAP(CGXView, CView)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_MESSAGE_MAP()
 
 CGXPrintDevice* CGXView::GetPrintDevice()
 {
@@ -38,8 +45,16 @@ BOOL CGXView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(inf
 
 void CGXView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
 {
-    if (CGXGridCore* grid = GetGridCore())
-        grid->OnGridBeginPrinting(dc, info);
+    CGXGridCore* grid = GetGridCore();
+    if (!grid)
+        return;
+    // "$F" of the header and footer is the document's title, else the
+    // view's own.
+    CString name = m_pDocument ? m_pDocument->GetTitle() : CString();
+    if (name.IsEmpty() && m_hWnd)
+        GetWindowText(name);
+    grid->SetPrintDocumentName(name);
+    grid->OnGridBeginPrinting(dc, info);
 }
 
 void CGXView::OnPrint(CDC* dc, CPrintInfo* info)

@@ -30,11 +30,17 @@ HGLOBAL Block(const std::vector<BYTE>& bytes)
 
 class CSourceGrid : public CGXGridWnd {
 public:
-    BOOL OnDndCacheGlobalData(COleDataSource& source) override
+    CGXRangeList selectedSeen;
+    ROWCOL rowExt = 0, colExt = 0;
+    BOOL OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected, ROWCOL& dragRowExt,
+                              ROWCOL& dragColExt) override
     {
-        if (!CGXGridWnd::OnDndCacheGlobalData(source))
+        if (!CGXGridWnd::OnDndCacheGlobalData(source, selected, dragRowExt, dragColExt))
             return FALSE;
-        source.CacheGlobalData(RecordFormat(), Block(kRecord));
+        selectedSeen = selected;
+        rowExt = dragRowExt;
+        colExt = dragColExt;
+        source->CacheGlobalData(RecordFormat(), Block(kRecord));
         return TRUE;
     }
 };
@@ -49,7 +55,8 @@ public:
         proxiesSeen += data != nullptr && data->GetDataObject() != nullptr;
         return CGXGridWnd::OnDndQueryAcceptData(data) || data->IsDataAvailable(RecordFormat());
     }
-    BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col) override
+    ROWCOL rowExtSeen = 0;
+    BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point) override
     {
         ++proxiesSeen;
         if (data->IsDataAvailable(RecordFormat())) {
@@ -57,7 +64,7 @@ public:
             if (!recordRead)
                 return FALSE;
         }
-        return CGXGridWnd::OnGridDrop(data, effect, row, col);
+        return CGXGridWnd::OnGridDrop(data, effect, point);
     }
 };
 
@@ -122,6 +129,37 @@ TEST_F(DragAndDrop, ASelectionDraggedToAnotherGridCarriesItsTextAndRecordUnchang
     EXPECT_EQ(target.record, kRecord) << "the registered format's bytes, unchanged";
     EXPECT_GE(target.proxiesSeen, 2) << "the query and the drop hooks got the proxy";
     EXPECT_TRUE(source.IsCellSelected(2, 2)) << "the press on the selection did not drop it";
+    ASSERT_EQ(source.selectedSeen.GetCount(), 1);
+    EXPECT_EQ(source.selectedSeen.GetAt(0), CGXRange(2, 2, 3, 3)) << "the hook got the selected ranges";
+    EXPECT_EQ(source.rowExt, 2u);
+    EXPECT_EQ(source.colExt, 2u);
+    EXPECT_EQ(source.GetDndRowExt(), 0u) << "the extents hold only while the drag goes on";
+}
+
+TEST_F(DragAndDrop, TheExtentsSpanEverySelectedRangeCutToTheGrid)
+{
+    struct Case {
+        const char* name;
+        std::vector<CGXRange> ranges;
+        ROWCOL rows, cols;
+    } cases[] = {
+        {"one cell", {CGXRange(4, 2)}, 1, 1},
+        {"two ranges apart", {CGXRange(1, 1, 2, 1), CGXRange(5, 3, 6, 4)}, 6, 4},
+        {"whole rows", {CGXRange().SetRows(3, 4)}, 2, 4},
+        {"a whole column", {CGXRange().SetCols(2)}, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXRangeList list;
+        for (const CGXRange& range : c.ranges)
+            list.AddTail(range);
+        COleDataSource data;
+        CGXNoOleDataSourceProxy proxy(&data);
+        ROWCOL rows = 0, cols = 0;
+        ASSERT_TRUE(source.OnDndCacheGlobalData(&proxy, list, rows, cols));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(cols, c.cols);
+    }
 }
 
 TEST_F(DragAndDrop, BlocksOfTheWrongSizeAreRefusedAndTextIsReadWithinItsBlock)

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <mfc/clipboard.h>
 #include <mfc/dialog.h>
+#include <mfc/frame.h>
 #include <mfc/resource.h>
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,6 +421,85 @@ TEST(TabWindow, ThreeSheetsUnderTheirTabsAskedAndToldOnEveryChange)
     EXPECT_EQ(tabs.GetSheetCount(), 2);
     EXPECT_EQ(tabs.GetSheetName(0), "Trades");
     parent.DestroyWindow();
+}
+
+// A grid that may refuse to become active and notes record commands.
+class CAnsweringGrid : public CGXGridWnd {
+public:
+    BOOL mayActivate = TRUE;
+    BOOL refuseText = FALSE;
+    std::vector<WPARAM> records;
+    BOOL CanActivateGrid() override { return mayActivate; }
+    BOOL OnTabMoveRecord(WPARAM commandId, LPARAM) override
+    {
+        records.push_back(commandId);
+        return TRUE;
+    }
+    BOOL OnValidateCell(ROWCOL row, ROWCOL col) override { return !refuseText && CGXGridWnd::OnValidateCell(row, col); }
+};
+
+TEST(TabWindow, AGridSheetAnswersTheTabMessagesThroughItsGridCore)
+{
+    GXInit();
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "sheet", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    CAnsweringGrid grid;
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 77));
+    grid.Initialize();
+    grid.SetRowCount(5);
+    grid.SetColCount(3);
+    QApplication::processEvents();
+
+    EXPECT_EQ(grid.SendMessage(WM_GX_CANACTIVATE), 0) << "a grid that may be activated does not refuse";
+    grid.mayActivate = FALSE;
+    EXPECT_EQ(grid.SendMessage(WM_GX_CANACTIVATE), 1);
+
+    EXPECT_EQ(grid.SendMessage(WM_GX_NEEDCHANGETAB, 1), 0) << "nothing edited, the sheet may be left";
+    ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+    grid.SendMessage(WM_KEYDOWN, VK_F2);
+    ASSERT_TRUE(grid.IsEditing());
+    grid.refuseText = TRUE;
+    EXPECT_EQ(grid.SendMessage(WM_GX_NEEDCHANGETAB, 1), 1) << "an edit that cannot be stored keeps the sheet";
+    EXPECT_TRUE(grid.IsEditing());
+    grid.refuseText = FALSE;
+    EXPECT_EQ(grid.SendMessage(WM_GX_NEEDCHANGETAB, 1), 0);
+    EXPECT_FALSE(grid.IsEditing()) << "the edit was stored on leaving";
+
+    EXPECT_EQ(grid.SendMessage(WM_GX_MOVERECORD, ID_RECORD_NEXT), 0);
+    EXPECT_EQ(grid.records, std::vector<WPARAM>{ID_RECORD_NEXT});
+
+    CSize before = grid.GetViewportSize();
+    EXPECT_EQ(grid.SendMessage(WM_GX_LOCKRESIZE, TRUE), 0);
+    grid.GetWidget()->resize(220, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetViewportSize(), before) << "a locked grid keeps its layout";
+    grid.SendMessage(WM_GX_LOCKRESIZE, FALSE);
+    EXPECT_LT(grid.GetViewportSize().cx, before.cx) << "unlocked, it lays out for its size";
+    parent.DestroyWindow();
+}
+
+TEST(SelfCreatedWindows, ATemplatesGridIsTheKitsAndGoesWithItsHandleOneMadeByCreateIsTheOwners)
+{
+    ASSERT_TRUE(templateRegistered);
+    size_t before = GXGetSelfCreatedWindowCount();
+    auto dlg = std::make_unique<CDialog>(IDD_GRIDTEST);
+    ASSERT_TRUE(dlg->Create(IDD_GRIDTEST, nullptr));
+    auto* made = dynamic_cast<CGXGridWnd*>(dlg->GetDlgItem(IDC_GRID));
+    ASSERT_NE(made, nullptr) << "the template's control is a grid window of the kit";
+    EXPECT_TRUE(GXIsSelfCreatedWindow(made));
+    EXPECT_EQ(GXGetSelfCreatedWindowCount(), before + 1);
+    dlg->DestroyWindow();
+    EXPECT_EQ(GXGetSelfCreatedWindowCount(), before) << "deleted with its handle, and out of the set";
+
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "own", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr));
+    CGXGridWnd own;
+    ASSERT_TRUE(own.Create(WS_VISIBLE, CRect(0, 0, 100, 80), &parent, 9));
+    EXPECT_FALSE(GXIsSelfCreatedWindow(&own));
+    EXPECT_EQ(GXGetSelfCreatedWindowCount(), before);
+    parent.DestroyWindow();
+    EXPECT_EQ(own.m_hWnd, nullptr) << "the handle went, the owner's object stays";
 }
 
 } // namespace gridwnd_test

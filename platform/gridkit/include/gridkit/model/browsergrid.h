@@ -75,6 +75,7 @@ public:
     // The record commands (ID_RECORD_FIRST, _PREV, _NEXT, _LAST): TRUE when
     // the command was one of them, whether or not the cell could move.
     virtual BOOL OnMoveRecord(UINT commandId);
+    BOOL OnTabMoveRecord(WPARAM commandId, LPARAM) override { return OnMoveRecord(static_cast<UINT>(commandId)); }
     // First and previous are enabled while a record lies above the current
     // cell, next and last while one may lie below it.
     void OnUpdateRecordFirst(CCmdUI* cmdUI);

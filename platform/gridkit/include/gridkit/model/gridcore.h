@@ -17,6 +17,7 @@
 #include <mfc/geometry.h>
 
 class CGXNoOleDataObjectProxy;
+class CGXNoOleDataSourceProxy;
 class COleDataSource;
 class COleDropTarget;
 class CFindReplaceDialog;
@@ -290,6 +291,21 @@ public:
     // The name of the grid on its sheet tab.
     const CString& GetTabName() const { return m_tabName; }
     void SetTabName(LPCSTR name) { m_tabName = name ? name : ""; }
+    // A tab window's messages to a grid sheet, which grid windows and views
+    // answer through these. Before the user leaves the sheet: nonzero keeps
+    // it, as a cell whose edit cannot be stored does.
+    virtual LRESULT OnNeedChangeTab(WPARAM toSheet, LPARAM);
+    // The sheet became active: the grid takes the focus.
+    virtual void OnChangedTab(WPARAM fromSheet, LPARAM);
+    // Whether the sheet may become active.
+    virtual BOOL CanActivateGrid() { return TRUE; }
+    // A record command (ID_RECORD_FIRST and the rest) sent as a message;
+    // the grid core has no records and does nothing.
+    virtual BOOL OnTabMoveRecord(WPARAM commandId, LPARAM) { return FALSE; }
+    // While resizing is locked the grid keeps its layout; unlocking lays
+    // it out for the window's size then.
+    void LockResize(BOOL lock);
+    BOOL IsResizeLocked() const { return m_bLockResize; }
 
     // The find state and the search: from the cell after the current one,
     // down (or up) row by row, for a cell whose shown text holds the text.
@@ -322,6 +338,8 @@ public:
     // The selected cells (or the current cell) as text: cells apart by tabs,
     // rows ended by CR LF; tabs and line breaks inside a cell become blanks.
     BOOL CopyTextToString(CString& text);
+    // The text of the cells of the ranges, the current cell's when empty.
+    BOOL CopyTextToString(CString& text, const CGXRangeList& ranges);
     // That text on the clipboard as CF_TEXT; FALSE when there is nothing
     // to copy or the clipboard cannot be had.
     BOOL CanCopy();
@@ -406,13 +424,27 @@ public:
     // destCol; they move there.
     virtual BOOL OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol);
 
-    // Printing: pages broken by the row heights, the frozen rows (the
-    // header row among them) repeated on every page, within the margins of
-    // the grid's properties; nothing of the current cell or the selection.
+    // Printing: pages broken by the row heights and, where the columns are
+    // wider than the page, by the column widths (pages run down, then
+    // across); the frozen rows (the header row among them) and columns are
+    // repeated on every page, within the margins of the grid's properties,
+    // under their header and above their footer texts; nothing of the
+    // current cell or the selection.
     BOOL IsPrinting() const { return m_bPrinting; }
     virtual void OnGridBeginPrinting(CDC* dc, CPrintInfo* info);
     virtual void OnGridPrint(CDC* dc, CPrintInfo* info);
     virtual void OnGridEndPrinting(CDC* dc, CPrintInfo* info);
+    // The name "$F" stands for in the header and footer texts.
+    void SetPrintDocumentName(LPCSTR name) { m_printDocumentName = name ? name : ""; }
+    // The header (footer) text of a part (0 left, 1 centre, 2 right) of the
+    // page, its "$F", "$P", "$N" and "$D" replaced.
+    virtual CString GetHeaderFooterText(BOOL footer, int part, UINT page, UINT pages);
+    // Draws the page's header and footer texts in their bands.
+    virtual void OnPrintHeaderAndFooter(CDC* dc, CPrintInfo* info);
+    // The pages across (column groups) and down (row groups) of the print
+    // job begun; 0 outside one.
+    UINT GetPrintPagesAcross() const;
+    UINT GetPrintPagesDown() const;
 
     // Drag and drop. The data source drags the selected cells when a drag
     // starts on them (flags GX_DNDSTYLES | GX_DNDTEXT); the drop target
@@ -423,15 +455,22 @@ public:
     DWORD GetDndSourceFlags() const { return m_dndSourceFlags; }
     // Drags the selection; the effect the drop took.
     virtual DWORD DndStartDragDrop(ROWCOL row, ROWCOL col);
-    // Puts what is dragged into the source: the kit caches the cells' text.
-    virtual BOOL OnDndCacheGlobalData(COleDataSource& source);
+    // Puts what is dragged of the selected ranges into the source: the kit
+    // caches the cells' text and answers the rows and columns the drag
+    // spans in the two extents (GetDndRowExt, GetDndColExt).
+    virtual BOOL OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected, ROWCOL& dragRowExt,
+                                      ROWCOL& dragColExt);
+    // The rows and columns the drag under way spans; 0 while none is.
+    ROWCOL GetDndRowExt() const { return m_nDndRowExt; }
+    ROWCOL GetDndColExt() const { return m_nDndColExt; }
     // Whether the grid takes the data: the kit takes text.
     virtual BOOL OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data);
-    // The data dropped on a cell: the kit puts the text's lines and tabs
-    // into the cells from there on.
-    virtual BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col);
-    // Shows (or takes away) where a drop would go.
-    virtual void DndDrawMoveRect(CPoint point, BOOL erase);
+    // The data dropped at a point of the window: the kit puts the text's
+    // lines and tabs into the cells from the cell there on.
+    virtual BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point);
+    // Takes away the outline of where a drop would go (eraseOld) and shows
+    // it at the point (drawNew): the cell there becomes current.
+    virtual void DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew);
     // The drop target's steps, each with the proxy.
     virtual DWORD OnGridDragEnter(CGXNoOleDataObjectProxy* data, DWORD keyState, CPoint point);
     virtual DWORD OnGridDragOver(CGXNoOleDataObjectProxy* data, DWORD keyState, CPoint point);
@@ -541,9 +580,19 @@ private:
     DWORD m_dndTargetFlags = 0;
     std::unique_ptr<COleDropTarget> m_dropTarget;
     BOOL m_bDndAccepting = FALSE;
-    // The first scrolled row of each page, and one past the last page's.
+    ROWCOL m_nDndRowExt = 0;
+    BOOL m_bLockResize = FALSE;
+    ROWCOL m_nDndColExt = 0;
+    // The first scrolled row of each page down and the first scrolled
+    // column of each page across, each with one past the last page's.
     std::vector<ROWCOL> m_pageFirstRows;
+    std::vector<ROWCOL> m_pageFirstCols;
+    CString m_printDocumentName;
+    // The page within the margins, and the part of it the cells take
+    // below the header and above the footer band.
+    CRect PrintPage(CDC& dc, const CPrintInfo& info);
     CRect PrintBody(CDC& dc, const CPrintInfo& info);
+    LONG HeaderFooterBand(CDC& dc, BOOL footer);
     // What a mouse button started: a click or selection on a cell, the
     // tracking of a column width or row height, or a column header drag.
     struct MouseState {

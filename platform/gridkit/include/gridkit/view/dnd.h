@@ -12,6 +12,18 @@ inline constexpr DWORD GX_DNDCOMPOSE = 0x10; // drops go where the mouse is
 inline constexpr DWORD GX_DNDAUTOSCROLL = 0x40; // the grid scrolls while a drag waits at an edge
 inline constexpr DWORD GX_DNDEGDESCROLL = 0x80; // the grid scrolls when a drag reaches an edge
 
+// What a drag offers, as the hooks fill it; the source takes each block over.
+class GRIDKIT_API CGXNoOleDataSourceProxy {
+public:
+    explicit CGXNoOleDataSourceProxy(COleDataSource* source) : m_pDataSource(source) {}
+    void CacheGlobalData(CLIPFORMAT format, HGLOBAL block, LPFORMATETC formatEtc = nullptr);
+    void Empty();
+    COleDataSource* GetDataSource() const { return m_pDataSource; }
+
+private:
+    COleDataSource* m_pDataSource;
+};
+
 // The dropped data as the hooks see it; a block is read within its size.
 class GRIDKIT_API CGXNoOleDataObjectProxy {
 public:

@@ -1,6 +1,6 @@
 // A grid view: a document view whose class joins it with a grid core. It
-// paints the core, hands it every message first, and prints it on the
-// view's print path, page by page.
+// paints the core, hands it every message first, and prints and previews
+// it on the view's print path, page by page, by the print commands.
 #pragma once
 
 #include <gridkit/model/gridcore.h>
@@ -22,4 +22,5 @@ public:
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    DECLARE_MESSAGE_MAP()
 };
