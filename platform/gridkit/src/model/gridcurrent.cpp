@@ -1,5 +1,6 @@
 // The current cell, its moves, and the selection.
 #include <gridkit/model/gridcore.h>
+#include <gridkit/model/properties.h>
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +38,17 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags)
         if (hadCell)
             RedrawRowCol(oldRow, oldCol, paint, FALSE);
         RedrawRowCol(row, col, paint, FALSE);
+        // Headers that mark the current row or column follow it.
+        if (CGXProperties* properties = m_pParam->GetProperties(); properties && hadCell) {
+            if (properties->m_bMarkCurrentRow && oldRow != row) {
+                RedrawRowCol(oldRow, 0, paint, FALSE);
+                RedrawRowCol(row, 0, paint, FALSE);
+            }
+            if (properties->m_bMarkCurrentCol && oldCol != col) {
+                RedrawRowCol(0, oldCol, paint, FALSE);
+                RedrawRowCol(0, col, paint, FALSE);
+            }
+        }
     }
     if (flags & GX_SCROLLINVIEW)
         ScrollCellInView(row, col, flags & GX_REFRESHALL);

@@ -90,9 +90,9 @@ void CGXGridParam::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         m_data.Serialize(ar);
-        ar << static_cast<BYTE>(m_stylesMap ? 1 : 0);
-        if (m_stylesMap)
-            m_stylesMap->Serialize(ar);
+        ar << static_cast<BYTE>(GetStylesMap() ? 1 : 0);
+        if (GetStylesMap())
+            GetStylesMap()->Serialize(ar);
         ar << static_cast<LONG>(m_nDefaultRowHeight) << static_cast<LONG>(m_nDefaultColWidth);
         StoreSizes(ar, m_rowHeights);
         StoreSizes(ar, m_colWidths);

@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <gridkit/model/formatting.h>
+#include <gridkit/model/properties.h>
 #include <gridkit/view/gxdc.h>
 #include <gridkit/view/paint.h>
 
@@ -137,7 +138,20 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
         CRect rest(clip.left, std::max<LONG>(layout.Bottom(), clip.top), clip.right, clip.bottom);
         dc.FillSolidRect(&rest, back);
     }
-    CPen line(PS_SOLID, 1, kGridLine);
+    // The grid's properties say which lines show and in which colour;
+    // header cells keep their boundaries whatever the data cells show.
+    CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
+    BOOL vertical = !properties || properties->m_bDisplayVertLines;
+    BOOL horizontal = !properties || properties->m_bDisplayHorzLines;
+    if (grid.IsPrinting() && properties && !properties->m_bPrintLines)
+        vertical = horizontal = FALSE;
+    COLORREF lineColor = kGridLine;
+    if (int index = properties ? properties->GetColorPropertyIndex(GXGetKitString(GX_IDS_COLOR_GRIDLINES)) : -1;
+        index >= 0)
+        lineColor = properties->GetColor(index);
+    CPen line(PS_SOLID, 1, lineColor);
+    CPen headerLine(PS_SOLID, 1, kGridLine);
+    CPen blank(PS_SOLID, 1, RGB(255, 255, 255));
     for (const gxview::Band& r : layout.Rows()) {
         if (r.end() <= clip.top || r.start >= clip.bottom)
             continue;
@@ -147,10 +161,14 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
             // The cell's right and bottom pixels are its grid lines.
             CRect rect(c.start, r.start, c.end() - 1, r.end() - 1);
             PaintCell(grid, dc, rect, clip, r.index, c.index, faults);
-            CPen* old = dc.SelectObject(&line);
+            // A line that does not show is the window's white.
+            BOOL header = IsHeader(grid, r.index, c.index);
+            CPen* old = dc.SelectObject(header ? &headerLine : vertical ? &line : &blank);
             dc.MoveTo(c.end() - 1, r.start);
+            dc.LineTo(c.end() - 1, r.end());
+            dc.SelectObject(header ? &headerLine : horizontal ? &line : &blank);
+            dc.MoveTo(c.start, r.end() - 1);
             dc.LineTo(c.end() - 1, r.end() - 1);
-            dc.LineTo(c.start - 1, r.end() - 1);
             dc.SelectObject(old);
         }
     }

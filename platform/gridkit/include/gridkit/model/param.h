@@ -41,8 +41,15 @@ public:
     CGXData* GetData() { return &m_data; }
 
     // The styles map, owned; replacing it deletes the previous one.
-    CGXStylesMap* GetStylesMap() const { return m_stylesMap.get(); }
-    void SetStylesMap(std::unique_ptr<CGXStylesMap> map) { m_stylesMap = std::move(map); }
+    CGXStylesMap* GetStylesMap() const { return m_sharedStylesMap ? m_sharedStylesMap : m_stylesMap.get(); }
+    void SetStylesMap(std::unique_ptr<CGXStylesMap> map)
+    {
+        m_stylesMap = std::move(map);
+        m_sharedStylesMap = nullptr;
+    }
+    // A styles map another object keeps (a dialog's copy, say), used but
+    // never deleted here; null goes back to the owned one.
+    void SetSharedStylesMap(CGXStylesMap* map) { m_sharedStylesMap = map; }
     // The properties, shared and never deleted here.
     CGXProperties* GetProperties() const { return m_properties; }
     void SetProperties(CGXProperties* properties) { m_properties = properties; }
@@ -131,6 +138,7 @@ protected:
 private:
     CGXData m_data;
     std::unique_ptr<CGXStylesMap> m_stylesMap;
+    CGXStylesMap* m_sharedStylesMap = nullptr;
     CGXProperties* m_properties = nullptr;
     CGXGridCore* m_grid = nullptr;
     BOOL m_bLockDrawing = FALSE;
