@@ -1,6 +1,7 @@
 // What a frame of a grid window costs on the offscreen platform: scrolling
 // a 1,000,000-record browse grid one row a frame, and the flashing load of
-// 10,000 cells a second marked dirty (167 a frame at 60 frames a second).
+// 10,000 cells a second marked dirty (167 a frame at 60 frames a second),
+// once with frames back to back and once paced at 60 frames a second.
 // Each reports its worst frame beside the 16 ms budget and its frames per
 // second.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <gridkit/model/browsergrid.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
@@ -105,26 +107,71 @@ void BM_ScrollMillionRecords(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollMillionRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Cells of the rows in view marked dirty at random, each frame's values new.
+struct FlashingCells {
+    Window& window;
+    ROWCOL top;
+    ROWCOL rows;
+    unsigned seed = 1;
+
+    explicit FlashingCells(Window& w) : window(w), top(0), rows(0)
+    {
+        window.grid.SetTopRow(static_cast<ROWCOL>(kRecords / 2), GX_INVALIDATE);
+        Window::Frame();
+        top = window.grid.GetTopRow();
+        rows = window.grid.GetLastVisibleRow() - top + 1;
+    }
+    void Mark(int64_t cells)
+    {
+        ++window.grid.generation;
+        for (int64_t i = 0; i < cells; ++i) {
+            seed = seed * 1103515245 + 12345;
+            window.grid.RedrawRowCol(top + (seed >> 8) % rows, 1 + (seed >> 20) % kCols, GX_INVALIDATE, FALSE);
+        }
+    }
+};
+
 void BM_FlashingLoad(benchmark::State& state)
 {
     Window window;
-    window.grid.SetTopRow(static_cast<ROWCOL>(kRecords / 2), GX_INVALIDATE);
-    Window::Frame();
-    ROWCOL top = window.grid.GetTopRow();
-    ROWCOL rows = window.grid.GetLastVisibleRow() - top + 1;
-    unsigned seed = 1;
-    Frames(state, [&] {
-        ++window.grid.generation;
-        for (int i = 0; i < kDirtyPerFrame; ++i) {
-            seed = seed * 1103515245 + 12345;
-            ROWCOL row = top + (seed >> 8) % rows;
-            ROWCOL col = 1 + (seed >> 20) % kCols;
-            window.grid.RedrawRowCol(row, col, GX_INVALIDATE, FALSE);
-        }
-    });
+    FlashingCells cells(window);
+    Frames(state, [&] { cells.Mark(kDirtyPerFrame); });
     state.counters["dirty_cells_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kDirtyPerFrame, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FlashingLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same load at the rate a host burst brings it: frames start every
+// 1/60 s, so 10,000 cells a second are marked dirty; the worst frame is the
+// work of one frame, the rate the frames that kept up.
+void BM_FlashingLoadAtTenThousandCellsPerSecond(benchmark::State& state)
+{
+    Window window;
+    FlashingCells cells(window);
+    constexpr auto kFrame = std::chrono::microseconds(1000000 / 60);
+    auto next = std::chrono::steady_clock::now();
+    double worst = 0;
+    int64_t dirty = 0;
+    auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::this_thread::sleep_until(next);
+        next += kFrame;
+        auto start = std::chrono::steady_clock::now();
+        // Frames that fell behind catch up no faster than the rate.
+        int64_t allowed = (start - begin) / std::chrono::microseconds(100) + kDirtyPerFrame;
+        int64_t marked = std::min<int64_t>(kDirtyPerFrame, std::max<int64_t>(0, allowed - dirty));
+        cells.Mark(marked);
+        dirty += marked;
+        Window::Frame();
+        worst = std::max(worst,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["budget_ms"] = kBudgetMs;
+    state.counters["frames_per_s"] = static_cast<double>(state.iterations()) / seconds;
+    state.counters["dirty_cells_per_s"] = static_cast<double>(dirty) / seconds;
+}
+BENCHMARK(BM_FlashingLoadAtTenThousandCellsPerSecond)->Unit(benchmark::kMillisecond)->Iterations(180)->UseRealTime();
 
 } // namespace
