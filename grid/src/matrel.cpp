@@ -159,19 +159,26 @@ BOOL COLEMatrel::OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow
 }
 
 // Rows as dragged records are the linking issue's (#42).
-BOOL COLEMatrel::OnDndCacheGlobalData(COleDataSource& source) { return CGXBrowserGrid::OnDndCacheGlobalData(source); }
+BOOL COLEMatrel::OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected, ROWCOL& dragRowExt,
+                                      ROWCOL& dragColExt)
+{
+    return CGXBrowserGrid::OnDndCacheGlobalData(source, selected, dragRowExt, dragColExt);
+}
 
 BOOL COLEMatrel::OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data)
 {
     return CGXBrowserGrid::OnDndQueryAcceptData(data);
 }
 
-BOOL COLEMatrel::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col)
+BOOL COLEMatrel::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point)
 {
-    return CGXBrowserGrid::OnGridDrop(data, effect, row, col);
+    return CGXBrowserGrid::OnGridDrop(data, effect, point);
 }
 
-void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL erase) { CGXBrowserGrid::DndDrawMoveRect(point, erase); }
+void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew)
+{
+    CGXBrowserGrid::DndDrawMoveRect(point, eraseOld, drawNew);
+}
 
 BOOL COLEMatrel::OnGridWinIniChange(LPCSTR) { return FALSE; }
 BOOL COLEMatrel::OnGridKillFocus(CWnd*) { return FALSE; }

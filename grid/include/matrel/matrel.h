@@ -82,10 +82,11 @@ public:
                             WORD hitState) override;
     BOOL OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point, UINT flags,
                             WORD hitState) override;
-    BOOL OnDndCacheGlobalData(COleDataSource& source) override;
+    BOOL OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected, ROWCOL& dragRowExt,
+                              ROWCOL& dragColExt) override;
     BOOL OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data) override;
-    BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, ROWCOL row, ROWCOL col) override;
-    void DndDrawMoveRect(CPoint point, BOOL erase) override;
+    BOOL OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point) override;
+    void DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew) override;
     // The rowset object's, with the same arguments.
     void OnTestGridDimension(ROWCOL lastRow, ROWCOL lastCol) override;
     // The kit routes no settings, focus or timer message of its own; the
