@@ -2,6 +2,7 @@
 
 #include <QDateTimeEdit>
 #include <com/variant.h>
+#include <gridkit/model/formatting.h>
 #include <gridkit/model/gridcore.h>
 #include <gridkit/view/datetime.h>
 #include <gridkit/view/paint.h>
@@ -49,7 +50,9 @@ void CGXDateTimeCtrl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CG
 {
     CString text;
     GetControlText(text, row, col, nullptr, style);
-    GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom());
+    // Dates and times right-aligned stand at the cell's right edge.
+    BOOL right = (style.GetHorizontalAlignment() & DT_RIGHT) && !(style.GetHorizontalAlignment() & DT_CENTER);
+    GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom(), right ? GX_DRAWTEXT_RIGHT : GX_DRAWTEXT_PLAIN);
 }
 
 std::unique_ptr<CWnd> CGXDateTimeCtrl::CreateEditor(CWnd& parent, UINT id)

@@ -10,7 +10,7 @@ void CGXEditControl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGX
 {
     CString text;
     GetControlText(text, row, col, nullptr, style);
-    GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom());
+    GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom(), GX_DRAWTEXT_FITTED);
 }
 
 CEdit* CGXEditControl::GetEditWnd() const { return static_cast<CEdit*>(GetEditorWnd()); }

@@ -48,7 +48,7 @@ CFont* GXGetStyleFont(const CGXStyle& style, int zoom)
     return made.get();
 }
 
-void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom)
+void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom, int mode)
 {
     dc.FillSolidRect(&rect, style.GetIncludeInterior() ? style.GetInterior() : RGB(255, 255, 255));
     if (text.IsEmpty())
@@ -61,7 +61,11 @@ void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CSt
     UINT format = DT_NOPREFIX | (style.GetHorizontalAlignment() & (DT_CENTER | DT_RIGHT));
     UINT vertical = style.GetVerticalAlignment() & (DT_VCENTER | DT_BOTTOM);
     format |= vertical ? vertical | DT_SINGLELINE : DT_WORDBREAK;
-    dc.DrawText(text, &inner, format);
+    CGXDrawingAndFormatting& drawing = GXGetDrawingAndFormatting();
+    if (mode == 0)
+        drawing.GXDrawText(&dc, text.GetString(), text.GetLength(), inner, format, &rect);
+    else
+        drawing.DrawTextByMode(&dc, text.GetString(), text.GetLength(), inner, format, &rect, mode);
     if (old)
         dc.SelectObject(old);
 }
@@ -109,7 +113,8 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
         if (CGXControl* control = grid.GetRegisteredControl(style.GetControl()))
             control->Draw(&dc, rect, row, col, style, &grid.StandardStyle());
         else
-            GXDrawCellFace(dc, rect, style, GXGetNumberFormatting().FormatValue(style, nullptr), grid.GetZoom());
+            GXDrawCellFace(dc, rect, style, GXGetNumberFormatting().FormatValue(style, nullptr), grid.GetZoom(),
+                           GX_DRAWTEXT_FITTED);
     });
     if (!painted) {
         // The cell still shows the value it holds, where that can be had.
@@ -118,7 +123,7 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
         if (!faults.Guard(grid, "reading a cell", [&] { value = grid.GetValueRowCol(row, col); }))
             value.Empty();
         CGXStyle plain;
-        GXDrawCellFace(dc, rect, plain.SetTextColor(RGB(0, 0, 0)), value, grid.GetZoom());
+        GXDrawCellFace(dc, rect, plain.SetTextColor(RGB(0, 0, 0)), value, grid.GetZoom(), 0);
     }
     ClipTo(dc, clip);
 }

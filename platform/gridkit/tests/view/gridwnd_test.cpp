@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <cstring>
+#include <gridkit/model/formatting.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
 #include <gridkit/view/tabwnd.h>
@@ -18,6 +20,7 @@
 #include <mfc/frame.h>
 #include <mfc/resource.h>
 #include <stdexcept>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -500,6 +503,73 @@ TEST(SelfCreatedWindows, ATemplatesGridIsTheKitsAndGoesWithItsHandleOneMadeByCre
     EXPECT_EQ(GXGetSelfCreatedWindowCount(), before);
     parent.DestroyWindow();
     EXPECT_EQ(own.m_hWnd, nullptr) << "the handle went, the owner's object stays";
+}
+
+} // namespace gridwnd_test
+
+namespace gridwnd_test {
+
+// Notes the text and mode of every output; throws for one text.
+class CRecordingDrawing : public CGXDrawingAndFormatting {
+public:
+    std::map<std::string, int> modes;
+    std::string throwFor;
+    int DrawTextByMode(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip, int mode) override
+    {
+        std::string shown(text, static_cast<size_t>(count < 0 ? std::strlen(text) : count));
+        modes[shown] = mode;
+        if (shown == throwFor)
+            throw std::runtime_error("drawing failed");
+        return CGXDrawingAndFormatting::DrawTextByMode(dc, text, count, rect, format, clip, mode);
+    }
+};
+
+TEST_F(GridWindow, CellTextGoesThroughTheInstalledDrawingObjectByMode)
+{
+    auto owned = std::make_unique<CRecordingDrawing>();
+    CRecordingDrawing* drawing = owned.get();
+    drawing->throwFor = "r5c5";
+    GXSetDrawingAndFormatting(std::move(owned));
+    grid.SetStyleRange(CGXRange(3, 3),
+                       CGXStyle()
+                           .SetControl(GX_IDS_CTRL_DATETIME)
+                           .SetUserAttribute(GX_IDS_UA_DATEONLY, "1")
+                           .SetHorizontalAlignment(DT_RIGHT)
+                           .SetValue("2026-03-04"));
+    grid.SetStyleRange(
+        CGXRange(3, 4),
+        CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1").SetValue("2026-03-05"));
+    grid.SetColWidth(3, 3, 160);
+    QImage picture = Picture();
+    GXSetDrawingAndFormatting(nullptr);
+
+    EXPECT_EQ(drawing->modes["r2c2"], GX_DRAWTEXT_FITTED) << "an edit cell's value is fitted";
+    EXPECT_EQ(drawing->modes["B"], GX_DRAWTEXT_PLAIN) << "a header's title";
+    CString right, plain;
+    grid.GetRegisteredControl(GX_IDS_CTRL_DATETIME)->GetControlText(right, 3, 3, nullptr, grid.LookupStyleRowCol(3, 3));
+    grid.GetRegisteredControl(GX_IDS_CTRL_DATETIME)->GetControlText(plain, 3, 4, nullptr, grid.LookupStyleRowCol(3, 4));
+    EXPECT_EQ(drawing->modes[right.GetString()], GX_DRAWTEXT_RIGHT) << "a right-aligned date at the edge";
+    EXPECT_EQ(drawing->modes[plain.GetString()], GX_DRAWTEXT_PLAIN);
+
+    // The right-aligned date's ink stands in the right half of its cell.
+    CRect cell = grid.CalcRectFromRowCol(3, 3);
+    auto inkIn = [&](const CRect& cell, LONG from, LONG to) {
+        int dark = 0;
+        for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+            for (int x = from; x < to; ++x)
+                dark += qGray(picture.pixel(x, y)) < 100;
+        return dark;
+    };
+    LONG middle = (cell.left + cell.right) / 2;
+    EXPECT_EQ(inkIn(cell, cell.left + 1, middle), 0);
+    EXPECT_GT(inkIn(cell, middle, cell.right - 1), 0);
+    CRect failed = grid.CalcRectFromRowCol(5, 5);
+    EXPECT_GT(inkIn(failed, failed.left + 1, failed.right - 1), 0)
+        << "a cell whose drawing threw shows its value by the kit's own output";
+    EXPECT_GT(inkIn(grid.CalcRectFromRowCol(6, 5), grid.CalcRectFromRowCol(6, 5).left + 1,
+                    grid.CalcRectFromRowCol(6, 5).right - 1),
+              0)
+        << "and the cells after it are drawn";
 }
 
 } // namespace gridwnd_test

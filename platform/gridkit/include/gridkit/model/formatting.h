@@ -5,9 +5,12 @@
 #pragma once
 
 #include <gridkit/model/style.h>
+#include <mfc/geometry.h>
 #include <memory>
 #include <utility>
 #include <vector>
+
+class CDC;
 
 class GRIDKIT_API CGXAbstractNumberFormattingImp {
 public:
@@ -27,9 +30,27 @@ public:
     BOOL ParseNumber(LPCSTR text, double& value, unsigned* kind = nullptr, unsigned* places = nullptr) override;
 };
 
+// The text output modes the kit's cells ask for: the text of headers and
+// of cells that show a choice, the value of an edit cell (fitted to the
+// cell line by line), and text set at the cell's right edge.
+inline constexpr int GX_DRAWTEXT_PLAIN = 2;
+inline constexpr int GX_DRAWTEXT_FITTED = 3;
+inline constexpr int GX_DRAWTEXT_RIGHT = 4;
+
 class GRIDKIT_API CGXDrawingAndFormatting {
 public:
     virtual ~CGXDrawingAndFormatting() = default;
+    // The kit's text output: the mode decides, fitted text going to
+    // DrawFittedText, right-aligned text to DrawRightAlignedText, every
+    // other mode to GXDrawText. `count` -1 takes the text to its end;
+    // without a clipping rectangle the text is clipped to its own.
+    virtual int DrawTextByMode(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip, int mode);
+    // Line by line as SplitLines breaks the text for the rectangle, each
+    // line placed by the format's alignment; a single line as GXDrawText.
+    virtual int DrawFittedText(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip, int mode);
+    // The text's right end at the rectangle's right edge, its top at the
+    // rectangle's top.
+    virtual int DrawRightAlignedText(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip, int mode);
     // The number test: TRUE when the text is a number for the installed
     // number formatting, with its value, format kind and places.
     virtual BOOL TestNumber(LPCSTR text, double& value, unsigned& kind, unsigned& places);
@@ -39,6 +60,8 @@ public:
     using Measure = int (*)(const void* context, LPCSTR text, int length);
     virtual void SplitLines(LPCSTR text, int width, Measure measure, const void* context,
                             std::vector<std::pair<int, int>>& lines, int maxLines = 32);
+    // The kit's own output of text in a rectangle by the format, clipped.
+    int GXDrawText(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip);
 };
 
 // The installed objects; installing answers nothing and deletes the former.

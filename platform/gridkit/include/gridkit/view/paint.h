@@ -46,5 +46,8 @@ GRIDKIT_API void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXF
 GRIDKIT_API CFont* GXGetStyleFont(const CGXStyle& style, int zoom);
 
 // A cell's face without a control: interior, then its text in its colour,
-// font and alignment.
-GRIDKIT_API void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom);
+// font and alignment through the installed drawing-and-formatting object
+// in the mode given (GX_DRAWTEXT_PLAIN and the rest); mode 0 draws with
+// the kit's own output alone, as a cell whose hooks failed is drawn.
+GRIDKIT_API void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom,
+                                int mode = 2);

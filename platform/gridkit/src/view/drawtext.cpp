@@ -1,0 +1,100 @@
+// The kit's text output through the drawing-and-formatting object: the
+// entry the cells call with a mode, and what each mode does unless a
+// library's object draws it its own way.
+#include <algorithm>
+#include <cstring>
+#include <gridkit/model/formatting.h>
+#include <mfc/gdi.h>
+#include <vector>
+
+namespace {
+
+int TextLength(LPCSTR text, int count) { return !text ? 0 : count < 0 ? static_cast<int>(std::strlen(text)) : count; }
+
+int TextWidth(const void* context, LPCSTR text, int length)
+{
+    return static_cast<int>(static_cast<const CDC*>(context)->GetTextExtent(text, length).cx);
+}
+
+// Clips to the clipping rectangle (the text's own when there is none) for
+// the time of one output, and puts the former clipping back.
+class ClipScope {
+public:
+    ClipScope(CDC& dc, const CRect& rect, LPCRECT clip) : m_dc(dc)
+    {
+        m_saved = dc.SaveDC();
+        CRect device = clip ? CRect(*clip) : rect;
+        dc.IntersectClipRect(&device);
+    }
+    ~ClipScope() { m_dc.RestoreDC(m_saved); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    CDC& m_dc;
+    int m_saved;
+};
+
+} // namespace
+
+int CGXDrawingAndFormatting::DrawTextByMode(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip,
+                                            int mode)
+{
+    switch (mode) {
+    case GX_DRAWTEXT_FITTED: return DrawFittedText(dc, text, count, rect, format, clip, mode);
+    case GX_DRAWTEXT_RIGHT: return DrawRightAlignedText(dc, text, count, rect, format, clip, mode);
+    default: return GXDrawText(dc, text, count, rect, format, clip);
+    }
+}
+
+int CGXDrawingAndFormatting::DrawFittedText(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip, int)
+{
+    int length = TextLength(text, count);
+    if (!dc || length == 0)
+        return 0;
+    // A single line is set by the format as it is, vertical alignment too.
+    if (format & DT_SINGLELINE)
+        return GXDrawText(dc, text, length, rect, format, clip);
+    std::string held(text, static_cast<size_t>(length));
+    std::vector<std::pair<int, int>> lines;
+    SplitLines(held.c_str(), rect.Width(), &TextWidth, dc, lines);
+    TEXTMETRIC metrics{};
+    dc->GetTextMetrics(&metrics);
+    LONG height = std::max<LONG>(1, metrics.tmHeight + metrics.tmExternalLeading);
+    ClipScope scope(*dc, rect, clip);
+    LONG top = rect.top;
+    for (const auto& [start, size] : lines) {
+        if (top >= rect.bottom)
+            break;
+        LONG width = TextWidth(dc, held.c_str() + start, size);
+        LONG x = rect.left;
+        if (format & DT_RIGHT)
+            x = std::max<LONG>(rect.left, rect.right - width);
+        else if (format & DT_CENTER)
+            x = std::max<LONG>(rect.left, rect.left + (rect.Width() - width) / 2);
+        dc->TextOut(x, top, held.c_str() + start, size);
+        top += height;
+    }
+    return static_cast<int>(top - rect.top);
+}
+
+int CGXDrawingAndFormatting::DrawRightAlignedText(CDC* dc, LPCSTR text, int count, CRect rect, UINT, LPCRECT clip, int)
+{
+    int length = TextLength(text, count);
+    if (!dc || length == 0)
+        return 0;
+    ClipScope scope(*dc, rect, clip);
+    UINT align = dc->SetTextAlign(TA_RIGHT | TA_TOP);
+    dc->TextOut(rect.right, rect.top, text, length);
+    dc->SetTextAlign(align);
+    return 0;
+}
+
+int CGXDrawingAndFormatting::GXDrawText(CDC* dc, LPCSTR text, int count, CRect rect, UINT format, LPCRECT clip)
+{
+    int length = TextLength(text, count);
+    if (!dc || length == 0)
+        return 0;
+    ClipScope scope(*dc, rect, clip);
+    return dc->DrawText(text, length, &rect, format);
+}
