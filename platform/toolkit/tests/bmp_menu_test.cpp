@@ -118,6 +118,8 @@ struct BmpMenus : testing::Test {
         menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
         frame = new SECFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Pictures"));
+        // The commands have no handlers here; the pictures show as enabled.
+        frame->m_bAutoMenuEnable = FALSE;
         frame->SetMenu(&menu);
         app.m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
@@ -163,6 +165,12 @@ TEST_F(BmpMenus, APluggedInPlugInGivesTheFramesMenusThePicturesOfTheirCommands)
     ASSERT_TRUE(plugIn.GetBmpMgr()->LoadToolBarResource(IDR_PICTURES));
     ASSERT_TRUE(plugIn.PlugInTo(frame));
     EXPECT_EQ(OpenFile(), (std::vector<QRgb>{0xFFFF0000, 0xFF0000FF, 0}));
+    {
+        QMenu* popup = qobject_cast<QMainWindow*>(frame->GetWidget())->menuBar()->actions().at(0)->menu();
+        popup->adjustSize();
+        const QString out = QString::fromStdString(vogtesting::gui::ScreenshotPath("toolkit_bitmap_menu").string());
+        EXPECT_TRUE(popup->grab().save(out, "PNG")) << out.toStdString();
+    }
 
     // Given the tool bar manager's bitmap manager, the menus show the tool
     // bars' pictures; taken from it again, its own.

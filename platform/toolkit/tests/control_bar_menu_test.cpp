@@ -82,3 +82,48 @@ TEST_F(DockingFrame, ABarWithoutTheStandardMenuShowsOnlyWhatItAdds)
     EXPECT_EQ(menus, 0);
     EXPECT_TRUE(frame->m_output.IsWindowVisible());
 }
+
+namespace {
+
+// A bar that refuses what its hooks are asked.
+class CStubbornBar : public SECControlBar {
+public:
+    BOOL m_mayFloat = TRUE;
+    BOOL m_mayHide = TRUE;
+    BOOL QueryFloat() override { return m_mayFloat; }
+    BOOL QueryHide() override { return m_mayHide; }
+};
+
+} // namespace
+
+TEST_F(DockingFrame, TheContextMenuAsksTheBarBeforeFloatingOrHidingIt)
+{
+    struct Case {
+        UINT choice;
+        BOOL mayFloat;
+        BOOL mayHide;
+        bool floating;
+        bool visible;
+    };
+    const Case cases[] = {
+        {ID_CONTROLBAR_ALLOWDOCKING, TRUE, TRUE, true, true},
+        {ID_CONTROLBAR_ALLOWDOCKING, FALSE, TRUE, false, true},
+        {ID_CONTROLBAR_HIDE, TRUE, TRUE, false, false},
+        {ID_CONTROLBAR_HIDE, TRUE, FALSE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.choice << " " << c.mayFloat << c.mayHide);
+        CStubbornBar bar;
+        bar.m_mayFloat = c.mayFloat;
+        bar.m_mayHide = c.mayHide;
+        ASSERT_TRUE(
+            bar.Create(frame, "Stubborn", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, 0x0F50, SECFreeControlBarID(frame, 100)));
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+        script.onMenu = [&](CMenu&) { return c.choice; };
+        bar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.m_hWnd), MAKELPARAM(10, 10));
+        EXPECT_EQ(bar.IsFloating() != FALSE, c.floating);
+        EXPECT_EQ(bar.IsWindowVisible() != FALSE, c.visible);
+        bar.DestroyWindow();
+    }
+}
