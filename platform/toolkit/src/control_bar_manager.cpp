@@ -1,6 +1,9 @@
 #include <toolkit/control_bar_manager.h>
 
+#include <algorithm>
+
 #include <toolkit/dock_state.h>
+#include <toolkit/docking_frame.h>
 
 IMPLEMENT_DYNAMIC(SECControlBarManager, CObject)
 IMPLEMENT_DYNAMIC(SECToolBarManager, SECControlBarManager)
@@ -30,3 +33,42 @@ SECToolBarManager::SECToolBarManager(CFrameWnd* frame)
 }
 
 SECToolBarManager::~SECToolBarManager() = default;
+
+SECMenuBar* SECToolBarManager::MadeMenuBar() const
+{
+    auto* features = dynamic_cast<SECFrameFeatures*>(GetFrameWnd());
+    SECMenuBar* bar = features ? features->GetMenuBar() : nullptr;
+    return bar && bar->m_hWnd ? bar : nullptr;
+}
+
+void SECToolBarManager::SetButtonMap(const SECBtnMapEntry* map)
+{
+    m_pButtonMap = map;
+    ApplyMenuBarTables();
+}
+
+void SECToolBarManager::SetMenuMap(const SECMenuMap* map, int count)
+{
+    m_pMenuMap = map;
+    m_nMenuMapCount = map ? std::max(count, 0) : 0;
+    ApplyMenuBarTables();
+}
+
+BOOL SECToolBarManager::SetMenuBarButtons(int count, const UINT* ids)
+{
+    m_pMenuBarButtons = ids;
+    m_nMenuBarButtons = ids ? std::max(count, 0) : 0;
+    return ApplyMenuBarTables() || MadeMenuBar() == nullptr;
+}
+
+BOOL SECToolBarManager::ApplyMenuBarTables()
+{
+    SECMenuBar* bar = MadeMenuBar();
+    if (bar == nullptr)
+        return FALSE;
+    if (m_pButtonMap)
+        bar->SetButtonMap(m_pButtonMap);
+    if (m_pMenuMap)
+        bar->SetMenuMap(m_pMenuMap, m_nMenuMapCount);
+    return m_pMenuBarButtons == nullptr || bar->SetDefaultButtons(m_pMenuBarButtons, m_nMenuBarButtons);
+}

@@ -5,6 +5,7 @@
 #include "test_menus.h"
 
 #include <toolkit/bmp_menu.h>
+#include <toolkit/control_bar_manager.h>
 #include <toolkit/doc_docking.h>
 #include <toolkit/menu_bar.h>
 
@@ -318,6 +319,32 @@ TEST_F(MenuBar, AMenuBarFeatureSeesTheKeysBeforeTheBar)
         EXPECT_EQ(feature.seen, c.seen);
         EXPECT_EQ(shown, std::vector<HMENU>({c.dropped}));
     }
+}
+
+TEST_F(MenuBar, TheToolBarManagerHandsTheTablesToTheMenuBar)
+{
+    // A smaller bar: File of 128 and Help, through the frame's manager.
+    const std::vector<SECBtnMapEntry> all = ButtonMap();
+    const std::vector<SECBtnMapEntry> map = {all[0], all[5], SECBtnMapEntry{}};
+    const SECMenuMap menus[] = {{IDR_LOGGEDOUT, kBit128}, {IDR_LOGGEDIN, kBit129}};
+    const UINT ids[] = {map[0].m_nID, map[1].m_nID};
+    SECToolBarManager manager(frame);
+    manager.SetButtonMap(map.data());
+    manager.SetMenuMap(menus, 2);
+    ASSERT_TRUE(manager.SetMenuBarButtons(2, ids));
+    EXPECT_EQ(bar->GetButtonCount(), 2);
+    EXPECT_EQ(Shown(), Titles({"&File", "&Help"}));
+    ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDIN));
+    EXPECT_EQ(Shown(), Titles({"&Help"}));
+    // A button the map lacks is refused and the bar keeps its buttons.
+    const UINT wrong[] = {map[0].m_nID, 0x80000999};
+    EXPECT_FALSE(manager.SetMenuBarButtons(2, wrong));
+    EXPECT_EQ(bar->GetButtonCount(), 2);
+    // Without a made menu bar the tables wait.
+    SECToolBarManager alone;
+    alone.SetButtonMap(map.data());
+    EXPECT_TRUE(alone.SetMenuBarButtons(2, ids));
+    EXPECT_FALSE(alone.ApplyMenuBarTables());
 }
 
 TEST_F(MenuBar, AltAloneEntersMenuModeWhereTheArrowsMove)
