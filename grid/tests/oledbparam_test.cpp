@@ -493,6 +493,8 @@ TEST_F(RowsetObject, RowChangesReachTheGridWithTheirReasonAndPhase)
     grid.param = &param;
     param.SetGrid(&grid);
     param.SetRowset(Open());
+    // A grid that cannot update shows every cell read-only.
+    EXPECT_TRUE(grid.StandardStyle().GetReadOnly());
     const LONG bm25 = AddTrade(25, "Delta", 1, 1, 0);
     Store::Instance().Update("VogTradeRep", bm10_,
                              {CComVariant(10), CComVariant("beta"), CComVariant(2.0), CComVariant(0), CComVariant(1),
