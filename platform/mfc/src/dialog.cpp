@@ -6,6 +6,7 @@
 #include <mfc/app.h>
 #include <mfc/dialog.h>
 #include <mfc/keyboard.h>
+#include <mfc/occ.h>
 #include <mfc/services.h>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -191,6 +192,9 @@ DWORD CDialog::GetDefID() const { return MAKELONG(m_nDefId, 0x534B); }
 
 BOOL CDialog::IsDialogMessage(MSG* msg)
 {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd != nullptr)
+        if (COccManager* controls = AfxGetOccManager(); controls && controls->IsDialogMessage(*this, msg))
+            return TRUE;
     if (msg->message != WM_KEYDOWN || msg->hwnd == nullptr)
         return FALSE;
     // The control says which keys it keeps from the dialog's navigation.

@@ -25,6 +25,8 @@ IDispatch* HostedDispatch(const CWnd& wnd, CComPtr<IDispatch>& hold)
 
 COccManager::~COccManager() = default;
 
+BOOL COccManager::IsDialogMessage(CWnd&, MSG*) { return FALSE; }
+
 void AfxSetOccManager(COccManager* manager) { g_manager = manager; }
 
 COccManager* AfxGetOccManager() { return g_manager; }

@@ -44,6 +44,9 @@ public:
                                CWnd* parent, UINT id, IStream* persist) = 0;
     // The control a window hosts, without a reference; null for any other window.
     virtual IUnknown* GetControlUnknown(HWND hwnd) = 0;
+    // A key message for a dialog, offered to the control that has it before
+    // the dialog's navigation sees it; TRUE when the control took it.
+    virtual BOOL IsDialogMessage(CWnd& dialog, MSG* msg);
 };
 
 MFC_API void AfxSetOccManager(COccManager* manager);
