@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace activex {
 
@@ -127,6 +128,15 @@ public:
         return site ? site->GetControlUnknown() : nullptr;
     }
 
+    BOOL IsDialogMessage(CWnd& dialog, MSG* msg) override
+    {
+        // The control's own window is a child of its site's.
+        for (HWND hwnd = msg->hwnd; hwnd && hwnd != dialog.m_hWnd; hwnd = ::GetParent(hwnd))
+            if (COleControlSite* site = FindSite(hwnd))
+                return site->TranslateAccelerator(msg);
+        return FALSE;
+    }
+
 private:
     static BOOL Bind(CWnd& dialog, int boundId, const AFX_DLGDATABINDING& binding)
     {
@@ -182,6 +192,26 @@ void RemoveSite(HWND hwnd)
     std::unique_ptr<COleControlSite> site = std::move(found->second);
     Sites().erase(found);
 }
+
+namespace {
+ContainerMode g_mode = ContainerMode::run;
+} // namespace
+
+void SetContainerMode(ContainerMode mode)
+{
+    if (mode == g_mode)
+        return;
+    g_mode = mode;
+    // A site a control's answer removes is no longer in the table.
+    std::vector<HWND> windows;
+    for (auto& [hwnd, site] : Sites())
+        windows.push_back(hwnd);
+    for (HWND hwnd : windows)
+        if (COleControlSite* site = FindSite(hwnd))
+            site->AmbientChanged(DISPID_AMBIENT_USERMODE);
+}
+
+ContainerMode GetContainerMode() { return g_mode; }
 
 void ReportContainerFailure(const std::string& what, HRESULT hr)
 {

@@ -1,11 +1,17 @@
 #include "site_objects.h"
 #include "sites.h"
 
+#include <activex/font.h>
 #include <activex/persist.h>
 #include <com/errorinfo.h>
 #include <com/stream.h>
 #include <win32/codepage.h>
 
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,6 +38,45 @@ public:
 private:
     IOleObject* m_object;
 };
+
+// The container window's font as a standard font object: the font it was
+// given, else the one its widget shows.
+HRESULT AmbientFont(CWnd* parent, VARIANT& value)
+{
+    LOGFONT font{};
+    CFont* given = parent ? parent->GetFont() : nullptr;
+    if (!given || !given->GetLogFont(&font)) {
+        QWidget* widget = parent ? parent->GetWidget() : nullptr;
+        QFont shown = widget ? widget->font() : QApplication::font();
+        QByteArray family = shown.family().toUtf8();
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", family.constData());
+        int pixels = shown.pixelSize() > 0 ? shown.pixelSize() : (std::max(shown.pointSize(), 1) * 96 + 36) / 72;
+        font.lfHeight = -pixels;
+        font.lfWeight = shown.bold() ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = shown.italic();
+        font.lfUnderline = shown.underline();
+        font.lfStrikeOut = shown.strikeOut();
+    }
+    // A height below zero is the character height in pixels, at 96 dpi here.
+    LONG pixels = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    std::u16string name = win32::MultiByteToWide(font.lfFaceName);
+    FONTDESC desc{sizeof(FONTDESC),
+                  name.data(),
+                  {},
+                  static_cast<SHORT>(font.lfWeight ? font.lfWeight : FW_NORMAL),
+                  static_cast<SHORT>(font.lfCharSet),
+                  font.lfItalic != 0,
+                  font.lfUnderline != 0,
+                  font.lfStrikeOut != 0};
+    desc.cySize.int64 = (static_cast<LONGLONG>(pixels) * 72 * 10000 + 48) / 96;
+    IDispatch* made = nullptr;
+    HRESULT hr = OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&made));
+    if (FAILED(hr))
+        return hr;
+    V_VT(&value) = VT_DISPATCH;
+    V_DISPATCH(&value) = made;
+    return S_OK;
+}
 
 HRESULT Failed(HRESULT hr, const CLSID& clsid, const std::string& what)
 {
@@ -99,14 +144,8 @@ COleControlSite* COleControlSite::Create(CWnd* wnd, CWnd& parent, REFCLSID clsid
     if (!siteFirst)
         site->m_object->SetClientSite(site->m_site);
 
-    BOOL userMode = TRUE;
-    VARIANT mode;
-    VariantInit(&mode);
-    if (SUCCEEDED(site->GetAmbient(DISPID_AMBIENT_USERMODE, mode)) &&
-        SUCCEEDED(VariantChangeType(&mode, &mode, 0, VT_BOOL)))
-        userMode = V_BOOL(&mode) != VARIANT_FALSE;
-    VariantClear(&mode);
-    site->m_shown = !(userMode && (site->m_miscStatus & OLEMISC_INVISIBLEATRUNTIME));
+    site->m_shown = !(site->UserMode() && (site->m_miscStatus & OLEMISC_INVISIBLEATRUNTIME));
+    site->m_visible = (style & WS_VISIBLE) != 0;
 
     CWnd* window = wnd;
     DWORD windowStyle = (style | WS_CHILD) & ~WS_VISIBLE;
@@ -136,9 +175,42 @@ COleControlSite* COleControlSite::Create(CWnd* wnd, CWnd& parent, REFCLSID clsid
         ::DestroyWindow(hwnd);
         return Failed(hr, clsid, "cannot be activated in place"), nullptr;
     }
-    if (made->m_shown && (style & WS_VISIBLE))
+    if (made->m_shown && made->m_visible)
         siteWindow->ShowWindow(SW_SHOW);
     return made;
+}
+
+BOOL COleControlSite::UserMode()
+{
+    // A container that does not answer leaves the control in user mode.
+    BOOL userMode = TRUE;
+    VARIANT mode;
+    VariantInit(&mode);
+    if (SUCCEEDED(GetAmbient(DISPID_AMBIENT_USERMODE, mode)) && SUCCEEDED(VariantChangeType(&mode, &mode, 0, VT_BOOL)))
+        userMode = V_BOOL(&mode) != VARIANT_FALSE;
+    VariantClear(&mode);
+    return userMode;
+}
+
+void COleControlSite::AmbientChanged(DISPID dispid)
+{
+    if (!m_object)
+        return;
+    if (dispid == DISPID_AMBIENT_USERMODE || dispid == DISPID_UNKNOWN) {
+        BOOL shown = !(UserMode() && (m_miscStatus & OLEMISC_INVISIBLEATRUNTIME));
+        if (shown != m_shown && m_hWnd) {
+            m_shown = shown;
+            CWnd::FromHandle(m_hWnd)->ShowWindow(shown && m_visible ? SW_SHOW : SW_HIDE);
+        }
+    }
+    if (CComQIPtr<IOleControl> control(m_control.p); control)
+        control->OnAmbientPropertyChange(dispid);
+}
+
+BOOL COleControlSite::TranslateAccelerator(MSG* msg)
+{
+    CComQIPtr<IOleInPlaceActiveObject> active(m_control.p);
+    return active && active->TranslateAccelerator(msg) == S_OK;
 }
 
 HRESULT COleControlSite::Load(IStream* persist, const std::vector<AFX_DLGPROPERTY>& properties)
@@ -264,9 +336,12 @@ HRESULT COleControlSite::GetAmbient(DISPID dispid, VARIANT& value)
         return V_VT(&value) == VT_EMPTY ? DISP_E_MEMBERNOTFOUND : S_OK;
     switch (dispid) {
     case DISPID_AMBIENT_USERMODE:
+        if (activex::GetContainerMode() == activex::ContainerMode::unanswered)
+            return DISP_E_MEMBERNOTFOUND;
         V_VT(&value) = VT_BOOL;
-        V_BOOL(&value) = VARIANT_TRUE;
+        V_BOOL(&value) = activex::GetContainerMode() == activex::ContainerMode::run ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
+    case DISPID_AMBIENT_FONT: return AmbientFont(parent, value);
     case DISPID_AMBIENT_BACKCOLOR:
         V_VT(&value) = VT_UI4;
         V_UI4(&value) = 0x80000000u | COLOR_BTNFACE;

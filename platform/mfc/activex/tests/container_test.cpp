@@ -6,13 +6,16 @@
 #include <activex/container.h>
 #include <com/data_binding.h>
 #include <mfc/file.h>
+#include <win32/codepage.h>
 
 #include <gtest/gtest.h>
 #include <vogtesting/com.h>
 #include <vogtesting/gui.h>
 
+#include <QTest>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@ namespace {
 constexpr UINT IDD_HOST = 9101;
 constexpr UINT IDD_DIAL_ONLY = 9102;
 constexpr UINT IDD_BAD_VALUE = 9103;
+constexpr UINT IDD_BEACON = 9104;
+constexpr int IDC_BEACON = 1005;
 constexpr int IDC_LAMP = 1001;
 constexpr int IDC_DIAL = 1002;
 
@@ -93,6 +98,8 @@ void RegisterTemplates()
         AfxRegisterDialogTemplate({IDD_HOST, "Controls", 0, {Lamp(), Dial(), ok}});
         AfxRegisterDialogTemplate({IDD_DIAL_ONLY, "Dial", 0, {dialAlone, ok}});
         AfxRegisterDialogTemplate({IDD_BAD_VALUE, "Bad", 0, {Lamp(), Dial("fast"), ok}});
+        AFX_DLGITEM beacon{.id = IDC_BEACON, .className = "VogTest.Beacon", .caption = "Beacon"};
+        AfxRegisterDialogTemplate({IDD_BEACON, "Beacon", 0, {beacon, dialAlone, ok}});
         return true;
     }();
     static_cast<void>(done);
@@ -106,6 +113,7 @@ protected:
         AfxEnableControlContainer();
         RegisterTemplates();
     }
+    void TearDown() override { activex::SetContainerMode(activex::ContainerMode::run); }
 
     static LONG Value(CWnd& control)
     {
@@ -114,14 +122,27 @@ protected:
         return value;
     }
 
+    // The dialog made from its template and shown.
+    static bool Open(CHostDialog& dialog, UINT id)
+    {
+        return dialog.Create(id) && vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible() != FALSE; });
+    }
+
+    // A windowed control's own window, inside its site's.
+    static CWnd* OwnWindow(CWnd& control)
+    {
+        CComQIPtr<IOleWindow> window(control.GetControlUnknown());
+        HWND hwnd = nullptr;
+        return window && window->GetWindow(&hwnd) == S_OK ? CWnd::FromHandle(hwnd) : nullptr;
+    }
+
     vogtesting::ComScope com_{{ACTIVEX_TEST_CONTROLS}};
 };
 
 TEST_F(Container, ATemplateMakesItsControlsWithTheirPropertiesAndBinding)
 {
     CHostDialog dialog(IDD_HOST);
-    ASSERT_TRUE(dialog.Create(IDD_HOST));
-    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
+    ASSERT_TRUE(Open(dialog, IDD_HOST));
     CWnd* dial = vogtesting::gui::Control(dialog, IDC_DIAL);
     CWnd* lamp = vogtesting::gui::Control(dialog, IDC_LAMP);
     ASSERT_TRUE(dial && lamp);
@@ -149,10 +170,9 @@ TEST_F(Container, ATemplateMakesItsControlsWithTheirPropertiesAndBinding)
     ASSERT_TRUE(dialSite && lampSite);
     EXPECT_FALSE(dialSite->IsWindowless());
     EXPECT_TRUE(lampSite->IsWindowless());
-    CComQIPtr<IOleWindow> window(dial->GetControlUnknown());
-    HWND dialWindow = nullptr;
-    ASSERT_EQ(window->GetWindow(&dialWindow), S_OK);
-    EXPECT_EQ(::GetParent(dialWindow), dial->m_hWnd);
+    CWnd* dialWindow = OwnWindow(*dial);
+    ASSERT_TRUE(dialWindow);
+    EXPECT_EQ(::GetParent(dialWindow->m_hWnd), dial->m_hWnd);
 
     std::filesystem::path shot = vogtesting::gui::WriteScreenshot(dialog, "activex_container_dialog");
     EXPECT_TRUE(std::filesystem::exists(shot));
@@ -162,8 +182,7 @@ TEST_F(Container, ATemplateMakesItsControlsWithTheirPropertiesAndBinding)
 TEST_F(Container, EventsAndPropertyNotificationsReachTheEventSinkMap)
 {
     CHostDialog dialog(IDD_HOST);
-    ASSERT_TRUE(dialog.Create(IDD_HOST));
-    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
+    ASSERT_TRUE(Open(dialog, IDD_HOST));
     CWnd* dial = vogtesting::gui::Control(dialog, IDC_DIAL);
     CWnd* lamp = vogtesting::gui::Control(dialog, IDC_LAMP);
     ASSERT_TRUE(dial && lamp);
@@ -171,10 +190,9 @@ TEST_F(Container, EventsAndPropertyNotificationsReachTheEventSinkMap)
 
     // The windowed dial takes the click in its own window, the windowless
     // lamp through its site's.
-    CComQIPtr<IOleWindow> window(dial->GetControlUnknown());
-    HWND dialWindow = nullptr;
-    ASSERT_EQ(window->GetWindow(&dialWindow), S_OK);
-    vogtesting::gui::Click(*CWnd::FromHandle(dialWindow));
+    CWnd* dialWindow = OwnWindow(*dial);
+    ASSERT_TRUE(dialWindow);
+    vogtesting::gui::Click(*dialWindow);
     vogtesting::gui::Click(*lamp);
     EXPECT_EQ(dialog.calls, (std::vector<std::string>{"value changed", "turned 8 Speed", "clicked"}));
     BOOL lit = TRUE;
@@ -226,6 +244,12 @@ TEST_F(Container, CreateControlTakesAPersistedStream)
     CWnd* template_ = vogtesting::gui::Control(dialog, IDC_DIAL);
     ASSERT_TRUE(template_);
     template_->SetProperty(DISPID_DIAL_VALUE, VT_I4, 42L);
+    std::u16string face = u"DejaVu Serif";
+    FONTDESC desc{sizeof(FONTDESC), face.data(), {}, FW_BOLD, 0, FALSE, TRUE, FALSE};
+    desc.cySize.int64 = 100000;
+    CComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&font.p)), S_OK);
+    template_->SetProperty(DISPID_FONT, VT_DISPATCH, static_cast<LPDISPATCH>(font));
     CComQIPtr<IPersistStreamInit> persist(template_->GetControlUnknown());
     CComPtr<IStream> saved;
     ASSERT_EQ(com::CreateMemoryStream(nullptr, 0, &saved), S_OK);
@@ -240,8 +264,140 @@ TEST_F(Container, CreateControlTakesAPersistedStream)
     CString caption;
     made.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
     EXPECT_STREQ(caption, "Speed");
+    // The font travels as its class and its own stream: the copy has a
+    // font object of its own, equal to the one saved.
+    LPDISPATCH loaded = nullptr;
+    made.GetProperty(DISPID_FONT, VT_DISPATCH, &loaded);
+    ASSERT_NE(loaded, nullptr);
+    CComQIPtr<IFont> loadedFont(loaded);
+    loaded->Release();
+    CComQIPtr<IFont> givenFont(font.p);
+    ASSERT_TRUE(loadedFont && givenFont);
+    EXPECT_NE(static_cast<IFont*>(loadedFont), static_cast<IFont*>(givenFont));
+    EXPECT_EQ(loadedFont->IsEqual(givenFont), S_OK);
     CWnd plain;
     EXPECT_FALSE(plain.CreateControl("VogTest.NoSuchControl", "", WS_VISIBLE, CRect(0, 0, 10, 10), &dialog, 1004));
+    dialog.DestroyWindow();
+}
+
+TEST_F(Container, TheContainersModeIsSeenAndDecidesWhatIsInvisibleAtRunTime)
+{
+    struct Case {
+        activex::ContainerMode mode;
+        LONG seen;
+        bool beaconShown;
+    } cases[] = {{activex::ContainerMode::run, 1, false},
+                 {activex::ContainerMode::design, 0, true},
+                 {activex::ContainerMode::unanswered, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        activex::SetContainerMode(c.mode);
+        CHostDialog dialog(IDD_BEACON);
+        ASSERT_TRUE(dialog.Create(IDD_BEACON));
+        CWnd* dial = vogtesting::gui::Control(dialog, IDC_DIAL);
+        CWnd* beacon = vogtesting::gui::Control(dialog, IDC_BEACON);
+        ASSERT_TRUE(dial && beacon);
+        LONG seen = -2;
+        dial->GetProperty(DISPID_DIAL_USERMODE, VT_I4, &seen);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(beacon->IsWindowVisible() != FALSE, c.beaconShown);
+        EXPECT_EQ(COleControlSite::FromHandle(beacon->m_hWnd)->IsShown() != FALSE, c.beaconShown);
+        EXPECT_TRUE(dial->IsWindowVisible());
+        dialog.DestroyWindow();
+    }
+
+    // A container switched to design time shows the beacon at once, and back.
+    activex::SetContainerMode(activex::ContainerMode::run);
+    CHostDialog dialog(IDD_BEACON);
+    ASSERT_TRUE(dialog.Create(IDD_BEACON));
+    CWnd* beacon = vogtesting::gui::Control(dialog, IDC_BEACON);
+    ASSERT_TRUE(beacon);
+    EXPECT_FALSE(beacon->IsWindowVisible());
+    activex::SetContainerMode(activex::ContainerMode::design);
+    EXPECT_TRUE(beacon->IsWindowVisible());
+    activex::SetContainerMode(activex::ContainerMode::run);
+    EXPECT_FALSE(beacon->IsWindowVisible());
+    dialog.DestroyWindow();
+}
+
+TEST_F(Container, TheAmbientFontIsTheDialogsFont)
+{
+    CHostDialog dialog(IDD_DIAL_ONLY);
+    ASSERT_TRUE(dialog.Create(IDD_DIAL_ONLY));
+    CFont font;
+    LOGFONT given{};
+    given.lfHeight = -16;
+    given.lfWeight = FW_BOLD;
+    given.lfItalic = TRUE;
+    std::snprintf(given.lfFaceName, sizeof given.lfFaceName, "DejaVu Sans");
+    ASSERT_TRUE(font.CreateFontIndirect(&given));
+    dialog.SetFont(&font);
+    CWnd* dial = vogtesting::gui::Control(dialog, IDC_DIAL);
+    ASSERT_TRUE(dial);
+    COleControlSite* site = COleControlSite::FromHandle(dial->m_hWnd);
+    ASSERT_TRUE(site);
+    CComVariant ambient;
+    ASSERT_EQ(site->GetAmbient(DISPID_AMBIENT_FONT, ambient), S_OK);
+    ASSERT_EQ(V_VT(&ambient), VT_DISPATCH);
+    CComQIPtr<IFont> answered(V_DISPATCH(&ambient));
+    ASSERT_TRUE(answered);
+    CComBSTR name;
+    ASSERT_EQ(answered->get_Name(&name), S_OK);
+    EXPECT_TRUE(name == CComBSTR(u"DejaVu Sans"));
+    // 16 pixels at 96 dpi are 12 points.
+    CY size{};
+    answered->get_Size(&size);
+    EXPECT_EQ(size.int64, 120000);
+    BOOL bold = FALSE, italic = FALSE;
+    answered->get_Bold(&bold);
+    answered->get_Italic(&italic);
+    EXPECT_TRUE(bold);
+    EXPECT_TRUE(italic);
+
+    // Without a font of its own the dialog answers the one it shows.
+    CHostDialog plain(IDD_DIAL_ONLY);
+    ASSERT_TRUE(plain.Create(IDD_DIAL_ONLY));
+    CComVariant shown;
+    COleControlSite* plainSite = COleControlSite::FromHandle(vogtesting::gui::Control(plain, IDC_DIAL)->m_hWnd);
+    ASSERT_EQ(plainSite->GetAmbient(DISPID_AMBIENT_FONT, shown), S_OK);
+    CComQIPtr<IFont> shownFont(V_DISPATCH(&shown));
+    ASSERT_TRUE(shownFont);
+    CComBSTR family;
+    shownFont->get_Name(&family);
+    EXPECT_EQ(win32::WideToMultiByte(std::u16string_view(family.m_str, family.Length())),
+              plain.GetWidget()->font().family().toStdString());
+    plain.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
+TEST_F(Container, AKeyTheControlClaimsNeverReachesTheDialogsNavigation)
+{
+    CHostDialog dialog(IDD_HOST);
+    ASSERT_TRUE(Open(dialog, IDD_HOST));
+    CWnd* dial = vogtesting::gui::Control(dialog, IDC_DIAL);
+    ASSERT_TRUE(dial);
+    CWnd* inner = OwnWindow(*dial);
+    ASSERT_TRUE(inner);
+    inner->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), inner);
+    dialog.calls.clear();
+
+    // The dial claims the arrows: they turn it, and the focus stays.
+    struct Case {
+        Qt::Key key;
+        LONG value;
+    } cases[] = {{Qt::Key_Up, 8}, {Qt::Key_Up, 9}, {Qt::Key_Down, 8}};
+    for (const Case& c : cases) {
+        QTest::keyClick(inner->GetWidget(), c.key);
+        EXPECT_EQ(Value(*dial), c.value);
+        EXPECT_EQ(CWnd::GetFocus(), inner);
+    }
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"value changed", "value changed", "value changed"}));
+
+    // A key it leaves is the dialog's: Tab moves on to the next control.
+    QTest::keyClick(inner->GetWidget(), Qt::Key_Tab);
+    EXPECT_NE(CWnd::GetFocus(), inner);
+    EXPECT_EQ(Value(*dial), 8);
     dialog.DestroyWindow();
 }
 

@@ -17,8 +17,14 @@
 //
 // Ambient properties: the parent window's OnAmbientProperty answers first
 // (a design-mode container answers UserMode FALSE; one that leaves the
-// value empty does not answer it); otherwise UserMode is TRUE, BackColor
-// and ForeColor the dialog's system colours, DisplayName the item's caption.
+// value empty does not answer it); otherwise UserMode is what the
+// container's mode says (SetContainerMode: TRUE by default), BackColor and
+// ForeColor the dialog's system colours, Font a standard font object of the
+// dialog's font, DisplayName the item's caption.
+//
+// A key message in a dialog goes first to the control that has the focus
+// (IOleInPlaceActiveObject::TranslateAccelerator): a key it takes, as a
+// combo box takes the arrows, never moves the dialog's focus.
 #pragma once
 
 #include <activex/activex_export.h>
@@ -37,6 +43,18 @@ class CEventSink;
 inline constexpr const char* AFX_CONTROL_SITE_CLASS = "AfxOleControlSite";
 
 ACTIVEX_API void AfxEnableControlContainer();
+
+namespace activex {
+
+// What the container answers for UserMode where the window does not: run
+// time (TRUE), design time (FALSE, as a form designer hosts controls), or
+// no answer at all (the control then decides). Changing it tells every
+// hosted control and shows or hides those invisible at run time.
+enum class ContainerMode { run, design, unanswered };
+ACTIVEX_API void SetContainerMode(ContainerMode mode);
+ACTIVEX_API ContainerMode GetContainerMode();
+
+} // namespace activex
 
 class ACTIVEX_API COleControlSite {
 public:
@@ -75,12 +93,18 @@ public:
     HRESULT GetAmbient(DISPID dispid, VARIANT& value);
     // An event or property notification of the control, to the parent's map.
     void Dispatch(AFX_EVENT& event);
+    // The key message offered to the control; TRUE when it took it.
+    BOOL TranslateAccelerator(MSG* msg);
+    // An ambient property changed (DISPID_UNKNOWN: any): the control is
+    // told, and a control invisible at run time shown or hidden.
+    void AmbientChanged(DISPID dispid);
 
 private:
     COleControlSite() = default;
     HRESULT Load(IStream* persist, const std::vector<AFX_DLGPROPERTY>& properties);
     HRESULT Connect();
     void Teardown();
+    BOOL UserMode();
 
     HWND m_hWnd = nullptr;
     HWND m_parent = nullptr;
@@ -88,6 +112,7 @@ private:
     CLSID m_clsid{};
     DWORD m_miscStatus = 0;
     BOOL m_shown = TRUE;
+    BOOL m_visible = FALSE; // the style asked for it
     std::string m_name;
     CComPtr<IUnknown> m_control;
     CComPtr<IOleObject> m_object;

@@ -11,6 +11,8 @@
 #include <com/data_binding.h>
 #include <win32/codepage.h>
 
+#include <algorithm>
+
 namespace {
 
 HRESULT UpdateControlRegistry(REFCLSID clsid, const com::ControlRegistration& registration, BOOL doRegister)
@@ -80,6 +82,11 @@ public:
         case DISPID_BACKCOLOR: m_color = V_UI4(&args[0]); break;
         case DISPID_ENABLED: m_enabled = V_BOOL(&args[0]) != VARIANT_FALSE; break;
         case DISPID_DIAL_SOURCE: m_source = V_UNKNOWN(&args[0]); break;
+        case DISPID_FONT:
+            m_font.Release();
+            if (V_DISPATCH(&args[0]) && FAILED(V_DISPATCH(&args[0])->QueryInterface(&m_font.p)))
+                return DISP_E_TYPEMISMATCH;
+            break;
         default: return DISP_E_MEMBERNOTFOUND;
         }
         SetDirty(TRUE);
@@ -101,7 +108,25 @@ public:
                      static_cast<long>(m_value));
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(m_enabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
+        HFONT font = nullptr;
+        CFont* old = nullptr;
+        if (m_font && SUCCEEDED(m_font->get_hFont(&font)) && font)
+            old = dc.SelectObject(CFont::FromHandle(font));
         dc.DrawText(label, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (old)
+            dc.SelectObject(old);
+        return S_OK;
+    }
+
+    // The dial takes the up and down arrows from the dialog: they turn it.
+    HRESULT OnTranslateAccelerator(MSG* message) override
+    {
+        if (message->message != WM_KEYDOWN || (message->wParam != VK_UP && message->wParam != VK_DOWN))
+            return S_FALSE;
+        m_value = std::max<LONG>(m_value + (message->wParam == VK_UP ? 1 : -1), 0);
+        SetDirty(TRUE);
+        FireOnChanged(DISPID_DIAL_VALUE);
+        FireViewChange();
         return S_OK;
     }
 
@@ -146,6 +171,10 @@ private:
                 m_source->AddRef();
             return S_OK;
         case DISPID_DIAL_USERMODE: V_I4(&result) = m_seenUserMode; return S_OK;
+        case DISPID_FONT:
+            V_DISPATCH(&result) = nullptr;
+            return m_font ? m_font->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&V_DISPATCH(&result)))
+                          : S_OK;
         default: return DISP_E_MEMBERNOTFOUND;
         }
     }
@@ -155,6 +184,7 @@ private:
     OLE_COLOR m_color = 0x80000000u | COLOR_WINDOW;
     bool m_enabled = true;
     CComPtr<IUnknown> m_source;
+    CComPtr<IFont> m_font;
     LONG m_seenUserMode = -2;
 };
 
@@ -170,7 +200,7 @@ public:
     static constexpr DWORD miscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT |
         OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE;
 
-    CLamp() : CComControl(test_controls::lampClass, miscStatus, {40, 40}) {}
+    CLamp() : CLamp(test_controls::lampClass, miscStatus) {}
 
     static HRESULT UpdateRegistry(BOOL doRegister)
     {
@@ -245,9 +275,36 @@ public:
         return TRUE;
     }
 
+protected:
+    CLamp(const com::CoclassDesc& coclass, DWORD misc) : CComControl(coclass, misc, {40, 40}) {}
+
 private:
     bool m_lit = false;
     OLE_COLOR m_color = RGB(255, 200, 0);
+};
+
+// A lamp that a container in user mode does not show, as a data source
+// shows nothing at run time.
+class CBeacon : public CLamp {
+public:
+    using _CreatorClass = CComCreator<CComObject<CBeacon>>;
+
+    CBeacon() : CLamp(test_controls::beaconClass, miscStatus | OLEMISC_INVISIBLEATRUNTIME) {}
+
+    static HRESULT UpdateRegistry(BOOL doRegister)
+    {
+        static const com::ControlRegistration registration{
+            {"VogTest.Beacon.1", "VogTest.Beacon", "Beacon Control", "Apartment"}, &test_controls::library, "132497"};
+        return UpdateControlRegistry(CLSID_Beacon, registration, doRegister);
+    }
+
+    HRESULT GetClassID(CLSID* clsid) override
+    {
+        if (!clsid)
+            return E_POINTER;
+        *clsid = CLSID_Beacon;
+        return S_OK;
+    }
 };
 
 CComModule _Module;
@@ -255,6 +312,7 @@ CComModule _Module;
 BEGIN_OBJECT_MAP(ObjectMap)
 OBJECT_ENTRY(CLSID_Dial, CDial)
 OBJECT_ENTRY(CLSID_Lamp, CLamp)
+OBJECT_ENTRY(CLSID_Beacon, CBeacon)
 END_OBJECT_MAP()
 
 [[maybe_unused]] const bool initialised = (_Module.Init(ObjectMap), true);

@@ -1,7 +1,9 @@
-// The test control module's identities: a windowed dial and a windowless
-// lamp, with their type library, properties and events.
+// The test control module's identities: a windowed dial with a font, a
+// windowless lamp, and a beacon (a lamp invisible at run time), with their
+// type library, properties and events.
 #pragma once
 
+#include <activex/font.h>
 #include <activex/ole.h>
 #include <com/typeinfo.h>
 
@@ -11,6 +13,7 @@ inline constexpr IID DIID__DialEvents = com::MakeGuid("6C1D2E32-A4B5-4C6D-8E7F-9
 inline constexpr IID DIID__LampEvents = com::MakeGuid("6C1D2E33-A4B5-4C6D-8E7F-901A2B3C4D01");
 inline constexpr CLSID CLSID_Dial = com::MakeGuid("6C1D2E34-A4B5-4C6D-8E7F-901A2B3C4D01");
 inline constexpr CLSID CLSID_Lamp = com::MakeGuid("6C1D2E35-A4B5-4C6D-8E7F-901A2B3C4D01");
+inline constexpr CLSID CLSID_Beacon = com::MakeGuid("6C1D2E37-A4B5-4C6D-8E7F-901A2B3C4D01");
 inline constexpr GUID LIBID_VogTestControls = com::MakeGuid("6C1D2E36-A4B5-4C6D-8E7F-901A2B3C4D01");
 
 struct IDial : IDispatch {
@@ -37,6 +40,7 @@ inline constexpr com::ParamDesc bstr[] = {{u"pVal", VT_BSTR}};
 inline constexpr com::ParamDesc color[] = {{u"pVal", VT_UI4}};
 inline constexpr com::ParamDesc boolean[] = {{u"pVal", VT_BOOL}};
 inline constexpr com::ParamDesc unknown[] = {{u"pVal", VT_UNKNOWN}};
+inline constexpr com::ParamDesc dispatch[] = {{u"pVal", VT_DISPATCH}};
 
 inline constexpr com::FuncDesc dialMembers[] = {
     {DISPID_DIAL_VALUE, com::INVOKE_PROPERTYGET, u"Value", u"property Value", {}, VT_I4},
@@ -50,6 +54,9 @@ inline constexpr com::FuncDesc dialMembers[] = {
     {DISPID_DIAL_SOURCE, com::INVOKE_PROPERTYGET, u"DataSource", u"property DataSource", {}, VT_UNKNOWN},
     {DISPID_DIAL_SOURCE, com::INVOKE_PROPERTYPUTREF, u"DataSource", u"property DataSource", unknown, VT_EMPTY},
     {DISPID_DIAL_USERMODE, com::INVOKE_PROPERTYGET, u"SeenUserMode", u"property SeenUserMode", {}, VT_I4},
+    {DISPID_FONT, com::INVOKE_PROPERTYGET, u"Font", u"property Font", {}, VT_DISPATCH},
+    {DISPID_FONT, com::INVOKE_PROPERTYPUT, u"Font", u"property Font", dispatch, VT_EMPTY},
+    {DISPID_FONT, com::INVOKE_PROPERTYPUTREF, u"Font", u"property Font", dispatch, VT_EMPTY},
 };
 inline constexpr com::InterfaceDesc dial{u"IDial", &IID_IDial, true, u"Dial Interface", dialMembers};
 inline constexpr com::ParamDesc turned[] = {{u"Value", VT_I4}, {u"Caption", VT_BSTR}};
@@ -65,6 +72,7 @@ inline constexpr com::PersistedProperty dialPersisted[] = {
     {u"Caption", DISPID_CAPTION, VT_BSTR, 0, nullptr, nullptr},
     {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, nullptr},
     {u"Enabled", DISPID_ENABLED, VT_BOOL, 0, nullptr, nullptr},
+    {u"Font", DISPID_FONT, VT_DISPATCH, 0, &CLSID_StdFont, nullptr},
 };
 inline constexpr com::CoclassDesc dialClass{u"Dial", &CLSID_Dial, u"Dial Control", &dial, &dialEvents, dialPersisted};
 
@@ -87,9 +95,11 @@ inline constexpr com::PersistedProperty lampPersisted[] = {
     {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, nullptr},
 };
 inline constexpr com::CoclassDesc lampClass{u"Lamp", &CLSID_Lamp, u"Lamp Control", &lamp, &lampEvents, lampPersisted};
+inline constexpr com::CoclassDesc beaconClass{u"Beacon", &CLSID_Beacon, u"Beacon Control",
+                                              &lamp,     &lampEvents,   lampPersisted};
 
 inline constexpr const com::InterfaceDesc* interfaces[] = {&dial, &dialEvents, &lamp, &lampEvents};
-inline constexpr const com::CoclassDesc* coclasses[] = {&dialClass, &lampClass};
+inline constexpr const com::CoclassDesc* coclasses[] = {&dialClass, &lampClass, &beaconClass};
 inline constexpr com::TypeLibDesc library{
     u"VogTestControls", &LIBID_VogTestControls, 1, 0, 0, u"Vog test controls", interfaces, {}, coclasses};
 
