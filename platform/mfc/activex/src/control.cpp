@@ -48,6 +48,7 @@ HRESULT CComControlBase::Close(DWORD saveOption)
     for (auto& sink : sinks)
         sink.second->OnClose();
     m_spAdviseSink.Release();
+    m_dataSinks.clear();
     return S_OK;
 }
 
@@ -488,6 +489,137 @@ HRESULT CComControlBase::FireViewChange()
             windowless->InvalidateRect(nullptr, TRUE);
     } else if (m_spAdviseSink) {
         m_spAdviseSink->OnViewChange(DVASPECT_CONTENT, -1);
+    }
+    return S_OK;
+}
+
+HRESULT CComControlBase::GetPages(CAUUID* pages)
+{
+    if (!pages)
+        return E_POINTER;
+    *pages = CAUUID{0, nullptr};
+    std::vector<CLSID> named;
+    for (const com::PersistedProperty& entry : m_coclass.persisted)
+        if (entry.propertyPage && std::find(named.begin(), named.end(), *entry.propertyPage) == named.end())
+            named.push_back(*entry.propertyPage);
+    if (named.empty())
+        return S_OK;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(named.size() * sizeof(GUID)));
+    if (!pages->pElems)
+        return E_OUTOFMEMORY;
+    std::copy(named.begin(), named.end(), pages->pElems);
+    pages->cElems = static_cast<ULONG>(named.size());
+    return S_OK;
+}
+
+HRESULT CComControlBase::QuickActivate(QACONTAINER* container, QACONTROL* control)
+{
+    if (!container || !control)
+        return E_POINTER;
+    if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
+    ULONG size = control->cbSize;
+    *control = QACONTROL{};
+    control->cbSize = size;
+    HRESULT hr = SetClientSite(container->pClientSite);
+    if (FAILED(hr))
+        return hr;
+    if (container->pAdviseSink)
+        SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);
+    CComQIPtr<IConnectionPointContainer> points(ControlUnknown());
+    auto advise = [&](REFIID iid, IUnknown* sink, DWORD& cookie) -> HRESULT {
+        CComPtr<IConnectionPoint> point;
+        if (!sink || !points || FAILED(points->FindConnectionPoint(iid, &point)))
+            return S_OK;
+        return point->Advise(sink, &cookie);
+    };
+    if (FAILED(hr = advise(IID_IPropertyNotifySink, container->pPropertyNotifySink, control->dwPropNotifyCookie)))
+        return hr;
+    if (m_coclass.defaultSource &&
+        FAILED(hr = advise(*m_coclass.defaultSource->iid, container->pUnkEventSink, control->dwEventCookie)))
+        return hr;
+    control->dwMiscStatus = m_miscStatus;
+    control->dwViewStatus = m_dwViewStatus;
+    return S_OK;
+}
+
+HRESULT CComControlBase::SetContentExtent(LPSIZEL size) { return SetExtent(DVASPECT_CONTENT, size); }
+HRESULT CComControlBase::GetContentExtent(LPSIZEL size) { return GetExtent(DVASPECT_CONTENT, size); }
+
+HRESULT CComControlBase::GetData(FORMATETC* format, STGMEDIUM* medium)
+{
+    if (!format || !medium)
+        return E_POINTER;
+    return DV_E_FORMATETC;
+}
+
+HRESULT CComControlBase::GetDataHere(FORMATETC* format, STGMEDIUM* medium) { return GetData(format, medium); }
+
+HRESULT CComControlBase::QueryGetData(FORMATETC* format) { return format ? DV_E_FORMATETC : E_POINTER; }
+
+HRESULT CComControlBase::GetCanonicalFormatEtc(FORMATETC* format, FORMATETC* canonical)
+{
+    if (!format || !canonical)
+        return E_POINTER;
+    *canonical = *format;
+    canonical->ptd = nullptr;
+    return DATA_S_SAMEFORMATETC;
+}
+
+HRESULT CComControlBase::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+
+HRESULT CComControlBase::EnumFormatEtc(DWORD, IUnknown** formats)
+{
+    if (formats)
+        *formats = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CComControlBase::DAdvise(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* cookie)
+{
+    if (!format || !sink || !cookie)
+        return E_POINTER;
+    *cookie = m_nextCookie++;
+    m_dataSinks.push_back({*cookie, advf, sink});
+    if (advf & ADVF_PRIMEFIRST) {
+        CComPtr<IAdviseSink> hold(sink);
+        if (advf & ADVF_ONLYONCE)
+            DUnadvise(*cookie);
+        hold->OnDataChange();
+    }
+    return S_OK;
+}
+
+HRESULT CComControlBase::DUnadvise(DWORD cookie)
+{
+    auto found = std::find_if(m_dataSinks.begin(), m_dataSinks.end(),
+                              [cookie](const DataSink& s) { return s.cookie == cookie; });
+    if (found == m_dataSinks.end())
+        return OLE_E_NOCONNECTION;
+    m_dataSinks.erase(found);
+    return S_OK;
+}
+
+HRESULT CComControlBase::EnumDAdvise(IUnknown** advises)
+{
+    if (advises)
+        *advises = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CComControlBase::SendOnDataChange()
+{
+    // A snapshot, each sink held through its call: a sink may unadvise
+    // itself or another; one advised only once goes before it is told.
+    std::vector<DataSink> sinks = m_dataSinks;
+    for (const DataSink& sink : sinks) {
+        auto still = std::find_if(m_dataSinks.begin(), m_dataSinks.end(),
+                                  [&](const DataSink& s) { return s.cookie == sink.cookie; });
+        if (still == m_dataSinks.end())
+            continue;
+        if (sink.advf & ADVF_ONLYONCE)
+            m_dataSinks.erase(still);
+        sink.sink->OnDataChange();
     }
     return S_OK;
 }

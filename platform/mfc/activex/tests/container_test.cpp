@@ -275,6 +275,16 @@ TEST_F(Container, CreateControlTakesAPersistedStream)
     ASSERT_TRUE(loadedFont && givenFont);
     EXPECT_NE(static_cast<IFont*>(loadedFont), static_cast<IFont*>(givenFont));
     EXPECT_EQ(loadedFont->IsEqual(givenFont), S_OK);
+
+    // The pages its properties name, each once, in list order.
+    CComQIPtr<ISpecifyPropertyPages> specify(made.GetControlUnknown());
+    ASSERT_TRUE(specify);
+    CAUUID pages{};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 2u);
+    EXPECT_EQ(pages.pElems[0], CLSID_StockColorPage);
+    EXPECT_EQ(pages.pElems[1], CLSID_StockFontPage);
+    CoTaskMemFree(pages.pElems);
     CWnd plain;
     EXPECT_FALSE(plain.CreateControl("VogTest.NoSuchControl", "", WS_VISIBLE, CRect(0, 0, 10, 10), &dialog, 1004));
     dialog.DestroyWindow();
@@ -447,7 +457,12 @@ TEST_F(Container, AWrapperAttachedByDdxControlCallsTheControl)
     // Narrow texts cross as BSTRs, both ways.
     dialog.dial.SetCaption("Fuel \xE9");
     EXPECT_STREQ(dialog.dial.GetCaption(), "Fuel \xE9");
-    // A failure the control describes comes back with its text.
+    // A failure the control describes comes back with its text, which the
+    // control says its interface gives.
+    CComQIPtr<ISupportErrorInfo> errors(dialog.dial.GetControlUnknown());
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IDial), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_IOleObject), S_FALSE);
     try {
         dialog.dial.SetValue(-1);
         ADD_FAILURE() << "no exception";

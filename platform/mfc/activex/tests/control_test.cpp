@@ -85,11 +85,12 @@ public:
     BEGIN_COM_MAP(CViewSink)
     COM_INTERFACE_ENTRY(IAdviseSink)
     END_COM_MAP()
-    void OnDataChange() override {}
+    void OnDataChange() override { ++dataChanges; }
     void OnViewChange(DWORD aspect, LONG) override { changes.push_back(aspect); }
     void OnClose() override { ++closes; }
     std::vector<DWORD> changes;
     int closes = 0;
+    int dataChanges = 0;
 };
 
 TEST_F(ControlBase, ViewChangesAndTheCloseReachTheirSinksWhichTheCloseLetsGo)
@@ -127,6 +128,130 @@ TEST_F(ControlBase, ClassInformationNamesTheEventInterface)
     DWORD status = 0;
     ASSERT_EQ(object_->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
     EXPECT_EQ(status, OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST);
+}
+
+TEST_F(ControlBase, ThePropertyPagesAreThoseItsPropertiesName)
+{
+    CComQIPtr<ISpecifyPropertyPages> specify(object_.p);
+    ASSERT_TRUE(specify);
+    CAUUID pages{};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 1u);
+    EXPECT_EQ(pages.pElems[0], CLSID_StockColorPage);
+    CoTaskMemFree(pages.pElems);
+    EXPECT_EQ(specify->GetPages(nullptr), E_POINTER);
+}
+
+// A container's site for quick activation: its view and property sinks.
+class CQuickSite : public CComObjectRootEx<CComSingleThreadModel>,
+                   public IOleClientSiteImpl,
+                   public IPropertyNotifySink {
+public:
+    BEGIN_COM_MAP(CQuickSite)
+    COM_INTERFACE_ENTRY(IOleClientSite)
+    COM_INTERFACE_ENTRY(IPropertyNotifySink)
+    END_COM_MAP()
+    HRESULT OnChanged(DISPID dispid) override
+    {
+        changed.push_back(dispid);
+        return S_OK;
+    }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+    std::vector<DISPID> changed;
+};
+
+TEST_F(ControlBase, QuickActivationTakesTheSiteAndItsSinksInOneCall)
+{
+    CComObject<CQuickSite>* site = nullptr;
+    ASSERT_EQ(CComObject<CQuickSite>::CreateInstance(&site), S_OK);
+    CComPtr<IOleClientSite> holdSite(site);
+    CComObject<CViewSink>* view = nullptr;
+    ASSERT_EQ(CComObject<CViewSink>::CreateInstance(&view), S_OK);
+    CComPtr<IAdviseSink> holdView(view);
+    CComQIPtr<IQuickActivate> quick(object_.p);
+    ASSERT_TRUE(quick);
+
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = site;
+    container.pAdviseSink = view;
+    container.pPropertyNotifySink = site;
+    container.dwAmbientFlags = QACONTAINER_USERMODE;
+    QACONTROL control{};
+    control.cbSize = sizeof control - 1;
+    EXPECT_EQ(quick->QuickActivate(&container, &control), E_INVALIDARG);
+    control.cbSize = sizeof control;
+    ASSERT_EQ(quick->QuickActivate(&container, &control), S_OK);
+    EXPECT_EQ(control.dwMiscStatus, OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST);
+    EXPECT_EQ(control.dwViewStatus, VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND);
+    EXPECT_NE(control.dwPropNotifyCookie, 0u);
+    // The swatch has no event connection point, so no event cookie.
+    EXPECT_EQ(control.dwEventCookie, 0u);
+    CComPtr<IOleClientSite> given;
+    ASSERT_EQ(object_->GetClientSite(&given), S_OK);
+    EXPECT_EQ(given.p, holdSite.p);
+    given.Release();
+
+    // Both sinks hear of a change.
+    CComVariant blue(static_cast<ULONG>(RGB(0, 0, 255)));
+    ASSERT_EQ(com::InvokeDispatch(hold_, DISPID_BACKCOLOR, DISPATCH_PROPERTYPUT, &blue, 1, nullptr), S_OK);
+    EXPECT_EQ(site->changed, std::vector<DISPID>{DISPID_BACKCOLOR});
+    EXPECT_EQ(view->changes, std::vector<DWORD>{DVASPECT_CONTENT});
+
+    SIZEL extent{846, 423};
+    ASSERT_EQ(quick->SetContentExtent(&extent), S_OK);
+    SIZEL read{};
+    ASSERT_EQ(quick->GetContentExtent(&read), S_OK);
+    EXPECT_EQ(read.cx, 846);
+    EXPECT_EQ(read.cy, 423);
+
+    // Letting the site go leaves no reference behind.
+    CComQIPtr<IConnectionPointContainer> points(object_.p);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(points->FindConnectionPoint(IID_IPropertyNotifySink, &point), S_OK);
+    ASSERT_EQ(point->Unadvise(control.dwPropNotifyCookie), S_OK);
+    ASSERT_EQ(object_->Close(OLECLOSE_NOSAVE), S_OK);
+    ASSERT_EQ(object_->SetClientSite(nullptr), S_OK);
+    holdSite->AddRef();
+    EXPECT_EQ(holdSite->Release(), 1u);
+}
+
+TEST_F(ControlBase, DataChangesReachTheDataSinksAsTheyAsked)
+{
+    CComQIPtr<IDataObject> data(object_.p);
+    ASSERT_TRUE(data);
+    CComObject<CViewSink>* always = nullptr;
+    CComObject<CViewSink>* once = nullptr;
+    CComObject<CViewSink>* primed = nullptr;
+    for (auto** sink : {&always, &once, &primed})
+        ASSERT_EQ(CComObject<CViewSink>::CreateInstance(sink), S_OK);
+    CComPtr<IAdviseSink> holds[] = {always, once, primed};
+    FORMATETC format{0, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    DWORD cookies[3] = {};
+    ASSERT_EQ(data->DAdvise(&format, 0, always, &cookies[0]), S_OK);
+    ASSERT_EQ(data->DAdvise(&format, ADVF_ONLYONCE, once, &cookies[1]), S_OK);
+    ASSERT_EQ(data->DAdvise(&format, ADVF_PRIMEFIRST, primed, &cookies[2]), S_OK);
+    EXPECT_EQ(primed->dataChanges, 1);
+
+    CComVariant blue(static_cast<ULONG>(RGB(0, 0, 255)));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(com::InvokeDispatch(hold_, DISPID_BACKCOLOR, DISPATCH_PROPERTYPUT, &blue, 1, nullptr), S_OK);
+    EXPECT_EQ(always->dataChanges, 2);
+    EXPECT_EQ(once->dataChanges, 1);
+    EXPECT_EQ(primed->dataChanges, 3);
+    EXPECT_EQ(data->DUnadvise(cookies[1]), OLE_E_NOCONNECTION);
+    EXPECT_EQ(data->DUnadvise(cookies[2]), S_OK);
+    EXPECT_EQ(data->DUnadvise(cookies[2]), OLE_E_NOCONNECTION);
+
+    // The controls render no format of their own.
+    STGMEDIUM medium{};
+    EXPECT_EQ(data->GetData(&format, &medium), DV_E_FORMATETC);
+    EXPECT_EQ(data->QueryGetData(&format), DV_E_FORMATETC);
+    ASSERT_EQ(data->DUnadvise(cookies[0]), S_OK);
+    for (auto& hold : holds) {
+        hold->AddRef();
+        EXPECT_EQ(hold->Release(), 1u);
+    }
 }
 
 } // namespace

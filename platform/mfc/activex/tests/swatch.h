@@ -27,7 +27,7 @@ inline constexpr com::FuncDesc members[] = {
 inline constexpr com::InterfaceDesc swatch{u"ISwatch", &IID_ISwatch, true, u"Swatch Interface", members};
 inline constexpr com::InterfaceDesc events{u"_SwatchEvents", &DIID__SwatchEvents, false, u"Swatch Events", {}};
 inline constexpr com::PersistedProperty persisted[] = {
-    {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, nullptr},
+    {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, &CLSID_StockColorPage},
 };
 inline constexpr com::CoclassDesc swatchClass{u"Swatch", &CLSID_Swatch, u"Swatch Control", &swatch, &events, persisted};
 } // namespace swatch_types
@@ -69,6 +69,7 @@ public:
         SetDirty(TRUE);
         FireOnChanged(DISPID_BACKCOLOR);
         FireViewChange();
+        SendOnDataChange();
         return S_OK;
     }
 

@@ -31,6 +31,9 @@ class ACTIVEX_API CComControlBase : public IOleObject,
                                     public IViewObjectEx,
                                     public IProvideClassInfo2,
                                     public IProvideClassDesc,
+                                    public ISpecifyPropertyPages,
+                                    public IQuickActivate,
+                                    public IDataObject,
                                     public RawProperties {
 public:
     // IOleObject
@@ -84,6 +87,27 @@ public:
     HRESULT GetGUID(DWORD kind, GUID* guid) override;
     HRESULT GetClassDesc(const com::CoclassDesc** desc) override;
 
+    // ISpecifyPropertyPages: the pages the persisted properties name, each
+    // once, in list order.
+    HRESULT GetPages(CAUUID* pages) override;
+
+    // IQuickActivate: the client site, the view's sink, and the property
+    // and event sinks advised on their connection points.
+    HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+    HRESULT SetContentExtent(LPSIZEL size) override;
+    HRESULT GetContentExtent(LPSIZEL size) override;
+
+    // IDataObject with its data advise holder.
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT QueryGetData(FORMATETC* format) override;
+    HRESULT GetCanonicalFormatEtc(FORMATETC* format, FORMATETC* canonical) override;
+    HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+    HRESULT EnumFormatEtc(DWORD direction, IUnknown** formats) override;
+    HRESULT DAdvise(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* cookie) override;
+    HRESULT DUnadvise(DWORD cookie) override;
+    HRESULT EnumDAdvise(IUnknown** advises) override;
+
     // The raw entries `_cx` and `_cy`: the extent in HIMETRIC.
     HRESULT GetRaw(const com::PersistedProperty& entry, void* bytes) override;
     HRESULT SetRaw(const com::PersistedProperty& entry, const void* bytes) override;
@@ -99,6 +123,8 @@ public:
 
     // Redraws: through the site while in place, else told to the view's sink.
     HRESULT FireViewChange();
+    // Tells the data sinks the control's data changed.
+    HRESULT SendOnDataChange();
 
     BOOL InPlaceActive() const { return m_bInPlaceActive; }
     BOOL UIActive() const { return m_bUIActive; }
@@ -148,23 +174,32 @@ private:
     DWORD m_adviseAspects = 0;
     std::unique_ptr<CControlWindow> m_window;
     std::vector<std::pair<DWORD, CComPtr<IAdviseSink>>> m_oleSinks;
+    struct DataSink {
+        DWORD cookie;
+        DWORD advf;
+        CComPtr<IAdviseSink> sink;
+    };
+    std::vector<DataSink> m_dataSinks;
     DWORD m_nextCookie = 1;
 };
 
 // The control base's interfaces, in a control's COM map.
-#define CONTROL_BASE_INTERFACE_ENTRIES() \
-    COM_INTERFACE_ENTRY(IOleObject) \
-    COM_INTERFACE_ENTRY(IOleControl) \
-    COM_INTERFACE_ENTRY(IViewObjectEx) \
-    COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx) \
-    COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx) \
-    COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless) \
-    COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless) \
-    COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless) \
-    COM_INTERFACE_ENTRY(IOleInPlaceActiveObject) \
-    COM_INTERFACE_ENTRY(IProvideClassInfo2) \
-    COM_INTERFACE_ENTRY2(IProvideClassInfo, IProvideClassInfo2) \
-    COM_INTERFACE_ENTRY(IProvideClassDesc)
+#define CONTROL_BASE_INTERFACE_ENTRIES()                                                                               \
+    COM_INTERFACE_ENTRY(IOleObject)                                                                                    \
+    COM_INTERFACE_ENTRY(IOleControl)                                                                                   \
+    COM_INTERFACE_ENTRY(IViewObjectEx)                                                                                 \
+    COM_INTERFACE_ENTRY2(IViewObject2, IViewObjectEx)                                                                  \
+    COM_INTERFACE_ENTRY2(IViewObject, IViewObjectEx)                                                                   \
+    COM_INTERFACE_ENTRY(IOleInPlaceObjectWindowless)                                                                   \
+    COM_INTERFACE_ENTRY2(IOleInPlaceObject, IOleInPlaceObjectWindowless)                                               \
+    COM_INTERFACE_ENTRY2(IOleWindow, IOleInPlaceObjectWindowless)                                                      \
+    COM_INTERFACE_ENTRY(IOleInPlaceActiveObject)                                                                       \
+    COM_INTERFACE_ENTRY(IProvideClassInfo2)                                                                            \
+    COM_INTERFACE_ENTRY2(IProvideClassInfo, IProvideClassInfo2)                                                        \
+    COM_INTERFACE_ENTRY(IProvideClassDesc)                                                                             \
+    COM_INTERFACE_ENTRY(ISpecifyPropertyPages)                                                                         \
+    COM_INTERFACE_ENTRY(IQuickActivate)                                                                                \
+    COM_INTERFACE_ENTRY(IDataObject)
 
 // T derives from IConnectionPointImpl<T, &IID_IPropertyNotifySink> for the
 // property notifications and from IPersistStreamInitImpl for SetDirty.

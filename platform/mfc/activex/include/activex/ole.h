@@ -9,6 +9,7 @@
 #include <com/connection.h>
 #include <com/typeinfo.h>
 #include <mfc/gdi.h>
+#include <mfc/oledata.h>
 #include <win32/winuser.h>
 
 struct IOleClientSite;
@@ -25,8 +26,7 @@ struct RECTL {
 };
 using LPCRECTL = const RECTL*;
 
-// Aspects of a view.
-constexpr DWORD DVASPECT_CONTENT = 1;
+// Aspects of a view (DVASPECT_CONTENT comes with the data transfer's formats).
 constexpr DWORD DVASPECT_THUMBNAIL = 2;
 constexpr DWORD DVASPECT_ICON = 4;
 constexpr DWORD DVASPECT_DOCPRINT = 8;
@@ -112,6 +112,24 @@ struct IOleClientSite : IUnknown {
 
 protected:
     ~IOleClientSite() = default;
+};
+
+// The client site of a host that only holds a control: nothing to save,
+// no container, nothing to show or lay out.
+struct IOleClientSiteImpl : IOleClientSite {
+    HRESULT SaveObject() override { return S_OK; }
+    HRESULT GetContainer(IOleContainer** container) override
+    {
+        if (container)
+            *container = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT ShowObject() override { return S_OK; }
+    HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+protected:
+    ~IOleClientSiteImpl() = default;
 };
 
 // What a view tells whoever watches it.
@@ -330,4 +348,108 @@ struct IProvideClassDesc : IUnknown {
 
 protected:
     ~IProvideClassDesc() = default;
+};
+
+// Property pages: the pages of a control's properties, which a design-time
+// container shows. The system's stock pages for colours and fonts.
+inline constexpr CLSID CLSID_StockFontPage = com::MakeGuid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+inline constexpr CLSID CLSID_StockColorPage = com::MakeGuid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
+
+struct CAUUID {
+    ULONG cElems;
+    GUID* pElems; // the caller's, freed with CoTaskMemFree
+};
+
+COM_DECLARE_INTERFACE(ISpecifyPropertyPages, "B196B28B-BAB4-101A-B69C-00AA00341D07");
+struct ISpecifyPropertyPages : IUnknown {
+    STDMETHOD(GetPages)(CAUUID* pages) = 0;
+
+protected:
+    ~ISpecifyPropertyPages() = default;
+};
+
+// Activation in one call: the container hands over its site, its sinks and
+// its ambient properties, the control answers its status and the cookies
+// of the sinks it advised.
+constexpr DWORD QACONTAINER_SHOWHATCHING = 0x1;
+constexpr DWORD QACONTAINER_SHOWGRABHANDLES = 0x2;
+constexpr DWORD QACONTAINER_USERMODE = 0x4;
+constexpr DWORD QACONTAINER_DISPLAYASDEFAULT = 0x8;
+constexpr DWORD QACONTAINER_UIDEAD = 0x10;
+constexpr DWORD QACONTAINER_AUTOCLIP = 0x20;
+constexpr DWORD QACONTAINER_MESSAGEREFLECT = 0x40;
+constexpr DWORD QACONTAINER_SUPPORTSMNEMONICS = 0x80;
+
+struct IFont;
+
+struct QACONTAINER {
+    ULONG cbSize;
+    IOleClientSite* pClientSite;
+    IAdviseSink* pAdviseSink; // the view's sink
+    IPropertyNotifySink* pPropertyNotifySink;
+    IUnknown* pUnkEventSink; // the sink of the control's event dispinterface
+    DWORD dwAmbientFlags;
+    OLE_COLOR colorFore;
+    OLE_COLOR colorBack;
+    IFont* pFont;
+    IUnknown* pUndoMgr;
+    DWORD dwAppearance;
+    LONG lcid;
+    void* hpal;
+    IUnknown* pBindHost;
+    IOleControlSite* pOleControlSite;
+    IUnknown* pServiceProvider;
+};
+
+struct QACONTROL {
+    ULONG cbSize;
+    DWORD dwMiscStatus;
+    DWORD dwViewStatus;
+    DWORD dwEventCookie;
+    DWORD dwPropNotifyCookie;
+    DWORD dwPointerActivationPolicy;
+};
+
+COM_DECLARE_INTERFACE(IQuickActivate, "CF51ED10-62FE-11CF-BF86-00A0C9034836");
+struct IQuickActivate : IUnknown {
+    STDMETHOD(QuickActivate)(QACONTAINER* container, QACONTROL* control) = 0;
+    STDMETHOD(SetContentExtent)(LPSIZEL size) = 0;
+    STDMETHOD(GetContentExtent)(LPSIZEL size) = 0;
+
+protected:
+    ~IQuickActivate() = default;
+};
+
+// The control's data and who watches it: sinks advised through DAdvise are
+// told by SendOnDataChange. The controls render no data formats of their
+// own (GetData answers DV_E_FORMATETC); containers use the advise.
+struct STGMEDIUM {
+    DWORD tymed;
+    HGLOBAL hGlobal;
+    IUnknown* pUnkForRelease;
+};
+
+constexpr DWORD ADVF_NODATA = 1;
+constexpr DWORD ADVF_PRIMEFIRST = 2;
+constexpr DWORD ADVF_ONLYONCE = 4;
+constexpr DWORD ADVF_DATAONSTOP = 64;
+constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
+constexpr HRESULT DATA_S_SAMEFORMATETC = static_cast<HRESULT>(0x00040130);
+
+COM_DECLARE_INTERFACE(IDataObject, "0000010E-0000-0000-C000-000000000046");
+struct IDataObject : IUnknown {
+    STDMETHOD(GetData)(FORMATETC* format, STGMEDIUM* medium) = 0;
+    STDMETHOD(GetDataHere)(FORMATETC* format, STGMEDIUM* medium) = 0;
+    STDMETHOD(QueryGetData)(FORMATETC* format) = 0;
+    STDMETHOD(GetCanonicalFormatEtc)(FORMATETC* format, FORMATETC* canonical) = 0;
+    STDMETHOD(SetData)(FORMATETC* format, STGMEDIUM* medium, BOOL release) = 0;
+    // The platform's enumerators of formats and advises have no use here:
+    // both answer E_NOTIMPL, as the platform lets them.
+    STDMETHOD(EnumFormatEtc)(DWORD direction, IUnknown** formats) = 0;
+    STDMETHOD(DAdvise)(FORMATETC* format, DWORD advf, IAdviseSink* sink, DWORD* cookie) = 0;
+    STDMETHOD(DUnadvise)(DWORD cookie) = 0;
+    STDMETHOD(EnumDAdvise)(IUnknown** advises) = 0;
+
+protected:
+    ~IDataObject() = default;
 };

@@ -34,7 +34,8 @@ class CDial : public CComObjectRootEx<CComSingleThreadModel>,
               public IConnectionPointContainerImpl<CDial>,
               public IConnectionPointImpl<CDial, &DIID__DialEvents>,
               public IConnectionPointImpl<CDial, &IID_IPropertyNotifySink>,
-              public IPersistStreamInitImpl<CDial, &test_controls::dialClass> {
+              public IPersistStreamInitImpl<CDial, &test_controls::dialClass>,
+              public ISupportErrorInfoImpl<&IID_IDial> {
 public:
     static constexpr DWORD miscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT |
         OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE;
@@ -55,6 +56,7 @@ public:
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
     COM_INTERFACE_ENTRY(IPersistStreamInit)
     COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
+    COM_INTERFACE_ENTRY(ISupportErrorInfo)
     END_COM_MAP()
 
     BEGIN_CONNECTION_POINT_MAP(CDial)

@@ -70,9 +70,9 @@ inline constexpr com::PersistedProperty dialPersisted[] = {
     {u"_cy", DISPID_UNKNOWN, VT_EMPTY, 4, nullptr, nullptr},
     {u"Value", DISPID_DIAL_VALUE, VT_I4, 0, nullptr, nullptr},
     {u"Caption", DISPID_CAPTION, VT_BSTR, 0, nullptr, nullptr},
-    {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, nullptr},
+    {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, &CLSID_StockColorPage},
     {u"Enabled", DISPID_ENABLED, VT_BOOL, 0, nullptr, nullptr},
-    {u"Font", DISPID_FONT, VT_DISPATCH, 0, &CLSID_StdFont, nullptr},
+    {u"Font", DISPID_FONT, VT_DISPATCH, 0, &CLSID_StdFont, &CLSID_StockFontPage},
 };
 inline constexpr com::CoclassDesc dialClass{u"Dial", &CLSID_Dial, u"Dial Control", &dial, &dialEvents, dialPersisted};
 
