@@ -19,7 +19,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace activex {
 
@@ -398,19 +397,30 @@ HRESULT CreateStandardFont(void* outer, REFIID iid, void** out)
 
 HRESULT RegisterStandardFont()
 {
-    static std::once_flag once;
-    static HRESULT result = S_OK;
-    std::call_once(once, [] {
-        CComObject<CComClassFactory>* factory = nullptr;
-        result = CComObject<CComClassFactory>::CreateInstance(&factory);
-        if (FAILED(result))
-            return;
-        factory->SetCreator(&CreateStandardFont);
-        CComPtr<IUnknown> hold(factory->GetUnknown());
+    // Registered once in the process and revoked when it ends, so the class
+    // object is let go. Made after the class table, the registration goes
+    // before it.
+    struct Registration {
+        Registration()
+        {
+            CComObject<CComClassFactory>* factory = nullptr;
+            result = CComObject<CComClassFactory>::CreateInstance(&factory);
+            if (FAILED(result))
+                return;
+            factory->SetCreator(&CreateStandardFont);
+            CComPtr<IUnknown> hold(factory->GetUnknown());
+            result = CoRegisterClassObject(CLSID_StdFont, hold, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        }
+        ~Registration()
+        {
+            if (cookie)
+                CoRevokeClassObject(cookie);
+        }
+        HRESULT result = S_OK;
         DWORD cookie = 0;
-        result = CoRegisterClassObject(CLSID_StdFont, hold, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-    });
-    return result;
+    };
+    static const Registration registration;
+    return registration.result;
 }
 
 } // namespace activex

@@ -73,8 +73,8 @@ ACTIVEX_API HRESULT OleCreateFontIndirect(FONTDESC* description, REFIID iid, voi
 
 namespace activex {
 
-// Registers the standard font's class object in the process, once per COM
-// initialisation; AfxEnableControlContainer calls it.
+// Registers the standard font's class object in the process, once, until
+// the process ends; AfxEnableControlContainer calls it.
 ACTIVEX_API HRESULT RegisterStandardFont();
 
 } // namespace activex
