@@ -368,6 +368,60 @@ protected:
     ~ISpecifyPropertyPages() = default;
 };
 
+// A property page and the frame that shows it (a design-time container's
+// property frame): the frame gives the page its site and the objects it
+// edits, places it in the frame's window and applies it.
+constexpr DWORD PROPPAGESTATUS_DIRTY = 0x1;
+constexpr DWORD PROPPAGESTATUS_VALIDATE = 0x2;
+constexpr DWORD PROPPAGESTATUS_CLEAN = 0x4;
+
+struct PROPPAGEINFO {
+    ULONG cb;
+    LPOLESTR pszTitle; // these texts are the caller's, freed with CoTaskMemFree
+    SIZE size;
+    LPOLESTR pszDocString;
+    LPOLESTR pszHelpFile;
+    DWORD dwHelpContext;
+};
+
+COM_DECLARE_INTERFACE(IPropertyPageSite, "B196B28C-BAB4-101A-B69C-00AA00341D07");
+struct IPropertyPageSite : IUnknown {
+    STDMETHOD(OnStatusChange)(DWORD flags) = 0;
+    STDMETHOD(GetLocaleID)(LCID* lcid) = 0;
+    STDMETHOD(GetPageContainer)(IUnknown** container) = 0;
+    STDMETHOD(TranslateAccelerator)(MSG* message) = 0;
+
+protected:
+    ~IPropertyPageSite() = default;
+};
+
+COM_DECLARE_INTERFACE(IPropertyPage, "B196B28D-BAB4-101A-B69C-00AA00341D07");
+struct IPropertyPage : IUnknown {
+    STDMETHOD(SetPageSite)(IPropertyPageSite* site) = 0;
+    STDMETHOD(Activate)(HWND parent, LPCRECT rect, BOOL modal) = 0;
+    STDMETHOD(Deactivate)() = 0;
+    STDMETHOD(GetPageInfo)(PROPPAGEINFO* info) = 0;
+    STDMETHOD(SetObjects)(ULONG count, IUnknown** objects) = 0;
+    STDMETHOD(Show)(UINT cmdShow) = 0;
+    STDMETHOD(Move)(LPCRECT rect) = 0;
+    STDMETHOD(IsPageDirty)() = 0;
+    STDMETHOD(Apply)() = 0;
+    STDMETHOD(Help)(LPCOLESTR helpDir) = 0;
+    STDMETHOD(TranslateAccelerator)(MSG* message) = 0;
+
+protected:
+    ~IPropertyPage() = default;
+};
+
+COM_DECLARE_INTERFACE(IPropertyPage2, "01E44665-24AC-101B-84ED-08002B2EC713");
+struct IPropertyPage2 : IPropertyPage {
+    // Puts the focus on the control that edits the property.
+    STDMETHOD(EditProperty)(DISPID dispid) = 0;
+
+protected:
+    ~IPropertyPage2() = default;
+};
+
 // Activation in one call: the container hands over its site, its sinks and
 // its ambient properties, the control answers its status and the cookies
 // of the sinks it advised.
