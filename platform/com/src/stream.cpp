@@ -1,3 +1,5 @@
+#include "single_interface.h"
+
 #include <com/stream.h>
 
 #include <algorithm>
@@ -17,32 +19,11 @@ struct SharedBytes {
     std::vector<char> bytes;
 };
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public SingleInterfaceObject<IStream, &IID_ISequentialStream, &IID_IStream> {
 public:
     explicit MemoryStream(std::shared_ptr<SharedBytes> data, uint64_t position = 0)
         : data_(std::move(data)), position_(position)
     {
-    }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_ISequentialStream && iid != IID_IStream) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *out = static_cast<IStream*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Read(void* out, ULONG bytes, ULONG* read) override
@@ -151,9 +132,8 @@ public:
     }
 
 private:
-    ~MemoryStream() = default;
+    ~MemoryStream() override = default;
 
-    std::atomic<ULONG> refs_{1};
     std::shared_ptr<SharedBytes> data_;
     uint64_t position_; // guarded by data_->mutex
 };
