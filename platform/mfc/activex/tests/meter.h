@@ -48,6 +48,7 @@ class CMeter : public CComObjectRootEx<CComSingleThreadModel>,
                public IConnectionPointImpl<CMeter, &DIID__MeterEvents>,
                public IConnectionPointImpl<CMeter, &IID_IPropertyNotifySink>,
                public IPersistStreamInitImpl<CMeter, &meter_types::meterClass>,
+               public IPersistStorageImpl<CMeter>,
                public activex::RawProperties {
 public:
     BEGIN_COM_MAP(CMeter)
@@ -56,6 +57,7 @@ public:
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
     COM_INTERFACE_ENTRY(IPersistStreamInit)
     COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
+    COM_INTERFACE_ENTRY(IPersistStorage)
     END_COM_MAP()
 
     BEGIN_CONNECTION_POINT_MAP(CMeter)

@@ -173,4 +173,42 @@ TEST_F(Persistence, TheControlLoadsAndSavesThroughIPersistStreamInit)
     EXPECT_EQ(bytes, expected);
 }
 
+TEST_F(Persistence, AStorageHoldsTheSameStreamAsItsContents)
+{
+    CComQIPtr<IPersistStorage> persist(hold_.p);
+    ASSERT_TRUE(persist);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_Meter);
+    CComPtr<IStorage> storage;
+    ASSERT_EQ(com::CreateMemoryStorage(&storage), S_OK);
+    // Nothing to load from a storage without the stream.
+    EXPECT_EQ(persist->Load(storage), STG_E_FILENOTFOUND);
+    ASSERT_EQ(persist->InitNew(storage), S_OK);
+
+    meter_->width = 415;
+    meter_->label = u"o";
+    CComVariant level(42L);
+    ASSERT_EQ(com::InvokeDispatch(hold_, DISPID_METER_LEVEL, DISPATCH_PROPERTYPUT, &level, 1, nullptr), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ASSERT_EQ(persist->Save(storage, TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    EXPECT_EQ(persist->SaveCompleted(nullptr), S_OK);
+    CComPtr<IStream> contents;
+    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &contents), S_OK);
+    Bytes bytes;
+    ASSERT_EQ(com::StreamContents(contents, bytes), S_OK);
+    EXPECT_EQ(bytes, Saved);
+
+    // Another meter loads it back through its puts.
+    CComObject<CMeter>* other = nullptr;
+    ASSERT_EQ(CComObject<CMeter>::CreateInstance(&other), S_OK);
+    CComPtr<IMeter> holdOther(other);
+    CComQIPtr<IPersistStorage> otherPersist(holdOther.p);
+    ASSERT_EQ(otherPersist->Load(storage), S_OK);
+    EXPECT_EQ(other->width, 415);
+    EXPECT_EQ(other->level, 42);
+    EXPECT_EQ(other->label, CComBSTR(u"o"));
+}
+
 } // namespace

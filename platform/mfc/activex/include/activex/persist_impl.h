@@ -1,11 +1,13 @@
 // IPersistStreamInit for a control, over the persisted property list of its
 // coclass's type information (activex/persist.h). The class derives from
 // RawProperties for its raw entries and answers IDispatch; SetDirty marks
-// what a save has to write, as the control's setters do.
+// what a save has to write, as the control's setters do. IPersistStorage
+// keeps the same stream as the storage's stream "Contents".
 #pragma once
 
 #include <activex/persist.h>
 #include <com/atl/base.h>
+#include <com/storage.h>
 
 template <class T, const com::CoclassDesc* coclass> class IPersistStreamInitImpl : public IPersistStreamInit {
 public:
@@ -61,4 +63,37 @@ protected:
     ~IPersistStreamInitImpl() = default;
 
     BOOL m_bRequiresSave = FALSE;
+};
+
+// IPersistStorage through the class's IPersistStreamInit.
+template <class T> class IPersistStorageImpl : public IPersistStorage {
+public:
+    HRESULT GetClassID(CLSID* clsid) override { return Stream()->GetClassID(clsid); }
+    HRESULT IsDirty() override { return Stream()->IsDirty(); }
+    HRESULT InitNew(IStorage* storage) override { return storage ? Stream()->InitNew() : E_POINTER; }
+    HRESULT Load(IStorage* storage) override
+    {
+        if (!storage)
+            return E_POINTER;
+        CComPtr<IStream> contents;
+        HRESULT hr = storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &contents);
+        return FAILED(hr) ? hr : Stream()->Load(contents);
+    }
+    HRESULT Save(IStorage* storage, BOOL) override
+    {
+        if (!storage)
+            return E_POINTER;
+        CComPtr<IStream> contents;
+        HRESULT hr =
+            storage->CreateStream(u"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &contents);
+        return FAILED(hr) ? hr : Stream()->Save(contents, TRUE);
+    }
+    HRESULT SaveCompleted(IStorage*) override { return S_OK; }
+    HRESULT HandsOffStorage() override { return S_OK; }
+
+protected:
+    ~IPersistStorageImpl() = default;
+
+private:
+    IPersistStreamInit* Stream() { return static_cast<IPersistStreamInit*>(static_cast<T*>(this)); }
 };
