@@ -159,12 +159,15 @@ bool TranslateMouse(HWND hwnd, QWidget* watched, QMouseEvent& mouse)
         target = capture;
         point = client->mapFromGlobal(global);
     } else if (afx::CaptureWindow() == nullptr) {
+        afx::TakeBackCursor();
         LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()));
         if (IsWindow(hwnd))
             SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), message));
         if (!IsWindow(hwnd))
             return true;
     }
+    if (message == WM_MOUSEMOVE)
+        afx::MouseMovedIn(target);
     Outcome outcome = Deliver(target, message, MouseFlags(mouse), MAKELPARAM(point.x(), point.y()));
     return target != hwnd || outcome != Outcome::PassedOn;
 }
@@ -276,6 +279,8 @@ private:
         afx::WindowRecord* record = afx::Record(hwnd);
         if (record == nullptr)
             return false;
+        if (event->type() == QEvent::Leave && record->widget.data() == watched)
+            afx::MouseLeft(hwnd);
         // A scrolling control's viewport takes its input, nothing else.
         if (record->widget.data() != watched &&
             (watched != ClientWidget(record->widget.data()) || !IsInputEvent(event->type())))

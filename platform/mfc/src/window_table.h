@@ -67,6 +67,9 @@ struct WindowRecord {
     // the Qt window flags its widget had before the copy changed them.
     HMENU systemMenu = nullptr;
     int plainWindowFlags = -1;
+    // What TrackMouseEvent asked for (TME_LEAVE, TME_HOVER) and the hover time.
+    DWORD mouseTracking = 0;
+    DWORD hoverTime = 0;
 };
 
 // Makes a child window of owner, of the class, over a widget that owner's
@@ -159,5 +162,13 @@ void RequestIdle();
 void ApplySystemMenu(HWND hwnd);
 // A destroyed window's copy goes with it.
 void ForgetSystemMenu(HWND hwnd);
+
+// The mouse moved in a window, or left it (mouse_tracking.cpp).
+void MouseMovedIn(HWND hwnd);
+void MouseLeft(HWND hwnd);
+// Takes back the cursor SetCursor showed, before the windows are asked
+// again; the cursor of the window's class (cursors.cpp).
+void TakeBackCursor();
+HCURSOR ClassCursor(HWND hwnd);
 
 } // namespace afx

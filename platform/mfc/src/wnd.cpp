@@ -1214,8 +1214,16 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
     case WM_NCHITTEST:
         return HTCLIENT;
     case WM_SETCURSOR:
+        // The parent first; then the class cursor of the window the mouse
+        // is in, when its class has one (else its widget's own shows).
         if (HWND parent = ParentOfChild(hwnd))
-            return SendMessageA(parent, message, wParam, lParam);
+            if (SendMessageA(parent, message, wParam, lParam))
+                return TRUE;
+        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == hwnd)
+            if (HCURSOR cursor = ClassCursor(hwnd)) {
+                ::SetCursor(cursor);
+                return TRUE;
+            }
         return FALSE;
     case WM_SETTEXT: {
         LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
