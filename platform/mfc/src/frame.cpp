@@ -1,6 +1,7 @@
 #include "accelerators.h"
 #include "frame_docking.h"
 #include "menu_model.h"
+#include "menu_widget.h"
 #include "text.h"
 #include "window_table.h"
 
@@ -414,14 +415,15 @@ void CFrameWnd::RefreshMenuBar()
             QObject::connect(action, &QAction::triggered, bar, [onCommand, id] { onCommand(id); });
             continue;
         }
-        QMenu* sub = bar->addMenu(afx::ToQt(item.text.str()));
+        auto* sub = new afx::OwnedMenu(afx::ToQt(item.text.str()), bar);
+        bar->addMenu(sub);
         HMENU popup = item.popup;
         int position = static_cast<int>(i);
         QObject::connect(sub, &QMenu::aboutToShow, sub, [=] {
             aboutToShow(popup, position);
-            afx::FillQMenu(sub, popup, onCommand, aboutToShow);
+            afx::FillQMenu(sub, popup, onCommand, aboutToShow, self);
         });
-        afx::FillQMenu(sub, popup, onCommand, aboutToShow);
+        afx::FillQMenu(sub, popup, onCommand, aboutToShow, self);
     }
 }
 

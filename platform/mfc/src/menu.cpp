@@ -1,8 +1,12 @@
 #include "menu_model.h"
+#include "menu_widget.h"
 #include "text.h"
 #include "window_table.h"
 
 #include <QAction>
+#include <algorithm>
+#include <cstring>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,7 +15,9 @@
 #include <mfc/frame.h>
 #include <mfc/gdi.h>
 #include <mfc/menu.h>
+#include <mfc/menuitems.h>
 #include <mfc/services.h>
+#include <win32/error.h>
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -123,12 +129,17 @@ template <typename Result> Result Changed(HMENU menu, Result result)
 MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text)
 {
     MenuItem item;
-    item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    item.flags = flags &
+        (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_OWNERDRAW | MF_RADIOCHECK | MF_DEFAULT);
     if (flags & MF_POPUP)
         item.popup = reinterpret_cast<HMENU>(idOrPopup);
     else
         item.id = static_cast<UINT>(idOrPopup);
-    item.text = text ? text : "";
+    // An owner-drawn item carries the program's value where a text would be.
+    if (flags & MF_OWNERDRAW)
+        item.data = reinterpret_cast<ULONG_PTR>(text);
+    else
+        item.text = text ? text : "";
     return item;
 }
 
@@ -141,10 +152,102 @@ MenuModel* FindMenu(HMENU menu)
     return it == menus.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The mnemonic character of an item's text ("&File" has f), 0 for none.
+QChar Mnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&') {
+            if (text[i + 1] != '&')
+                return text[i + 1].toLower();
+            ++i;
+        }
+    return QChar();
+}
+
+// Asks the owner of an open menu about a character no item takes, as the
+// system does with WM_MENUCHAR: it may run an item, select one, close the
+// menu or ignore the key.
+class MenuCharFilter : public QObject {
+public:
+    MenuCharFilter(QMenu* menu, HWND owner, HMENU model) : QObject(menu), m_owner(owner), m_model(model) {}
+    void Retarget(HWND owner, HMENU model)
+    {
+        m_owner = owner;
+        m_model = model;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !IsWindow(m_owner))
+            return false;
+        auto* menu = static_cast<QMenu*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QString text = key->text();
+        if (text.size() != 1 || !text[0].isPrint() || (key->modifiers() & Qt::ControlModifier))
+            return false;
+        QChar typed = text[0].toLower();
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator() && Mnemonic(action->text()) == typed)
+                return false;
+        // The character in the code page, as the owner reads it.
+        CString narrow = FromQt(text);
+        auto ch = static_cast<unsigned char>(narrow.IsEmpty() ? '?' : narrow.GetString()[0]);
+        LRESULT answer =
+            SendMessageA(m_owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(m_model));
+        QList<QAction*> actions = menu->actions();
+        int index = LOWORD(answer);
+        QAction* chosen = index >= 0 && index < actions.size() ? actions[index] : nullptr;
+        switch (HIWORD(answer)) {
+        case MNC_CLOSE: menu->close(); break;
+        case MNC_EXECUTE:
+            if (chosen && chosen->isEnabled() && !chosen->isSeparator()) {
+                if (chosen->menu() != nullptr) {
+                    menu->setActiveAction(chosen);
+                } else {
+                    menu->close();
+                    chosen->trigger();
+                }
+            }
+            break;
+        case MNC_SELECT:
+            if (chosen && !chosen->isSeparator())
+                menu->setActiveAction(chosen);
+            break;
+        default: break; // MNC_IGNORE: the key does nothing
+        }
+        return true;
+    }
+
+private:
+    HWND m_owner;
+    HMENU m_model;
+};
+
+} // namespace
+
 void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
-               const std::function<void(HMENU, int)>& aboutToShow)
+               const std::function<void(HMENU, int)>& aboutToShow, HWND owner)
 {
     menu->clear();
+    if (auto* owned = dynamic_cast<OwnedMenu*>(menu)) {
+        owned->owner = owner;
+        owned->model = model;
+        owned->styling = nullptr;
+    }
+    if (owner != nullptr) {
+        // The filter has no meta-object of its own: found by its C++ type.
+        MenuCharFilter* filter = nullptr;
+        for (QObject* child : menu->children())
+            if ((filter = dynamic_cast<MenuCharFilter*>(child)) != nullptr)
+                break;
+        if (filter != nullptr)
+            filter->Retarget(owner, model);
+        else
+            menu->installEventFilter(new MenuCharFilter(menu, owner, model));
+    }
     MenuModel* found = FindMenu(model);
     if (found == nullptr)
         return;
@@ -157,20 +260,25 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
         QString text = ToQt(item.text.str());
         text.replace('\t', QString("\t"));
         if (item.popup) {
-            QMenu* sub = menu->addMenu(text);
+            auto* sub = new OwnedMenu(text, menu);
+            menu->addMenu(sub);
             HMENU popup = item.popup;
             int position = static_cast<int>(i);
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, position, onCommand, aboutToShow] {
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, popup, position, onCommand, aboutToShow, owner] {
                 if (aboutToShow)
                     aboutToShow(popup, position);
-                FillQMenu(sub, popup, onCommand, aboutToShow);
+                FillQMenu(sub, popup, onCommand, aboutToShow, owner);
             });
-            FillQMenu(sub, popup, onCommand, aboutToShow);
+            FillQMenu(sub, popup, onCommand, aboutToShow, owner);
             sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
             continue;
         }
         QAction* action = menu->addAction(text);
         action->setData(item.id);
+        if (item.flags & MF_OWNERDRAW) {
+            action->setProperty("afx_ownerdraw", true);
+            action->setProperty("afx_itemdata", QVariant::fromValue<qulonglong>(item.data));
+        }
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         action->setCheckable(item.flags & MF_CHECKED);
         action->setChecked(item.flags & MF_CHECKED);
@@ -410,6 +518,94 @@ BOOL CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, 
     entry.unchecked = unchecked ? static_cast<HBITMAP>(*unchecked) : nullptr;
     entry.checked = checked ? static_cast<HBITMAP>(*checked) : nullptr;
     return TRUE;
+}
+
+namespace {
+
+// The item an item-information call names, null (and the last error set)
+// when it is not there or the record is of another size.
+afx::MenuItem* ItemOfInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info)
+{
+    afx::Where where = afx::Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (where.model == nullptr || info == nullptr || info->cbSize != sizeof(MENUITEMINFOA)) {
+        SetLastError(where.model ? ERROR_INVALID_PARAMETER : ERROR_MENU_ITEM_NOT_FOUND);
+        return nullptr;
+    }
+    return &where.model->items[where.index];
+}
+
+} // namespace
+
+BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info)
+{
+    afx::MenuItem* found = ItemOfInfo(menu, item, byPosition, info);
+    if (found == nullptr)
+        return FALSE;
+    const afx::MenuItem& entry = *found;
+    const UINT mask = info->fMask;
+    if (mask & MIIM_STATE)
+        info->fState = ((entry.flags & (MF_GRAYED | MF_DISABLED)) ? MFS_GRAYED : 0) | (entry.flags & MF_CHECKED) |
+            (entry.flags & MF_DEFAULT);
+    if (mask & MIIM_ID)
+        info->wID = entry.id;
+    if (mask & MIIM_SUBMENU)
+        info->hSubMenu = entry.popup;
+    if (mask & (MIIM_TYPE | MIIM_FTYPE))
+        info->fType = entry.flags & (MF_SEPARATOR | MF_OWNERDRAW | MF_RADIOCHECK);
+    if (mask & MIIM_DATA)
+        info->dwItemData = entry.data;
+    if (mask & MIIM_CHECKMARKS) {
+        info->hbmpChecked = entry.checked;
+        info->hbmpUnchecked = entry.unchecked;
+    }
+    if (mask & MIIM_BITMAP)
+        info->hbmpItem = nullptr;
+    bool text = (mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(entry.flags & (MF_SEPARATOR | MF_OWNERDRAW)));
+    if (text) {
+        const std::string& held = entry.text.str();
+        if (info->dwTypeData != nullptr && info->cch > 0) {
+            size_t n = std::min(held.size(), static_cast<size_t>(info->cch) - 1);
+            std::memcpy(info->dwTypeData, held.data(), n);
+            info->dwTypeData[n] = '\0';
+        }
+        info->cch = static_cast<UINT>(held.size());
+    }
+    return TRUE;
+}
+
+BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info)
+{
+    afx::MenuItem* found = ItemOfInfo(menu, item, byPosition, info);
+    if (found == nullptr)
+        return FALSE;
+    afx::MenuItem& entry = *found;
+    const UINT mask = info->fMask;
+    if ((mask & MIIM_SUBMENU) && info->hSubMenu != nullptr && afx::FindMenu(info->hSubMenu) == nullptr) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (mask & MIIM_STATE)
+        entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT)) |
+            ((info->fState & MFS_GRAYED) ? MF_GRAYED : 0) | (info->fState & (MF_CHECKED | MF_DEFAULT));
+    if (mask & MIIM_ID)
+        entry.id = info->wID;
+    if (mask & MIIM_SUBMENU) {
+        entry.popup = info->hSubMenu;
+        entry.flags = info->hSubMenu ? entry.flags | MF_POPUP : entry.flags & ~MF_POPUP;
+    }
+    if (mask & (MIIM_TYPE | MIIM_FTYPE))
+        entry.flags = (entry.flags & ~(MF_SEPARATOR | MF_OWNERDRAW | MF_RADIOCHECK)) |
+            (info->fType & (MF_SEPARATOR | MF_OWNERDRAW | MF_RADIOCHECK));
+    if (mask & MIIM_DATA)
+        entry.data = info->dwItemData;
+    if (mask & MIIM_CHECKMARKS) {
+        entry.checked = info->hbmpChecked;
+        entry.unchecked = info->hbmpUnchecked;
+    }
+    bool text = (mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(info->fType & (MFT_SEPARATOR | MFT_OWNERDRAW)));
+    if (text)
+        entry.text = info->dwTypeData ? info->dwTypeData : "";
+    return afx::Changed(menu, TRUE);
 }
 
 UINT CMenu::CheckMenuItem(UINT item, UINT check)

@@ -19,6 +19,8 @@ struct MenuItem {
     // deleted since shows none.
     HBITMAP unchecked = nullptr;
     HBITMAP checked = nullptr;
+    // The program's value of the item (an owner-drawn item's data).
+    ULONG_PTR data = 0;
 };
 
 struct MenuModel {
@@ -38,7 +40,9 @@ void ForgetMenu(HMENU menu);
 // Fills the Qt menu with the model's items; a triggered item calls
 // onCommand, a pop-up about to open calls aboutToShow first (with the
 // pop-up's handle and its position in its parent) and is then refilled.
+// With an owner, a character that is no item's mnemonic is the owner's to
+// answer through WM_MENUCHAR while the menu is open.
 void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
-               const std::function<void(HMENU, int)>& aboutToShow);
+               const std::function<void(HMENU, int)>& aboutToShow, HWND owner = nullptr);
 
 } // namespace afx

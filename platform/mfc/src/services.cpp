@@ -1,3 +1,4 @@
+#include "menu_widget.h"
 #include "gdi_internal.h"
 #include "text.h"
 
@@ -124,9 +125,10 @@ public:
 
     UINT TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd* owner) override
     {
-        QMenu popup(OwnerWidget(owner));
+        afx::OwnedMenu popup(OwnerWidget(owner));
         UINT chosen = 0;
-        afx::FillQMenu(&popup, menu.m_hMenu, [&chosen](UINT id) { chosen = id; }, nullptr);
+        afx::FillQMenu(
+            &popup, menu.m_hMenu, [&chosen](UINT id) { chosen = id; }, nullptr, owner ? owner->m_hWnd : nullptr);
         popup.exec(QPoint(x, y));
         return chosen;
     }
