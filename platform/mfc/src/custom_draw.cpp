@@ -7,6 +7,7 @@
 #include "gdi_internal.h"
 #include "window_table.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -17,6 +18,13 @@
 namespace {
 
 class CustomDraw : public QStyledItemDelegate {
+    struct Answer {
+        LRESULT flags = CDRF_DODEFAULT;
+        COLORREF text = 0;
+        COLORREF back = 0;
+        UINT state = 0;
+    };
+
 public:
     CustomDraw(HWND hwnd, QTreeWidget* view, bool tree)
         : QStyledItemDelegate(view), m_hwnd(hwnd), m_view(view), m_tree(tree)
@@ -24,19 +32,37 @@ public:
         view->viewport()->installEventFilter(this);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() != QEvent::Paint || m_painting)
+            return false;
+        QRect all = m_view->viewport()->rect();
+        {
             afx::PaintScope scope;
             NMLVCUSTOMDRAW draw{};
             draw.nmcd.hdr.code = NM_CUSTOMDRAW;
             draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-            QRect all = m_view->viewport()->rect();
             draw.nmcd.rc = RECT{0, 0, all.width(), all.height()};
             m_paintFlags = Ask(draw.nmcd);
             m_rows.clear();
         }
-        return false;
+        if (!(m_paintFlags & CDRF_NOTIFYPOSTPAINT))
+            return false;
+        // The view paints now, inside this paint, so that the parent can
+        // draw over the whole of it afterwards.
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_painting = false;
+        afx::PaintScope scope;
+        QPainter painter(m_view->viewport());
+        afx::gdi::CPainterDC dc(&painter);
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
+        draw.nmcd.hdc = dc.GetSafeHdc();
+        draw.nmcd.rc = RECT{0, 0, all.width(), all.height()};
+        Ask(draw.nmcd);
+        return true;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -68,6 +94,28 @@ public:
         }
         if (answer.flags & CDRF_SKIPDEFAULT)
             return;
+        PaintDefault(painter, option, index, answer);
+        // After the default: the sub-item's post-paint when its answer asks
+        // for one, the item's after its last column.
+        const Answer& row = m_rows[item];
+        bool subItemPost = !m_tree && (row.flags & CDRF_NOTIFYSUBITEMDRAW) && (answer.flags & CDRF_NOTIFYPOSTPAINT);
+        bool itemPost = (row.flags & CDRF_NOTIFYPOSTPAINT) && index.column() == m_view->columnCount() - 1;
+        if (!subItemPost && !itemPost)
+            return;
+        painter->save();
+        afx::gdi::CPainterDC dc(painter);
+        if (subItemPost)
+            AskItem(dc, item, option.rect, answer.state, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, index.column());
+        if (itemPost)
+            AskItem(dc, item, m_view->visualItemRect(item), row.state, CDDS_ITEMPOSTPAINT, 0);
+        painter->restore();
+    }
+
+private:
+    // The view's own painting of the cell, in the colours the answer set.
+    void PaintDefault(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                      const Answer& answer) const
+    {
         QStyleOptionViewItem styled = option;
         // Colours apply to an item the handler leaves unselected, as on the system.
         if (!(answer.state & CDIS_SELECTED)) {
@@ -79,14 +127,6 @@ public:
         }
         QStyledItemDelegate::paint(painter, styled, index);
     }
-
-private:
-    struct Answer {
-        LRESULT flags = CDRF_DODEFAULT;
-        COLORREF text = 0;
-        COLORREF back = 0;
-        UINT state = 0;
-    };
 
     LRESULT Ask(NMCUSTOMDRAW& header) const { return afx::NotifyParent(m_hwnd, header.hdr); }
 
@@ -126,6 +166,7 @@ private:
     QTreeWidget* m_view;
     bool m_tree;
     LRESULT m_paintFlags = CDRF_DODEFAULT;
+    bool m_painting = false;
     mutable std::map<QTreeWidgetItem*, Answer> m_rows;
 };
 

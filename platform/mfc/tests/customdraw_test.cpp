@@ -1,4 +1,5 @@
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mfc/commctrl.h>
 #include <mfc/customdraw.h>
@@ -92,5 +93,79 @@ TEST(CustomDraw, ListViewRowsTakeTheColoursTheHandlerSets)
     EXPECT_EQ(corner(1, 2), customdraw_test::sellBack);
     EXPECT_EQ(corner(2, 2), customdraw_test::flashBack);
     EXPECT_EQ(corner(2, 0), GetSysColor(COLOR_WINDOW));
+    parent.DestroyWindow();
+}
+
+namespace customdraw_test {
+
+constexpr int IDC_MARKED = 301;
+constexpr COLORREF underline = RGB(220, 0, 0);
+constexpr COLORREF corner = RGB(0, 0, 220);
+
+// Underlines each row and marks the view's corner after the view painted,
+// as a view showing the last traded row does.
+class CMarked : public CWnd {
+public:
+    std::vector<DWORD> stages;
+    void OnCustomDraw(NMHDR* header, LRESULT* result)
+    {
+        auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+        stages.push_back(draw->nmcd.dwDrawStage);
+        CDC* dc = CDC::FromHandle(draw->nmcd.hdc);
+        CRect rc(draw->nmcd.rc);
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: *result = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT; return;
+        case CDDS_ITEMPREPAINT: *result = CDRF_NOTIFYPOSTPAINT; return;
+        case CDDS_ITEMPOSTPAINT:
+            dc->FillSolidRect(rc.left, rc.bottom - 2, rc.Width(), 2, underline);
+            *result = CDRF_DODEFAULT;
+            return;
+        case CDDS_POSTPAINT:
+            dc->FillSolidRect(rc.right - 10, rc.bottom - 10, 10, 10, corner);
+            *result = CDRF_DODEFAULT;
+            return;
+        default: *result = CDRF_DODEFAULT;
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMarked, CWnd)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_MARKED, OnCustomDraw)
+END_MESSAGE_MAP()
+
+} // namespace customdraw_test
+
+TEST(CustomDraw, PostPaintStagesDrawOverWhatTheViewPainted)
+{
+    customdraw_test::CMarked parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "marked", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 160, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 140), &parent, customdraw_test::IDC_MARKED));
+    list.InsertColumn(0, "Instrument", LVCFMT_LEFT, 120);
+    list.InsertColumn(1, "Last", LVCFMT_LEFT, 80);
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, i == 0 ? "OTP" : i == 1 ? "MOL" : "RICHTER");
+        list.SetItemText(i, 1, "100");
+    }
+    auto* view = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(view, nullptr);
+    parent.stages.clear();
+    QImage shot = view->viewport()->grab().toImage();
+    auto count = [&](DWORD stage) { return std::count(parent.stages.begin(), parent.stages.end(), stage); };
+    EXPECT_EQ(count(CDDS_ITEMPOSTPAINT), 3) << "once a row, after its last column";
+    EXPECT_EQ(count(CDDS_POSTPAINT), 1);
+    ASSERT_FALSE(parent.stages.empty());
+    EXPECT_EQ(parent.stages.back(), CDDS_POSTPAINT) << "after everything the view painted";
+    auto pixel = [&](int x, int y) {
+        QColor c = shot.pixelColor(x, y);
+        return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    };
+    QRect row = view->visualItemRect(view->topLevelItem(1));
+    EXPECT_EQ(pixel(row.left() + 5, row.bottom()), customdraw_test::underline) << "over the row's own painting";
+    EXPECT_EQ(pixel(row.right() - 5, row.bottom()), customdraw_test::underline) << "across both columns";
+    EXPECT_EQ(pixel(shot.width() - 3, shot.height() - 3), customdraw_test::corner);
+    vogtesting::gui::WriteScreenshot(parent, "mfc_custom_draw_post_paint");
     parent.DestroyWindow();
 }
