@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <mfc/controls.h>
 #include <mfc/ownerdraw.h>
@@ -63,6 +65,40 @@ protected:
         UINT state = (button->isDown() ? ODS_SELECTED : 0) | (button->hasFocus() ? ODS_FOCUS : 0) |
             (button->isEnabled() ? 0 : ODS_DISABLED) | (button->isChecked() ? ODS_CHECKED : 0);
         SendDraw(m_hwnd, &painter, ODT_BUTTON, 0, state, button->rect(), 0);
+        return true;
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+// The closed box of an owner-drawn drop-down list: the style draws the frame
+// and the arrow, the owner the selected item (-1 when none) in the field.
+class ClosedComboPainter : public QObject {
+public:
+    ClosedComboPainter(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* combo = static_cast<QComboBox*>(watched);
+        if (event->type() != QEvent::Paint || combo->isEditable())
+            return false;
+        QStylePainter painter(combo);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        int current = combo->currentIndex();
+        UINT state = ODS_COMBOBOXEDIT | (combo->hasFocus() ? ODS_FOCUS | ODS_SELECTED : 0) |
+            (combo->isEnabled() ? 0 : ODS_DISABLED);
+        ULONG_PTR data =
+            current >= 0 ? static_cast<ULONG_PTR>(combo->itemData(current, Qt::UserRole).toULongLong()) : 0;
+        SendDraw(m_hwnd, &painter, ODT_COMBOBOX, current >= 0 ? static_cast<UINT>(current) : static_cast<UINT>(-1),
+                 state, field, data);
         return true;
     }
 
@@ -130,8 +166,10 @@ void MakeOwnerDrawn(HWND hwnd, QWidget* widget, DWORD style)
             list->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+        if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
             combo->setItemDelegate(new ItemPainter(hwnd, ODT_COMBOBOX, style & CBS_OWNERDRAWVARIABLE, combo));
+            combo->installEventFilter(new ClosedComboPainter(hwnd, combo));
+        }
     }
 }
 

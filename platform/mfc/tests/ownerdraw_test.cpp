@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QImage>
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -146,4 +147,52 @@ TEST(OwnerDraw, ButtonsAndListItemsShowWhatTheirHandlersDraw)
     EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 30);
     EXPECT_EQ(list->visualItemRect(list->item(2)).height(), 20);
     panel.DestroyWindow();
+}
+
+namespace ownerdraw_test {
+
+constexpr int IDC_SIDE = 106;
+
+// Draws a combo box's items, and its closed box, as colour swatches.
+class CSwatches : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> drawn; // item, state
+    void OnDrawItem(int, LPDRAWITEMSTRUCT item)
+    {
+        drawn.emplace_back(item->itemID, item->itemState);
+        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, static_cast<COLORREF>(item->itemData));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSwatches, CWnd)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+} // namespace ownerdraw_test
+
+TEST(OwnerDraw, TheClosedBoxOfAnOwnerDrawnComboShowsTheSelectionAsItsOwnerDraws)
+{
+    CSwatches owner;
+    ASSERT_TRUE(owner.CreateEx(0, AFX_WND_CLASS, "owner drawn combo", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 220, 80,
+                               nullptr, nullptr));
+    CComboBox side;
+    ASSERT_TRUE(side.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                            CRect(10, 10, 200, 200), &owner, IDC_SIDE));
+    side.SetItemData(side.AddString("Buy"), RGB(0, 150, 0));
+    side.SetItemData(side.AddString("Sell"), RGB(190, 0, 0));
+    side.SetCurSel(1);
+    owner.drawn.clear();
+    QWidget* box = side.GetWidget();
+    QImage shot = box->grab().toImage();
+    vogtesting::gui::WriteScreenshot(owner, "mfc_owner_drawn_combo");
+    ASSERT_FALSE(owner.drawn.empty());
+    EXPECT_EQ(owner.drawn.front().first, 1u) << "the selected item";
+    EXPECT_TRUE(owner.drawn.front().second & ODS_COMBOBOXEDIT);
+    QColor middle = shot.pixelColor(shot.width() / 3, shot.height() / 2);
+    EXPECT_EQ(RGB(middle.red(), middle.green(), middle.blue()), RGB(190, 0, 0)) << "what the owner drew";
+    side.SetCurSel(-1);
+    owner.drawn.clear();
+    box->grab();
+    ASSERT_FALSE(owner.drawn.empty());
+    EXPECT_EQ(owner.drawn.front().first, static_cast<UINT>(-1)) << "no selection is item -1";
 }
