@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <cstring>
+#include <mfc/qt_text.h>
 #include <win32/codepage.h>
 
 using afx::gdi::Text;
@@ -221,6 +222,22 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
     else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
         top = box.top() + box.height() - lineHeight;
     int answer = top - box.top() + height;
+    // The caller's buffer (made four characters longer than its text)
+    // takes the text as it shows, cut with its ellipsis.
+    if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && text != nullptr &&
+        !lines.empty()) {
+        QString plain = (format & DT_NOPREFIX) ? lines.front().raw : WithoutPrefixes(lines.front().raw);
+        QString cut = format & DT_PATH_ELLIPSIS ? CutPath(metrics, plain, box.width())
+                                                : CutToFit(metrics, plain, box.width(), false);
+        if (cut != plain) {
+            CString shown = AfxFromQString(cut);
+            size_t room = (length < 0 ? std::strlen(text) : static_cast<size_t>(length)) + 4;
+            size_t n = std::min(static_cast<size_t>(shown.GetLength()), room - 1);
+            char* buffer = const_cast<char*>(text);
+            std::memcpy(buffer, shown.GetString(), n);
+            buffer[n] = '\0';
+        }
+    }
     if (m_painter == nullptr)
         return answer;
     m_painter->save();

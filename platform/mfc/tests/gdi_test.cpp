@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mfc/gdi.h>
 #include <mfc/resource.h>
@@ -134,6 +135,37 @@ TEST_F(MemoryDC, EllipsisFlagsKeepTheTextInsideItsRectangle)
         CRect ink = Ink();
         EXPECT_EQ(ink.right <= 110, c.inside) << c.text << " " << std::hex << c.format << " " << ink.right;
         EXPECT_GE(ink.left, 10);
+    }
+}
+
+TEST_F(MemoryDC, ModifyStringLeavesTheTextAsItShows)
+{
+    struct Case {
+        const char* text;
+        UINT format;
+        const char* shown;
+    };
+    // The pinned font is 7.83 pixels a character: 100 pixels hold 12.
+    const Case cases[] = {
+        {"A rather long instrument name", DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, "A rather ..."},
+        {"/home/trader/orders/a.csv", DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, nullptr},
+        {"A rather long instrument name", DT_SINGLELINE | DT_END_ELLIPSIS, "A rather long instrument name"},
+        {"Short", DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, "Short"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64] = {};
+        std::strcpy(buffer, c.text);
+        CRect rect(10, 10, 110, 30);
+        dc_.DrawText(buffer, -1, &rect, c.format);
+        if (c.shown != nullptr) {
+            EXPECT_STREQ(buffer, c.shown) << c.text << " " << std::hex << c.format;
+        } else {
+            EXPECT_NE(std::string(buffer), c.text);
+            EXPECT_NE(std::string(buffer).find("..."), std::string::npos) << buffer;
+            EXPECT_NE(std::string(buffer).find("a.csv"), std::string::npos) << "a path keeps its file: " << buffer;
+        }
+        if (c.format & DT_MODIFYSTRING)
+            EXPECT_LE(dc_.GetTextExtent(buffer).cx, 100) << buffer;
     }
 }
 
