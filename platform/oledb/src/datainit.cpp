@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 #include <vector>
@@ -194,17 +195,43 @@ std::string ProviderName(IUnknown* dataSource)
     return com::GuidToString(clsid);
 }
 
-std::string ReadFileText(const std::string& path, bool& ok)
+// The string of a data-link file: UTF-16 with its byte-order mark, the
+// "[oledb]" header line, comment lines, then the string (empty when the
+// file ends before it). Nothing for a file that is not one.
+std::optional<std::u16string> DataLinkString(const std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::u16string wide((bytes.size() - 2) / 2, u'\0');
-        std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
-        return AnsiFromOle(wide.c_str());
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
+        return std::nullopt;
+    std::u16string wide((bytes.size() - 2) / 2, u'\0');
+    std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    while (start < wide.size()) {
+        size_t end = wide.find(u'\n', start);
+        std::u16string line = wide.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        if (end == std::u16string::npos)
+            break;
+        start = end + 1;
     }
-    return bytes;
+    size_t i = 0;
+    while (i < lines.size() && lines[i].empty())
+        ++i;
+    if (i == lines.size())
+        return std::nullopt;
+    std::u16string header = lines[i];
+    for (char16_t& c : header)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    if (header != u"[oledb]")
+        return std::nullopt;
+    for (++i; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] != u';')
+            return lines[i];
+    return std::u16string{};
 }
 
 class CDataInitialize : public CComObjectRootEx<CComMultiThreadModel>, public IDataInitialize {
@@ -326,21 +353,15 @@ public:
         if (!pwszFileName || !ppwszInitializationString)
             return E_INVALIDARG;
         *ppwszInitializationString = nullptr;
-        bool ok = false;
-        std::string text = ReadFileText(AnsiFromOle(pwszFileName), ok);
-        if (!ok)
+        std::ifstream in(AnsiFromOle(pwszFileName), std::ios::binary);
+        if (!in)
             return STG_E_FILENOTFOUND;
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.empty() || line[0] == '[' || line[0] == ';')
-                continue;
-            *ppwszInitializationString = TaskStringFromAnsi(line);
-            return *ppwszInitializationString ? S_OK : E_OUTOFMEMORY;
-        }
-        return E_FAIL;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::optional<std::u16string> text = DataLinkString(bytes);
+        if (!text)
+            return STG_E_INVALIDHEADER;
+        *ppwszInitializationString = TaskStringDup(text->c_str());
+        return *ppwszInitializationString ? S_OK : E_OUTOFMEMORY;
     }
 
     HRESULT WriteStringToStorage(LPCOLESTR pwszFileName, LPCOLESTR pwszInitializationString,
@@ -368,6 +389,7 @@ private:
     static constexpr HRESULT STG_E_ACCESSDENIED = static_cast<HRESULT>(0x80030005u);
     static constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
     static constexpr HRESULT STG_E_FILEALREADYEXISTS = static_cast<HRESULT>(0x80030050u);
+    static constexpr HRESULT STG_E_INVALIDHEADER = static_cast<HRESULT>(0x800300FBu);
 
     static bool FindStandard(DBPROPID id)
     {

@@ -1,5 +1,7 @@
 #include <oledb/initstring.h>
 
+#include <cctype>
+
 namespace oledb {
 
 namespace {
@@ -101,6 +103,24 @@ std::string FormatInitString(const InitEntries& entries)
         text += '"';
     }
     return text;
+}
+
+bool IsSecretInitKey(const std::string& key)
+{
+    std::string lower;
+    for (char c : key)
+        if (c != ' ')
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "pwd" || lower.find("password") != std::string::npos;
+}
+
+InitEntries WithoutSecrets(const InitEntries& entries)
+{
+    InitEntries kept;
+    for (const auto& entry : entries)
+        if (!IsSecretInitKey(entry.first))
+            kept.push_back(entry);
+    return kept;
 }
 
 } // namespace oledb

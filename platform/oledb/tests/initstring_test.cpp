@@ -46,4 +46,23 @@ TEST(OleDbInitString, WrittenStringsParseBack)
     EXPECT_EQ(oledb::ParseInitString(text), entries);
 }
 
+// What is stored or shown again keeps every entry but the secrets.
+TEST(OleDbInitString, SecretsAreLeftOutAndNothingElse)
+{
+    InitEntries entries{{"Provider", "VogTest.Provider.1"},
+                        {"Password", "a"},
+                        {"User ID", "trader"},
+                        {"pwd", "b"},
+                        {"Jet OLEDB:Database Password", "c"},
+                        {"Jet OLEDB:New Database Password", "d"},
+                        {"PASS WORD", "e"},
+                        {"Persist Security Info", "False"},
+                        {"Data Source", "Password"}};
+    InitEntries kept{{"Provider", "VogTest.Provider.1"},
+                     {"User ID", "trader"},
+                     {"Persist Security Info", "False"},
+                     {"Data Source", "Password"}};
+    EXPECT_EQ(oledb::WithoutSecrets(entries), kept);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <oledb/errorrecords.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -81,6 +83,59 @@ TEST_F(OleDbProvider, DataLinkFilesKeepTheString)
     CoTaskMemFree(loaded);
     CComBSTR missing((roots_->Path() / "none.udl").string().c_str());
     EXPECT_FALSE(SUCCEEDED(init->LoadStringFromStorage(missing, &loaded)));
+}
+
+// Files as a user or another program leaves them: only UTF-16 with the
+// "[oledb]" header is a data-link file.
+TEST_F(OleDbProvider, DataLinkFilesAreReadOnlyWithTheirHeader)
+{
+    auto utf16 = [](std::u16string_view text) {
+        std::string bytes = "\xFF\xFE";
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return bytes;
+    };
+    constexpr HRESULT kInvalidHeader = static_cast<HRESULT>(0x800300FBu);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        HRESULT expected;
+        std::u16string text;
+    } cases[] = {
+        {"valid",
+         utf16(u"[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=VogTest.Provider.1;"
+               u"Data Source=Exchange\r\n"),
+         S_OK, u"Provider=VogTest.Provider.1;Data Source=Exchange"},
+        {"header in capitals, no comment, no line end", utf16(u"[OLEDB]\r\nProvider=Vog Test Provider"), S_OK,
+         u"Provider=Vog Test Provider"},
+        {"header alone", utf16(u"[oledb]\r\n; comment\r\n"), S_OK, u""},
+        {"non-ASCII text kept", utf16(u"[oledb]\r\n;\r\nProvider=VogTest.Provider.1;Data Source=Tőzsde\r\n"), S_OK,
+         u"Provider=VogTest.Provider.1;Data Source=Tőzsde"},
+        {"missing header", utf16(u"; comment\r\nProvider=VogTest.Provider.1\r\n"), kInvalidHeader, u""},
+        {"empty", "", kInvalidHeader, u""},
+        {"byte-order mark only", "\xFF\xFE", kInvalidHeader, u""},
+        {"not UTF-16", "[oledb]\r\n; comment\r\nProvider=VogTest.Provider.1\r\n", kInvalidHeader, u""},
+        {"odd length", utf16(u"[oledb]\r\nProvider=VogTest.Provider.1") + "x", kInvalidHeader, u""},
+    };
+    CComPtr<IDataInitialize> init;
+    ASSERT_EQ(oledb::CreateDataInitialize(&init), S_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path file = roots_->Path() / "case.udl";
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        CComBSTR path(file.string().c_str());
+        LPOLESTR loaded = reinterpret_cast<LPOLESTR>(1);
+        EXPECT_EQ(init->LoadStringFromStorage(path, &loaded), c.expected);
+        if (SUCCEEDED(c.expected)) {
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(std::u16string(loaded), c.text);
+        } else {
+            EXPECT_EQ(loaded, nullptr);
+        }
+        CoTaskMemFree(loaded);
+    }
 }
 
 TEST_F(OleDbProvider, ColumnInformationDescribesBookmarkKeyNullAndEnumerationColumns)
@@ -438,34 +493,57 @@ namespace {
 
 TEST_F(OleDbProvider, DataLinkPromptOpensTheSourceItsStringNames)
 {
-    CComPtr<IDBPromptInitialize> links;
-    ASSERT_EQ(CoCreateInstance(CLSID_DataLinks, nullptr, CLSCTX_INPROC_SERVER, IID_IDBPromptInitialize,
-                               reinterpret_cast<void**>(&links)),
-              S_OK);
+    // Created as the property page creates it: for IDataInitialize first.
+    CComPtr<IDataInitialize> init;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_DataLinks, nullptr, CLSCTX_ALL, IID_IDataInitialize, reinterpret_cast<void**>(&init)),
+        S_OK);
+    CComQIPtr<IDBPromptInitialize> links(init);
+    ASSERT_TRUE(links);
     CComPtr<IUnknown> source;
+    // No prompt installed answers as a cancelled one.
     EXPECT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
                                       IID_IDBInitialize, &source),
-              DB_E_CANCELED);
+              S_FALSE);
+    EXPECT_EQ(source, nullptr);
     std::string shown;
-    oledb::SetDataLinkPrompt([&](HWND, DBPROMPTOPTIONS, std::string& text) {
+    HWND parentSeen = nullptr;
+    DBPROMPTOPTIONS optionsSeen = 0;
+    HWND parent = reinterpret_cast<HWND>(0x1234);
+    oledb::SetDataLinkPrompt([&](HWND window, DBPROMPTOPTIONS options, std::string& text) {
         shown = text;
+        parentSeen = window;
+        optionsSeen = options;
         text = kOpenString;
         return true;
     });
-    ASSERT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
-                                      IID_IDBInitialize, &source),
+    ASSERT_EQ(links->PromptDataSource(nullptr, parent, DBPROMPTOPTIONS_WIZARDSHEET, 0, nullptr, nullptr,
+                                      IID_IDBProperties, &source),
               S_OK);
     EXPECT_EQ(shown, "");
-    // Edited again, the prompt starts from the source's string (without its password).
+    EXPECT_EQ(parentSeen, parent);
+    EXPECT_EQ(optionsSeen, DBPROMPTOPTIONS_WIZARDSHEET);
+    EXPECT_TRUE(CComQIPtr<IDBProperties>(source));
+    // The same object gives the new source's string back, without its password.
+    LPOLESTR text = nullptr;
+    ASSERT_EQ(init->GetInitializationString(source, FALSE, &text), S_OK);
+    std::string string = oledb::AnsiFromOle(text);
+    CoTaskMemFree(text);
+    EXPECT_NE(string.find("User ID=trader"), std::string::npos) << string;
+    EXPECT_EQ(string.find("secret"), std::string::npos) << string;
+    EXPECT_EQ(string.find("Password"), std::string::npos) << string;
+    // Edited again, the prompt starts from the source's string (without its
+    // password); cancelled, it leaves the source as it was.
     oledb::SetDataLinkPrompt([&](HWND, DBPROMPTOPTIONS, std::string& text) {
         shown = text;
         return false;
     });
     IUnknown* existing = source.Detach();
+    IUnknown* const before = existing;
     EXPECT_EQ(links->PromptDataSource(nullptr, nullptr, DBPROMPTOPTIONS_PROPERTYSHEET, 0, nullptr, nullptr,
                                       IID_IDBInitialize, &existing),
-              DB_E_CANCELED);
-    ASSERT_NE(existing, nullptr);
+              S_FALSE);
+    ASSERT_EQ(existing, before);
     existing->Release();
     EXPECT_NE(shown.find("User ID=trader"), std::string::npos);
     EXPECT_EQ(shown.find("secret"), std::string::npos);

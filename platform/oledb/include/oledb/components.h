@@ -35,7 +35,8 @@ OLEDB_API HRESULT CreateRowPosition(IRowPosition** out);
 // prompt installed here for an initialisation string (the user interface
 // layer installs its dialog, tests a script) and opens the data source it
 // names, not initialised. Without a prompt, or when it returns false (the
-// user cancelled), PromptDataSource fails with DB_E_CANCELED.
+// user cancelled), PromptDataSource answers S_FALSE and makes nothing. The
+// object answers IDataInitialize as well.
 using DataLinkPrompt = std::function<bool(HWND parent, DBPROMPTOPTIONS options, std::string& initString)>;
 OLEDB_API void SetDataLinkPrompt(DataLinkPrompt prompt);
 OLEDB_API HRESULT CreateDataLinks(IDBPromptInitialize** out);

@@ -23,4 +23,11 @@ OLEDB_API std::optional<InitEntries> ParseInitString(const std::string& text);
 // "key=value" pairs joined by ';', values quoted where they need it.
 OLEDB_API std::string FormatInitString(const InitEntries& entries);
 
+// Whether a key holds a secret that is never stored or shown: "Password",
+// "Pwd", and a provider's own keys that name a password (such as a
+// database password).
+OLEDB_API bool IsSecretInitKey(const std::string& key);
+// The entries without their secrets, in order.
+OLEDB_API InitEntries WithoutSecrets(const InitEntries& entries);
+
 } // namespace oledb
