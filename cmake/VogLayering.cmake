@@ -27,6 +27,7 @@ set(VOG_LAYERS
   "vogprovider_internal:VogProvider"
   "mfc:com win32"
   "activex:mfc com win32"
+  "datalinks:mfc oledb com win32"
   "gridkit:mfc com win32"
   "toolkit:mfc com win32"
   "utilities:mfc com win32"

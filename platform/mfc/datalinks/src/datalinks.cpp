@@ -10,28 +10,20 @@
 
 namespace {
 
-AFX_DLGITEM Item(int id, const char* className, const char* caption, DWORD style, int row, int col)
-{
-    AFX_DLGITEM item{id, className, caption, style};
-    item.row = row;
-    item.col = col;
-    return item;
-}
-
 const bool registered = [] {
     AFX_DLGTEMPLATE tmpl{IDD_DATALINKS, "Data Link Properties", 0, {}};
-    tmpl.items.push_back(Item(IDC_STATIC, "Static", "&Provider:", 0, 0, 0));
+    tmpl.items.push_back(AFX_DLGITEM{IDC_STATIC, "Static", "Provider:", 0, 0, 0});
     tmpl.items.push_back(
-        Item(IDC_DL_PROVIDER, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 0, 1));
-    tmpl.items.push_back(Item(IDC_STATIC, "Static", "&Initialisation string:", 0, 1, 0));
-    AFX_DLGITEM string = Item(IDC_DL_STRING, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 1, 1);
+        AFX_DLGITEM{IDC_DL_PROVIDER, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 0, 1});
+    tmpl.items.push_back(AFX_DLGITEM{IDC_STATIC, "Static", "Initialisation string:", 0, 1, 0});
+    AFX_DLGITEM string{IDC_DL_STRING, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 1, 1};
     string.minWidth = 240;
     tmpl.items.push_back(string);
-    tmpl.items.push_back(Item(IDC_STATIC, "Static", "Pass&word:", 0, 2, 0));
+    tmpl.items.push_back(AFX_DLGITEM{IDC_STATIC, "Static", "Password:", 0, 2, 0});
     tmpl.items.push_back(
-        Item(IDC_DL_PASSWORD, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 2, 1));
-    tmpl.items.push_back(Item(IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, -1, -1));
-    tmpl.items.push_back(Item(IDCANCEL, "Button", "Cancel", WS_TABSTOP, -1, -1));
+        AFX_DLGITEM{IDC_DL_PASSWORD, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 2, 1});
+    tmpl.items.push_back(AFX_DLGITEM{IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, -1, -1});
+    tmpl.items.push_back(AFX_DLGITEM{IDCANCEL, "Button", "Cancel", WS_TABSTOP, -1, -1});
     AfxRegisterDialogTemplate(std::move(tmpl));
     // Every program that has windows answers the Data Links object with
     // this dialog; a test may install a script of its own over it.
@@ -66,12 +58,12 @@ std::vector<AFX_OLEDBPROVIDER> AfxOleDbProviders()
         char description[512] = {};
         DWORD size = sizeof description;
         DWORD type = 0;
-        if (RegQueryValueEx(entry, "OLE DB Provider", nullptr, &type, reinterpret_cast<LPBYTE>(description),
-                            &size) == ERROR_SUCCESS &&
+        if (RegQueryValueEx(entry, "OLE DB Provider", nullptr, &type, reinterpret_cast<LPBYTE>(description), &size) ==
+                ERROR_SUCCESS &&
             type == REG_SZ) {
             std::string progId = DefaultValue(entry, "ProgID");
-            providers.push_back({CString(progId.empty() ? name : progId.c_str()),
-                                 CString(description[0] ? description : name)});
+            providers.push_back(
+                {CString(progId.empty() ? name : progId.c_str()), CString(description[0] ? description : name)});
         }
         RegCloseKey(entry);
     }
@@ -106,8 +98,8 @@ BOOL CDataLinkDialog::OnInitDialog()
             const AFX_OLEDBPROVIDER& p = m_providers[list->GetItemData(at)];
             // By ProgID, its version-independent form, or the description.
             bool named = Same(p.progId, provider) || Same(p.description, provider) ||
-                         (strncasecmp(p.progId.GetString(), provider.c_str(), provider.size()) == 0 &&
-                          p.progId.GetString()[provider.size()] == '.');
+                (strncasecmp(p.progId.GetString(), provider.c_str(), provider.size()) == 0 &&
+                 p.progId.GetString()[provider.size()] == '.');
             if (named) {
                 list->SetCurSel(at);
                 break;

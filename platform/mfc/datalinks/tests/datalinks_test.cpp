@@ -6,6 +6,7 @@
 #include <oledb/components.h>
 #include <oledb/oledb.h>
 #include <com/atl.h>
+#include <vogtesting/gui.h>
 #include <win32/registry.h>
 
 #include <cstring>
@@ -30,9 +31,9 @@ void RegisterClasses()
     for (const Registered& c : classes) {
         HKEY key = nullptr;
         std::string path = std::string("CLSID\\") + c.clsid;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                 nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         if (c.progId)
             RegSetValue(key, "ProgID", REG_SZ, c.progId, static_cast<DWORD>(std::strlen(c.progId)));
         if (c.description)
@@ -65,13 +66,14 @@ TEST(DataLinks, TheDialogListsTheProvidersAndNeverShowsAStoredPassword)
     RegisterClasses();
     struct Case {
         const char* given;
-        const char* selected;  // the provider shown selected
-        const char* shown;     // the string edit
-        const char* password;  // what the user types
+        const char* selected; // the provider shown selected
+        const char* shown; // the string edit
+        const char* password; // what the user types
         const char* returned;
     } cases[] = {
         {"Provider=VogTest.Provider.1;Password=secret;User ID=trader;Pwd=x;Data Source=Exchange", "Vog Test Provider",
-         "User ID=trader;Data Source=Exchange", "typed", "Provider=VogTest.Provider.1;User ID=trader;Data Source=Exchange;Password=typed"},
+         "User ID=trader;Data Source=Exchange", "typed",
+         "Provider=VogTest.Provider.1;User ID=trader;Data Source=Exchange;Password=typed"},
         // By version-independent ProgID or description; no password typed adds none.
         {"Provider=vogtest.provider;Jet OLEDB:Database Password=p", "Vog Test Provider", "", "",
          "Provider=VogTest.Provider.1"},
@@ -97,6 +99,8 @@ TEST(DataLinks, TheDialogListsTheProvidersAndNeverShowsAStoredPassword)
             if (!c.returned)
                 return IDCANCEL;
             d.SetDlgItemText(IDC_DL_PASSWORD, c.password);
+            if (&c == &cases[0])
+                vogtesting::gui::WriteScreenshot(d, "datalinks_dialog");
             return IDOK;
         };
         std::string text = c.given;
