@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <activex/ole.h>
 #include <com/atl.h>
 #include <oledb/oledb.h>
 #include <tessaron/tessaron.h>
@@ -122,6 +123,36 @@ public:
 private:
     T* object_ = nullptr;
     CComPtr<IUnknown> hold_;
+};
+
+// A client site that answers the ambient UserMode as a design-mode container does.
+class DesignSite : public CComObjectRootEx<CComSingleThreadModel>, public IOleClientSite, public IDispatch {
+public:
+    BEGIN_COM_MAP(DesignSite)
+    COM_INTERFACE_ENTRY(IOleClientSite)
+    COM_INTERFACE_ENTRY(IDispatch)
+    END_COM_MAP()
+    HRESULT SaveObject() override { return S_OK; }
+    HRESULT GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
+    HRESULT ShowObject() override { return S_OK; }
+    HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override
+    {
+        if (dispid != DISPID_AMBIENT_USERMODE || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        V_VT(result) = VT_BOOL;
+        V_BOOL(result) = userMode ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    bool userMode = false;
 };
 
 class TessaronFixture : public ::testing::Test {
