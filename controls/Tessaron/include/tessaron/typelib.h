@@ -64,10 +64,9 @@ inline constexpr com::EnumConstant compareConstants[] = {
 };
 inline constexpr com::EnumDesc compareOps{u"dbCompareOps", u"Values for CompareOp property", compareConstants};
 
-// The extent, then the properties a dialog gives the control.
+// The properties a dialog gives the control; an invisible control saves no
+// extent.
 inline constexpr com::PersistedProperty persisted[] = {
-    {u"_cx", DISPID_UNKNOWN, VT_EMPTY, 4, nullptr, nullptr},
-    {u"_cy", DISPID_UNKNOWN, VT_EMPTY, 4, nullptr, nullptr},
     {u"Table", DISPID_TESSARON_TABLE, VT_BSTR, 0, nullptr, nullptr},
     {u"FilterValue", DISPID_TESSARON_FILTERVALUE, VT_BSTR, 0, nullptr, nullptr},
     {u"FilterColumn", DISPID_TESSARON_FILTERCOLUMN, VT_BSTR, 0, nullptr, nullptr},
