@@ -50,6 +50,12 @@ int64_t HeapInUse()
     return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
+// Hands the heap's free pages back to the system. A process loads its tables
+// into pages it touches for the first time; without this, a case run after a
+// larger one would reuse that one's pages and seem faster than the first
+// case, whatever the order its rows came in.
+void ReleaseFreePages() { malloc_trim(0); }
+
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // The rows of the table in the order they reach the host's change log.
@@ -136,6 +142,7 @@ struct Load {
 Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
 {
     Load load;
+    ReleaseFreePages();
     const int64_t heapBefore = HeapInUse();
     const auto begin = Clock::now();
     if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK || FAILED(mgr.Connect()))
@@ -189,6 +196,7 @@ SqliteLoad SqliteInsert(const std::vector<int>& order)
     rows.reserve(order.size());
     for (int row : order)
         rows.push_back(benchrows::SecBoardRow(row, true, 0));
+    ReleaseFreePages();
     const int64_t memoryBefore = sqlite3_memory_used();
     sqlite3* db = nullptr;
     const auto begin = Clock::now();
