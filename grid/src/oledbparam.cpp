@@ -696,7 +696,7 @@ void COLEDBParam::GetStyleFromBinding(UINT field, CGXStyle& style)
                     style.SetItemDataPtr(static_cast<DWORD>(n));
                     text.Format("%ld", static_cast<long>(n));
                 }
-                style.SetHorizontalAlignment(GX_LEFT);
+                style.SetHorizontalAlignment(DT_LEFT);
             } else {
                 FormatNumberStyle(style, n, 0, FALSE);
                 isText = false;

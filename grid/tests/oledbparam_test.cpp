@@ -293,6 +293,13 @@ TEST_F(RowsetObject, BoundValuesBecomeCellValues)
         EXPECT_EQ(cell.type, c.type);
         EXPECT_EQ(cell.extra, c.extra);
     }
+    // A looked-up description reads from the left, as texts do.
+    ASSERT_TRUE(param.MoveToRecord(0));
+    ASSERT_TRUE(param.GetRowData());
+    CGXStyle described;
+    param.GetStyleFromBinding(5, described);
+    EXPECT_EQ(described.GetHorizontalAlignment(), static_cast<UINT>(DT_LEFT));
+
     // A text the binding cut shows that it was cut.
     ASSERT_TRUE(param.MoveToRecord(1));
     ASSERT_TRUE(param.GetRowData());
