@@ -1,6 +1,8 @@
 // Printing a grid: page breaks from the row heights and the column widths,
 // each page painted as the viewport would show it scrolled to the page's
 // first row and column, between the header and footer texts.
+#include "layout.h"
+
 #include <algorithm>
 #include <com/variant.h>
 #include <gridkit/model/properties.h>
@@ -43,6 +45,24 @@ template <typename SizeOf> std::vector<ROWCOL> Break(ROWCOL first, ROWCOL last, 
         starts.push_back(first);
     starts.push_back(last + 1);
     return starts;
+}
+
+// The printed height of the rows above the scrolled ones (the width of the
+// columns left of them): headers left out by the print settings take none.
+LONGLONG HeadRowsHeight(CGXGridCore& grid)
+{
+    LONGLONG sum = 0;
+    for (ROWCOL row = 0; row <= grid.GetFrozenRows() && row <= grid.GetRowCount(); ++row)
+        sum += gxview::OmittedInPrint(grid, row, FALSE) ? 0 : grid.GetRowHeight(row);
+    return sum;
+}
+
+LONGLONG HeadColsWidth(CGXGridCore& grid)
+{
+    LONGLONG sum = 0;
+    for (ROWCOL col = 0; col <= grid.GetFrozenCols() && col <= grid.GetColCount(); ++col)
+        sum += gxview::OmittedInPrint(grid, col, TRUE) ? 0 : grid.GetColWidth(col);
+    return sum;
 }
 
 } // namespace
@@ -99,10 +119,8 @@ void CGXGridCore::OnGridBeginPrinting(CDC* dc, CPrintInfo* info)
     m_bPrinting = TRUE;
     CRect body = PrintBody(*dc, *info);
     OnTestGridDimension(GX_MAXROWCOL, 0);
-    LONGLONG headRows = CalcSumOfRowHeights(0, GetFrozenRows());
-    LONGLONG headCols = 0;
-    for (ROWCOL col = 0; col <= GetFrozenCols(); ++col)
-        headCols += GetColWidth(col);
+    LONGLONG headRows = HeadRowsHeight(*this);
+    LONGLONG headCols = HeadColsWidth(*this);
     m_pageFirstRows = Break(GetFrozenRows() + 1, GetRowCount(), std::max<LONGLONG>(1, body.Height() - headRows),
                             [&](ROWCOL row) { return static_cast<LONGLONG>(GetRowHeight(row)); });
     m_pageFirstCols = Break(GetFrozenCols() + 1, GetColCount(), std::max<LONGLONG>(1, body.Width() - headCols),
@@ -143,18 +161,26 @@ void CGXGridCore::OnGridPrint(CDC* dc, CPrintInfo* info)
     SetZoom(100, 0);
     m_nTopRow = firstRow;
     m_nLeftCol = firstCol;
-    LONGLONG height = CalcSumOfRowHeights(0, GetFrozenRows()) + CalcSumOfRowHeights(firstRow, nextRow - 1);
-    LONGLONG width = 0;
-    for (ROWCOL col = 0; col <= GetFrozenCols(); ++col)
-        width += GetColWidth(col);
+    LONGLONG height = HeadRowsHeight(*this) + CalcSumOfRowHeights(firstRow, nextRow - 1);
+    LONGLONG width = HeadColsWidth(*this);
     for (ROWCOL col = firstCol; col < nextCol; ++col)
         width += GetColWidth(col);
-    CPoint origin = dc->SetViewportOrg(body.left, body.top);
+    CRect cells(0, 0, static_cast<LONG>(std::min<LONGLONG>(width, body.Width())),
+                static_cast<LONG>(std::min<LONGLONG>(height, body.Height())));
+    CPoint at = body.TopLeft();
+    CGXProperties* properties = m_pParam->GetProperties();
+    if (properties && properties->m_bCenterHorizontal)
+        at.x += (body.Width() - cells.Width()) / 2;
+    if (properties && properties->m_bCenterVertical)
+        at.y += (body.Height() - cells.Height()) / 2;
+    CPoint origin = dc->SetViewportOrg(at.x, at.y);
     CGXFaultReport faults;
-    GXPaintGrid(*this, *dc,
-                CRect(0, 0, static_cast<LONG>(std::min<LONGLONG>(width, body.Width())),
-                      static_cast<LONG>(std::min<LONGLONG>(height, body.Height()))),
-                faults);
+    GXPaintGrid(*this, *dc, cells, faults);
+    dc->SelectClipRgn(nullptr);
+    if (properties && properties->m_bPrintFrame) {
+        CBrush black(RGB(0, 0, 0));
+        dc->FrameRect(&cells, &black);
+    }
     dc->SetViewportOrg(origin.x, origin.y);
     dc->SelectClipRgn(nullptr);
     m_viewport = viewport;

@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <gridkit/model/properties.h>
 
 namespace gxview {
 
@@ -25,6 +26,16 @@ void Walk(std::vector<Band>& bands, ROWCOL frozen, ROWCOL first, ROWCOL count, L
 
 } // namespace
 
+BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column)
+{
+    CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
+    if (!grid.IsPrinting() || !properties)
+        return FALSE;
+    if (column)
+        return !properties->m_bPrintRowHeaders && index <= grid.GetHeaderCols();
+    return !properties->m_bPrintColHeaders && index <= grid.GetHeaderRows();
+}
+
 GridLayout GridLayout::Of(CGXGridCore& grid)
 {
     GridLayout layout;
@@ -38,9 +49,9 @@ GridLayout GridLayout::Of(CGXGridCore& grid)
     // Rounded as the model's hit test rounds, so both agree on every edge.
     auto zoomed = [zoom](int size) { return static_cast<int>((static_cast<LONGLONG>(size) * zoom + 50) / 100); };
     Walk(layout.m_rows, grid.GetFrozenRows(), grid.GetTopRow(), grid.GetRowCount(), viewport.cy,
-         [&](ROWCOL row) { return zoomed(grid.GetRowHeight(row)); });
+         [&](ROWCOL row) { return OmittedInPrint(grid, row, FALSE) ? 0 : zoomed(grid.GetRowHeight(row)); });
     Walk(layout.m_cols, grid.GetFrozenCols(), grid.GetLeftCol(), grid.GetColCount(), viewport.cx,
-         [&](ROWCOL col) { return zoomed(grid.GetColWidth(col)); });
+         [&](ROWCOL col) { return OmittedInPrint(grid, col, TRUE) ? 0 : zoomed(grid.GetColWidth(col)); });
     return layout;
 }
 

@@ -16,6 +16,10 @@ struct Band {
     int end() const { return start + size; }
 };
 
+// While the grid prints, its header rows (columns) are left out when the
+// print settings say not to print them.
+BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column);
+
 class GridLayout {
 public:
     // The bands of the grid's viewport as the model has it now.

@@ -89,6 +89,12 @@ void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
     style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
+BOOL PrintsBlackAndWhite(CGXGridCore& grid)
+{
+    CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
+    return grid.IsPrinting() && properties && properties->m_bBlackWhite;
+}
+
 // Clips to a rectangle; the device context's own SaveDC does not keep
 // its clipping, so each step sets what it needs.
 void ClipTo(CDC& dc, const CRect& rect)
@@ -110,6 +116,8 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
     BOOL painted = faults.Guard(grid, "painting a cell", [&] {
         CGXStyle style = grid.LookupStyleRowCol(row, col);
         MarkSelection(grid, row, col, style);
+        if (PrintsBlackAndWhite(grid))
+            style.SetInterior(RGB(255, 255, 255)).SetTextColor(RGB(0, 0, 0));
         if (CGXControl* control = grid.GetRegisteredControl(style.GetControl()))
             control->Draw(&dc, rect, row, col, style, &grid.StandardStyle());
         else
@@ -154,8 +162,11 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
     if (int index = properties ? properties->GetColorPropertyIndex(GXGetKitString(GX_IDS_COLOR_GRIDLINES)) : -1;
         index >= 0)
         lineColor = properties->GetColor(index);
+    COLORREF headerColor = kGridLine;
+    if (PrintsBlackAndWhite(grid))
+        lineColor = headerColor = RGB(0, 0, 0);
     CPen line(PS_SOLID, 1, lineColor);
-    CPen headerLine(PS_SOLID, 1, kGridLine);
+    CPen headerLine(PS_SOLID, 1, headerColor);
     CPen blank(PS_SOLID, 1, RGB(255, 255, 255));
     for (const gxview::Band& r : layout.Rows()) {
         if (r.end() <= clip.top || r.start >= clip.bottom)

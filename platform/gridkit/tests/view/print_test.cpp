@@ -7,6 +7,7 @@
 #include <gridkit/view/gxview.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <mfc/app.h>
 #include <mfc/frame.h>
 #include <gridkit/model/properties.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <regex>
 #include <vector>
+#include <zlib.h>
 
 namespace print_test {
 
@@ -27,6 +29,7 @@ public:
     std::map<UINT, std::vector<ROWCOL>> colsByPage;
     std::map<UINT, std::vector<std::string>> textsByPage;
     ROWCOL column = 1;
+    std::optional<std::pair<ROWCOL, ROWCOL>> firstCell;
 
     const CGXStyle& LookupStyleRowCol(ROWCOL row, ROWCOL col) override
     {
@@ -34,6 +37,8 @@ public:
             rowsByPage[page].push_back(row);
         if (IsPrinting() && row == 0)
             colsByPage[page].push_back(col);
+        if (IsPrinting() && !firstCell)
+            firstCell.emplace(row, col);
         return CGXGridCore::LookupStyleRowCol(row, col);
     }
     CString GetHeaderFooterText(BOOL footer, int part, UINT number, UINT pages) override
@@ -87,6 +92,10 @@ struct Printing : testing::Test {
         AfxSetPrinterService(nullptr);
         AfxGetApp()->UpdatePrinterSelection(TRUE);
     }
+
+    // Prints, keeps the first page's content and answers the first cell
+    // printed.
+    std::pair<ROWCOL, ROWCOL> Print1(std::string& firstPage);
 
     // Prints and answers the data rows of each page, having checked that
     // every page printed the header row and the rows came once each, in order.
@@ -194,6 +203,119 @@ TEST_F(Printing, ThePreviewShowsThePagesThePrintWouldHave)
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(shown, pages);
     EXPECT_FALSE(view->IsPrinting()) << "the preview ended the job";
+}
+
+} // namespace print_test
+
+namespace print_test {
+
+std::vector<std::string> PdfContents(const std::string& path);
+
+std::pair<ROWCOL, ROWCOL> Printing::Print1(std::string& firstPage)
+{
+    std::filesystem::remove(pdf);
+    view->firstCell.reset();
+    vogtesting::gui::ScriptedPrompts prompts;
+    prompts.AnswerDialog(PRINTDLGORD, [](CDialog&) { return IDOK; });
+    view->OnFilePrint();
+    std::vector<std::string> contents = PdfContents(pdf);
+    firstPage = contents.empty() ? std::string() : contents.front();
+    return view->firstCell.value_or(std::make_pair(GX_INVALID, GX_INVALID));
+}
+
+// The page content streams of a PDF, inflated.
+std::vector<std::string> PdfContents(const std::string& path)
+{
+    std::string bytes = vogtesting::TempRoots::Read(path);
+    std::vector<std::string> streams;
+    for (size_t at = 0; (at = bytes.find("/FlateDecode", at)) != std::string::npos;) {
+        size_t begin = bytes.find("stream", at);
+        if (begin == std::string::npos)
+            break;
+        begin += bytes[begin + 6] == '\r' ? 8 : 7;
+        size_t end = bytes.find("endstream", begin);
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = reinterpret_cast<Bytef*>(bytes.data() + begin);
+        z.avail_in = static_cast<uInt>(end - begin);
+        std::string out;
+        char chunk[4096];
+        int state = Z_OK;
+        while (state == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            state = inflate(&z, Z_NO_FLUSH);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        }
+        inflateEnd(&z);
+        streams.push_back(out);
+        at = end;
+    }
+    return streams;
+}
+
+// Where the first cell's clipping rectangle starts on a page, in the
+// page's device pixels, and how often a colour is set to fill (scn) or to
+// stroke (SCN).
+CPoint FirstClip(const std::string& page)
+{
+    std::smatch at;
+    if (!std::regex_search(page, at, std::regex("(\\d+) (\\d+) m\n")))
+        return CPoint(-1, -1);
+    return CPoint(std::stoi(at[1]), std::stoi(at[2]));
+}
+
+int Count(const std::string& page, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = 0; (at = page.find(what, at)) != std::string::npos; at += what.size())
+        ++n;
+    return n;
+}
+
+TEST_F(Printing, ThePrintSettingsChooseHeadersFrameColoursAndPlaceOnThePage)
+{
+    view->SetRowCount(3);
+    view->column = 0;
+    const std::string grey = "0.752941191 0.752941191 0.752941191";
+    const std::string blackFill = "/CSp cs 0 0 0 scn";
+    struct Case {
+        const char* name;
+        void (*set)(CGXProperties&);
+        ROWCOL firstRow, firstCol; // the first cell printed
+        bool centredAcross, centredDown, framed, grey;
+    } cases[] = {
+        {"defaults", [](CGXProperties&) {}, 0, 0, false, false, true, true},
+        {"no column headers", [](CGXProperties& p) { p.m_bPrintColHeaders = FALSE; }, 1, 0, false, false, true, true},
+        {"no row headers", [](CGXProperties& p) { p.m_bPrintRowHeaders = FALSE; }, 0, 1, false, false, true, true},
+        {"no frame", [](CGXProperties& p) { p.m_bPrintFrame = FALSE; }, 0, 0, false, false, false, true},
+        {"black and white", [](CGXProperties& p) { p.m_bBlackWhite = TRUE; }, 0, 0, false, false, true, false},
+        {"centred across", [](CGXProperties& p) { p.m_bCenterHorizontal = TRUE; }, 0, 0, true, false, true, true},
+        {"centred down", [](CGXProperties& p) { p.m_bCenterVertical = TRUE; }, 0, 0, false, true, true, true},
+    };
+    // A one-inch margin at 96 pixels an inch is where an uncentred page starts.
+    const CPoint corner(96, 96);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same settings without the frame show what the frame adds.
+        CGXProperties properties;
+        c.set(properties);
+        properties.m_bPrintFrame = FALSE;
+        view->GetParam()->SetProperties(&properties);
+        std::string page;
+        Print1(page);
+        int unframedBlack = Count(page, blackFill);
+        properties = CGXProperties();
+        c.set(properties);
+        std::pair<ROWCOL, ROWCOL> first = Print1(page);
+        EXPECT_EQ(first, std::make_pair(c.firstRow, c.firstCol));
+        CPoint at = FirstClip(page);
+        EXPECT_EQ(at.x > corner.x, c.centredAcross) << at.x;
+        EXPECT_EQ(at.y > corner.y, c.centredDown) << at.y;
+        EXPECT_EQ(Count(page, blackFill) > unframedBlack, c.framed);
+        EXPECT_EQ(Count(page, grey) > 0, c.grey) << "the headers and lines in grey";
+    }
+    view->GetParam()->SetProperties(nullptr);
 }
 
 } // namespace print_test
