@@ -86,6 +86,7 @@ public:
         QMdiSubWindow* sub = area->addSubWindow(widget);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->installEventFilter(&m_closer);
+        sub->installEventFilter(&m_normal);
         if (cs.cx > 0 && cs.cy > 0 && cs.x != CW_USEDEFAULT)
             sub->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     }
@@ -136,6 +137,24 @@ private:
             return true;
         }
     } m_closer;
+
+    // Follows a sub-window's rectangle while it is neither maximised nor
+    // minimised: its state changes before its geometry does, so a move or
+    // resize in the normal state is always a normal rectangle.
+    class NormalKeeper : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+                return false;
+            auto* sub = static_cast<QMdiSubWindow*>(watched);
+            if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+                return false;
+            if (afx::WindowRecord* record = sub->widget() ? afx::Record(afx::HwndOfWidget(sub->widget())) : nullptr)
+                record->normalRect = sub->geometry();
+            return false;
+        }
+    } m_normal;
 };
 
 CWnd* MakeClient() { return new CMDIClientWnd; }

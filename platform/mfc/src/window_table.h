@@ -59,6 +59,9 @@ struct WindowRecord {
     UINT placementFlags = 0;
     POINT minPosition{-1, -1};
     POINT maxPosition{-1, -1};
+    // An MDI child's rectangle before it was maximised or minimised: its
+    // sub-window restores to it but keeps it to itself.
+    QRect normalRect;
     // What was invalidated and not yet handed to Qt to paint, in client
     // coordinates; frame: the whole window too.
     QRegion updateRegion;

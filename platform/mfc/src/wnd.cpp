@@ -699,6 +699,9 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     placement->ptMinPosition = record ? record->minPosition : POINT{-1, -1};
     placement->ptMaxPosition = record ? record->maxPosition : POINT{-1, -1};
     QRect normal = widget->isWindow() ? widget->normalGeometry() : widget->geometry();
+    if (!widget->isWindow() && (widget->isMaximized() || widget->isMinimized()) && record &&
+        record->normalRect.isValid())
+        normal = record->normalRect;
     if (!normal.isValid())
         normal = widget->geometry();
     placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
@@ -711,12 +714,15 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
     QWidget* widget = MovableWidget(GetWidget());
     if (widget == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
+    const RECT& r = placement->rcNormalPosition;
     if (afx::WindowRecord* record = afx::Record(m_hWnd)) {
         record->placementFlags = placement->flags & (WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED);
         record->minPosition = placement->ptMinPosition;
         record->maxPosition = placement->ptMaxPosition;
+        // A hidden sub-window hears of its new rectangle only once shown,
+        // maximised by then.
+        record->normalRect = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    const RECT& r = placement->rcNormalPosition;
     if (widget->isMaximized() || widget->isMinimized())
         widget->showNormal();
     widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -586,3 +586,46 @@ TEST_F(Mdi, Screenshot)
     ASSERT_TRUE(shot.save(out, "PNG")) << out.toStdString();
     filter.DestroyWindow();
 }
+
+TEST_F(Mdi, AZoomedChildsPlacementKeepsTheRectangleItHadBefore)
+{
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    const RECT before{20, 30, 320, 230};
+    WINDOWPLACEMENT placed{sizeof(WINDOWPLACEMENT), 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, before};
+    ASSERT_TRUE(child->SetWindowPlacement(&placed));
+    struct Case {
+        const char* what;
+        void (*away)(CMDIChildWnd*);
+        UINT showCmd;
+    };
+    const Case cases[] = {
+        {"maximised", [](CMDIChildWnd* c) { c->MDIMaximize(); }, SW_SHOWMAXIMIZED},
+        {"minimised", [](CMDIChildWnd* c) { c->ShowWindow(SW_SHOWMINIMIZED); }, SW_SHOWMINIMIZED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.away(child);
+        WINDOWPLACEMENT got{};
+        ASSERT_TRUE(child->GetWindowPlacement(&got));
+        EXPECT_EQ(got.showCmd, c.showCmd);
+        EXPECT_EQ(CRect(got.rcNormalPosition), CRect(before));
+        child->MDIRestore();
+        CRect restored;
+        child->GetWindowRect(&restored);
+        EXPECT_EQ(restored.Size(), CRect(before).Size());
+    }
+    // Given back zoomed with another rectangle, it keeps that one.
+    const RECT other{40, 10, 240, 160};
+    WINDOWPLACEMENT zoomed{sizeof(WINDOWPLACEMENT), 0, SW_SHOWMAXIMIZED, {-1, -1}, {-1, -1}, other};
+    ASSERT_TRUE(child->SetWindowPlacement(&zoomed));
+    ASSERT_TRUE(child->IsZoomed());
+    WINDOWPLACEMENT got{};
+    ASSERT_TRUE(child->GetWindowPlacement(&got));
+    EXPECT_EQ(CRect(got.rcNormalPosition), CRect(other));
+    child->MDIRestore();
+    CRect restored;
+    child->GetWindowRect(&restored);
+    EXPECT_EQ(restored.Size(), CRect(other).Size());
+}

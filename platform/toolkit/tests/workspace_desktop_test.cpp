@@ -909,12 +909,15 @@ TEST_F(Desktop, DamagedFrameRecordsNeverFailTheOpen)
 
 TEST_F(Desktop, AMaximizedChildComesBackMaximized)
 {
+    CRect normal;
     {
         Application a(Storage::Registry, true);
         a.Open(a.orders, "Bonds");
         CView* today = a.Open(a.trades, "Today");
         auto* child = dynamic_cast<CMDIChildWnd*>(today->GetParentFrame());
         ASSERT_NE(child, nullptr);
+        child->MoveWindow(30, 20, 330, 210);
+        child->GetWindowRect(&normal);
         child->MDIMaximize();
         DockingFrame::Settle();
         ASSERT_TRUE(child->IsZoomed());
@@ -927,4 +930,9 @@ TEST_F(Desktop, AMaximizedChildComesBackMaximized)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetActiveDocument()->GetPathName(), "Today");
     EXPECT_TRUE(child->IsZoomed());
+    child->MDIRestore();
+    DockingFrame::Settle();
+    CRect restored;
+    child->GetWindowRect(&restored);
+    EXPECT_EQ(restored.Size(), normal.Size()) << "restored to its size before it was maximised";
 }
