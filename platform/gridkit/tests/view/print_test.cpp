@@ -315,6 +315,19 @@ TEST_F(Printing, ThePrintSettingsChooseHeadersFrameColoursAndPlaceOnThePage)
         EXPECT_EQ(Count(page, blackFill) > unframedBlack, c.framed);
         EXPECT_EQ(Count(page, grey) > 0, c.grey) << "the headers and lines in grey";
     }
+
+    // A tall header row left out gives its room to the rows: fewer pages.
+    view->SetRowCount(300);
+    view->SetRowHeight(0, 0, view->GetRowHeight(1) * 10);
+    CGXProperties properties;
+    view->GetParam()->SetProperties(&properties);
+    std::string page;
+    Print1(page);
+    int withHeader = PdfPages(pdf);
+    properties.m_bPrintColHeaders = FALSE;
+    Print1(page);
+    EXPECT_GT(withHeader, 0);
+    EXPECT_LT(PdfPages(pdf), withHeader);
     view->GetParam()->SetProperties(nullptr);
 }
 
