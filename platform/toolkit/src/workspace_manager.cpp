@@ -2,7 +2,9 @@
 
 #include "screen_fit.h"
 
+#include <toolkit/control_bar_manager.h>
 #include <toolkit/doc_docking.h>
+#include <toolkit/docking_frame.h>
 #include <toolkit/dock_state.h>
 #include <toolkit/registry_key.h>
 
@@ -462,6 +464,16 @@ BOOL SECWorkspaceManagerEx::DeleteWorkspace(const CString& name)
 
 // --- The main frame ---------------------------------------------------------
 
+namespace {
+
+SECControlBarManager* ControlBarManagerOf(CFrameWnd* frame)
+{
+    auto* features = dynamic_cast<SECFrameFeatures*>(frame);
+    return features ? features->m_pControlBarManager : nullptr;
+}
+
+} // namespace
+
 BOOL SECWorkspaceManagerEx::SaveMainFrameData(SECPTNFactory& factory, SECPersistentTreeNode* root)
 {
     if (m_pFrame == nullptr || root == nullptr)
@@ -472,7 +484,13 @@ BOOL SECWorkspaceManagerEx::SaveMainFrameData(SECPTNFactory& factory, SECPersist
         return FALSE;
     SECPersistentTreeNode* node = factory.CreateNode(kMainFrameNode, root);
     node->SetRawValue(kPlacementEntry, &wp, sizeof(wp));
-    SECSaveDockState(*m_pFrame, *factory.CreateNode(kDockStateNode, node));
+    SECPersistentTreeNode& dock = *factory.CreateNode(kDockStateNode, node);
+    // A frame's control-bar manager writes the bars, so that a derived
+    // manager's own records of them travel with the workspace.
+    if (SECControlBarManager* bars = ControlBarManagerOf(m_pFrame))
+        bars->SaveState(dock);
+    else
+        SECSaveDockState(*m_pFrame, dock);
     return TRUE;
 }
 
@@ -491,8 +509,12 @@ BOOL SECWorkspaceManagerEx::LoadMainFrameData(SECPersistentTreeNode* root)
         }
         m_pFrame->SetWindowPlacement(&wp);
     }
-    if (const SECPersistentTreeNode* dock = node->FindChildNode(kDockStateNode))
-        SECLoadDockState(*m_pFrame, *dock);
+    if (const SECPersistentTreeNode* dock = node->FindChildNode(kDockStateNode)) {
+        if (SECControlBarManager* bars = ControlBarManagerOf(m_pFrame))
+            bars->LoadState(*dock);
+        else
+            SECLoadDockState(*m_pFrame, *dock);
+    }
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "dock_test_frame.h"
 #include "test_menus.h"
 
+#include <toolkit/control_bar_manager.h>
 #include <toolkit/doc_docking.h>
 #include <toolkit/registry_key.h>
 #include <toolkit/workspace_manager.h>
@@ -935,4 +936,40 @@ TEST_F(Desktop, AMaximizedChildComesBackMaximized)
     CRect restored;
     child->GetWindowRect(&restored);
     EXPECT_EQ(restored.Size(), normal.Size()) << "restored to its size before it was maximised";
+}
+
+TEST_F(Desktop, TheFramesControlBarManagerKeepsItsBarsInTheWorkspace)
+{
+    struct Recording : SECControlBarManager {
+        using SECControlBarManager::SECControlBarManager;
+        int saved = 0, loaded = 0;
+        BOOL SaveState(SECPersistentTreeNode& node) override
+        {
+            ++saved;
+            return SECControlBarManager::SaveState(node);
+        }
+        BOOL LoadState(const SECPersistentTreeNode& node) override
+        {
+            ++loaded;
+            return SECControlBarManager::LoadState(node);
+        }
+    };
+    {
+        Application a(Storage::Registry, true);
+        Recording bars(a.frame);
+        a.frame->m_pControlBarManager = &bars;
+        a.frame->ShowControlBar(&a.frame->m_ticker, FALSE, FALSE);
+        DockingFrame::Settle();
+        ASSERT_TRUE(a.manager->SaveWorkspace("Bars"));
+        EXPECT_EQ(bars.saved, 1);
+        a.frame->m_pControlBarManager = nullptr;
+    }
+    Application b(Storage::Registry, true);
+    Recording bars(b.frame);
+    b.frame->m_pControlBarManager = &bars;
+    ASSERT_TRUE(b.manager->OpenWorkspace("Bars"));
+    DockingFrame::Settle();
+    EXPECT_EQ(bars.loaded, 1);
+    EXPECT_FALSE(b.frame->m_ticker.IsWindowVisible()) << "the bars come back through the manager";
+    b.frame->m_pControlBarManager = nullptr;
 }
