@@ -46,6 +46,45 @@ CString LocaleInfo(LCID locale, LCTYPE type)
     return n > 0 ? CString(buffer) : CString();
 }
 
+// The directives that name a day, a month or the half of the day, written
+// out in the user's language from the locale service (the C library would
+// take the process locale's); the numeric ones stay for strftime.
+CString WithUsersNames(LPCSTR format, const SYSTEMTIME& st)
+{
+    if (format == nullptr)
+        return CString();
+    // The locale's days run from Monday, SYSTEMTIME's from Sunday.
+    const LCTYPE day = static_cast<LCTYPE>((st.wDayOfWeek + 6) % 7);
+    const LCTYPE month = static_cast<LCTYPE>(st.wMonth >= 1 && st.wMonth <= 12 ? st.wMonth - 1 : 0);
+    CString expanded;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%' || p[1] == '\0') {
+            expanded += *p;
+            continue;
+        }
+        CString name;
+        bool named = true;
+        switch (p[1]) {
+        case 'a': name = LocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SABBREVDAYNAME1 + day); break;
+        case 'A': name = LocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDAYNAME1 + day); break;
+        case 'b':
+        case 'h': name = LocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SABBREVMONTHNAME1 + month); break;
+        case 'B': name = LocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1 + month); break;
+        case 'p': name = LocaleInfo(LOCALE_USER_DEFAULT, st.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359); break;
+        default: named = false; break;
+        }
+        if (!named) {
+            expanded += p[0];
+            expanded += p[1];
+        } else {
+            name.Replace("%", "%%");
+            expanded += name;
+        }
+        ++p;
+    }
+    return expanded;
+}
+
 } // namespace
 
 // --- CTime -------------------------------------------------------------------
@@ -172,7 +211,7 @@ CString COleDateTime::Format(LPCSTR format) const
     SYSTEMTIME st;
     if (!GetAsSystemTime(st))
         return CString("Invalid DateTime");
-    return FormatTm(win32::TmFromSystemTime(st), format);
+    return FormatTm(win32::TmFromSystemTime(st), WithUsersNames(format, st).GetString());
 }
 
 CString COleDateTime::Format(DWORD flags, LCID locale) const
