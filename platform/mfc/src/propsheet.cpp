@@ -81,6 +81,8 @@ CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(template
 
 CString CPropertyPage::GetCaption() const
 {
+    if (!m_strCaption.IsEmpty())
+        return m_strCaption;
     CString caption;
     if (m_nIDCaption && caption.LoadString(m_nIDCaption))
         return caption;

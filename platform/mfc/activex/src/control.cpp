@@ -1,6 +1,7 @@
 #include "control_window.h"
 
 #include <activex/control.h>
+#include <activex/proppage.h>
 #include <com/stream.h>
 
 #include <algorithm>
@@ -67,6 +68,13 @@ HRESULT CComControlBase::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, HWN
             window->ShowWindow(SW_HIDE);
         return S_OK;
     case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
+    case OLEIVERB_PROPERTIES: {
+        // The container shows the frame when it can, else the control does.
+        if (CComQIPtr<IOleControlSite> controlSite(m_spClientSite.p); controlSite)
+            if (SUCCEEDED(controlSite->ShowPropertyFrame()))
+                return S_OK;
+        return ShowPropertyFrame(parent, ControlUnknown(), m_coclass.name);
+    }
     default: return OLEOBJ_S_INVALIDVERB;
     }
 }

@@ -1,5 +1,7 @@
 #include "site_objects.h"
 
+#include <activex/proppage.h>
+
 #include <mfc/wnd.h>
 
 namespace activex {
@@ -117,6 +119,15 @@ HRESULT CSiteObject::GetExtendedControl(IDispatch** control)
         return E_POINTER;
     *control = nullptr;
     return E_NOTIMPL;
+}
+
+HRESULT CSiteObject::ShowPropertyFrame()
+{
+    if (!m_owner || !m_owner->GetControlUnknown())
+        return E_UNEXPECTED;
+    CWnd* container = m_owner->GetContainerWindow();
+    CComBSTR name(m_owner->GetDisplayName().c_str());
+    return activex::ShowPropertyFrame(container ? container->m_hWnd : nullptr, m_owner->GetControlUnknown(), name);
 }
 
 HRESULT CSiteObject::GetTypeInfoCount(UINT* count)

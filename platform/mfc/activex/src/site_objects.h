@@ -65,7 +65,8 @@ public:
     HRESULT GetExtendedControl(IDispatch** control) override;
     HRESULT TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
     HRESULT OnFocus(BOOL) override { return S_OK; }
-    HRESULT ShowPropertyFrame() override { return E_NOTIMPL; }
+    // The pages the control names, for the control, over the container's window.
+    HRESULT ShowPropertyFrame() override;
 
     // IDispatch: the ambient properties, by dispid.
     HRESULT GetTypeInfoCount(UINT* count) override;

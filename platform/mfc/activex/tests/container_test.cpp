@@ -281,9 +281,10 @@ TEST_F(Container, CreateControlTakesAPersistedStream)
     ASSERT_TRUE(specify);
     CAUUID pages{};
     ASSERT_EQ(specify->GetPages(&pages), S_OK);
-    ASSERT_EQ(pages.cElems, 2u);
-    EXPECT_EQ(pages.pElems[0], CLSID_StockColorPage);
-    EXPECT_EQ(pages.pElems[1], CLSID_StockFontPage);
+    ASSERT_EQ(pages.cElems, 3u);
+    EXPECT_EQ(pages.pElems[0], CLSID_DialPage);
+    EXPECT_EQ(pages.pElems[1], CLSID_StockColorPage);
+    EXPECT_EQ(pages.pElems[2], CLSID_StockFontPage);
     CoTaskMemFree(pages.pElems);
     CWnd plain;
     EXPECT_FALSE(plain.CreateControl("VogTest.NoSuchControl", "", WS_VISIBLE, CRect(0, 0, 10, 10), &dialog, 1004));

@@ -44,6 +44,10 @@ public:
     CPropertySheet* GetSheet() const { return m_pSheet; }
     CString GetCaption() const;
 
+protected:
+    // The tab's text, when not empty, in place of the caption string's.
+    CString m_strCaption;
+
 private:
     friend class CPropertySheet;
     CPropertySheet* m_pSheet = nullptr;

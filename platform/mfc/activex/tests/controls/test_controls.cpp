@@ -5,10 +5,13 @@
 
 #include <activex/control.h>
 #include <activex/persist_impl.h>
+#include <activex/proppage.h>
 #include <com/atl.h>
 #include <com/atl/typed_dispatch.h>
 #include <com/control_registration.h>
 #include <com/data_binding.h>
+#include <mfc/dialog.h>
+#include <mfc/resource.h>
 #include <win32/codepage.h>
 
 #include <algorithm>
@@ -309,12 +312,90 @@ public:
     }
 };
 
+// Shows the first object's value and caption; typing makes it dirty, and
+// Apply writes both to every object.
+class CDialPage : public CComObjectRootEx<CComSingleThreadModel>,
+                  public CComCoClass<CDialPage, &CLSID_DialPage>,
+                  public activex::CPropertyPageImpl {
+public:
+    CDialPage()
+        : CPropertyPageImpl(AfxModuleOf(reinterpret_cast<const void*>(&UpdateControlRegistry)), IDD_DIAL_PAGE,
+                            {120, 40}, IDS_DIAL_PAGE_TITLE)
+    {
+        static const bool registered = [] {
+            AfxRegisterStrings(LANG_ENGLISH_US, {{IDS_DIAL_PAGE_TITLE, "Dial"}});
+            AFX_DLGTEMPLATE page{IDD_DIAL_PAGE, "", WS_CHILD, {}};
+            page.items.push_back(AFX_DLGITEM{IDC_STATIC, "Static", "Value:", SS_RIGHT});
+            page.items.push_back(AFX_DLGITEM{IDC_PAGE_VALUE, "Edit", "", WS_BORDER | WS_TABSTOP});
+            page.items.push_back(AFX_DLGITEM{IDC_STATIC, "Static", "Caption:", SS_RIGHT});
+            page.items.push_back(AFX_DLGITEM{IDC_PAGE_CAPTION, "Edit", "", WS_BORDER | WS_TABSTOP});
+            return AfxRegisterDialogTemplate(std::move(page));
+        }();
+        (void)registered;
+    }
+
+    static HRESULT UpdateRegistry(BOOL doRegister)
+    {
+        static const com::ClassRegistration registration{"VogTest.DialPage.1", "VogTest.DialPage", "Dial Page",
+                                                         "Apartment"};
+        if (!doRegister)
+            return com::UnregisterClassEntry(CLSID_DialPage, registration);
+        return com::RegisterClassEntry(CLSID_DialPage, registration,
+                                       com::ModulePathOf(reinterpret_cast<const void*>(&UpdateControlRegistry)));
+    }
+
+    BEGIN_COM_MAP(CDialPage)
+    PROPERTY_PAGE_INTERFACE_ENTRIES()
+    END_COM_MAP()
+
+    BOOL ProcessPageMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) override
+    {
+        if (message == WM_INITDIALOG) {
+            m_filling = true;
+            CComDispatchDriver first(Object(0));
+            CComVariant value, caption;
+            if (first.p && SUCCEEDED(first.GetProperty(DISPID_DIAL_VALUE, &value)) &&
+                SUCCEEDED(first.GetProperty(DISPID_CAPTION, &caption)) && SUCCEEDED(value.ChangeType(VT_BSTR)) &&
+                SUCCEEDED(caption.ChangeType(VT_BSTR))) {
+                PageWindow()->SetDlgItemText(IDC_PAGE_VALUE, com::BstrToAnsi(V_BSTR(&value)).c_str());
+                PageWindow()->SetDlgItemText(IDC_PAGE_CAPTION, com::BstrToAnsi(V_BSTR(&caption)).c_str());
+            }
+            m_filling = false;
+        } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && !m_filling) {
+            SetDirty(TRUE);
+        }
+        return FALSE;
+    }
+
+    HRESULT OnApply() override
+    {
+        CString value, caption;
+        PageWindow()->GetDlgItemText(IDC_PAGE_VALUE, value);
+        PageWindow()->GetDlgItemText(IDC_PAGE_CAPTION, caption);
+        CComVariant number(static_cast<LONG>(atol(value.GetString())));
+        CComVariant text(caption.GetString());
+        for (ULONG i = 0; i < ObjectCount(); ++i) {
+            CComDispatchDriver object(Object(i));
+            HRESULT hr = object.p ? object.PutProperty(DISPID_DIAL_VALUE, &number) : E_NOINTERFACE;
+            if (SUCCEEDED(hr))
+                hr = object.PutProperty(DISPID_CAPTION, &text);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+
+private:
+    bool m_filling = false;
+};
+
 CComModule _Module;
 
 BEGIN_OBJECT_MAP(ObjectMap)
 OBJECT_ENTRY(CLSID_Dial, CDial)
 OBJECT_ENTRY(CLSID_Lamp, CLamp)
 OBJECT_ENTRY(CLSID_Beacon, CBeacon)
+OBJECT_ENTRY(CLSID_DialPage, CDialPage)
 END_OBJECT_MAP()
 
 [[maybe_unused]] const bool initialised = (_Module.Init(ObjectMap), true);

@@ -14,6 +14,12 @@ inline constexpr IID DIID__LampEvents = com::MakeGuid("6C1D2E33-A4B5-4C6D-8E7F-9
 inline constexpr CLSID CLSID_Dial = com::MakeGuid("6C1D2E34-A4B5-4C6D-8E7F-901A2B3C4D01");
 inline constexpr CLSID CLSID_Lamp = com::MakeGuid("6C1D2E35-A4B5-4C6D-8E7F-901A2B3C4D01");
 inline constexpr CLSID CLSID_Beacon = com::MakeGuid("6C1D2E37-A4B5-4C6D-8E7F-901A2B3C4D01");
+// The dial's own page: its value and caption, written to every object on Apply.
+inline constexpr CLSID CLSID_DialPage = com::MakeGuid("6C1D2E38-A4B5-4C6D-8E7F-901A2B3C4D01");
+constexpr UINT IDD_DIAL_PAGE = 9150;
+constexpr UINT IDS_DIAL_PAGE_TITLE = 9151;
+constexpr int IDC_PAGE_VALUE = 9152;
+constexpr int IDC_PAGE_CAPTION = 9153;
 inline constexpr GUID LIBID_VogTestControls = com::MakeGuid("6C1D2E36-A4B5-4C6D-8E7F-901A2B3C4D01");
 
 struct IDial : IDispatch {
@@ -68,8 +74,8 @@ inline constexpr com::InterfaceDesc dialEvents{u"_DialEvents", &DIID__DialEvents
 inline constexpr com::PersistedProperty dialPersisted[] = {
     {u"_cx", DISPID_UNKNOWN, VT_EMPTY, 4, nullptr, nullptr},
     {u"_cy", DISPID_UNKNOWN, VT_EMPTY, 4, nullptr, nullptr},
-    {u"Value", DISPID_DIAL_VALUE, VT_I4, 0, nullptr, nullptr},
-    {u"Caption", DISPID_CAPTION, VT_BSTR, 0, nullptr, nullptr},
+    {u"Value", DISPID_DIAL_VALUE, VT_I4, 0, nullptr, &CLSID_DialPage},
+    {u"Caption", DISPID_CAPTION, VT_BSTR, 0, nullptr, &CLSID_DialPage},
     {u"BackColor", DISPID_BACKCOLOR, VT_UI4, 0, nullptr, &CLSID_StockColorPage},
     {u"Enabled", DISPID_ENABLED, VT_BOOL, 0, nullptr, nullptr},
     {u"Font", DISPID_FONT, VT_DISPATCH, 0, &CLSID_StdFont, &CLSID_StockFontPage},
