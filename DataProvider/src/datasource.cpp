@@ -569,37 +569,21 @@ HRESULT CDPSource::SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[]
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     SetErrorInfo(0, nullptr);
-    if (cPropertySets && !rgPropertySets)
-        return E_INVALIDARG;
-    size_t total = 0, bad = 0;
-    for (ULONG s = 0; s < cPropertySets; ++s) {
-        DBPROPSET& set = rgPropertySets[s];
-        if (set.cProperties && !set.rgProperties)
-            return E_INVALIDARG;
-        for (ULONG i = 0; i < set.cProperties; ++i) {
-            DBPROP& prop = set.rgProperties[i];
-            ++total;
-            const PropDef* def = set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
-            CComVariant value;
-            if (!def) {
-                prop.dwStatus = DBPROPSTATUS_NOTSUPPORTED;
-                ++bad;
-            } else if (flags_ & kInitialised) {
-                prop.dwStatus = DBPROPSTATUS_NOTSETTABLE;
-                ++bad;
-            } else if (prop.vValue.vt == VT_EMPTY) {
-                init_[def->id] = def->vt == VT_BSTR ? Text("") : init_[def->id];
-                prop.dwStatus = DBPROPSTATUS_OK;
-            } else if (FAILED(VariantChangeType(&value, &prop.vValue, 0, def->vt))) {
-                prop.dwStatus = DBPROPSTATUS_BADVALUE;
-                ++bad;
-            } else {
-                init_[def->id] = value;
-                prop.dwStatus = DBPROPSTATUS_OK;
-            }
-        }
-    }
-    return bad == 0 ? S_OK : bad < total ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+    return oledb::SetInitProperties(
+        cPropertySets, rgPropertySets, !(flags_ & kInitialised),
+        [](DBPROPID id) {
+            const PropDef* def = FindInit(id);
+            return def ? def->vt : VARTYPE(VT_EMPTY);
+        },
+        [this](DBPROPID id, const VARIANT& value) {
+            const PropDef* def = FindInit(id);
+            if (value.vt != VT_EMPTY)
+                init_[id] = value;
+            else if (def->vt == VT_BSTR)
+                init_[id] = Text("");
+            else
+                init_.try_emplace(id); // the default stands
+        });
 }
 
 HRESULT CDPSource::GetClassID(CLSID* clsid)

@@ -136,31 +136,18 @@ HRESULT CJetSource::GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgP
 
 HRESULT CJetSource::SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[])
 {
-    if (cPropertySets && !rgPropertySets)
-        return E_INVALIDARG;
-    size_t total = 0, bad = 0;
-    for (ULONG s = 0; s < cPropertySets; ++s) {
-        DBPROPSET& set = rgPropertySets[s];
-        if (set.cProperties && !set.rgProperties)
-            return E_INVALIDARG;
-        for (ULONG p = 0; p < set.cProperties; ++p) {
-            DBPROP& prop = set.rgProperties[p];
-            ++total;
-            const oledb::InitPropertyInfo* known =
-                set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
-            CComVariant value;
-            if (!known || (initialized_) || FAILED(VariantChangeType(&value, &prop.vValue, 0, known->vt))) {
-                prop.dwStatus = !known ? DBPROPSTATUS_NOTSUPPORTED
-                    : initialized_     ? DBPROPSTATUS_NOTSETTABLE
-                                       : DBPROPSTATUS_BADVALUE;
-                ++bad;
-                continue;
-            }
-            prop.dwStatus = DBPROPSTATUS_OK;
-            values_[prop.dwPropertyID] = value;
-        }
-    }
-    return bad == 0 ? S_OK : bad < total ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+    return oledb::SetInitProperties(
+        cPropertySets, rgPropertySets, !initialized_,
+        [](DBPROPID id) {
+            const oledb::InitPropertyInfo* known = FindInit(id);
+            return known ? known->vt : VARTYPE(VT_EMPTY);
+        },
+        [this](DBPROPID id, const VARIANT& value) {
+            if (value.vt == VT_EMPTY)
+                values_.erase(id);
+            else
+                values_[id] = value;
+        });
 }
 
 HRESULT CJetSource::CreateSession(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppDBSession)

@@ -268,4 +268,39 @@ void SetTextProperty(DBPROP& prop, DBPROPID id, const std::string& value, DBPROP
     prop.vValue.bstrVal = com::AllocBstrFromAnsi(value);
 }
 
+HRESULT SetInitProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[], bool settable,
+                          const std::function<VARTYPE(DBPROPID)>& typeOf,
+                          const std::function<void(DBPROPID, const VARIANT&)>& store)
+{
+    if (cPropertySets && !rgPropertySets)
+        return E_INVALIDARG;
+    for (ULONG s = 0; s < cPropertySets; ++s) {
+        if (rgPropertySets[s].cProperties && !rgPropertySets[s].rgProperties)
+            return E_INVALIDARG;
+    }
+    size_t total = 0, bad = 0;
+    for (ULONG s = 0; s < cPropertySets; ++s) {
+        DBPROPSET& set = rgPropertySets[s];
+        for (ULONG p = 0; p < set.cProperties; ++p) {
+            DBPROP& prop = set.rgProperties[p];
+            ++total;
+            VARTYPE vt = set.guidPropertySet == DBPROPSET_DBINIT ? typeOf(prop.dwPropertyID) : VT_EMPTY;
+            CComVariant value;
+            if (vt == VT_EMPTY) {
+                prop.dwStatus = DBPROPSTATUS_NOTSUPPORTED;
+            } else if (!settable) {
+                prop.dwStatus = DBPROPSTATUS_NOTSETTABLE;
+            } else if (prop.vValue.vt != VT_EMPTY && FAILED(VariantChangeType(&value, &prop.vValue, 0, vt))) {
+                prop.dwStatus = DBPROPSTATUS_BADVALUE;
+            } else {
+                prop.dwStatus = DBPROPSTATUS_OK;
+                store(prop.dwPropertyID, value);
+                continue;
+            }
+            ++bad;
+        }
+    }
+    return bad == 0 ? S_OK : bad < total ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+}
+
 } // namespace oledb

@@ -2,6 +2,7 @@
 #include <oledb/helpers.h>
 #include <oledb/oledb.h>
 
+#include <com/atl.h>
 #include <com/memory.h>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,78 @@ TEST(OleDbProperties, FreePropertySetsReleasesValues)
     oledb::SetLongProperty(sets[0].rgProperties[1], DBPROP_INIT_PROMPT, DBPROMPT_NOPROMPT);
     EXPECT_EQ(sets[0].rgProperties[0].vValue.vt, VT_BSTR);
     oledb::FreePropertySets(1, sets);
+}
+
+} // namespace
+
+namespace {
+
+// One source that takes a text and a number, for the shared property setter.
+struct InitCase {
+    const char* what;
+    GUID set;
+    DBPROPID id;
+    CComVariant value;
+    bool settable;
+    DBPROPSTATUS status;
+};
+
+TEST(OleDbInitProperties, EachPropertyGetsItsStatusAndOnlyTheGoodOnesAreStored)
+{
+    const InitCase cases[] = {
+        {"known text", DBPROPSET_DBINIT, DBPROP_INIT_DATASOURCE, CComVariant("host:1"), true, DBPROPSTATUS_OK},
+        {"number from text", DBPROPSET_DBINIT, DBPROP_INIT_TIMEOUT, CComVariant("30"), true, DBPROPSTATUS_OK},
+        {"number that is no number", DBPROPSET_DBINIT, DBPROP_INIT_TIMEOUT, CComVariant("soon"), true,
+         DBPROPSTATUS_BADVALUE},
+        {"unknown id", DBPROPSET_DBINIT, DBPROP_INIT_LCID, CComVariant(1033L), true, DBPROPSTATUS_NOTSUPPORTED},
+        {"known id in another set", DBPROPSET_ROWSET, DBPROP_INIT_DATASOURCE, CComVariant("x"), true,
+         DBPROPSTATUS_NOTSUPPORTED},
+        {"after initialisation", DBPROPSET_DBINIT, DBPROP_INIT_DATASOURCE, CComVariant("x"), false,
+         DBPROPSTATUS_NOTSETTABLE},
+        {"back to the default", DBPROPSET_DBINIT, DBPROP_INIT_TIMEOUT, CComVariant(), true, DBPROPSTATUS_OK},
+    };
+    auto typeOf = [](DBPROPID id) -> VARTYPE {
+        return id == DBPROP_INIT_DATASOURCE ? VT_BSTR : id == DBPROP_INIT_TIMEOUT ? VT_I4 : VT_EMPTY;
+    };
+    for (const InitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBPROP prop{};
+        prop.dwPropertyID = c.id;
+        prop.vValue = c.value;
+        DBPROPSET set{&prop, 1, c.set};
+        std::vector<std::pair<DBPROPID, VARTYPE>> stored;
+        HRESULT hr = oledb::SetInitProperties(1, &set, c.settable, typeOf,
+                                              [&](DBPROPID id, const VARIANT& v) { stored.emplace_back(id, v.vt); });
+        EXPECT_EQ(prop.dwStatus, c.status);
+        EXPECT_EQ(hr, c.status == DBPROPSTATUS_OK ? S_OK : DB_E_ERRORSOCCURRED);
+        if (c.status == DBPROPSTATUS_OK) {
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].first, c.id);
+            // Converted to the property's type, or VT_EMPTY for the default.
+            EXPECT_EQ(stored[0].second, c.value.vt == VT_EMPTY ? VT_EMPTY : typeOf(c.id));
+        } else {
+            EXPECT_TRUE(stored.empty());
+        }
+    }
+}
+
+TEST(OleDbInitProperties, SomeRefusedIsAWarningAndABrokenArrayChangesNothing)
+{
+    auto typeOf = [](DBPROPID id) -> VARTYPE { return id == DBPROP_INIT_DATASOURCE ? VT_BSTR : VT_EMPTY; };
+    int stores = 0;
+    auto store = [&](DBPROPID, const VARIANT&) { ++stores; };
+    DBPROP props[2]{};
+    props[0].dwPropertyID = DBPROP_INIT_DATASOURCE;
+    CComVariant name("a");
+    props[0].vValue = name; // name keeps it
+    props[1].dwPropertyID = DBPROP_INIT_LCID;
+    DBPROPSET sets[2]{{props, 2, DBPROPSET_DBINIT}, {nullptr, 1, DBPROPSET_DBINIT}};
+    EXPECT_EQ(oledb::SetInitProperties(2, sets, true, typeOf, store), E_INVALIDARG);
+    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(oledb::SetInitProperties(1, sets, true, typeOf, store), DB_S_ERRORSOCCURRED);
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(oledb::SetInitProperties(1, nullptr, true, typeOf, store), E_INVALIDARG);
+    EXPECT_EQ(oledb::SetInitProperties(0, nullptr, true, typeOf, store), S_OK);
 }
 
 } // namespace

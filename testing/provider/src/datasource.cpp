@@ -200,32 +200,22 @@ public:
 
     HRESULT SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[]) override
     {
-        if (cPropertySets && !rgPropertySets)
-            return E_INVALIDARG;
-        size_t total = 0, bad = 0;
-        for (ULONG s = 0; s < cPropertySets; ++s) {
-            DBPROPSET& set = rgPropertySets[s];
-            if (set.cProperties && !set.rgProperties)
-                return E_INVALIDARG;
-            for (ULONG p = 0; p < set.cProperties; ++p) {
-                DBPROP& prop = set.rgProperties[p];
-                ++total;
-                const InitPropertyInfo* known =
-                    set.guidPropertySet == DBPROPSET_DBINIT ? FindInit(prop.dwPropertyID) : nullptr;
-                CComVariant value;
-                if (!known || FAILED(VariantChangeType(&value, &prop.vValue, 0, known->vt))) {
-                    prop.dwStatus = known ? DBPROPSTATUS_BADVALUE : DBPROPSTATUS_NOTSUPPORTED;
-                    ++bad;
-                    continue;
-                }
-                prop.dwStatus = DBPROPSTATUS_OK;
+        return oledb::SetInitProperties(
+            cPropertySets, rgPropertySets, true,
+            [](DBPROPID id) {
+                const InitPropertyInfo* known = FindInit(id);
+                return known ? known->vt : VARTYPE(VT_EMPTY);
+            },
+            [this](DBPROPID id, const VARIANT& value) {
                 CComVariant text;
-                VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR);
-                RecordInitProperty(prop.dwPropertyID, com::BstrToAnsi(text.bstrVal));
-                values_[prop.dwPropertyID] = value;
-            }
-        }
-        return bad == 0 ? S_OK : bad < total ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
+                if (value.vt != VT_EMPTY)
+                    VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR);
+                RecordInitProperty(id, text.vt == VT_BSTR ? com::BstrToAnsi(text.bstrVal) : std::string());
+                if (value.vt == VT_EMPTY)
+                    values_.erase(id);
+                else
+                    values_[id] = value;
+            });
     }
 
     HRESULT CreateSession(IUnknown* pUnkOuter, REFIID riid, IUnknown** ppDBSession) override

@@ -5,6 +5,7 @@
 #include <oledb/oledb_export.h>
 #include <oledb/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,17 @@ struct InitPropertyInfo {
 OLEDB_API HRESULT HandOutInitPropertyInfo(const InitPropertyInfo* properties, size_t count, ULONG cPropertyIDSets,
                                           const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
                                           DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer);
+
+// IDBProperties::SetProperties for a data source's initialisation
+// properties, which every provider answers alike: a property outside
+// DBPROPSET_DBINIT or unknown to the source is NOTSUPPORTED, any known one
+// is NOTSETTABLE once the source is initialised, a value that does not
+// convert to the property's type is BADVALUE; the rest go to store, a
+// VT_EMPTY value meaning "back to the default". typeOf answers VT_EMPTY for
+// a property the source does not take.
+OLEDB_API HRESULT SetInitProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[], bool settable,
+                                    const std::function<VARTYPE(DBPROPID)>& typeOf,
+                                    const std::function<void(DBPROPID, const VARIANT&)>& store);
 
 // IDBSchemaRowset::GetSchemas' answer: the schemas with their restriction
 // bits (one per restriction taken), both arrays in task memory.
