@@ -22,7 +22,8 @@ namespace matrel {
 
 namespace {
 
-const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings};
+const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings,
+                                                    &detail::kSharedStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
@@ -63,10 +64,12 @@ private:
         for (const detail::StringTable* table : kStringTables)
             for (std::size_t i = 0; i < table->count; ++i) {
                 const detail::LibraryString& s = table->strings[i];
-                if (!AfxRegisterString(LANG_ENGLISH_US, s.id, s.english) ||
+                if ((s.english && !AfxRegisterString(LANG_ENGLISH_US, s.id, s.english)) ||
                     !AfxRegisterString(LANG_HUNGARIAN_HU, s.id, s.hungarian))
                     return "string " + std::to_string(s.id);
             }
+        if (!detail::RegisterMenus())
+            return "the context menus";
         if (!(agentMessage = RegisterWindowMessageA("WR_ST_SVC_MSG_STR")))
             return "the window message WR_ST_SVC_MSG_STR";
         if (!(findReplaceMessage = RegisterWindowMessageA("commdlg_FindReplace")))

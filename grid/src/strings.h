@@ -8,6 +8,7 @@
 
 namespace matrel::detail {
 
+// A string without an English text is the library's in Hungarian only.
 struct LibraryString {
     UINT id;
     const char* english;
@@ -21,5 +22,9 @@ struct StringTable {
 
 extern const StringTable kErrorStrings;
 extern const StringTable kColumnStrings;
+extern const StringTable kSharedStrings;
+
+// The context menus in both languages; FALSE when one was refused.
+bool RegisterMenus();
 
 } // namespace matrel::detail

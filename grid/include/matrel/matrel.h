@@ -23,6 +23,7 @@
 #include <Matrel/Matrel_export.h>
 #include <gridkit/model/browsergrid.h>
 #include <gridkit/model/style.h>
+#include <matrel/colorfilter.h>
 #include <matrel/contextlink.h>
 #include <matrel/filter.h>
 #include <matrel/sharedgrid.h>
@@ -261,6 +262,8 @@ public:
     CForeignColumn* GetForeignColumn(int field);
 
     CAlert* GetAlert() const { return m_pAlert; }
+    // The value colour rules the grid colours its cells by.
+    CFieldColorFilterArray& GetFieldColorFilters() { return m_FieldColorFilters; }
 
     // The registered format of dragged and linked rows ("CF_OLEMATREL").
     static UINT m_clipformat;
@@ -268,6 +271,9 @@ public:
     static BOOL m_bSuperMode;
 
 protected:
+    // The shared colours go into the flash style.
+    friend class CSharedGrid;
+
     CDocument* m_pDocument;
     BOOL m_bViewContext;
 
@@ -277,6 +283,7 @@ protected:
     CExcelLink* m_pExcelLink = nullptr;
     BOOL m_bShowRowCount = FALSE;
     DWORD m_dwLastRowCountShown = 0;
+    CFieldColorFilterArray m_FieldColorFilters;
     CWordArray m_noColorFields;
     DWORD m_dwStoredRow = 0;
     DWORD m_dwStoredCol = 0;

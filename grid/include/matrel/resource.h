@@ -14,3 +14,55 @@ constexpr UINT IDS_COL_UNFREEZE = 5989; // "&UnFreeze"
 constexpr UINT ID_GRID_COL_FREEZE = 5990;
 constexpr UINT ID_GRID_COL_HIDE = 5991;
 constexpr UINT ID_GRID_COL_SIZETOCONTENT = 5992;
+
+// The first letters of these, in the user's language, multiply a number
+// typed into a numeric edit.
+constexpr UINT IDS_ACCEL_HUNDRED = 1006;
+constexpr UINT IDS_ACCEL_THOUSAND = 1007;
+constexpr UINT IDS_ACCEL_KILO = 1008;
+constexpr UINT IDS_ACCEL_MILLION = 1009;
+
+// Names of the library's base styles.
+constexpr UINT IDS_STYLE_CHAPTER = 1013;
+constexpr UINT IDS_STYLE_DATETIME = 1014;
+constexpr UINT IDS_STYLE_DATE = 1015;
+constexpr UINT IDS_STYLE_TIME = 1016;
+constexpr UINT IDS_STYLE_RICHTEXT = 1017;
+constexpr UINT IDS_STYLE_RIGHTBIAS_TEXT = 1018;
+constexpr UINT IDS_STYLE_RIGHTBIAS_DATETIME = 1019;
+
+// The library's cell types, by the names the style dialogs show.
+constexpr UINT IDS_CTRL_SORTHEADER = 5965;
+constexpr UINT IDS_CTRL_NUMERIC = 5966;
+constexpr UINT IDS_CTRL_READONLYCHECKLIST = 6005;
+
+// Names of the shared colour entries.
+constexpr UINT IDS_COLOR_NEGATIVE = 5968;
+constexpr UINT IDS_COLOR_POSITIVE = 5969;
+constexpr UINT IDS_COLOR_UPDATEBACK = 5996;
+constexpr UINT IDS_COLOR_UPDATETEXT = 5997;
+
+// The context menus: the grid, a row and a column.
+constexpr UINT IDR_GRID_MENU = 1001;
+constexpr UINT IDR_ROW_MENU = 1002;
+constexpr UINT IDR_COLUMN_MENU = 1003;
+
+// The grid commands the menus hold, beside the column commands above.
+constexpr UINT ID_GRID_NOFILTER = 5948;
+constexpr UINT ID_GRID_QUICKFILTER = 5949;
+constexpr UINT ID_GRID_FILTER = 5950;
+constexpr UINT ID_GRID_COLUMNS = 5951;
+constexpr UINT ID_GRID_SORT = 5953;
+constexpr UINT ID_GRID_ZOOMIN = 5954;
+constexpr UINT ID_GRID_ZOOMOUT = 5955;
+constexpr UINT ID_GRID_NOZOOM = 5956;
+constexpr UINT ID_GRID_NOSORT = 5959;
+constexpr UINT ID_GRID_DETAILS = 5961;
+constexpr UINT ID_GRID_COL_SORTASCENDING = 5963;
+constexpr UINT ID_GRID_COL_SORTDESCENDING = 5964;
+constexpr UINT ID_GRID_EXCELLINK = 5967;
+constexpr UINT ID_GRID_FILTERLINK = 5983;
+constexpr UINT ID_GRID_COL_COLOR = 6000;
+constexpr UINT ID_GRID_DEFAULTCOLORS = 6001;
+constexpr UINT ID_GRID_ALERT = 6002;
+constexpr UINT ID_GRID_SETTITLE = 6018;
