@@ -31,12 +31,29 @@ BOOL CValueColorList::AddValue(const CString& value)
     return TRUE;
 }
 
-BOOL CValueColorList::Contains(const CString& value) const
+BOOL CValueColorList::Contains(const CString& value) const { return Find(value) >= 0; }
+
+INT_PTR CValueColorList::Find(const CString& value) const
 {
     for (INT_PTR i = 0; i < GetSize(); ++i)
         if (GetAt(i).m_strValue == value)
-            return TRUE;
-    return FALSE;
+            return i;
+    return -1;
+}
+
+void CValueColor::Reset()
+{
+    m_crText = RGB(0, 0, 0);
+    m_crBack = RGB(255, 255, 255);
+    m_dwCompareOp = 2;
+    m_bRow = FALSE;
+    m_bCol = FALSE;
+    m_bChanged = TRUE;
+}
+
+BOOL CValueColor::IsDefault() const
+{
+    return m_crText == RGB(0, 0, 0) && m_crBack == RGB(255, 255, 255) && m_dwCompareOp == 2;
 }
 
 namespace {
