@@ -5,6 +5,7 @@
 #include <gridkit/model/properties.h>
 #include <gridkit/model/stylesmap.h>
 #include <matrel/matrel.h>
+#include <matrel/numberformat.h>
 #include <matrel/resource.h>
 #include <memory>
 #include <mfc/cstring.h>
@@ -119,6 +120,11 @@ void CSharedGrid::Init()
     map->RegisterUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED);
     map->RegisterUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED);
     RegisterBaseStyles(*map);
+
+    // Cell text in the user's number format, and numbers squeezed into
+    // their cells, for every grid of the process.
+    GXSetDrawingAndFormatting(std::make_unique<CGXDavedavDrawingAndFormatting>());
+    GXSetNumberFormatting(std::make_unique<CNumberFormatting>());
 
     m_pGXSharedProperties = properties.release();
     m_pGXSharedStylesMap = map.release();

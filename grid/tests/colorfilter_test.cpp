@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <matrel/colorfilter.h>
 #include <matrel/matrel.h>
+#include <matrel/sharedgrid.h>
 #include <string>
 #include <toolkit/persistent_tree.h>
 #include <toolkit/ptn_strategy.h>
@@ -78,6 +79,33 @@ TEST(ColorRules, ARuleMatchesNumbersAsNumbersAndTextsByteByByte)
     EXPECT_EQ(empty.GetOp(), EQ);
     EXPECT_EQ(empty.GetValue(), "");
     EXPECT_TRUE(empty.Matches(""));
+}
+
+TEST(ColorRules, RuleValuesInEnglishMatchCellsInTheUsersNotation)
+{
+    vogtesting::TempRoots roots{"matrel-rules-language"};
+    struct Case {
+        LANGID language;
+        const char* value;
+        DWORD op;
+        const char* cell;
+        bool matches;
+    };
+    const Case cases[] = {
+        {LANG_ENGLISH_US, "1234.5", GT, "1,234.75", true}, {LANG_ENGLISH_US, "1234.5", EQ, "1234.5", true},
+        {LANG_HUNGARIAN_HU, "10.5", GT, "11,25", true},    {LANG_HUNGARIAN_HU, "10.5", EQ, "10,5", true},
+        {LANG_HUNGARIAN_HU, "10.5", LT, "10.25", false},
+    };
+    for (const Case& c : cases) {
+        matrel_test::UseLanguage(c.language);
+        InitLocaleFormats();
+        CSharedGrid::Init();
+        CFieldColorFilter field(1);
+        field.SetValueColor(c.value, 0, 0, c.op, FALSE, FALSE);
+        CValueColorFilter rule;
+        EXPECT_EQ(field.FindMatch(c.cell, rule), c.matches ? 0 : -1) << c.language << " " << c.value << " " << c.cell;
+        CSharedGrid::Exit();
+    }
 }
 
 TEST(ColorRules, SettingReplacingAndRemovingKeepEveryCountExact)

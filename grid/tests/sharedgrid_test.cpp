@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <matrel/matrel.h>
+#include <matrel/numberformat.h>
 #include <matrel/sharedgrid.h>
 #include <mfc/menu.h>
 #include <string>
@@ -73,6 +74,10 @@ TEST_F(SharedGrid, TheSharedColoursAndWhatAnUnknownNameGives)
     // A colour the user changes reaches every grid's look-up.
     CSharedGrid::m_pGXSharedProperties->SetColor(CSharedGrid::GetColorIndex(5968), RGB(128, 0, 0));
     EXPECT_EQ(CSharedGrid::GetColor(5968), RGB(128, 0, 0));
+
+    // The library's text drawing and number formatting serve every grid.
+    EXPECT_NE(dynamic_cast<CNumberFormatting*>(&GXGetNumberFormatting()), nullptr);
+    EXPECT_NE(dynamic_cast<CGXDavedavDrawingAndFormatting*>(&GXGetDrawingAndFormatting()), nullptr);
 
     CSharedGrid::Exit();
     EXPECT_EQ(CSharedGrid::m_pGXSharedProperties, nullptr) << "Exit leaves no dangling pointer";
