@@ -11,15 +11,15 @@ namespace {
 // under their command ids.
 const LibraryString kStrings[] = {
     {ID_GRID_SIZETOCONTENT, "Size all columns to content\nSize to content",
-     "Minden oszlop méretezése a tartalomhoz\nMéretezés a tartalomhoz"},
+     "Az összes oszlopot a tartalmához igazítja\nÖsszes oszlopot igazít"},
     {ID_GRID_SHRINKWINDOW, "Shrink window to size of grid\nShrink window",
-     "Az ablak zsugorítása a rács méretére\nAblak zsugorítása"},
-    {IDS_COL_FREEZE, "&Freeze", "&Rögzítés"},
-    {IDS_COL_UNFREEZE, "&UnFreeze", "Rögzítés &feloldása"},
-    {ID_GRID_COL_FREEZE, "Freeze column\nFreeze", "Oszlop rögzítése\nRögzítés"},
-    {ID_GRID_COL_HIDE, "Hide column\nHide", "Oszlop elrejtése\nElrejtés"},
+     "Az ablakot a táblázat méretéhez igazítja\nAblakot igazít"},
+    {IDS_COL_FREEZE, "&Freeze", "Rögzít"},
+    {IDS_COL_UNFREEZE, "&UnFreeze", "Felenged"},
+    {ID_GRID_COL_FREEZE, "Freeze column\nFreeze", "Oszlopok rögzítése\nRögzít"},
+    {ID_GRID_COL_HIDE, "Hide column\nHide", "Oszlop rejtése\nRejtés"},
     {ID_GRID_COL_SIZETOCONTENT, "Size to content column\nSize to content",
-     "Oszlop méretezése a tartalomhoz\nMéretezés a tartalomhoz"},
+     "Az oszlop tartalmához igazít\nTartalomhoz igazít"},
 };
 
 } // namespace
