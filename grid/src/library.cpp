@@ -1,6 +1,7 @@
 // The library's attachment to the application. It happens once, when the
 // library loads, or earlier when another initialiser of the library asks
 // for one of its numbers first; it ends when the process ends.
+#include "bitmaps.h"
 #include "strings.h"
 
 #include <matrel/clipboard.h>
@@ -14,6 +15,7 @@
 #include <mfc/object.h>
 #include <mfc/resource.h>
 #include <string>
+#include <vector>
 #include <win32/error.h>
 #include <win32/globalmem.h>
 #include <win32/message.h>
@@ -70,6 +72,11 @@ private:
             }
         if (!detail::RegisterMenus())
             return "the context menus";
+        for (std::size_t i = 0; i < detail::kBitmapCount; ++i) {
+            const detail::LibraryBitmap& b = detail::kBitmaps[i];
+            if (!AfxRegisterBitmap(b.id, std::vector<unsigned char>(b.bytes, b.bytes + b.size)))
+                return "bitmap " + std::to_string(b.id);
+        }
         if (!(agentMessage = RegisterWindowMessageA("WR_ST_SVC_MSG_STR")))
             return "the window message WR_ST_SVC_MSG_STR";
         if (!(findReplaceMessage = RegisterWindowMessageA("commdlg_FindReplace")))

@@ -37,12 +37,7 @@ protected:
         ASSERT_EQ(vogtesting::provider::RegisterTestProvider(), S_OK);
         Store& store = Store::Instance();
         ASSERT_TRUE(store.AddSystemTable("VogTradeState", {{0, "Open"}, {1, "Matched"}, {2, "Cancelled"}}));
-        auto column = [](const char* name, DBTYPE type) {
-            vogtesting::provider::Column c;
-            c.name = name;
-            c.type = type;
-            return c;
-        };
+        auto column = &Column;
         std::vector<vogtesting::provider::Column> columns = {
             column("tradeId", DBTYPE_I4),  column("firm", DBTYPE_STR),  column("price", DBTYPE_DECIMAL),
             column("quantity", DBTYPE_I2), column("state", DBTYPE_I4),  column("note", DBTYPE_STR),
@@ -67,6 +62,13 @@ protected:
         roots_.reset();
     }
 
+    static vogtesting::provider::Column Column(const char* name, DBTYPE type)
+    {
+        vogtesting::provider::Column c;
+        c.name = name;
+        c.type = type;
+        return c;
+    }
     // A price below 0 stands for null.
     static LONG AddTrade(LONG id, const char* firm, double price, short quantity, LONG state,
                          const std::string& note = "", LONGLONG volume = 0)
