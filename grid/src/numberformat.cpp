@@ -59,11 +59,13 @@ CString PrintNumber(double value, std::chars_format format, int places)
     return CString(buffer, static_cast<int>(end - buffer));
 }
 
+// The number the text begins with. An empty value (a null field) or a
+// text without a number has none to show, rather than showing as 0.
 double NumberOf(const CString& text)
 {
     double value = 0;
-    // Text that is no number counts as 0, as the C library has it.
-    ReadNumber(text.GetString(), value);
+    if (ReadNumber(text.GetString(), value) == 0)
+        throw CannotFormat{};
     return value;
 }
 

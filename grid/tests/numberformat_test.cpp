@@ -46,7 +46,10 @@ TEST_F(NumberTexts, EveryKindShowsItsText)
         {en, 2, 3, "1234.5", "1234.500"},
         {hu, 2, 3, "1234,5", "1234,500"},
         {hu, 2, 1, "1234.5", "1234,0"}, // a point is not the Hungarian decimal separator
-        {en, 2, 2, "abc", "0.00"},
+        {en, 2, 2, "12abc", "12.00"},
+        {en, 2, 2, "abc", "abc"}, // no number: the text stands
+        {en, 2, 2, "", ""}, // nor does a null field show as 0
+        {en, 7, 0, "", ""},
         {en, 3, 4, "0.5", "0.5"},
         {hu, 3, 4, "0,5", "0,5"},
         {en, 3, 4, "1234.5678", "1235"},
