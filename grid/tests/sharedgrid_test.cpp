@@ -79,10 +79,19 @@ TEST_F(SharedGrid, TheSharedColoursAndWhatAnUnknownNameGives)
     EXPECT_NE(dynamic_cast<CNumberFormatting*>(&GXGetNumberFormatting()), nullptr);
     EXPECT_NE(dynamic_cast<CGXDavedavDrawingAndFormatting*>(&GXGetDrawingAndFormatting()), nullptr);
 
+    // A second set-up starts afresh.
+    CSharedGrid::Init();
+    EXPECT_EQ(CSharedGrid::m_pGXSharedProperties->GetColorCount(), first + 4);
+    EXPECT_EQ(CSharedGrid::GetColor(5968), 0x0000FFu);
+
     CSharedGrid::Exit();
     EXPECT_EQ(CSharedGrid::m_pGXSharedProperties, nullptr) << "Exit leaves no dangling pointer";
     EXPECT_EQ(CSharedGrid::m_pGXSharedStylesMap, nullptr);
     EXPECT_EQ(CSharedGrid::GetColor(5968), 0xFFFFFFFFu);
+    // The menus go too, before the windowing layer's menus are gone at the
+    // end of the process.
+    EXPECT_EQ(CSharedGrid::m_GridMenu.GetSafeHmenu(), nullptr);
+    EXPECT_EQ(CSharedGrid::m_ColMenu.GetSafeHmenu(), nullptr);
 }
 
 TEST_F(SharedGrid, TheBaseStylesInTheirOrderAndTheUsersLanguage)
