@@ -8,6 +8,7 @@
 #include <gridkit/model/range.h>
 #include <gridkit/model/stylesmap.h>
 #include <gridkit/view/header.h>
+#include <matrel/celltypes.h>
 #include <matrel/oledbparam.h>
 #include <memory>
 #include <mfc/app.h>
@@ -41,7 +42,9 @@ void COLEMatrel::OnGridInitialUpdate()
         map->CreateStandardStyles();
         GetParam()->SetStylesMap(std::move(map));
     }
-    // The sort-header control of the column headers comes with sorting (#39).
+    // Column headers show the sort arrows.
+    RegisterControl(IDS_CTRL_SORTHEADER, std::make_unique<CSortHeader>(this));
+    ColHeaderStyle().SetControl(IDS_CTRL_SORTHEADER);
     RegisterControl(GX_IDS_CTRL_HEADER, std::make_unique<CGXHeader>(this));
     RowHeaderStyle().SetControl(GX_IDS_CTRL_HEADER);
     CWinApp* app = AfxGetApp();

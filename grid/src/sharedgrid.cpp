@@ -4,6 +4,7 @@
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/model/properties.h>
 #include <gridkit/model/stylesmap.h>
+#include <matrel/celltypes.h>
 #include <matrel/matrel.h>
 #include <matrel/numberformat.h>
 #include <matrel/resource.h>
@@ -175,6 +176,10 @@ void CSharedGrid::InitSharedGrid()
     // Undo would record the grid's own display changes, which are rebuilt
     // from the rowset anyway.
     param->EnableUndo(FALSE);
+    // The library's cell types that the base styles name; the kit makes
+    // their windows at the first edit.
+    grid->RegisterControl(IDS_CTRL_NUMERIC, std::make_unique<CDavedavNumeric>(grid));
+    grid->RegisterControl(IDS_CTRL_READONLYCHECKLIST, std::make_unique<CReadOnlyCheckListComboBox>(grid));
 }
 
 int CSharedGrid::GetColorIndex(UINT id)

@@ -8,6 +8,7 @@
 #include <gridkit/model/stylesmap.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <matrel/celltypes.h>
 #include <matrel/matrel.h>
 #include <matrel/numberformat.h>
 #include <matrel/sharedgrid.h>
@@ -182,6 +183,14 @@ TEST_F(SharedGrid, EachGridChangesItsOwnCopyOfTheStyles)
     EXPECT_EQ(first.FlashStyle().GetTextColor(), CSharedGrid::GetColor(5997));
     EXPECT_EQ(first.FlashStyle().GetInterior(), CSharedGrid::GetColor(5996));
     EXPECT_FALSE(first.GetParam()->IsEnableUndo());
+
+    // The library's cell types: the sort header for the column headers, the
+    // numeric and the read-only check-list cells the base styles name.
+    EXPECT_EQ(first.ColHeaderStyle().GetControl(), 5965);
+    EXPECT_NE(dynamic_cast<CSortHeader*>(first.GetRegisteredControl(5965)), nullptr);
+    EXPECT_NE(dynamic_cast<CGXHeader*>(first.GetRegisteredControl(first.RowHeaderStyle().GetControl())), nullptr);
+    EXPECT_NE(dynamic_cast<CDavedavNumeric*>(first.GetRegisteredControl(5966)), nullptr);
+    EXPECT_NE(dynamic_cast<CReadOnlyCheckListComboBox*>(first.GetRegisteredControl(6005)), nullptr);
 
     first.StandardStyle().SetTextColor(RGB(1, 2, 3));
     a->LookupStyle(CSharedGrid::m_bsNumeric)->SetHorizontalAlignment(DT_LEFT);
