@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mfc/collections.h>
 #include <mfc/file.h>
 #include <mfc/timevalues.h>
 #include <string>
 #include <utility>
+#include <vogtesting/temp_roots.h>
+#include <win32/registry.h>
 
 namespace values_test {
 
@@ -107,6 +110,31 @@ TEST(OleDateTime, FormatsAndParsesInTheLocalesShortForms)
         EXPECT_FALSE(back.ParseDateTime(junk, 0, english)) << junk;
         EXPECT_EQ(back.GetStatus(), COleDateTime::invalid) << junk;
     }
+}
+
+TEST(OleDateTime, NamesDaysMonthsAndTheHalfOfTheDayInTheUsersLanguage)
+{
+    vogtesting::TempRoots roots{"values-test"};
+    struct Case {
+        const char* locale;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"00000409", "Tue Tuesday 05 Mar March 2024 02 PM %b"},
+        {"0000040E", "K kedd 05 m\xE1rc. m\xE1rcius 2024 02 du. %b"},
+    };
+    const COleDateTime afternoon(2024, 3, 5, 14, 7, 9);
+    for (const Case& c : cases) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.locale),
+                      static_cast<DWORD>(std::strlen(c.locale) + 1));
+        RegCloseKey(key);
+        EXPECT_STREQ(afternoon.Format("%a %A %d %b %B %Y %I %p %%b"), c.shown) << c.locale;
+    }
+    EXPECT_STREQ(COleDateTime(2024, 3, 5, 9, 0, 0).Format("%p"), "de.") << "the morning";
 }
 
 TEST(Time, FormatsLocalTime)
