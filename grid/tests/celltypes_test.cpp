@@ -3,7 +3,8 @@
 // (each case drawn beside the text it must show, pixel for pixel, in a
 // pinned font), the sort arrows placed in the headers of sorted columns,
 // the two cell types' names, the read-only check list that opens on Enter
-// and stores nothing, and a grid in a window showing all of it.
+// and stores nothing, and a grid in a window showing all of it, with a
+// cell whose drawing fails showing its value.
 #include "memory_rowsets.h"
 
 #include <QAbstractItemView>
@@ -279,6 +280,19 @@ namespace {
 
 using matrel_test::Store;
 
+// A cell control whose drawing fails: the paint goes on, the cell shows
+// its value as it is.
+class FailingControl : public CGXControl {
+public:
+    using CGXControl::CGXControl;
+    void Draw(CDC*, CRect, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*) override
+    {
+        AfxThrowNotSupportedException();
+    }
+    CString GetControlClassName() const override { return "FailingControl"; }
+};
+constexpr WORD kFailingControl = 7001;
+
 // A window of the kit's class joined with a grid that reports two of its
 // columns as sort keys.
 class ShowGridWnd : public CWnd, public COLEMatrel {
@@ -365,7 +379,7 @@ protected:
 
 } // namespace
 
-TEST_F(CellTypesInAGrid, ArrowsSqueezedNumbersFillsCutsAndCheckBoxes)
+TEST_F(CellTypesInAGrid, ArrowsSqueezedNumbersFillsCutsCheckBoxesAndAFailedCell)
 {
     ShowGridWnd& grid = grid_;
     grid.ascendingCol = Col("amount");
@@ -402,6 +416,8 @@ TEST_F(CellTypesInAGrid, ArrowsSqueezedNumbersFillsCutsAndCheckBoxes)
     methods.SetControl(IDS_CTRL_READONLYCHECKLIST).SetChoiceList("Methods\nbuy-in\nclose-out");
     grid.SetStyleRange(CGXRange().SetCols(Col("methods")), methods);
     grid.SetColWidth(Col("methods"), Col("methods"), 90);
+    grid.RegisterControl(kFailingControl, std::make_unique<FailingControl>(&grid));
+    grid.SetStyleRange(CGXRange(2, Col("amount")), CGXStyle().SetControl(kFailingControl));
     grid.SetRowHeight(3, 3, 44);
     EXPECT_FALSE(vogtesting::gui::WriteScreenshot(*frame_, "matrel_cell_types").empty());
 }

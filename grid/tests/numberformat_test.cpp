@@ -5,6 +5,7 @@
 #include "user_language.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <matrel/numberformat.h>
 #include <utilities/localeformats.h>
 #include <vogtesting/temp_roots.h>
@@ -181,6 +182,30 @@ TEST_F(NumberTexts, TypedNumbersAreReadWithTheUsersSeparators)
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
             EXPECT_EQ(kind, c.kind) << c.text;
             EXPECT_EQ(places, c.places) << c.text;
+        }
+    }
+    // At most 19 separators, and at most 257 characters after the blanks.
+    std::string grouped = "1";
+    for (int i = 0; i < 19; ++i)
+        grouped += ",000";
+    std::string digits = "1" + std::string(256, '0');
+    struct Long {
+        std::string text;
+        bool number;
+        double value;
+    };
+    const Long longCases[] = {
+        {grouped, true, 1e57},
+        {grouped + ",000", false, 0},
+        {"  " + digits, true, 1e256},
+        {digits + "0", false, 0},
+    };
+    Use(LANG_ENGLISH_US);
+    for (const Long& c : longCases) {
+        double value = 0;
+        EXPECT_EQ(CNumberFormatting().ParseNumber(c.text.c_str(), value) != FALSE, c.number) << c.text.size();
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(value, c.value);
         }
     }
     // Without the kind and places only the value is given.
