@@ -121,6 +121,12 @@ BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags)
         bool raised = edge & b.raised;
         COLORREF topLeft = GetSysColor(raised ? b.lightTopLeft : b.sunkenTopLeft);
         COLORREF bottomRight = GetSysColor(raised ? b.darkBottomRight : b.sunkenBottomRight);
+        if (flags & (BF_FLAT | BF_MONO)) {
+            bool outer = &b == &borders[0];
+            int flat =
+                flags & BF_MONO ? (outer ? COLOR_WINDOWFRAME : COLOR_WINDOW) : (outer ? COLOR_3DSHADOW : COLOR_3DFACE);
+            topLeft = bottomRight = GetSysColor(flat);
+        }
         if (m_painter) {
             QRect q = ToQRect(r);
             if (flags & BF_TOP)

@@ -322,6 +322,37 @@ TEST_F(MemoryDC, ClippingKeepsDrawingInsideTheRegion)
     EXPECT_EQ(Ink(), CRect(0, 0, 40, 40));
 }
 
+// The two borders of an edge, outer then inner, each a pixel wide; a flat
+// edge has one colour all round each border.
+TEST_F(MemoryDC, EdgesDrawTheirBordersAndAdjustTheRectangle)
+{
+    struct Case {
+        const char* name;
+        UINT flags;
+        int outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+    } cases[] = {
+        {"sunken", BF_RECT | BF_ADJUST, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT},
+        {"sunken flat", BF_RECT | BF_FLAT | BF_ADJUST, COLOR_3DSHADOW, COLOR_3DSHADOW, COLOR_3DFACE, COLOR_3DFACE},
+        {"sunken mono", BF_RECT | BF_MONO | BF_ADJUST, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME, COLOR_WINDOW,
+         COLOR_WINDOW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc_.FillSolidRect(0, 0, 200, 60, white);
+        CRect r(10, 10, 50, 30);
+        ASSERT_TRUE(dc_.DrawEdge(&r, EDGE_SUNKEN, c.flags));
+        EXPECT_EQ(r, CRect(12, 12, 48, 28));
+        EXPECT_EQ(dc_.GetPixel(10, 20), GetSysColor(c.outerTopLeft));
+        EXPECT_EQ(dc_.GetPixel(49, 20), GetSysColor(c.outerBottomRight));
+        EXPECT_EQ(dc_.GetPixel(20, 11), GetSysColor(c.innerTopLeft));
+        EXPECT_EQ(dc_.GetPixel(20, 28), GetSysColor(c.innerBottomRight));
+        EXPECT_EQ(dc_.GetPixel(20, 20), white);
+    }
+    CRect kept(10, 10, 50, 30);
+    dc_.DrawEdge(&kept, EDGE_SUNKEN, BF_RECT);
+    EXPECT_EQ(kept, CRect(10, 10, 50, 30));
+}
+
 TEST(Himetric, ConversionsAtNinetySixDpi)
 {
     struct Case {

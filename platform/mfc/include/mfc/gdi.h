@@ -167,6 +167,10 @@ constexpr UINT BF_BOTTOM = 0x0008;
 constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
 constexpr UINT BF_MIDDLE = 0x0800;
 constexpr UINT BF_ADJUST = 0x2000;
+// A flat frame: each border one colour all round, the outer the shadow and
+// the inner the face (with BF_MONO the window frame and the window).
+constexpr UINT BF_FLAT = 0x4000;
+constexpr UINT BF_MONO = 0x8000;
 
 // HIMETRIC units: hundredths of a millimetre, 2540 to the inch.
 constexpr int HIMETRIC_PER_INCH = 2540;
