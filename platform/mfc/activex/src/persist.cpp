@@ -64,6 +64,18 @@ HRESULT WriteTemplateValue(const com::PersistedProperty& entry, const TemplatePr
     return hr;
 }
 
+// An object goes in by reference where the control takes it so (a font
+// property often has no put by value), else by value.
+HRESULT PutLoaded(IDispatch* control, DISPID dispid, const VARIANT& value)
+{
+    if (V_VT(&value) == VT_DISPATCH || V_VT(&value) == VT_UNKNOWN) {
+        HRESULT hr = com::InvokeDispatch(control, dispid, DISPATCH_PROPERTYPUTREF, &value, 1, nullptr);
+        if (SUCCEEDED(hr))
+            return hr;
+    }
+    return com::InvokeDispatch(control, dispid, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+}
+
 } // namespace
 
 HRESULT SaveProperties(IDispatch* control, RawProperties& raw, std::span<const com::PersistedProperty> list,
@@ -119,8 +131,7 @@ HRESULT LoadProperties(IDispatch* control, RawProperties& raw, std::span<const c
         VARIANT value;
         VariantInit(&value);
         hr = com::ReadPropertyValue(stream, entry.objectClass, &value);
-        if (SUCCEEDED(hr) &&
-            FAILED(com::InvokeDispatch(control, entry.dispid, DISPATCH_PROPERTYPUT, &value, 1, nullptr)))
+        if (SUCCEEDED(hr) && FAILED(PutLoaded(control, entry.dispid, value)))
             hr = E_FAIL;
         VariantClear(&value);
     }
