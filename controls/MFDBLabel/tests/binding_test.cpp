@@ -131,6 +131,79 @@ TEST_F(LabelBindingTest, ANewDataProviderEmptiesEveryBoundLabelOnce)
     EXPECT_EQ(firmChanges->changes, 1);
 }
 
+// The sinks the label advises on the shared row position, in order.
+std::vector<CComPtr<IRowPositionChange>> PositionSinks(ITessaron* control)
+{
+    std::vector<CComPtr<IRowPositionChange>> sinks;
+    CComPtr<IUnknown> member;
+    EXPECT_EQ(CComQIPtr<DataSource>(control)->getDataMember(nullptr, IID_IRowPosition, &member), S_OK);
+    CComQIPtr<IConnectionPointContainer> container(member);
+    CComPtr<IConnectionPoint> point;
+    CComPtr<IEnumConnections> connections;
+    if (!container || FAILED(container->FindConnectionPoint(IID_IRowPositionChange, &point)) ||
+        FAILED(point->EnumConnections(&connections)))
+        return sinks;
+    CONNECTDATA data{};
+    ULONG fetched = 0;
+    while (connections->Next(1, &data, &fetched) == S_OK && fetched == 1) {
+        CComQIPtr<IRowPositionChange> sink(data.pUnk);
+        sinks.push_back(sink);
+        data.pUnk->Release();
+    }
+    return sinks;
+}
+
+// Of a row position's news the label takes a moved row after the move, and
+// reads the current row then; it lets go of the row position when it goes.
+TEST_F(LabelBindingTest, ARowMoveIsReadAfterTheMoveOnly)
+{
+    CComPtr<ITessaron> users = Connected("VogUserRep");
+    ASSERT_TRUE(users);
+    CComPtr<IDBLabel> label = BoundTo(users, "userId");
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(Find(users, "userId", "TRADER1", false));
+    std::vector<CComPtr<IRowPositionChange>> sinks = PositionSinks(users);
+    // The control's own sink first, then the label's.
+    ASSERT_EQ(sinks.size(), 2u);
+    IRowPositionChange* sink = sinks.back();
+    EXPECT_EQ(sink->AddRef(), 1u);
+    EXPECT_EQ(sink->Release(), 1u);
+    CComPtr<IUnknown> unknown;
+    EXPECT_EQ(sink->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    CComPtr<IUnknown> other;
+    EXPECT_EQ(sink->QueryInterface(IID_DataSourceListener, reinterpret_cast<void**>(&other)), E_NOINTERFACE);
+
+    struct Case {
+        DBREASON reason;
+        DBEVENTPHASE phase;
+        HRESULT answer;
+    } cases[] = {
+        {DBREASON_ROWPOSITION_CHANGED, DBEVENTPHASE_SYNCHAFTER, S_OK},
+        {DBREASON_ROWPOSITION_CHAPTERCHANGED, DBEVENTPHASE_SYNCHAFTER, S_OK},
+        {DBREASON_ROWPOSITION_CHANGED, DBEVENTPHASE_OKTODO, DB_S_UNWANTEDPHASE},
+        {DBREASON_ROWPOSITION_CHANGED, DBEVENTPHASE_ABOUTTODO, DB_S_UNWANTEDPHASE},
+        {DBREASON_ROWPOSITION_CHANGED, DBEVENTPHASE_DIDEVENT, DB_S_UNWANTEDPHASE},
+        {DBREASON_ROWPOSITION_CHANGED, DBEVENTPHASE_FAILEDTODO, DB_S_UNWANTEDPHASE},
+        {DBREASON_ROWPOSITION_CLEARED, DBEVENTPHASE_SYNCHAFTER, DB_S_UNWANTEDREASON},
+        {DBREASON_ROW_ACTIVATE, DBEVENTPHASE_SYNCHAFTER, DB_S_UNWANTEDREASON},
+    };
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reason) + " in phase " + std::to_string(c.phase));
+        // A caption of its own each time, as the same one again would change nothing.
+        const std::string before = "before " + std::to_string(++step);
+        ASSERT_EQ(label->put_Caption(CComBSTR(before.c_str())), S_OK);
+        EXPECT_EQ(sink->OnRowPositionChange(c.reason, c.phase, TRUE), c.answer);
+        EXPECT_EQ(Shown(label), c.answer == S_OK ? "TRADER1" : before);
+    }
+
+    sinks.clear();
+    label.Release();
+    EXPECT_EQ(PositionSinks(users).size(), 1u);
+    // A move after the label went reaches nobody gone.
+    EXPECT_TRUE(Find(users, "userId", "TRADER2", false));
+}
+
 // A source of one member that counts the label's binds and tells it what
 // the test says.
 class CountingSource : public CComObjectRootEx<CComSingleThreadModel>, public DataSource {

@@ -245,6 +245,21 @@ TEST_F(LabelDrawingTest, ADialogTemplateHostsTheLabelBoundToItsTessaron)
     ASSERT_TRUE(Find(tessaron, "userId", "TRADER2", false));
     name->GetProperty(DISPID_DBLABEL_CAPTION, VT_BSTR, &shown);
     EXPECT_STREQ(shown, "Bela Trader");
+    // Its font is a copy of the dialog's, taken when first asked.
+    CComQIPtr<IDBLabel> label(name->GetControlUnknown());
+    ASSERT_TRUE(label);
+    CComPtr<IFontDisp> font;
+    ASSERT_EQ(label->get_Font(&font), S_OK);
+    CComVariant ambient;
+    ASSERT_EQ(site->GetAmbient(DISPID_AMBIENT_FONT, ambient), S_OK);
+    ASSERT_EQ(V_VT(&ambient), VT_DISPATCH);
+    CComQIPtr<IFont> dialogFont(V_DISPATCH(&ambient));
+    ASSERT_TRUE(font && dialogFont);
+    EXPECT_NE(CComQIPtr<IUnknown>(font).p, CComQIPtr<IUnknown>(dialogFont).p);
+    EXPECT_EQ(dialogFont->IsEqual(CComQIPtr<IFont>(font)), S_OK);
+    CComPtr<IFontDisp> again;
+    ASSERT_EQ(label->get_Font(&again), S_OK);
+    EXPECT_EQ(again.p, font.p);
     LONG align = -1;
     vogtesting::gui::Control(dialog, 1005)->GetProperty(DISPID_DBLABEL_ALIGN, VT_I4, &align);
     EXPECT_EQ(align, 5);
