@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <strings.h>
 #include <win32/winuser.h>
 
@@ -30,6 +31,21 @@ bool IsDialogButton(const AFX_DLGITEM& item)
            (item.id == 1 || item.id == 2 || item.id == 9 || item.id == 0x3021);
 }
 
+bool IsGroupBox(const AFX_DLGITEM& item) { return Is(item, "Button") && (item.style & kButtonTypeMask) == kGroupBox; }
+
+// A placed group box over several rows, with the grid of what it holds.
+struct Group {
+    const AFX_DLGITEM* item;
+    QGridLayout* grid;
+    bool Holds(const AFX_DLGITEM& other) const
+    {
+        int col = std::max(other.col, 0);
+        int first = std::max(item->col, 0);
+        return &other != item && other.row >= item->row && other.row < item->row + item->rowSpan && col >= first &&
+            col < first + std::max(item->colSpan, 1);
+    }
+};
+
 } // namespace
 
 void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::vector<QWidget*>& controls)
@@ -44,6 +60,14 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
         if (controls[i] != nullptr && tmpl.items[i].minWidth > 0)
             controls[i]->setMinimumWidth(tmpl.items[i].minWidth);
+    std::vector<Group> groups;
+    for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
+        if (controls[i] != nullptr && tmpl.items[i].row >= 0 && tmpl.items[i].rowSpan > 1 &&
+            IsGroupBox(tmpl.items[i])) {
+            auto* inner = new QGridLayout(controls[i]);
+            inner->setColumnStretch(1, 1);
+            groups.push_back({&tmpl.items[i], inner});
+        }
     int row = 0;
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i) {
         const AFX_DLGITEM& item = tmpl.items[i];
@@ -51,8 +75,16 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         if (widget == nullptr)
             continue;
         if (item.row >= 0) {
-            grid->addWidget(widget, item.row, std::max(item.col, 0), 1, std::max(item.colSpan, 1));
-            row = std::max(row, item.row + 1);
+            const int col = std::max(item.col, 0);
+            const int rowSpan = std::max(item.rowSpan, 1);
+            const int colSpan = std::max(item.colSpan, 1);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.Holds(item); });
+            if (group != groups.end())
+                group->grid->addWidget(widget, item.row - group->item->row, col - std::max(group->item->col, 0),
+                                       rowSpan, colSpan);
+            else
+                grid->addWidget(widget, item.row, col, rowSpan, colSpan);
+            row = std::max(row, item.row + rowSpan);
             continue;
         }
         if (IsDialogButton(item)) {
@@ -61,8 +93,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         }
         // A label shares its row with the control it names.
         bool labelled = IsLabel(item) && i + 1 < tmpl.items.size() && !IsLabel(tmpl.items[i + 1]) &&
-                        tmpl.items[i + 1].row < 0 && !IsDialogButton(tmpl.items[i + 1]) &&
-                        !(Is(tmpl.items[i + 1], "Button") && (tmpl.items[i + 1].style & kButtonTypeMask) == kGroupBox);
+            tmpl.items[i + 1].row < 0 && !IsDialogButton(tmpl.items[i + 1]) && !IsGroupBox(tmpl.items[i + 1]);
         if (labelled && i + 1 < controls.size() && controls[i + 1] != nullptr) {
             grid->addWidget(widget, row, 0);
             grid->addWidget(controls[i + 1], row, 1);

@@ -341,3 +341,52 @@ TEST(Application, RunEndsWithTheQuitMessageAndItsCode)
     EXPECT_EQ(app.Run(), 3);
     EXPECT_EQ(app.exits, 1);
 }
+
+// A group box placed over rows holds the placed controls of its cells inside
+// its frame; the rows outside it keep the dialog's grid.
+TEST(Dialog, AGroupBoxOverRowsHoldsTheControlsItCovers)
+{
+    constexpr UINT IDD_GROUPED = 20110;
+    auto at = [](AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1) {
+        item.row = row;
+        item.col = col;
+        item.rowSpan = rowSpan;
+        item.colSpan = colSpan;
+        return item;
+    };
+    AFX_DLGTEMPLATE grouped{IDD_GROUPED, "Grouped", 0, {}};
+    grouped.items = {
+        at({IDC_STATIC, "Static", "Name:", SS_RIGHT}, 0, 0),
+        at({IDC_NAME, "Edit", "", WS_BORDER}, 0, 1),
+        at({IDC_STATIC, "Button", "Order:", BS_GROUPBOX}, 1, 0, 2, 2),
+        at({IDC_STATIC, "Static", "Quantity:", SS_RIGHT}, 1, 0),
+        at({IDC_QTY, "Edit", "", WS_BORDER}, 1, 1),
+        at({IDC_STATIC, "Static", "Price:", SS_RIGHT}, 2, 0),
+        at({IDC_PRICE, "Edit", "", WS_BORDER}, 2, 1),
+        at({IDC_NOTE, "Edit", "", WS_BORDER}, 3, 0, 1, 2),
+    };
+    ASSERT_TRUE(AfxRegisterDialogTemplate(grouped));
+    CDialog dialog(IDD_GROUPED);
+    ASSERT_TRUE(dialog.Create(IDD_GROUPED));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible() != FALSE; }));
+    QWidget* group = nullptr;
+    for (QWidget* child : dialog.GetWidget()->findChildren<QWidget*>())
+        if (child->inherits("QGroupBox"))
+            group = child;
+    ASSERT_NE(group, nullptr);
+    const QRect frame(group->mapTo(dialog.GetWidget(), QPoint(0, 0)), group->size());
+    struct Case {
+        int id;
+        bool inside;
+    } cases[] = {{IDC_NAME, false}, {IDC_QTY, true}, {IDC_PRICE, true}, {IDC_NOTE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget* widget = dialog.GetDlgItem(c.id)->GetWidget();
+        const QRect place(widget->mapTo(dialog.GetWidget(), QPoint(0, 0)), widget->size());
+        EXPECT_EQ(frame.contains(place), c.inside);
+        EXPECT_EQ(widget->parentWidget() == group, c.inside);
+    }
+    // The controls in the frame still belong to the dialog.
+    EXPECT_EQ(dialog.GetDlgItem(IDC_QTY)->GetParent(), &dialog);
+    dialog.DestroyWindow();
+}

@@ -42,7 +42,9 @@ struct AFX_DLGPROPERTY {
 // grid row by row in template order, a static text shares its row with the
 // control after it, push buttons IDOK/IDCANCEL/IDHELP go to the button row.
 // row/col/colSpan place a control explicitly where a template needs it, and
-// minWidth (pixels) keeps it from getting narrower. Controls the dialog
+// minWidth (pixels) keeps it from getting narrower. A group box placed over
+// more than one row (rowSpan) holds the placed controls whose cells it
+// covers, laid out on their own grid inside its frame. Controls the dialog
 // makes later (in OnInitDialog) take the next rows.
 struct AFX_DLGITEM {
     int id; // IDC_STATIC (-1) for statics nobody addresses
@@ -59,6 +61,7 @@ struct AFX_DLGITEM {
     // (mfc/occ.h); the properties not named keep a new control's values.
     std::vector<AFX_DLGPROPERTY> properties = {};
     std::vector<AFX_DLGDATABINDING> bindings = {};
+    int rowSpan = 1;
 };
 
 struct AFX_DLGTEMPLATE {
