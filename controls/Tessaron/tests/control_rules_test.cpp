@@ -271,16 +271,7 @@ TEST_F(ControlRulesTest, AutoSizedToSixteenPixelsAndRegisteredAsAControl)
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"Tessaron.Tessaron", &clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_Tessaron);
-    const auto text = [](const std::string& key, const char* value = nullptr) {
-        HKEY handle = nullptr;
-        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-            return std::string("<missing>");
-        char buffer[512] = {};
-        DWORD size = sizeof buffer;
-        LONG result = RegQueryValueEx(handle, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
-        RegCloseKey(handle);
-        return result == ERROR_SUCCESS ? std::string(buffer) : std::string("<no value>");
-    };
+    const auto text = [](const std::string& key, const char* value = nullptr) { return ClassesValue(key, value); };
     const std::string key = "CLSID\\{DAEFD201-8EFE-11D2-B46C-0000F81A67F4}";
     EXPECT_EQ(text(key), "MF Tessaron Control");
     EXPECT_EQ(text(key + "\\MiscStatus"), "0");

@@ -16,16 +16,7 @@
 namespace tessaron::test {
 namespace {
 
-constexpr const char* kKey = "Software\\Marrowfield\\Tessaron\\Design-time Connection String";
-
-std::string Stored()
-{
-    char value[1024] = {};
-    LONG size = sizeof value;
-    if (RegQueryValue(HKEY_LOCAL_MACHINE, kKey, value, &size) != ERROR_SUCCESS)
-        return "<none>";
-    return value;
-}
+constexpr const char* kKey = kDesignTimeKeyPath;
 
 class DesignTimeTest : public TessaronFixture {
 protected:
@@ -111,7 +102,7 @@ TEST_F(DesignTimeTest, TheStringIsStoredWithoutAnySecret)
         EXPECT_EQ(WriteDesignTimeConnection(c.given), c.stored);
         std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ(logged.empty(), c.stored) << logged;
-        EXPECT_EQ(Stored(), c.expected);
+        EXPECT_EQ(StoredDesignTimeString(), c.expected);
         std::u16string read;
         EXPECT_EQ(ReadDesignTimeConnection(read), *c.expected != '\0');
         EXPECT_EQ(oledb::AnsiFromOle(read.c_str()), c.expected);

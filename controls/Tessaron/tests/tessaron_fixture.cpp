@@ -79,14 +79,20 @@ void TessaronFixture::Watch(ITessaron* control, EventSink* events, PropertySink*
 
 std::vector<std::string> TessaronFixture::Column(ITessaron* control, const char* column)
 {
-    std::vector<std::string> texts;
     CComPtr<IUnknown> unknown;
     EXPECT_EQ(control->get_Rowset(&unknown), S_OK);
     CComQIPtr<IRowPosition> position(unknown);
     if (!position)
-        return texts;
+        return {};
     CComPtr<IRowset> rowset;
     EXPECT_EQ(position->GetRowset(IID_IRowset, reinterpret_cast<IUnknown**>(&rowset)), S_OK);
+    rowset->RestartPosition(DB_NULL_HCHAPTER);
+    return RowsetColumn(rowset, column);
+}
+
+std::vector<std::string> TessaronFixture::RowsetColumn(IRowset* rowset, const char* column)
+{
+    std::vector<std::string> texts;
     CComQIPtr<IColumnsInfo> info(rowset);
     CComBSTR name(column);
     DBID id = oledb::NameId(name);
@@ -100,7 +106,6 @@ std::vector<std::string> TessaronFixture::Column(ITessaron* control, const char*
     binding.wType = DBTYPE_BSTR;
     HACCESSOR accessor = 0;
     EXPECT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, 1, &binding, sizeof(BSTR), &accessor, nullptr), S_OK);
-    rowset->RestartPosition(DB_NULL_HCHAPTER);
     for (;;) {
         HROW row = DB_NULL_HROW;
         HROW* rows = &row;
@@ -115,6 +120,27 @@ std::vector<std::string> TessaronFixture::Column(ITessaron* control, const char*
     }
     accessors->ReleaseAccessor(accessor, nullptr);
     return texts;
+}
+
+std::string TessaronFixture::ClassesValue(const std::string& key, const char* value)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return "<missing>";
+    char buffer[512] = {};
+    DWORD size = sizeof buffer;
+    LONG result = RegQueryValueEx(handle, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(handle);
+    return result == ERROR_SUCCESS ? std::string(buffer) : std::string("<no value>");
+}
+
+std::string TessaronFixture::StoredDesignTimeString()
+{
+    char value[1024] = {};
+    LONG size = sizeof value;
+    if (RegQueryValue(HKEY_LOCAL_MACHINE, kDesignTimeKeyPath, value, &size) != ERROR_SUCCESS)
+        return "<none>";
+    return value;
 }
 
 std::string TessaronFixture::Value(ITessaron* control, const char* field, HRESULT expected)

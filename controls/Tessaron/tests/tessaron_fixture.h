@@ -25,6 +25,8 @@
 
 namespace tessaron::test {
 
+inline constexpr const char* kDesignTimeKeyPath = "Software\\Marrowfield\\Tessaron\\Design-time Connection String";
+
 class EventSink : public CComObjectRootEx<CComSingleThreadModel>, public IDispatch {
 public:
     BEGIN_COM_MAP(EventSink)
@@ -172,6 +174,12 @@ protected:
 
     // The texts of a column of every row of the control's rowset, in order.
     static std::vector<std::string> Column(ITessaron* control, const char* column);
+    // The same of any rowset, from its next row on.
+    static std::vector<std::string> RowsetColumn(IRowset* rowset, const char* column);
+    // A value under HKEY_CLASSES_ROOT ("<missing>" key, "<no value>").
+    static std::string ClassesValue(const std::string& key, const char* value = nullptr);
+    // The design-time connection string stored under the machine's root ("<none>").
+    static std::string StoredDesignTimeString();
     static std::string Value(ITessaron* control, const char* field, HRESULT expected = S_OK);
     static bool Find(ITessaron* control, const char* field, const char* value, bool next, HRESULT expected = S_OK);
     // Puts one row of the demo data's form ("VogUserRep userId=... ...").

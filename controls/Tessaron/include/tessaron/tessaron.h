@@ -22,6 +22,12 @@ inline constexpr IID DIID__ITessaronEvents = com::MakeGuid("413AD4B0-BC97-11D2-B
 inline constexpr const char* kTessaronProgId = "Tessaron.Tessaron.1";
 inline constexpr const char* kTessaronIndependentProgId = "Tessaron.Tessaron";
 
+// The property page of every property of the control, which a design-time
+// container shows.
+inline constexpr CLSID CLSID_TessaronPropPage = com::MakeGuid("DAEFD202-8EFE-11D2-B46C-0000F81A67F4");
+inline constexpr const char* kPropPageProgId = "Tessaron.TessaronPropPage.1";
+inline constexpr const char* kPropPageIndependentProgId = "Tessaron.TessaronPropPage";
+
 // The comparison of the filter; the values go to the provider unchanged.
 enum dbCompareOps : LONG {
     dbCompareLT = 0,

@@ -64,20 +64,26 @@ inline constexpr com::EnumConstant compareConstants[] = {
 };
 inline constexpr com::EnumDesc compareOps{u"dbCompareOps", u"Values for CompareOp property", compareConstants};
 
-// The properties a dialog gives the control; an invisible control saves no
-// extent.
+// The properties a dialog gives the control, each edited on the control's
+// own page; an invisible control saves no extent.
 inline constexpr com::PersistedProperty persisted[] = {
-    {u"Table", DISPID_TESSARON_TABLE, VT_BSTR, 0, nullptr, nullptr},
-    {u"FilterValue", DISPID_TESSARON_FILTERVALUE, VT_BSTR, 0, nullptr, nullptr},
-    {u"FilterColumn", DISPID_TESSARON_FILTERCOLUMN, VT_BSTR, 0, nullptr, nullptr},
-    {u"CompareOp", DISPID_TESSARON_COMPAREOP, VT_I4, 0, nullptr, nullptr},
+    {u"Table", DISPID_TESSARON_TABLE, VT_BSTR, 0, nullptr, &CLSID_TessaronPropPage},
+    {u"FilterValue", DISPID_TESSARON_FILTERVALUE, VT_BSTR, 0, nullptr, &CLSID_TessaronPropPage},
+    {u"FilterColumn", DISPID_TESSARON_FILTERCOLUMN, VT_BSTR, 0, nullptr, &CLSID_TessaronPropPage},
+    {u"CompareOp", DISPID_TESSARON_COMPAREOP, VT_I4, 0, nullptr, &CLSID_TessaronPropPage},
 };
 inline constexpr com::CoclassDesc coclass{u"Tessaron", &CLSID_Tessaron, u"MF Tessaron Control",
                                           &itessaron,  &events,         persisted};
 
+// The page's class answers IUnknown only (its page interfaces are the
+// platform's).
+inline constexpr com::InterfaceDesc iunknown{u"IUnknown", &IID_IUnknown, false, u"", {}};
+inline constexpr com::CoclassDesc propPageClass{u"TessaronPropPage", &CLSID_TessaronPropPage, u"Tessaron Property Page",
+                                                &iunknown, nullptr};
+
 inline constexpr const com::InterfaceDesc* interfaces[] = {&itessaron, &events};
 inline constexpr const com::EnumDesc* enums[] = {&compareOps};
-inline constexpr const com::CoclassDesc* coclasses[] = {&coclass};
+inline constexpr const com::CoclassDesc* coclasses[] = {&coclass, &propPageClass};
 inline constexpr com::TypeLibDesc library{u"Tessaron", &LIBID_Tessaron, 1,        0, 1033, u"MF Tessaron Control",
                                           interfaces,  enums,           coclasses};
 
