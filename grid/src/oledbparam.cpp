@@ -124,19 +124,6 @@ template <class T> CComPtr<T> Require(IUnknown* object)
     return CComPtr<T>(found.p);
 }
 
-bool IsIntegerType(DBTYPE type)
-{
-    switch (type) {
-    case DBTYPE_I2:
-    case DBTYPE_I4:
-    case DBTYPE_I1:
-    case DBTYPE_UI1:
-    case DBTYPE_UI2:
-    case DBTYPE_UI4: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 void COLEDBParam::CShownRowset::FreeRecordMemory()
@@ -701,7 +688,7 @@ void COLEDBParam::GetStyleFromBinding(UINT field, CGXStyle& style)
         CString text;
         bool isText = true;
         const DBTYPE type = column->wType;
-        if (IsIntegerType(type)) {
+        if (IsBoundAsInteger(type)) {
             const LONG n = m_RowBind.GetIntValue(entry);
             if (CEnumRowset* lookup = m_EnumRowsets.GetAt(entry)) {
                 // A value its table lacks shows as the number it is.

@@ -35,16 +35,24 @@ CRowBind::CRowBind() : m_nBufferSize(0) {}
 
 CRowBind::~CRowBind() { Clear(); }
 
-void CRowBind::AddEntry(WORD providerType)
+bool IsBoundAsInteger(WORD providerType)
 {
-    CRowBindEntry entry{};
     switch (providerType) {
     case DBTYPE_I2:
     case DBTYPE_I4:
     case DBTYPE_I1:
     case DBTYPE_UI1:
     case DBTYPE_UI2:
-    case DBTYPE_UI4:
+    case DBTYPE_UI4: return true;
+    default: return false;
+    }
+}
+
+void CRowBind::AddEntry(WORD providerType)
+{
+    CRowBindEntry entry{};
+    switch (IsBoundAsInteger(providerType) ? DBTYPE_I4 : providerType) {
+    case DBTYPE_I4:
         entry.m_wType = DBTYPE_I4;
         entry.m_nSize = sizeof(LONG);
         break;

@@ -5,6 +5,9 @@
 
 // "An error occurred.  However, no specific error information was available."
 constexpr UINT IDS_NOERRORINFO = 1010;
+// A local table's filter value its column cannot read: the value, then the column.
+constexpr UINT IDS_JET_NOT_A_NUMBER = 1011;
+constexpr UINT IDS_JET_NOT_A_DATE = 1012;
 
 // The column commands and the texts of the freeze item.
 constexpr UINT ID_GRID_SIZETOCONTENT = 5957;

@@ -65,6 +65,10 @@ private:
     int m_nBufferSize;
 };
 
+// Whether a column of the provider's type is bound as an I4: the integers
+// of up to four bytes.
+MATREL_API bool IsBoundAsInteger(WORD providerType);
+
 // The value of a decimal: its whole 96-bit magnitude over ten to its scale,
 // negative with DECIMAL_NEG; 0.0 for a scale above 28, which no decimal has.
 MATREL_API double DecimalToDouble(const DECIMAL& value);
