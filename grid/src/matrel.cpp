@@ -180,7 +180,6 @@ void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew)
     CGXBrowserGrid::DndDrawMoveRect(point, eraseOld, drawNew);
 }
 
-BOOL COLEMatrel::OnGridWinIniChange(LPCSTR) { return FALSE; }
 BOOL COLEMatrel::OnGridKillFocus(CWnd*) { return FALSE; }
 BOOL COLEMatrel::OnGridTimer(UINT_PTR) { return FALSE; }
 
@@ -236,12 +235,6 @@ BOOL COLEMatrel::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
 }
 
 void COLEMatrel::InitUnboundCols() {}
-
-// The column formats and unbound cells are the display issue's (#37):
-// until then a column takes the kit's style and an unbound cell stays empty.
-void COLEMatrel::OnInitColInfo(WORD, DWORD, CGXStyle&) {}
-void COLEMatrel::GetUnboundStyle(short, ROWCOL, CGXStyle&) {}
-void COLEMatrel::GetUnboundStyleFromColumn(short, ROWCOL, CGXStyle&) {}
 
 // Context menus are the capability issue's (#39).
 BOOL COLEMatrel::DoContextMenu(CPoint) { return FALSE; }

@@ -1,3 +1,4 @@
+#include <matrel/foreigncolumn.h>
 // The grid's rowset and column model over its rowset object: the initial
 // update, attaching a rowset, the columns of its fields and the added ones,
 // records, and filters and sorts through the provider's view.
@@ -74,24 +75,6 @@ BOOL COLEMatrel::MoveTo(ROWCOL row)
     return param && param->MoveToRecord(GetRecordFromRow(row));
 }
 
-// The whole cell loading, with colours and lookups of added columns, is
-// the display issue's (#37); here a bound field shows its value.
-BOOL COLEMatrel::OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR)
-{
-    COLEDBParam* param = GetOLEDBParam();
-    short field = GetFieldFromCol(col);
-    if (!param || field < 0)
-        return FALSE;
-    if (field >= GetBoundColCount()) {
-        GetUnboundStyle(field, row, style);
-        return TRUE;
-    }
-    if (!MoveToGetData(row))
-        return FALSE;
-    param->GetStyleFromBinding(static_cast<UINT>(field), style);
-    return TRUE;
-}
-
 ATL::CRowset* COLEMatrel::GetRowset()
 {
     COLEDBParam* param = GetOLEDBParam();
@@ -155,10 +138,15 @@ BOOL COLEMatrel::MoveToGetData(ROWCOL row)
     if (!MoveTo(row))
         return FALSE;
     COLEDBParam* param = GetOLEDBParam();
+    const HROW before = param->m_hLastFetchedRow;
     if (!param->IsAutoFetch())
         param->GetRowData();
-    // Foreign columns fetch their text once per row; their lookup comes
-    // with them (#37).
+    // Foreign columns look their row up again only for another row: the
+    // kit asks for every cell of a row on every paint.
+    if (param->IsAutoFetch() || param->m_hLastFetchedRow != before)
+        for (INT_PTR f = GetBoundColCount(); f < param->m_ForeignColumns.GetSize(); ++f)
+            if (CForeignColumn* foreign = param->m_ForeignColumns.GetAt(f))
+                foreign->Invalidate();
     return TRUE;
 }
 

@@ -20,8 +20,6 @@ IMPLEMENT_SERIAL(COLEDBParam, CGXBrowseParam, 0)
 
 BOOL COLEDBParam::m_bShowZeros = TRUE;
 
-CForeignColumn::~CForeignColumn() = default;
-
 BOOL CValueColorList::AddValue(const CString& value)
 {
     if (Contains(value))

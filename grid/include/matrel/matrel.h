@@ -175,9 +175,17 @@ protected:
     virtual void InitColumns();
     // The program's views add their unbound columns here.
     virtual void InitUnboundCols();
+    // The base style, value type and width in characters of a column of
+    // the provider's type; a type without one is not supported (thrown).
     virtual void OnInitColInfo(WORD type, DWORD size, CGXStyle& style);
+    // The program's views fill their unbound cells; here "undefined".
     virtual void GetUnboundStyle(short field, ROWCOL row, CGXStyle& style);
     virtual void GetUnboundStyleFromColumn(short field, ROWCOL col, CGXStyle& style);
+    // The value colour rules over a cell: the whole column's, the row's,
+    // then the cell's own, each later one winning.
+    void ResetStyleColor(WORD field, ROWCOL row, ROWCOL col, CGXStyle& style);
+    void ResetRowStyleColor(ROWCOL row, CFieldColorFilter& rule, CGXStyle& style);
+    void ResetColumnStyleColor(ROWCOL col, CFieldColorFilter& rule, CGXStyle& style);
 
 public:
     virtual BOOL DoContextMenu(CPoint point);
@@ -260,6 +268,22 @@ public:
 
     // The foreign column registered for a field; null for none.
     CForeignColumn* GetForeignColumn(int field);
+    // A column titled `title` showing, for each row, the value column of
+    // the rowset's row whose key column equals the row's `localField`;
+    // names match exactly. The new column's field, or -1 when the grid has
+    // no such field or the rowset no such columns (nothing is added).
+    int AddForeignColumn(IRowset* rowset, LPCSTR localField, LPCSTR keyColumn, LPCSTR valueColumn, LPCSTR title);
+
+    // Cell styles: a bound field's from the rowset object, a foreign
+    // field's from its lookup.
+    void GetBoundStyle(int field, CGXStyle& style);
+    void GetForeignColumnStyle(int field, CGXStyle& style);
+    // Over the whole column, redrawn.
+    void SetColBaseStyle(ROWCOL col, CGXStyle& style);
+    // The field's column takes its bound style on the given base style.
+    void ResetBoundStyle(int field, WORD baseStyle);
+    // The grid's own date-time base style takes the user's current format.
+    void OnDateTimeChange();
 
     CAlert* GetAlert() const { return m_pAlert; }
     // The value colour rules the grid colours its cells by.
@@ -294,3 +318,7 @@ protected:
     BOOL m_bColorRulesAllowed = TRUE;
     CAlert* m_pAlert = nullptr;
 };
+
+// Tolerance tests for the program's numbers: within 1e-8.
+MATREL_API BOOL NearZero(double x);
+MATREL_API BOOL NearEqual(double a, double b);
