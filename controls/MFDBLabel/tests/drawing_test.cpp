@@ -242,9 +242,13 @@ TEST_F(LabelDrawingTest, ADialogTemplateHostsTheLabelBoundToItsTessaron)
     EXPECT_STREQ(shown, "");
     CComQIPtr<ITessaron> tessaron(users->GetControlUnknown());
     ASSERT_TRUE(tessaron);
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return !vogtesting::gui::ShownPixels(*name).isNull(); }));
+    const QImage empty = vogtesting::gui::ShownPixels(*name);
     ASSERT_TRUE(Find(tessaron, "userId", "TRADER2", false));
     name->GetProperty(DISPID_DBLABEL_CAPTION, VT_BSTR, &shown);
     EXPECT_STREQ(shown, "Bela Trader");
+    // The site repaints the windowless label in place.
+    EXPECT_TRUE(vogtesting::gui::ProcessUntil([&] { return vogtesting::gui::ShownPixels(*name) != empty; }));
     // Its font is a copy of the dialog's, taken when first asked.
     CComQIPtr<IDBLabel> label(name->GetControlUnknown());
     ASSERT_TRUE(label);
