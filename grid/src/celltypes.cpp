@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gridkit/model/gxdefs.h>
+#include <gridkit/view/paint.h>
 #include <matrel/library.h>
 #include <matrel/matrel.h>
 #include <mfc/resource.h>
@@ -20,8 +21,9 @@ void LoadOwnBitmap(CBitmap& bitmap, UINT id)
 }
 
 // Each pixel of the bitmap but the transparent grey, stretched over the
-// logical size it takes on the device context.
-void DrawTransparent(CDC& dc, CBitmap& bitmap, int x, int y, CSize pixels, CSize logical)
+// logical size it takes on the device context, in the colours the grid
+// prints with.
+void DrawTransparent(const CGXGridCore& grid, CDC& dc, CBitmap& bitmap, int x, int y, CSize pixels, CSize logical)
 {
     CDC memory;
     if (!memory.CreateCompatibleDC(&dc))
@@ -34,7 +36,8 @@ void DrawTransparent(CDC& dc, CBitmap& bitmap, int x, int y, CSize pixels, CSize
                 continue;
             int left = x + column * logical.cx / pixels.cx, right = x + (column + 1) * logical.cx / pixels.cx;
             int top = y + row * logical.cy / pixels.cy, bottom = y + (row + 1) * logical.cy / pixels.cy;
-            dc.FillSolidRect(left, top, std::max(1, right - left), std::max(1, bottom - top), color);
+            dc.FillSolidRect(left, top, std::max(1, right - left), std::max(1, bottom - top),
+                             GXPrintInkColor(grid, color));
         }
     memory.SelectObject(former);
 }
@@ -73,7 +76,7 @@ void CSortHeader::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXSty
         return;
     const int x = rect.left + std::max<int>(1, inner.Width() - logical.cx - 2);
     const int y = rect.top + std::max<int>(1, (inner.Height() - logical.cy) / 2);
-    DrawTransparent(*dc, arrow, x, y, pixels, logical);
+    DrawTransparent(*m_pGrid, *dc, arrow, x, y, pixels, logical);
 }
 
 IMPLEMENT_DYNAMIC(CDavedavNumeric, CObject)

@@ -35,11 +35,13 @@ void CGXCheckBox::Draw(CDC* dc, CRect rect, ROWCOL, ROWCOL, const CGXStyle& styl
     int size = kBoxSize * Grid()->GetZoom() / 100;
     CRect box(0, 0, size, size);
     box.OffsetRect(rect.left + (rect.Width() - size) / 2, rect.top + (rect.Height() - size) / 2);
-    dc->FillSolidRect(&box, RGB(255, 255, 255));
-    dc->Draw3dRect(&box, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHIGHLIGHT));
+    const CGXGridCore& grid = *Grid();
+    dc->FillSolidRect(&box, GXPrintGroundColor(grid, RGB(255, 255, 255)));
+    dc->Draw3dRect(&box, GXPrintInkColor(grid, GetSysColor(COLOR_3DSHADOW)),
+                   GXPrintInkColor(grid, GetSysColor(COLOR_3DHIGHLIGHT)));
     if (!IsChecked(style))
         return;
-    CPen pen(PS_SOLID, std::max(1, size / 6), RGB(0, 0, 0));
+    CPen pen(PS_SOLID, std::max(1, size / 6), GXPrintInkColor(grid, RGB(0, 0, 0)));
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(box.left + size / 4, box.top + size / 2);
     dc->LineTo(box.left + size * 5 / 12, box.bottom - size / 4);

@@ -42,11 +42,13 @@ void CGXComboBox::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXSty
     GXDrawCellFace(*dc, text, style, shown, zoom);
     // The button that opens the list, with its arrow.
     CRect button(rect.right - width, rect.top, rect.right, rect.bottom);
-    dc->FillSolidRect(&button, GetSysColor(COLOR_BTNFACE));
-    dc->Draw3dRect(&button, GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DSHADOW));
+    const CGXGridCore& grid = *Grid();
+    dc->FillSolidRect(&button, GXPrintGroundColor(grid, GetSysColor(COLOR_BTNFACE)));
+    dc->Draw3dRect(&button, GXPrintInkColor(grid, GetSysColor(COLOR_3DHIGHLIGHT)),
+                   GXPrintInkColor(grid, GetSysColor(COLOR_3DSHADOW)));
     int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     int half = std::max(2, width / 4);
-    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    CPen pen(PS_SOLID, 1, GXPrintInkColor(grid, GetSysColor(COLOR_BTNTEXT)));
     CPen* old = dc->SelectObject(&pen);
     for (int i = 0; i < half; ++i) {
         dc->MoveTo(cx - half + i, cy - half / 2 + i);

@@ -22,5 +22,6 @@ void CGXHeader::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CGXStyle
     if (marked)
         dc->Draw3dRect(&rect, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHIGHLIGHT));
     else if (!properties || properties->m_b3dButtons)
-        dc->Draw3dRect(&rect, GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DSHADOW));
+        dc->Draw3dRect(&rect, GXPrintInkColor(*grid, GetSysColor(COLOR_3DHIGHLIGHT)),
+                       GXPrintInkColor(*grid, GetSysColor(COLOR_3DSHADOW)));
 }

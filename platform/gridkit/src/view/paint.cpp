@@ -70,6 +70,23 @@ void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CSt
         dc.SelectObject(old);
 }
 
+BOOL GXPrintsBlackAndWhite(const CGXGridCore& grid)
+{
+    CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
+    return grid.IsPrinting() && properties && properties->m_bBlackWhite;
+}
+
+COLORREF GXPrintGroundColor(const CGXGridCore& grid, COLORREF color)
+{
+    return GXPrintsBlackAndWhite(grid) ? RGB(255, 255, 255) : color;
+}
+
+COLORREF GXPrintInkColor(const CGXGridCore& grid, COLORREF color)
+{
+    constexpr COLORREF white = RGB(255, 255, 255);
+    return GXPrintsBlackAndWhite(grid) && (color & 0xFFFFFF) != white ? RGB(0, 0, 0) : color;
+}
+
 namespace {
 
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
@@ -87,12 +104,6 @@ void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
         !grid.IsCellSelected(row, col))
         return;
     style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
-}
-
-BOOL PrintsBlackAndWhite(CGXGridCore& grid)
-{
-    CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
-    return grid.IsPrinting() && properties && properties->m_bBlackWhite;
 }
 
 // Clips to a rectangle; the device context's own SaveDC does not keep
@@ -116,7 +127,7 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
     BOOL painted = faults.Guard(grid, "painting a cell", [&] {
         CGXStyle style = grid.LookupStyleRowCol(row, col);
         MarkSelection(grid, row, col, style);
-        if (PrintsBlackAndWhite(grid))
+        if (GXPrintsBlackAndWhite(grid))
             style.SetInterior(RGB(255, 255, 255)).SetTextColor(RGB(0, 0, 0));
         if (CGXControl* control = grid.GetRegisteredControl(style.GetControl()))
             control->Draw(&dc, rect, row, col, style, &grid.StandardStyle());
@@ -163,7 +174,7 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
         index >= 0)
         lineColor = properties->GetColor(index);
     COLORREF headerColor = kGridLine;
-    if (PrintsBlackAndWhite(grid))
+    if (GXPrintsBlackAndWhite(grid))
         lineColor = headerColor = RGB(0, 0, 0);
     CPen line(PS_SOLID, 1, lineColor);
     CPen headerLine(PS_SOLID, 1, headerColor);

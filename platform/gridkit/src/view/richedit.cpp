@@ -65,8 +65,10 @@ std::vector<std::vector<Piece>> LinesOf(const richtext::Paragraph& paragraph)
     return lines;
 }
 
-void DrawDocument(CDC& dc, const CRect& rect, const richtext::Document& document, const CGXStyle& style, int zoom)
+void DrawDocument(CDC& dc, const CRect& rect, const richtext::Document& document, const CGXStyle& style,
+                  const CGXGridCore& grid)
 {
+    const int zoom = grid.GetZoom();
     CString face = style.GetFont().m_faceName;
     COLORREF automatic = style.GetTextColor();
     CRect inner = rect;
@@ -107,8 +109,9 @@ void DrawDocument(CDC& dc, const CRect& rect, const richtext::Document& document
                 // Runs of one line stand on one base line at its bottom.
                 LONG top = y + height - sizes[i].cy;
                 if (run.background)
-                    dc.FillSolidRect(CRect(x, top, x + sizes[i].cx, top + sizes[i].cy), ColorOf(*run.background));
-                dc.SetTextColor(run.color ? ColorOf(*run.color) : automatic);
+                    dc.FillSolidRect(CRect(x, top, x + sizes[i].cx, top + sizes[i].cy),
+                                     GXPrintGroundColor(grid, ColorOf(*run.background)));
+                dc.SetTextColor(GXPrintInkColor(grid, run.color ? ColorOf(*run.color) : automatic));
                 dc.TextOut(x, top, line[i].text);
                 x += sizes[i].cx;
             }
@@ -155,10 +158,11 @@ void CGXRichEditCtrl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CG
         GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom());
         return;
     }
-    dc->FillSolidRect(&rect, style.GetIncludeInterior() ? style.GetInterior() : RGB(255, 255, 255));
+    dc->FillSolidRect(
+        &rect, GXPrintGroundColor(*Grid(), style.GetIncludeInterior() ? style.GetInterior() : RGB(255, 255, 255)));
     richtext::ReadResult read =
         richtext::ReadRtf(std::string_view(value.GetString(), static_cast<size_t>(value.GetLength())));
-    DrawDocument(*dc, rect, read.document, style, Grid()->GetZoom());
+    DrawDocument(*dc, rect, read.document, style, *Grid());
 }
 
 BOOL CGXRichEditCtrl::GetControlText(CString& text, ROWCOL row, ROWCOL col, LPCSTR value, const CGXStyle& style)

@@ -51,3 +51,11 @@ GRIDKIT_API CFont* GXGetStyleFont(const CGXStyle& style, int zoom);
 // the kit's own output alone, as a cell whose hooks failed is drawn.
 GRIDKIT_API void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom,
                                 int mode = 2);
+
+// The colours a cell control draws its own parts with (boxes, buttons,
+// edges, marks), as the grid prints them: in black and white a ground is
+// white and what is drawn on it black, white staying white; otherwise the
+// colour itself.
+GRIDKIT_API BOOL GXPrintsBlackAndWhite(const CGXGridCore& grid);
+GRIDKIT_API COLORREF GXPrintGroundColor(const CGXGridCore& grid, COLORREF color);
+GRIDKIT_API COLORREF GXPrintInkColor(const CGXGridCore& grid, COLORREF color);
