@@ -49,11 +49,22 @@ template <typename SizeOf> std::vector<ROWCOL> Break(ROWCOL first, ROWCOL last, 
 
 // The printed height of the rows above the scrolled ones (the width of the
 // columns left of them): headers left out by the print settings take none.
+// What a row (column) takes on the page: nothing when it is left out.
+LONGLONG PrintedHeight(CGXGridCore& grid, ROWCOL row)
+{
+    return gxview::OmittedInPrint(grid, row, FALSE) ? 0 : grid.GetRowHeight(row);
+}
+
+LONGLONG PrintedWidth(CGXGridCore& grid, ROWCOL col)
+{
+    return gxview::OmittedInPrint(grid, col, TRUE) ? 0 : grid.GetColWidth(col);
+}
+
 LONGLONG HeadRowsHeight(CGXGridCore& grid)
 {
     LONGLONG sum = 0;
     for (ROWCOL row = 0; row <= grid.GetFrozenRows() && row <= grid.GetRowCount(); ++row)
-        sum += gxview::OmittedInPrint(grid, row, FALSE) ? 0 : grid.GetRowHeight(row);
+        sum += PrintedHeight(grid, row);
     return sum;
 }
 
@@ -61,11 +72,36 @@ LONGLONG HeadColsWidth(CGXGridCore& grid)
 {
     LONGLONG sum = 0;
     for (ROWCOL col = 0; col <= grid.GetFrozenCols() && col <= grid.GetColCount(); ++col)
-        sum += gxview::OmittedInPrint(grid, col, TRUE) ? 0 : grid.GetColWidth(col);
+        sum += PrintedWidth(grid, col);
     return sum;
 }
 
+// The selected rows (columns) as sorted spans; the current cell alone is
+// no selection to print.
+std::vector<std::pair<ROWCOL, ROWCOL>> PrintedSpans(CGXGridCore& grid, BOOL columns)
+{
+    CRowColArray firsts, lasts;
+    if (columns)
+        grid.GetSelectedCols(firsts, lasts, FALSE, FALSE);
+    else
+        grid.GetSelectedRows(firsts, lasts, FALSE, FALSE);
+    std::vector<std::pair<ROWCOL, ROWCOL>> spans;
+    for (INT_PTR i = 0; i < firsts.GetSize(); ++i)
+        spans.emplace_back(firsts[i], lasts[i]);
+    return spans;
+}
+
 } // namespace
+
+BOOL CGXGridCore::IsPrintedRowCol(ROWCOL index, BOOL column) const
+{
+    const std::vector<std::pair<ROWCOL, ROWCOL>>& spans = column ? m_printCols : m_printRows;
+    if (spans.empty() || index <= (column ? GetHeaderCols() : GetHeaderRows()))
+        return TRUE;
+    auto after = std::upper_bound(spans.begin(), spans.end(), index,
+                                  [](ROWCOL i, const std::pair<ROWCOL, ROWCOL>& span) { return i < span.first; });
+    return after != spans.begin() && index <= std::prev(after)->second;
+}
 
 CRect CGXGridCore::PrintPage(CDC& dc, const CPrintInfo& info)
 {
@@ -117,14 +153,20 @@ void CGXGridCore::OnGridBeginPrinting(CDC* dc, CPrintInfo* info)
     if (!m_pParam || !dc || !info)
         return;
     m_bPrinting = TRUE;
+    m_printRows.clear();
+    m_printCols.clear();
+    if (info->m_pPD && info->m_pPD->PrintSelection() && !GetSelectedRanges().IsEmpty()) {
+        m_printRows = PrintedSpans(*this, FALSE);
+        m_printCols = PrintedSpans(*this, TRUE);
+    }
     CRect body = PrintBody(*dc, *info);
     OnTestGridDimension(GX_MAXROWCOL, 0);
     LONGLONG headRows = HeadRowsHeight(*this);
     LONGLONG headCols = HeadColsWidth(*this);
     m_pageFirstRows = Break(GetFrozenRows() + 1, GetRowCount(), std::max<LONGLONG>(1, body.Height() - headRows),
-                            [&](ROWCOL row) { return static_cast<LONGLONG>(GetRowHeight(row)); });
+                            [&](ROWCOL row) { return PrintedHeight(*this, row); });
     m_pageFirstCols = Break(GetFrozenCols() + 1, GetColCount(), std::max<LONGLONG>(1, body.Width() - headCols),
-                            [&](ROWCOL col) { return static_cast<LONGLONG>(GetColWidth(col)); });
+                            [&](ROWCOL col) { return PrintedWidth(*this, col); });
     info->SetMaxPage(GetPrintPagesDown() * GetPrintPagesAcross());
 }
 
@@ -161,10 +203,12 @@ void CGXGridCore::OnGridPrint(CDC* dc, CPrintInfo* info)
     SetZoom(100, 0);
     m_nTopRow = firstRow;
     m_nLeftCol = firstCol;
-    LONGLONG height = HeadRowsHeight(*this) + CalcSumOfRowHeights(firstRow, nextRow - 1);
+    LONGLONG height = HeadRowsHeight(*this);
+    for (ROWCOL row = firstRow; row < nextRow; ++row)
+        height += PrintedHeight(*this, row);
     LONGLONG width = HeadColsWidth(*this);
     for (ROWCOL col = firstCol; col < nextCol; ++col)
-        width += GetColWidth(col);
+        width += PrintedWidth(*this, col);
     CRect cells(0, 0, static_cast<LONG>(std::min<LONGLONG>(width, body.Width())),
                 static_cast<LONG>(std::min<LONGLONG>(height, body.Height())));
     CPoint at = body.TopLeft();
@@ -248,6 +292,8 @@ void CGXGridCore::OnPrintHeaderAndFooter(CDC* dc, CPrintInfo* info)
 void CGXGridCore::OnGridEndPrinting(CDC*, CPrintInfo*)
 {
     m_bPrinting = FALSE;
+    m_printRows.clear();
+    m_printCols.clear();
     m_pageFirstRows.clear();
     m_pageFirstCols.clear();
     Redraw(GX_INVALIDATE, FALSE);

@@ -2,6 +2,9 @@
 
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxview.h>
+#include <algorithm>
+#include <gridkit/model/properties.h>
+#include <mfc/app.h>
 #include <mfc/frame.h>
 #include <mfc/printing.h>
 
@@ -41,7 +44,47 @@ void CGXView::OnDraw(CDC* dc)
         grid->OnGridDraw(dc);
 }
 
-BOOL CGXView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+BOOL CGXView::OnPreparePrinting(CPrintInfo* info)
+{
+    CGXGridCore* grid = GetGridCore();
+    CGXGridParam* param = grid ? grid->GetParam() : nullptr;
+    CWinApp* app = AfxGetApp();
+    if (!param || !info)
+        return DoPreparePrinting(info);
+    PRINTDLG& pd = info->m_pPD->m_pd;
+    // The selection is offered only when there is one to print.
+    if (grid->GetSelectedRanges().IsEmpty())
+        pd.Flags |= PD_NOSELECTION;
+    else
+        pd.Flags &= ~PD_NOSELECTION;
+    if (!param->GetPrintDevice())
+        param->SetPrintDevice(std::make_unique<CGXPrintDevice>());
+    CGXPrintDevice& device = *param->GetPrintDevice();
+    if (!app)
+        return DoPreparePrinting(info);
+    // The grid prints on its own printer, turned as its settings say: the
+    // application's selection stands in for it during the dialog and is
+    // given back afterwards, so other views keep printing where they did.
+    const CString appPrinter = app->m_strPrinterName;
+    const short appOrientation = app->m_nPrinterOrientation;
+    if (!device.m_printerName.IsEmpty())
+        app->m_strPrinterName = device.m_printerName;
+    app->UpdatePrinterSelection(FALSE);
+    CGXProperties* properties = param->GetProperties();
+    BOOL landscape = properties ? properties->m_bLandscape : device.m_bLandscape;
+    app->m_nPrinterOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    pd.nCopies = static_cast<WORD>(std::clamp(device.m_nCopies, 1, 0xFFFF));
+    BOOL prepared = DoPreparePrinting(info);
+    if (prepared) {
+        CPrintDialog& chosen = *info->m_pPD;
+        device.m_printerName = chosen.GetDeviceName();
+        device.m_bLandscape = chosen.m_nOrientation == DMORIENT_LANDSCAPE;
+        device.m_nCopies = chosen.GetCopies();
+    }
+    app->m_strPrinterName = appPrinter;
+    app->m_nPrinterOrientation = appOrientation;
+    return prepared;
+}
 
 void CGXView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
 {

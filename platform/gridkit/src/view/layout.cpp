@@ -28,8 +28,12 @@ void Walk(std::vector<Band>& bands, ROWCOL frozen, ROWCOL first, ROWCOL count, L
 
 BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column)
 {
+    if (!grid.IsPrinting())
+        return FALSE;
+    if (!grid.IsPrintedRowCol(index, column))
+        return TRUE;
     CGXProperties* properties = grid.GetParam() ? grid.GetParam()->GetProperties() : nullptr;
-    if (!grid.IsPrinting() || !properties)
+    if (!properties)
         return FALSE;
     if (column)
         return !properties->m_bPrintRowHeaders && index <= grid.GetHeaderCols();

@@ -15,6 +15,10 @@
 #include <mfc/printing.h>
 #include <string>
 #include <regex>
+#include <set>
+#include <gridkit/model/gxdefs.h>
+#include <gridkit/model/param.h>
+#include <filesystem>
 #include <vector>
 #include <zlib.h>
 
@@ -328,6 +332,248 @@ TEST_F(Printing, ThePrintSettingsChooseHeadersFrameColoursAndPlaceOnThePage)
     Print1(page);
     EXPECT_GT(withHeader, 0);
     EXPECT_LT(PdfPages(pdf), withHeader);
+    view->GetParam()->SetProperties(nullptr);
+}
+
+} // namespace print_test
+
+namespace print_test {
+
+// The paper of a PDF's first page, in points.
+CSize PdfPaper(const std::string& path)
+{
+    std::string bytes = vogtesting::TempRoots::Read(path);
+    std::smatch box;
+    if (!std::regex_search(bytes, box, std::regex("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]")))
+        return CSize(0, 0);
+    return CSize(static_cast<int>(std::stod(box[1])), static_cast<int>(std::stod(box[2])));
+}
+
+int PreviewPages(CGridView& view)
+{
+    vogtesting::gui::ScriptedPrompts prompts;
+    int shown = 0;
+    prompts.AnswerDialog(AFX_IDD_PREVIEW_TOOLBAR, [&](CDialog& d) {
+        shown = 1;
+        while (d.GetDlgItem(AFX_ID_PREVIEW_NEXT)->IsWindowEnabled() && shown < 1000) {
+            static_cast<CButton*>(d.GetDlgItem(AFX_ID_PREVIEW_NEXT))->Click();
+            ++shown;
+        }
+        return static_cast<int>(AFX_ID_PREVIEW_CLOSE);
+    });
+    view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    return shown;
+}
+
+TEST_F(Printing, TheLandscapeSettingTurnsThePageOfThePrintAndOfThePreview)
+{
+    // Upright, without and with properties (whose margins take room).
+    size_t portraitRows[2] = {Print().front(), 0};
+    const CSize portrait = PdfPaper(pdf);
+    ASSERT_LT(portrait.cx, portrait.cy);
+    CGXProperties upright;
+    view->GetParam()->SetProperties(&upright);
+    portraitRows[1] = Print().front();
+    struct Case {
+        const char* name;
+        bool properties, propertiesLandscape, deviceLandscape, turned;
+    } cases[] = {
+        {"the properties say landscape", true, true, false, true},
+        {"the properties say portrait, whatever the device", true, false, true, false},
+        {"no properties: the device says landscape", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXProperties properties;
+        properties.m_bLandscape = c.propertiesLandscape;
+        view->GetParam()->SetProperties(c.properties ? &properties : nullptr);
+        auto device = std::make_unique<CGXPrintDevice>();
+        device->m_bLandscape = c.deviceLandscape;
+        view->GetParam()->SetPrintDevice(std::move(device));
+        std::vector<size_t> pages = Print();
+        ASSERT_FALSE(pages.empty());
+        CSize paper = PdfPaper(pdf);
+        EXPECT_EQ(paper.cx > paper.cy, c.turned) << paper.cx << "x" << paper.cy;
+        EXPECT_EQ(pages.front() < portraitRows[c.properties], c.turned) << "a turned page is shorter: fewer rows";
+        EXPECT_EQ(PreviewPages(*view), static_cast<int>(pages.size())) << "the preview has the print's pages";
+        EXPECT_EQ(view->GetParam()->GetPrintDevice()->m_bLandscape, c.turned) << "the device keeps how it printed";
+    }
+    view->GetParam()->SetProperties(nullptr);
+}
+
+// Two printers, each writing its own PDF file.
+class TwoPrinters : public CPrinterService {
+public:
+    TwoPrinters(const std::string& first, const std::string& second)
+        : m_first("Grid PDF", first.c_str()), m_second("Office PDF", second.c_str())
+    {
+    }
+    std::vector<CString> Printers() override { return {"Grid PDF", "Office PDF"}; }
+    CString DefaultPrinter() override { return "Grid PDF"; }
+    BOOL Open(QPrinter& printer, const CString& name) override
+    {
+        return m_first.Open(printer, name) || m_second.Open(printer, name);
+    }
+
+private:
+    CPdfPrinter m_first;
+    CPdfPrinter m_second;
+};
+
+TEST_F(Printing, TheGridPrintsOnItsOwnPrinterAndKeepsWhatThePrintDialogChose)
+{
+    std::string office = roots.File("office.pdf");
+    TwoPrinters printers(pdf, office);
+    AfxSetPrinterService(&printers);
+    AfxGetApp()->UpdatePrinterSelection(TRUE);
+    auto device = std::make_unique<CGXPrintDevice>();
+    device->m_printerName = "Office PDF";
+    device->m_bLandscape = TRUE;
+    view->GetParam()->SetPrintDevice(std::move(device));
+    CGXPrintDevice& stored = *view->GetParam()->GetPrintDevice();
+
+    struct Case {
+        const char* name;
+        const char* choose; // in the print dialog; null leaves its choice
+        const char* offered; // the printer the dialog shows first
+        const std::string* written;
+        const std::string* untouched;
+    } cases[] = {
+        {"the stored printer", nullptr, "Office PDF", &office, &pdf},
+        {"another one chosen", "Grid PDF", "Office PDF", &pdf, &office},
+        {"the chosen one kept", nullptr, "Grid PDF", &pdf, &office},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pdf);
+        std::filesystem::remove(office);
+        vogtesting::gui::ScriptedPrompts prompts;
+        CString offered;
+        prompts.AnswerDialog(PRINTDLGORD, [&](CDialog& d) {
+            auto* names = static_cast<CComboBox*>(d.GetDlgItem(IDC_PRINT_PRINTER));
+            names->GetLBText(names->GetCurSel(), offered);
+            if (c.choose)
+                names->SetCurSel(names->FindStringExact(-1, c.choose));
+            return IDOK;
+        });
+        view->OnFilePrint();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_GT(PdfPages(*c.written), 0);
+        EXPECT_FALSE(std::filesystem::exists(*c.untouched));
+        CSize paper = PdfPaper(*c.written);
+        EXPECT_GT(paper.cx, paper.cy) << "in the stored orientation";
+        EXPECT_EQ(stored.m_printerName, c.choose ? c.choose : c.offered);
+        EXPECT_EQ(AfxGetApp()->m_strPrinterName, "Grid PDF") << "the application's printer stays its own";
+    }
+    // A stored printer that has gone: the default prints.
+    stored.m_printerName = "Gone";
+    std::filesystem::remove(pdf);
+    Print();
+    EXPECT_GT(PdfPages(pdf), 0);
+    EXPECT_EQ(stored.m_printerName, "Grid PDF");
+}
+
+TEST_F(Printing, TheSelectionPrintsOnlyItsRowsAndColumnsWhenTheDialogChoosesIt)
+{
+    view->column = 0;
+    struct Case {
+        const char* name;
+        std::vector<CGXRange> selected;
+        bool choose; // the selection in the dialog
+        bool offered;
+        std::vector<ROWCOL> rows, cols; // printed, the headers first
+    } cases[] = {
+        {"nothing selected", {}, false, false, {}, {0, 1, 2, 3, 4}},
+        {"cells in two blocks",
+         {CGXRange(10, 2, 12, 3), CGXRange(20, 2, 20, 2)},
+         true,
+         true,
+         {0, 10, 11, 12, 20},
+         {0, 2, 3}},
+        {"whole columns", {CGXRange().SetCols(4)}, true, true, {}, {0, 4}},
+        {"whole rows", {CGXRange().SetRows(5, 6)}, true, true, {0, 5, 6}, {0, 1, 2, 3, 4}},
+        {"a selection, all chosen", {CGXRange(10, 2, 12, 3)}, false, true, {}, {0, 1, 2, 3, 4}},
+    };
+    std::vector<ROWCOL> everyRow;
+    for (ROWCOL row = 0; row <= 300; ++row)
+        everyRow.push_back(row);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ClearSelection();
+        for (const CGXRange& range : c.selected)
+            view->SelectRange(range);
+        view->rowsByPage.clear();
+        view->colsByPage.clear();
+        vogtesting::gui::ScriptedPrompts prompts;
+        bool offered = false;
+        prompts.AnswerDialog(PRINTDLGORD, [&](CDialog& d) {
+            offered = d.GetDlgItem(IDC_PRINT_SELECTION)->IsWindowEnabled();
+            if (c.choose)
+                d.CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_SELECTION);
+            return IDOK;
+        });
+        view->OnFilePrint();
+        EXPECT_EQ(offered, c.offered);
+        std::vector<ROWCOL> rows, cols;
+        for (const auto& [page, printed] : view->rowsByPage)
+            for (ROWCOL row : printed)
+                if (row != 0 || rows.empty())
+                    rows.push_back(row);
+        ASSERT_FALSE(view->colsByPage.empty());
+        cols = view->colsByPage.begin()->second;
+        EXPECT_EQ(rows, c.rows.empty() ? everyRow : c.rows);
+        EXPECT_EQ(cols, c.cols);
+        EXPECT_EQ(PdfPages(pdf), static_cast<int>(view->rowsByPage.size()));
+    }
+    view->ClearSelection();
+}
+
+// Every colour a page's content strokes or fills with.
+std::set<std::string> ColoursOf(const std::string& page)
+{
+    std::set<std::string> colours;
+    std::regex colour("([\\d.]+ [\\d.]+ [\\d.]+) (scn|SCN)");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), colour); it != std::sregex_iterator(); ++it)
+        colours.insert((*it)[1]);
+    return colours;
+}
+
+TEST_F(Printing, InBlackAndWhiteTheCellControlsPrintInBlackAndWhiteToo)
+{
+    view->SetRowCount(4);
+    view->SetStyleRange(CGXRange().SetCols(1),
+                        CGXStyle()
+                            .SetControl(GX_IDS_CTRL_CHECKBOX)
+                            .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "Y")
+                            .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "N"));
+    view->SetValueRange(CGXRange(1, 1, 4, 1), "Y");
+    view->SetStyleRange(CGXRange().SetCols(2),
+                        CGXStyle().SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetChoiceList("Buy\nSell"));
+    view->SetValueRange(CGXRange(1, 2, 4, 2), "Sell");
+    view->SetStyleRange(CGXRange(1, 3, 4, 3), CGXStyle().SetInterior(RGB(255, 255, 0)).SetTextColor(RGB(200, 0, 0)));
+    view->SetRowHeight(1, 4, 40);
+    const std::set<std::string> blackAndWhite{"0 0 0", "1 1 1"};
+    for (BOOL mono : {FALSE, TRUE}) {
+        SCOPED_TRACE(mono ? "black and white" : "colours");
+        CGXProperties properties;
+        properties.m_bBlackWhite = mono;
+        view->GetParam()->SetProperties(&properties);
+        std::string page;
+        Print1(page);
+        std::set<std::string> colours = ColoursOf(page);
+        ASSERT_FALSE(colours.empty());
+        bool onlyBlackAndWhite =
+            std::includes(blackAndWhite.begin(), blackAndWhite.end(), colours.begin(), colours.end());
+        EXPECT_EQ(onlyBlackAndWhite, mono != FALSE) << ::testing::PrintToString(colours);
+        if (mono) {
+            vogtesting::gui::ScriptedPrompts prompts;
+            prompts.AnswerDialog(AFX_IDD_PREVIEW_TOOLBAR, [](CDialog& d) {
+                vogtesting::gui::WriteScreenshot(d, "gridkit_print_black_and_white");
+                return static_cast<int>(AFX_ID_PREVIEW_CLOSE);
+            });
+            view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        }
+    }
     view->GetParam()->SetProperties(nullptr);
 }
 

@@ -445,6 +445,10 @@ public:
     // job begun; 0 outside one.
     UINT GetPrintPagesAcross() const;
     UINT GetPrintPagesDown() const;
+    // While the selection prints (the print dialog's choice), whether a
+    // row (column) is printed: the headers and the selected ones are; every
+    // one is in any other print.
+    BOOL IsPrintedRowCol(ROWCOL index, BOOL column) const;
 
     // Drag and drop. The data source drags the selected cells when a drag
     // starts on them (flags GX_DNDSTYLES | GX_DNDTEXT); the drop target
@@ -588,6 +592,10 @@ private:
     std::vector<ROWCOL> m_pageFirstRows;
     std::vector<ROWCOL> m_pageFirstCols;
     CString m_printDocumentName;
+    // The selected rows and columns of a print of the selection, as
+    // sorted spans of first and last; empty when all print.
+    std::vector<std::pair<ROWCOL, ROWCOL>> m_printRows;
+    std::vector<std::pair<ROWCOL, ROWCOL>> m_printCols;
     // The page within the margins, and the part of it the cells take
     // below the header and above the footer band.
     CRect PrintPage(CDC& dc, const CPrintInfo& info);
