@@ -101,6 +101,7 @@ constexpr std::pair<DWORD, const char*> errorTexts[] = {
     {ERROR_TOO_MANY_POSTS, "The semaphore cannot be released that far."},
     {ERROR_INVALID_ADDRESS, "The address is not valid."},
     {ERROR_TIMEOUT, "The operation timed out."},
+    {ERROR_CANCELLED, "The operation was cancelled by the user."},
     {WSAEINTR, "The socket call was interrupted."},
     {WSAEBADF, "The socket handle is not valid."},
     {WSAEACCES, "Access to the socket was denied."},
