@@ -321,9 +321,10 @@ private:
             return false;
         }
         case QEvent::WindowActivate:
-            // The owner remembers its pop-up that was active last.
+            // Every owner up the chain remembers its pop-up that was active
+            // last, so that a dialog opened over another is the main window's.
             if (static_cast<QWidget*>(watched)->isWindow())
-                if (HWND owner = GetWindow(hwnd, GW_OWNER))
+                for (HWND owner = GetWindow(hwnd, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
                     if (afx::WindowRecord* above = afx::Record(owner))
                         above->lastActivePopup = hwnd;
             return false;

@@ -156,9 +156,13 @@ void CDialog::EndDialog(int result)
     m_nModalResult = result;
     m_bEnded = TRUE;
     if (auto* dialog = qobject_cast<QDialog*>(GetWidget())) {
-        if (dialog->isVisible())
+        // The dialog stops being the running modal window now, as its loop
+        // ends, so that the one under it is the active pop-up again even
+        // while the messages already queued are still handled.
+        if (dialog->isVisible()) {
+            AfxPopModal(m_hWnd);
             dialog->QDialog::done(result);
-        else
+        } else
             dialog->setResult(result);
     } else if (m_hWnd) {
         ShowWindow(SW_HIDE);

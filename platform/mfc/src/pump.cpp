@@ -145,7 +145,26 @@ BOOL AfxPreTranslateMessage(MSG* msg)
     return CWnd::WalkPreTranslateTree(nullptr, msg);
 }
 
-void AfxPushModal(HWND hwnd) { Pump().modal.push_back(hwnd); }
+namespace {
+
+// A modal window is the active one while it runs, so every owner up its
+// chain remembers it as its last active pop-up; when it ends, the modal
+// window that runs under it (the one activated next) takes its place.
+void RememberActivePopup(HWND popup, HWND gone)
+{
+    for (HWND owner = GetWindow(gone ? gone : popup, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (afx::WindowRecord* record = afx::Record(owner))
+            if (!gone || record->lastActivePopup == gone)
+                record->lastActivePopup = popup;
+}
+
+} // namespace
+
+void AfxPushModal(HWND hwnd)
+{
+    Pump().modal.push_back(hwnd);
+    RememberActivePopup(hwnd, nullptr);
+}
 
 void AfxPopModal(HWND hwnd)
 {
@@ -153,6 +172,7 @@ void AfxPopModal(HWND hwnd)
     auto it = std::find(modal.rbegin(), modal.rend(), hwnd);
     if (it != modal.rend())
         modal.erase(std::next(it).base());
+    RememberActivePopup(modal.empty() ? nullptr : modal.back(), hwnd);
 }
 
 namespace afx {

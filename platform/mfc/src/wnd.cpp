@@ -360,8 +360,11 @@ CWnd* CWnd::GetLastActivePopup() const
 {
     afx::WindowRecord* record = m_hWnd ? afx::Record(m_hWnd) : nullptr;
     HWND popup = record ? record->lastActivePopup : nullptr;
-    if (popup != nullptr && ::IsWindow(popup) && ::GetWindow(popup, GW_OWNER) == m_hWnd &&
-        !(::GetWindowLongA(popup, GWL_STYLE) & WS_DISABLED))
+    bool owned = false;
+    if (popup != nullptr && ::IsWindow(popup))
+        for (HWND owner = ::GetWindow(popup, GW_OWNER); owner && !owned; owner = ::GetWindow(owner, GW_OWNER))
+            owned = owner == m_hWnd;
+    if (owned && !(::GetWindowLongA(popup, GWL_STYLE) & WS_DISABLED))
         return FromHandle(popup);
     return const_cast<CWnd*>(this);
 }

@@ -90,7 +90,7 @@ public:
     virtual void AddToRecentFileList(LPCSTR path);
     const std::vector<CString>& GetRecentFiles() const { return m_recent; }
     void CloseAllDocuments(BOOL endSession);
-    BOOL SaveAllModified();
+    virtual BOOL SaveAllModified();
 
     // The printer jobs go to (app_print.cpp): the one chosen in a print or
     // print set-up dialog, else the printer service's default.

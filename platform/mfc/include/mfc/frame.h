@@ -33,6 +33,15 @@ constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
 constexpr UINT ID_FILE_PRINT = 0xE107;
 constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_APP_ABOUT = 0xE140;
+constexpr UINT ID_HELP_INDEX = 0xE142;
+constexpr UINT ID_HELP_FINDER = 0xE143;
+constexpr UINT ID_HELP_USING = 0xE144;
+constexpr UINT ID_CONTEXT_HELP = 0xE145;
+constexpr UINT ID_HELP = 0xE146;
+constexpr UINT ID_DEFAULT_HELP = 0xE147;
+// The recent-file items of a File menu, the most recent first.
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_FILE16 = 0xE11F;
 constexpr UINT ID_EDIT_CLEAR = 0xE120;
 constexpr UINT ID_EDIT_COPY = 0xE122;
 constexpr UINT ID_EDIT_CUT = 0xE123;

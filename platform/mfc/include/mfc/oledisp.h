@@ -34,6 +34,10 @@ public:
     BOOL GetErrorMessage(LPSTR buffer, UINT size, UINT* helpContext = nullptr) const override;
 };
 
+// The object through which other programs would create a program's
+// documents; a program that serves none only constructs one.
+class COleTemplateServer : public CObject {};
+
 [[noreturn]] MFC_API void AfxThrowOleException(SCODE sc);
 [[noreturn]] MFC_API void AfxThrowOleDispatchException(WORD code, LPCSTR description, UINT helpId = 0);
 
