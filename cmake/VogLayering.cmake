@@ -36,7 +36,7 @@ set(VOG_LAYERS
   "Tessaron tessaron_headers:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBCombo:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBLabel:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
-  "MXE:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
+  "MXE:Tessaron Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "tolvqd:MXE Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "testhost:vogmsg win32")
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace mxe::detail {
+
+// Registers the library's strings, menu and dialogs in English and
+// Hungarian; answers what could not be registered, empty when everything was.
+std::string RegisterResources();
+
+} // namespace mxe::detail

@@ -1,0 +1,90 @@
+#include "mxe_fixture.h"
+
+#include <vogtesting/host.h>
+
+#include <matrel/matrel.h>
+#include <testhost/demo.h>
+#include <win32/registry.h>
+
+namespace mxe::test {
+
+void MxeFixture::SetUp()
+{
+    roots_.emplace("mxe");
+    com_.emplace(modules_);
+    ASSERT_TRUE(com_->Ok());
+    prompts_ = std::make_unique<vogtesting::gui::ScriptedPrompts>();
+    if (withHost_) {
+        host_ = vogtesting::StartHost(&protocol_);
+        testhost::LoadExchangeFolder(protocol_, TESTHOST_DATA_DIR);
+        config_ = vogtesting::WriteClientConfig(roots_->File("client.ini"), host_->TcpPort());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Marrowfield\\Vog Data Provider", &key), ERROR_SUCCESS);
+        DWORD poll = 10;
+        RegSetValueEx(key, "Poll Timeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&poll), sizeof poll);
+        RegCloseKey(key);
+        // The tables the provider loads at log-in, reporting each.
+        ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Marrowfield\\Vog Data Provider\\Permanent Tables", &key),
+                  ERROR_SUCCESS);
+        for (const char* table : {"VogFirmRep", "VogUserRep"})
+            RegSetValueEx(key, table, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+        RegCloseKey(key);
+    }
+    app_ = std::make_unique<TestApp>();
+}
+
+void MxeFixture::Restart()
+{
+    if (app_) {
+        if (app_->m_pMainWnd) {
+            app_->DoDatasourceClose();
+            app_->m_pMainWnd->DestroyWindow();
+            app_->m_pMainWnd = nullptr;
+        }
+        app_->ExitInstance();
+        app_.reset();
+    }
+    COLEMatrel::m_bSuperMode = FALSE;
+    app_ = std::make_unique<TestApp>();
+}
+
+void MxeFixture::TearDown()
+{
+    Restart();
+    app_.reset();
+    prompts_.reset();
+    com_.reset();
+    if (host_)
+        host_->Stop();
+    roots_.reset();
+}
+
+std::string MxeFixture::ConnectionText(const std::string& user) const
+{
+    return "Provider=Vog Data Provider;Prompt=NoPrompt;User ID=" + user +
+        ";Password=" + protocol_.User(user).value_or(testhost::HostUser{}).passwordDigest + ";Location=" + config_;
+}
+
+BOOL MxeFixture::Start(std::vector<CString> arguments)
+{
+    arguments.insert(arguments.begin(), "/nologo");
+    app_->SetCommandLineArguments(std::move(arguments));
+    return app_->InitInstance();
+}
+
+void MxeFixture::Command(UINT id)
+{
+    ASSERT_NE(app_->m_pMainWnd, nullptr);
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, id, 0);
+}
+
+std::vector<std::string> MxeFixture::MessageTexts() const
+{
+    std::vector<std::string> texts;
+    for (const CScriptedServices::Call& call : prompts_->Calls())
+        if (call.kind == "MessageBox")
+            texts.emplace_back(call.text.GetString());
+    return texts;
+}
+
+} // namespace mxe::test

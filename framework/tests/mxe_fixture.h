@@ -1,0 +1,110 @@
+// What the framework's tests share: a private state tree with the
+// transport object, the data provider and the shared data-source control
+// registered, the test host on loopback serving the demo exchange, scripted
+// prompts, and an application derived from CMXEApp as the program derives
+// its own, which writes down the framework's calls of its operations.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <mxe/app.h>
+#include <mxe/doctemplate.h>
+#include <mxe/mainframe.h>
+
+#include <testhost/host.h>
+#include <testhost/protocol_host.h>
+#include <vogtesting/gui.h>
+#include <vogtesting/oledb.h>
+#include <vogtesting/temp_roots.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mxe::test {
+
+class TestApp : public CMXEApp {
+public:
+    TestApp() : CMXEApp("MXE Test") {}
+
+    // The framework's calls of the program's operations, in order.
+    std::vector<std::string> steps;
+    BOOL versionsAccepted = TRUE;
+    BOOL frameLoads = TRUE;
+    // What the program's log-in hands the framework: an initialisation
+    // string, nothing (the Data Links prompt) or a cancel.
+    std::optional<std::string> initString;
+    bool cancelLogin = false;
+    CString user;
+
+    BOOL CheckComponentVersions() override
+    {
+        steps.push_back("CheckComponentVersions");
+        return versionsAccepted;
+    }
+    void SpecifyHelpFile() override
+    {
+        steps.push_back("SpecifyHelpFile");
+        CMXEApp::SpecifyHelpFile();
+    }
+    void DoInitInstance() override
+    {
+        steps.push_back("DoInitInstance");
+        CMXEApp::DoInitInstance();
+        AddDocTemplate(new CMXEDocTemplate(130, "VogOrderRep", nullptr, TRUE, nullptr, nullptr));
+    }
+    CMXEMainFrame* CreateMainFrame() override
+    {
+        steps.push_back("CreateMainFrame");
+        return frameLoads ? CMXEApp::CreateMainFrame() : nullptr;
+    }
+    void DoDatasourceOpen(const char* text) override
+    {
+        if (cancelLogin)
+            AfxThrowUserException();
+        CMXEApp::DoDatasourceOpen(text ? text : initString ? initString->c_str() : nullptr);
+        user = loginUser;
+    }
+    void DoDatasourceClose() override
+    {
+        ++closes;
+        user.Empty();
+        CMXEApp::DoDatasourceClose();
+    }
+    CString GetUserID() override { return user; }
+
+    CString loginUser = "TRADER1";
+    int closes = 0;
+};
+
+class MxeFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The log-on text of a demo user, as the workstation's log-in builds it.
+    std::string ConnectionText(const std::string& user = "TRADER1") const;
+    // Starts the application with the arguments; its InitInstance's answer.
+    BOOL Start(std::vector<CString> arguments = {});
+    // Ends it as the platform would and makes a new one, not started.
+    void Restart();
+    // Sends a command to the main frame as a menu would.
+    void Command(UINT id);
+    // Pumps the queue until done, at most five seconds.
+    static bool PumpUntil(const std::function<bool()>& done) { return vogtesting::gui::ProcessUntil(done); }
+    // The message boxes asked so far, by text.
+    std::vector<std::string> MessageTexts() const;
+
+    std::optional<vogtesting::TempRoots> roots_;
+    std::optional<vogtesting::OleDbScope> com_;
+    std::string config_;
+    testhost::HostProtocol protocol_;
+    std::unique_ptr<testhost::Host> host_;
+    std::unique_ptr<vogtesting::gui::ScriptedPrompts> prompts_;
+    std::unique_ptr<TestApp> app_;
+    bool withHost_ = true;
+    std::vector<std::string> modules_{COMWREL_MODULE, VOGPROVIDER_MODULE, TESSARON_MODULE};
+};
+
+} // namespace mxe::test
