@@ -12,6 +12,7 @@
 #include <gridkit/model/stylesmap.h>
 #include <gridkit/view/pagesetup.h>
 #include <matrel/matrel.h>
+#include <matrel/sharedgrid.h>
 #include <mfc/dialog.h>
 #include <mfc/filefind.h>
 #include <mfc/frame.h>
@@ -197,6 +198,7 @@ void CMXEApp::AutoLoadWorkspace()
 int CMXEApp::ExitInstance()
 {
     SaveProfileSettings();
+    CSharedGrid::Exit();
     m_spTessaron.Release();
     return CWinApp::ExitInstance();
 }

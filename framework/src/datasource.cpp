@@ -315,8 +315,10 @@ CComPtr<IRowset> CMXEApp::OpenProcedure(CString procedureName, CStringArray& fie
         OLEDB_Check(command.QueryInterface(&accessors));
         BookmarksProperty bookmarks;
         OLEDB_Check(properties->SetProperties(1, &bookmarks.set));
+        // The provider's own dialect: the system's provider takes a
+        // procedure's bare name in no other.
         CComBSTR text{std::string_view(procedureName.GetString())};
-        OLEDB_Check(command->SetCommandText(DBGUID_DBSQL, text));
+        OLEDB_Check(command->SetCommandText(DBGUID_DEFAULT, text));
 
         // One slot per parameter: the address of the value's characters and
         // its status. A slot is a pointer and a status wide, so 16 bytes here

@@ -10,6 +10,7 @@
 #include <gridkit/view/gxinit.h>
 #include <matrel/matrel.h>
 #include <matrel/oledbcheck.h>
+#include <matrel/sharedgrid.h>
 #include <mfc/services.h>
 #include <toolkit/splash_wnd.h>
 #include <win32/registry.h>
@@ -93,6 +94,7 @@ BOOL CMXEApp::InitInstance()
     }
 
     GXInit();
+    CSharedGrid::Init();
 
     SpecifyHelpFile();
     // A shared data-source control that cannot be made stops start-up in

@@ -73,6 +73,15 @@ public:
         CMXEApp::DoDatasourceClose();
     }
     CString GetUserID() override { return user; }
+    void AutoSaveWorkspace() override
+    {
+        int documents = 0;
+        for (size_t i = 0; i < GetDocTemplateCount(); ++i)
+            for (POSITION pos = GetDocTemplate(i)->GetFirstDocPosition(); pos; GetDocTemplate(i)->GetNextDoc(pos))
+                ++documents;
+        steps.push_back("AutoSaveWorkspace with " + std::to_string(documents) + " documents");
+        CMXEApp::AutoSaveWorkspace();
+    }
 
     CString loginUser = "TRADER1";
     int closes = 0;

@@ -116,6 +116,8 @@ TEST_F(Session, LogInConnectsEverythingAndLogOutUndoesIt)
 TEST_F(Session, LogInAgainClosesTheOpenSourceFirst)
 {
     LogIn();
+    ASSERT_NE(app_->GetDocTemplate(1)->OpenDocumentFile(nullptr), nullptr);
+    app_->steps.clear();
     app_->loginUser = "TRADER2";
     app_->initString = ConnectionText("TRADER2");
     // The menu offers no log-in while a data source is open; the program
@@ -127,6 +129,19 @@ TEST_F(Session, LogInAgainClosesTheOpenSourceFirst)
     EXPECT_GE(node.GetStringValue("Datasource", "").Find("TRADER2"), 0);
     EXPECT_STREQ(app_->GetUserRegKey(), "Software\\Marrowfield\\MXE Test\\TRADER2");
     EXPECT_TRUE(MessageTexts().empty());
+    // The workspace was saved while its document was still open.
+    EXPECT_EQ(app_->steps, (std::vector<std::string>{"AutoSaveWorkspace with 1 documents"}));
+    EXPECT_EQ(app_->closes, 1);
+}
+
+TEST_F(Session, ClosingTheMainWindowLogsOutAndExitReleasesTheControl)
+{
+    LogIn();
+    EXPECT_TRUE(app_->SaveAllModified());
+    EXPECT_FALSE(app_->Connected());
+    EXPECT_EQ(app_->closes, 1);
+    app_->ExitInstance();
+    EXPECT_TRUE(app_->m_spTessaron == nullptr);
 }
 
 TEST_F(Session, CancelledPromptsLeaveNoDataSource)
