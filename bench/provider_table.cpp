@@ -364,7 +364,7 @@ void ProviderTable(benchmark::State& state)
         heapGrowth += load.heapGrowth;
         // Of a row's bytes, those of its column values kept beside the record.
         const vogprovider::RowValues* values = load.table->GetRowValues(load.table->GetRowIndex(0));
-        valueBytes = values ? static_cast<double>(sizeof(*values) + values->capacity() * sizeof(void*)) : 0;
+        valueBytes = values ? static_cast<double>(sizeof(*values)) : 0;
 
         Listeners listeners(mgr, *load.table);
         if (!listeners.Ok()) {

@@ -172,7 +172,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             }
         }
         RowValues values;
-        dataMeta_.FlattenKey(*record, values);
+        dataMeta_.FlattenReply(*record, values);
         for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
             if (!values[i])
                 return S_OK;
@@ -191,7 +191,6 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             dataMeta_.FlattenReply(*merged->value, mergedValues);
             Update(position, std::move(merged), std::move(mergedValues));
         } else {
-            dataMeta_.FlattenReply(*record, values);
             Insert(position, std::move(row), std::move(values), hashed ? &hash : nullptr);
         }
         changed_ = true;
@@ -289,7 +288,7 @@ void CDataTable::Delete(size_t position)
     size_t hash = 0;
     if (HashKey(slots_[slot].values, hash))
         hashed_.Erase(hash, slot);
-    slots_[slot].values.clear();
+    slots_[slot].values = RowValues();
     slots_[slot].record.reset();
     order_.Erase(position);
     for (CTableListener* l : round.listeners)

@@ -1,12 +1,14 @@
 // How a reply record of one table is flattened into its column values,
-// worked out once from the record's descriptor: which member each step
-// reaches, how many columns a mapped value fills and which bits a bit string
-// shows. Flattening a row then only follows the members, without looking up
-// a type mapping or an alias per member and row.
+// worked out once from the record's descriptor: the members each column is
+// reached through and, for a bit string's column, its bit. A row's column is
+// then read from its record as it is asked for, without looking up a type
+// mapping or an alias per member and row, and without a list of values kept
+// per row.
 #pragma once
 
 #include "tablemeta.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace vogprovider {
@@ -17,25 +19,36 @@ public:
     // The plan of a record whose columns BuildColumns accepted.
     explicit CFlattenPlan(const AsnTypeDesc* record);
 
-    // Appends the values of the first limit columns (or fewer) of record.
-    void Flatten(const AsnType& record, RowValues& out, size_t limit) const;
+    // The value of a column of record: null where a member on its way is
+    // absent, the shared Boolean values for a bit's column.
+    const AsnType* Value(const AsnType& record, size_t column) const
+    {
+        if (column >= columns_.size())
+            return nullptr;
+        const Column& c = columns_[column];
+        auto* value = const_cast<AsnType*>(&record);
+        for (uint32_t i = c.first; value && i < c.first + c.depth; ++i)
+            value = value->_getref(steps_[i], false);
+        if (!value || c.bit < 0)
+            return value;
+        return static_cast<const AsnBits*>(value)->GetBit(static_cast<AsnLen>(c.bit)) ? &SharedTrue() : &SharedFalse();
+    }
 
 private:
-    struct Node {
-        enum class Kind { Value, Bits, Members };
-        Kind kind = Kind::Value;
-        // The member's name in its parent's descriptor (null at the root).
-        const char* member = nullptr;
-        // The columns the node fills: a mapped value's, a bit string's
-        // names, or the sum over the members.
-        size_t columns = 0;
-        const AsnNameDesc* bits = nullptr;
-        std::vector<Node> members;
+    struct Column {
+        // Where its members' names start in steps_, and how many.
+        uint32_t first = 0;
+        uint32_t depth = 0;
+        // The bit a bit string's column shows, -1 for any other column.
+        int32_t bit = -1;
     };
-    static Node Build(const AsnTypeDesc* desc, const char* member);
-    static void Walk(const Node& node, const AsnType* value, RowValues& out, size_t limit);
+    void Build(const AsnTypeDesc* desc, std::vector<const char*>& path);
+    void AddColumn(const std::vector<const char*>& path, int32_t bit);
 
-    Node root_;
+    std::vector<Column> columns_;
+    // The members' names as their parents' descriptors hold them, so that a
+    // generated class finds each by its address.
+    std::vector<const char*> steps_;
 };
 
 } // namespace vogprovider

@@ -298,18 +298,7 @@ void FillWalk(const AsnTypeDesc* desc, AsnType& target, const ParamValues& param
 
 void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
 {
-    values.clear();
-    values.reserve(columns_.size());
-    if (plan_)
-        plan_->Flatten(record, values, columns_.size());
-}
-
-void CTableMeta::FlattenKey(const AsnType& record, RowValues& values) const
-{
-    values.clear();
-    values.reserve(keyCount_);
-    if (plan_)
-        plan_->Flatten(record, values, keyCount_);
+    values = RowValues::Of(plan_.get(), record);
 }
 
 void CTableMeta::FillRequest(AsnType& request, const ParamValues& params) const

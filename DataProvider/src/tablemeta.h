@@ -33,9 +33,33 @@ struct CColumnDef {
     DBCOLUMNFLAGS Flags() const;
 };
 
-// One pointer per column; null where the member is absent. The values point
-// into the row's record (or at the shared Boolean values).
-using RowValues = std::vector<const AsnType*>;
+// A row's column values: one value per column, null where the member is
+// absent, pointing into the row's record (or at the shared Boolean values).
+// A data table's row keeps no column list of its own: each column is found
+// in the record as it is asked for, by the table's flatten plan, so a stored
+// row costs its record and nothing more.
+class RowValues {
+public:
+    RowValues() = default;
+    // The two columns of an enumeration row.
+    RowValues(const AsnType* first, const AsnType* second) : first_(first), second_(second) {}
+    // The columns of a reply record, as plan flattens them.
+    static RowValues Of(const CFlattenPlan* plan, const AsnType& record)
+    {
+        RowValues values;
+        values.plan_ = plan;
+        values.first_ = &record;
+        return values;
+    }
+
+    const AsnType* operator[](size_t column) const;
+
+private:
+    const CFlattenPlan* plan_ = nullptr;
+    // The record of a planned row, else the first of two columns.
+    const AsnType* first_ = nullptr;
+    const AsnType* second_ = nullptr;
+};
 // Parameter values, owned; null where no value is given.
 using ParamValues = std::vector<std::unique_ptr<AsnType>>;
 
@@ -68,11 +92,9 @@ public:
     const CColumnDef& GetBookmarkColumn() const { return bookmark_; }
     size_t GetKeyCount() const { return keyCount_; }
 
-    // Flattens a reply record of this table's type.
+    // The column values of a reply record of this table's type, valid while
+    // the record lives and read from it as they are asked for.
     void FlattenReply(const AsnType& record, RowValues& values) const;
-    // The same as far as the key columns (at least the first
-    // GetKeyCount() values).
-    void FlattenKey(const AsnType& record, RowValues& values) const;
     // Writes the parameter values into a request record.
     void FillRequest(AsnType& request, const ParamValues& params) const;
 
