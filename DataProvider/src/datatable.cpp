@@ -184,12 +184,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
             if (found)
                 Delete(position);
         } else if (found) {
-            const ULONG slot = order_.at(position);
-            auto merged = std::make_unique<Vog::VogQueryRep>(*slots_[slot].record);
-            *merged |= *row;
-            RowValues mergedValues;
-            dataMeta_.FlattenReply(*merged->value, mergedValues);
-            Update(position, std::move(merged), std::move(mergedValues));
+            Update(position, std::move(row));
         } else {
             Insert(position, std::move(row), std::move(values), hashed ? &hash : nullptr);
         }
@@ -267,14 +262,56 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
         l->OnRowChanged(slot + 1, RowChange::Insert);
 }
 
-void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values)
+namespace {
+
+// A reply row that shares the stored row's members it does not carry. Unless
+// the change is carried out, the reply lets go of them again, so that freeing
+// it leaves the stored row whole.
+class CSharedRow {
+public:
+    CSharedRow(Vog::VogQueryRep& reply, Vog::VogQueryRep& stored) : reply_(reply), stored_(stored)
+    {
+        reply_.Underlay(stored_);
+    }
+    ~CSharedRow()
+    {
+        if (!done_)
+            reply_.Unshare(stored_);
+    }
+    CSharedRow(const CSharedRow&) = delete;
+    CSharedRow& operator=(const CSharedRow&) = delete;
+
+    // The stored row keeps only what the reply replaced.
+    void Done()
+    {
+        stored_.Unshare(reply_);
+        done_ = true;
+    }
+
+private:
+    Vog::VogQueryRep& reply_;
+    Vog::VogQueryRep& stored_;
+    bool done_ = false;
+};
+
+} // namespace
+
+// The reply row becomes the stored row: it takes over the stored members it
+// does not replace, without a copy of either. Until the listeners were told
+// of the change both rows read whole, the stored one as it was and the reply
+// as the merged row.
+void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row)
 {
-    const CListenerRound round(listeners_);
     const ULONG slot = order_.at(position);
+    CSharedRow shared(*row, *slots_[slot].record);
+    RowValues values;
+    dataMeta_.FlattenReply(*row->value, values);
+    const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Update, &values);
-    slots_[slot].record = std::move(merged);
-    slots_[slot].values = std::move(values);
+    shared.Done();
+    slots_[slot].record = std::move(row);
+    slots_[slot].values = values;
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }

@@ -63,7 +63,7 @@ private:
     size_t FindRow(const RowValues& values, const size_t* hash, bool& found) const;
     int CompareKeys(const RowValues& a, const RowValues& b) const;
     void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash);
-    void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> merged, RowValues values);
+    void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row);
     void Delete(size_t position);
     void Reset();
     void ClearRows();

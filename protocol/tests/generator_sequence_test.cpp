@@ -1,6 +1,7 @@
 // SEQUENCE classes: members held in place or by pointer, reaching them by
-// name, assignment against merge, tagged primitive members, an untagged
-// CHOICE member, and encoding a value whose mandatory member is missing.
+// name, assignment against merge, a merge by sharing members, tagged
+// primitive members, an untagged CHOICE member, and encoding a value whose
+// mandatory member is missing.
 #include "roundtrip.h"
 
 #include <vogmsg/GENTEST.h>
@@ -57,6 +58,65 @@ TEST(GeneratorSequence, MergeKeepsWhatTheSourceLacksAndReplacesTheList)
     merged |= merged;
     assigned = assigned;
     EXPECT_EQ(EncodeToString(assigned), EncodeToString(update));
+}
+
+// An update that takes the stored value's members it lacks, shared, reads
+// as the stored value merged with it, while the stored value still reads as
+// it was; whichever of the two then lets go of what they share, both can be
+// destroyed (a member freed twice fails under the sanitizers).
+TEST(GeneratorSequence, UnderlaySharesWhatAMergeKeepsAndUnshareLetsGo)
+{
+    const struct {
+        const char* what;
+        void (*make)(GenEnvelope& update);
+    } cases[] = {
+        {"another alternative", [](GenEnvelope& u) { static_cast<AsnOcts&>(*u._getref("text", true)) = "t"; }},
+        {"no member", [](GenEnvelope& u) { u._getref("record", true); }},
+        {"a nested member in part",
+         [](GenEnvelope& u) { static_cast<GenRecord&>(*u._getref("record", true))._getref("id", true); }},
+        {"a price without its decimals",
+         [](GenEnvelope& u) {
+             auto& r = static_cast<GenRecord&>(*u._getref("record", true));
+             *static_cast<AsnReal*>(r._getref("price", true)->_getref("value", true)) = 7.5;
+         }},
+        {"primitive members and the list",
+         [](GenEnvelope& u) {
+             auto& r = static_cast<GenRecord&>(*u._getref("record", true));
+             *static_cast<AsnInt*>(r._getref("delete", true)) = 9;
+             static_cast<AsnOcts&>(*r._getref("note", true)) = "n";
+             r.items.Append()->n = 3;
+         }},
+        {"everything", [](GenEnvelope& u) { PopulateFully(*u._getref("record", true), 1); }},
+    };
+    GenEnvelope stored;
+    PopulateFully(*stored._getref("record", true));
+    const std::string before = EncodeToString(stored);
+    for (const auto& c : cases) {
+        for (const bool keepUpdate : {true, false}) {
+            GenEnvelope update;
+            c.make(update);
+            GenEnvelope merged(stored);
+            merged |= update;
+            const std::string expected = EncodeToString(merged);
+
+            auto* held = new GenEnvelope(stored);
+            auto* shared = new GenEnvelope(update);
+            shared->Underlay(*held);
+            EXPECT_EQ(EncodeToString(*shared), expected) << c.what;
+            EXPECT_EQ(EncodeToString(*held), before) << c.what;
+            if (keepUpdate) {
+                held->Unshare(*shared);
+                delete held;
+                EXPECT_EQ(EncodeToString(*shared), expected) << c.what;
+                delete shared;
+            } else {
+                shared->Unshare(*held);
+                delete shared;
+                EXPECT_EQ(EncodeToString(*held), before) << c.what;
+                delete held;
+            }
+        }
+    }
 }
 
 TEST(GeneratorSequence, TaggedPrimitiveMembers)

@@ -108,6 +108,25 @@ void CopyPointer(std::ostream& o, const Member& m, bool merge, const std::string
     o << "\n";
 }
 
+// Taking one member held by pointer from o where this value has none, or
+// going into it where both hold a constructed one (see Underlay).
+void UnderlayPointer(std::ostream& o, const Member& m, const std::string& ind)
+{
+    const std::string& x = m.cppName;
+    o << ind << "if (!" << x << ")\n" << ind << "    " << x << " = o." << x << ";\n";
+    if (IsConstructedBase(m.base))
+        o << ind << "else if (o." << x << ")\n" << ind << "    " << x << "->Underlay(*o." << x << ");\n";
+}
+
+// Letting go of one member held by pointer that o holds too (see Unshare).
+void UnsharePointer(std::ostream& o, const Member& m, const std::string& ind)
+{
+    const std::string& x = m.cppName;
+    o << ind << "if (" << x << " && " << x << " == o." << x << ")\n" << ind << "    " << x << " = nullptr;\n";
+    if (IsConstructedBase(m.base))
+        o << ind << "else if (" << x << " && o." << x << ")\n" << ind << "    " << x << "->Unshare(*o." << x << ");\n";
+}
+
 void EmitSequence(std::ostream& o, const TypeDef& t)
 {
     const std::string& n = t.cppName;
@@ -139,6 +158,27 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         }
         o << "    return *this;\n}\n\n";
     }
+
+    // Members in place are this value's in a merge: only those held by
+    // pointer are taken or let go.
+    o << "void " << n << "::Underlay(" << n << "& o)\n{\n";
+    if (ms.empty())
+        o << "    (void)o;\n";
+    else
+        o << "    if (this == &o)\n        return;\n";
+    for (const auto& m : ms)
+        if (m.byPointer)
+            UnderlayPointer(o, m, "    ");
+    o << "}\n\n";
+    o << "void " << n << "::Unshare(const " << n << "& o)\n{\n";
+    if (ms.empty())
+        o << "    (void)o;\n";
+    else
+        o << "    if (this == &o)\n        return;\n";
+    for (const auto& m : ms)
+        if (m.byPointer)
+            UnsharePointer(o, m, "    ");
+    o << "}\n\n";
 
     o << "AsnType* " << n << "::_getref(const char* membername, bool create)\n{\n";
     if (ms.empty()) {
@@ -338,6 +378,21 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
         o << "        }\n        break;\n";
     }
     o << "    default:\n        break;\n    }\n    return *this;\n}\n\n";
+
+    // On another alternative o |= *this would be this value as it is.
+    for (int unshare = 0; unshare < 2; ++unshare) {
+        o << "void " << n << "::" << (unshare ? "Unshare(const " : "Underlay(") << n << "& o)\n{\n"
+          << "    if (this == &o || choiceId != o.choiceId)\n        return;\n    switch (choiceId) {\n";
+        for (const auto& a : alts) {
+            o << "    case " << a.cppName << "Cid:\n";
+            if (unshare)
+                UnsharePointer(o, a, "        ");
+            else
+                UnderlayPointer(o, a, "        ");
+            o << "        break;\n";
+        }
+        o << "    default:\n        break;\n    }\n}\n\n";
+    }
 
     o << "AsnType* " << n << "::_getref(const char* membername, bool create)\n{\n"
       << "    const int id = _desc.choicebyname(membername);\n"
