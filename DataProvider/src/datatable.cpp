@@ -156,6 +156,33 @@ void CDataTable::OnPoll()
 HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
 {
     const CTableHold hold(*this);
+    if (applying_) {
+        // A row that comes while the listeners are told of another change (a
+        // listener that waits on the host lets replies in) would change the
+        // table between the two phases of that change: it waits for the
+        // change to be done.
+        try {
+            deferred_.push_back(std::move(row));
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    }
+    applying_ = true;
+    HRESULT hr = ApplyRow(std::move(row));
+    while (!deferred_.empty()) {
+        std::unique_ptr<Vog::VogQueryRep> next = std::move(deferred_.front());
+        deferred_.pop_front();
+        const HRESULT deferred = ApplyRow(std::move(next));
+        if (FAILED(deferred))
+            dataMeta_.GetTableMgr().OnBadReply(*this, deferred);
+    }
+    applying_ = false;
+    return hr;
+}
+
+HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
+{
     try {
         AsnType* record = row ? row->value : nullptr;
         if (!record)

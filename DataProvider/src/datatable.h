@@ -10,6 +10,8 @@
 #include <comwrel/comwrel.h>
 #include <com/atl.h>
 
+#include <deque>
+
 namespace vogprovider {
 
 class CDataTable : public CTableBase {
@@ -55,6 +57,7 @@ private:
         RowValues values;
     };
     const Slot* PlacedSlot(ULONG rowIndex) const;
+    HRESULT ApplyRow(std::unique_ptr<Vog::VogQueryRep> row);
     bool BuildRequest();
     // The hash of a row's key, when every key column's type has one.
     bool HashKey(const RowValues& values, size_t& hash) const;
@@ -84,6 +87,9 @@ private:
     bool ended_ = false;
     HRESULT abort_ = S_OK;
     std::unique_ptr<ParamValues> params_;
+    // Set while a row is applied; rows that come meanwhile wait in turn.
+    bool applying_ = false;
+    std::deque<std::unique_ptr<Vog::VogQueryRep>> deferred_;
 };
 
 } // namespace vogprovider

@@ -132,6 +132,58 @@ TEST_F(DataTableTest, PartialUpdateKeepsTheOtherMembers)
     t->Release();
 }
 
+// A listener that lets a reply row in while it is told of a change (as one
+// that waits on the host does) sees that row applied once the change is
+// done, never between its two phases.
+TEST_F(DataTableTest, ARowThatComesWhileAChangeIsToldWaitsForIt)
+{
+    class Reentering : public test::RecordingListener {
+    public:
+        void OnRowChanging(ULONG bookmark, RowChange kind, const RowValues* values) override
+        {
+            RecordingListener::OnRowChanging(bookmark, kind, values);
+            if (pending)
+                table->Apply(std::move(pending));
+        }
+        CDataTable* table = nullptr;
+        std::unique_ptr<Vog::VogQueryRep> pending;
+    };
+    // What the listener is told after the update's two phases, and the
+    // firms of the rows in key order at the end.
+    const struct {
+        const char* what;
+        int command;
+        const char* id;
+        const char* after;
+        const char* firms;
+    } cases[] = {
+        {"update", 0, "A", "changing update 1, changed update 1", "F3, F1"},
+        {"delete", Vog::AsnRepCommand::deleteRow, "A", "changing delete 1, changed delete 1", "F1"},
+        {"reset", Vog::AsnRepCommand::deleteTable, "", "resetting, reset", ""},
+        {"insert", 0, "C", "changing insert 3, changed insert 3", "F2, F1, F3"},
+    };
+    const auto join = [](const std::vector<std::string>& texts) {
+        std::string joined;
+        for (const std::string& t : texts)
+            joined += (joined.empty() ? "" : ", ") + t;
+        return joined;
+    };
+    for (const auto& c : cases) {
+        CDataTable* t = new CDataTable(*accounts, false, nullptr);
+        ASSERT_EQ(t->Apply(Account("A", "F1")), S_OK);
+        ASSERT_EQ(t->Apply(Account("B", "F1")), S_OK);
+        Reentering l;
+        l.table = t;
+        l.pending = Account(c.id, "F3", c.command);
+        t->Attach(&l);
+        ASSERT_EQ(t->Apply(Account("A", "F2")), S_OK) << c.what;
+        EXPECT_EQ(join(l.events), std::string("changing update 1, changed update 1, ") + c.after) << c.what;
+        EXPECT_EQ(join(Keys(*t, *accounts, "firmId")), c.firms) << c.what;
+        t->Detach(&l);
+        t->Release();
+    }
+}
+
 TEST_F(DataTableTest, UnreadableRowsLeaveTheTableAsItWas)
 {
     ASSERT_EQ(table->Apply(Account("A", "F1")), S_OK);
