@@ -10,7 +10,8 @@
 //   beside the rows' BER size and SQLite's memory per row;
 // - live row changes per second: encoded update rows received by the table,
 //   merged into their stored rows and told to two listening rowsets, one of
-//   them with a sorted view chapter open.
+//   them with a sorted view chapter open, per second and per second of the
+//   processor.
 #include "datatable.h"
 #include "rowset.h"
 #include "tablemgr.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,16 @@ int64_t HeapInUse()
 void ReleaseFreePages() { malloc_trim(0); }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The calling thread's processor time: on a machine shared with other work
+// the live changes' rate per processor second stays comparable from run to
+// run where their rate per second of the clock does not.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The rows of the table in the order they reach the host's change log.
 std::vector<int> ArrivalOrder(int rows, bool randomOrder)
@@ -321,6 +333,13 @@ private:
     bool ok_ = false;
 };
 
+// Hands each encoded live update to the table as the transport does.
+[[gnu::noinline]] void ApplyLiveUpdates(vogprovider::CDataTable& table, const std::vector<std::string>& updates)
+{
+    for (const std::string& bytes : updates)
+        table.OnReceive(Vog::VogQueryRep::secBoardRepCid, bytes.data(), bytes.size());
+}
+
 // Live updates of random rows, encoded as they arrive from the host.
 std::vector<std::string> LiveUpdates(int rows, int count)
 {
@@ -350,6 +369,7 @@ void ProviderTable(benchmark::State& state)
     double loadSeconds = 0;
     int64_t heapGrowth = 0;
     double liveSeconds = 0;
+    double liveCpuSeconds = 0;
     int64_t changes = 0;
     double valueBytes = 0;
     for (auto _ : state) {
@@ -372,9 +392,10 @@ void ProviderTable(benchmark::State& state)
             break;
         }
         const auto begin = Clock::now();
-        for (const std::string& bytes : updates)
-            load.table->OnReceive(Vog::VogQueryRep::secBoardRepCid, bytes.data(), bytes.size());
+        const double cpuBegin = ThreadSeconds();
+        ApplyLiveUpdates(*load.table, updates);
         liveSeconds += Seconds(begin);
+        liveCpuSeconds += ThreadSeconds() - cpuBegin;
         changes += static_cast<int64_t>(updates.size());
         if (!listeners.ToldAll(static_cast<int64_t>(updates.size()))) {
             state.SkipWithError("a live change did not reach every rowset in both phases");
@@ -397,6 +418,7 @@ void ProviderTable(benchmark::State& state)
     state.counters["ber_bytes_per_row"] = static_cast<double>(setup.BerBytes()) / rows;
     state.counters["sqlite_bytes_per_row"] = sqlite.bytesPerRow;
     state.counters["live_changes_per_s"] = static_cast<double>(changes) / liveSeconds;
+    state.counters["live_changes_per_cpu_s"] = static_cast<double>(changes) / liveCpuSeconds;
 }
 
 } // namespace
