@@ -165,6 +165,20 @@ TEST_F(BoardGrid, ColumnTypesTakeTheirBaseStyles)
         EXPECT_EQ(style.GetMaxLength(),
                   c.type == DBTYPE_DBTIMESTAMP ? static_cast<DWORD>(GetDateTimeFormatString().GetLength()) : 0u);
     }
+    // A column's base style can be set anew, over its whole column.
+    const ROWCOL name = Col("statics.secName");
+    auto columnBase = [&] {
+        CGXStyle column;
+        grid_.GetStyleRowCol(0, name, column, gxCopy, -1);
+        return column.GetBaseStyle();
+    };
+    grid_.ResetBoundStyle(Field("statics.secName"), CSharedGrid::m_bsRichText);
+    EXPECT_EQ(columnBase(), CSharedGrid::m_bsRichText);
+    CGXStyle date;
+    date.SetBaseStyle(CSharedGrid::m_bsDate);
+    grid_.SetColBaseStyle(name, date);
+    EXPECT_EQ(columnBase(), CSharedGrid::m_bsDate);
+
     CGXStyle style;
     bool refused = false;
     try {
