@@ -30,11 +30,25 @@ struct MenuTable {
     uintptr_t next = 1;
 };
 
-MenuTable& Menus()
+// A thread's objects of static or thread storage made before its first menu
+// (a CMenu member of a static object, say) are destroyed after its table. They
+// then find an empty table that outlives them, never a destroyed one.
+template <typename Table> Table& OutlivedTable()
 {
-    thread_local MenuTable table;
-    return table;
+    thread_local bool gone = false; // trivially destructible, so never ends first
+    struct Owner {
+        Table table;
+        ~Owner() { gone = true; }
+    };
+    thread_local Owner owner;
+    if (gone) {
+        static Table* late = new Table; // reachable to the end; the process is ending
+        return *late;
+    }
+    return owner.table;
 }
+
+MenuTable& Menus() { return OutlivedTable<MenuTable>(); }
 
 } // namespace
 
@@ -307,8 +321,7 @@ namespace {
 
 std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus()
 {
-    thread_local std::map<HMENU, std::unique_ptr<CMenu>> menus;
-    return menus;
+    return afx::OutlivedTable<std::map<HMENU, std::unique_ptr<CMenu>>>();
 }
 
 } // namespace

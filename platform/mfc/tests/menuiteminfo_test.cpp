@@ -5,6 +5,7 @@
 #include <mfc/menu.h>
 #include <mfc/menuitems.h>
 #include <string>
+#include <thread>
 
 TEST(MenuItemInfo, TheFieldsTheMaskNamesAreReadAndChanged)
 {
@@ -92,4 +93,22 @@ TEST(MenuItemInfo, TheFieldsTheMaskNamesAreReadAndChanged)
     change.fMask = MIIM_SUBMENU;
     change.hSubMenu = reinterpret_cast<HMENU>(uintptr_t{0x7777777});
     EXPECT_FALSE(SetMenuItemInfo(menu, 101, FALSE, &change));
+}
+
+// A menu object whose thread's menu table is destroyed first (a thread or
+// static object made before the first menu) must still be destroyed quietly:
+// the process end crashed when a static CMenu still held its menu.
+TEST(MenuLifetime, AMenuOutlivingItsThreadsTableGoesQuietly)
+{
+    std::thread([] {
+        thread_local CMenu early;
+        thread_local CMenu* temporary = nullptr;
+        ASSERT_TRUE(early.CreatePopupMenu());
+        ASSERT_TRUE(early.AppendMenu(MF_STRING, 1, "One"));
+        temporary = CMenu::FromHandle(early.m_hMenu);
+        EXPECT_NE(temporary, nullptr);
+    }).join();
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    EXPECT_EQ(menu.GetMenuItemCount(), 0u);
 }
