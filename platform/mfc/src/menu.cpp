@@ -621,6 +621,16 @@ BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO inf
     return afx::Changed(menu, TRUE);
 }
 
+BOOL CMenu::GetMenuItemInfo(UINT item, MENUITEMINFOA* info, BOOL byPosition) const
+{
+    return ::GetMenuItemInfoA(m_hMenu, item, byPosition, info);
+}
+
+BOOL CMenu::SetMenuItemInfo(UINT item, MENUITEMINFOA* info, BOOL byPosition)
+{
+    return ::SetMenuItemInfoA(m_hMenu, item, byPosition, info);
+}
+
 UINT CMenu::CheckMenuItem(UINT item, UINT check)
 {
     afx::Where where = afx::Locate(m_hMenu, item, check);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <mfc/app.h>
 #include <mfc/frame.h>
 #include <mfc/keyboard.h>
+#include <mfc/metrics.h>
 #include <mfc/mouse.h>
 #include <mfc/notify.h>
 #include <mfc/services.h>
@@ -653,6 +655,47 @@ void CWnd::GetClientRect(LPRECT rect) const
     if (QWidget* widget = GetContainerWidget())
         *rect = RECT{0, 0, widget->width(), widget->height()};
     afx::ExcludeScrollBars(m_hWnd, *rect);
+}
+
+void CWnd::CalcWindowRect(LPRECT clientRect, UINT adjustType)
+{
+    if (clientRect == nullptr)
+        return;
+    QWidget* outer = MovableWidget(GetWidget());
+    QWidget* inner = GetContainerWidget();
+    if (outer == nullptr || inner == nullptr) {
+        DWORD exStyle = GetExStyle();
+        if (adjustType == adjustBorder)
+            exStyle &= ~WS_EX_CLIENTEDGE;
+        ::AdjustWindowRectEx(clientRect, GetStyle(), FALSE, exStyle);
+    } else {
+        // An MDI child's sub-window draws its frame and title in its
+        // margins; a frame's bars lie between its edge and its client.
+        QMargins around;
+        QWidget* own = GetWidget();
+        if (outer != own) {
+            around = outer->contentsMargins();
+            if (outer->layout())
+                around += outer->layout()->contentsMargins();
+        }
+        if (outer == own && inner != own && own->isAncestorOf(inner)) {
+            if (QLayout* layout = own->layout())
+                layout->activate();
+            const QPoint at = inner->mapTo(own, QPoint(0, 0));
+            around += QMargins(at.x(), at.y(), own->width() - inner->width() - at.x(),
+                               own->height() - inner->height() - at.y());
+        }
+        clientRect->left -= around.left();
+        clientRect->top -= around.top();
+        clientRect->right += around.right();
+        clientRect->bottom += around.bottom();
+    }
+    if (adjustType == adjustOutside) {
+        RECT shown{0, 0, 1 << 16, 1 << 16};
+        afx::ExcludeScrollBars(m_hWnd, shown);
+        clientRect->right += (1 << 16) - shown.right;
+        clientRect->bottom += (1 << 16) - shown.bottom;
+    }
 }
 
 void CWnd::ClientToScreen(LPPOINT point) const

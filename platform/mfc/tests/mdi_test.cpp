@@ -629,3 +629,55 @@ TEST_F(Mdi, AZoomedChildsPlacementKeepsTheRectangleItHadBefore)
     child->GetWindowRect(&restored);
     EXPECT_EQ(restored.Size(), CRect(other).Size());
 }
+
+TEST_F(Mdi, AFrameGrowsAViewsRectangleByWhatLiesAroundIt)
+{
+    // As a form sizes its frame to itself: the view's rectangle, grown by
+    // the frame, is the size the frame takes; the view then has its size.
+    ASSERT_NE(app.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* orders = main->MDIGetActive();
+    ASSERT_NE(Template(1).OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* form = main->MDIGetActive();
+    ASSERT_NE(orders, form);
+    struct Case {
+        const char* what;
+        CFrameWnd* frame;
+        CWnd* inside;
+        CSize wanted;
+    };
+    const Case cases[] = {
+        {"a view in its MDI child", orders, orders->GetActiveView(), {360, 140}},
+        {"a form in its MDI child", form, form->GetActiveView(), {250, 90}},
+        {"the MDI area in a frame with a tool bar and a status bar",
+         main,
+         CWnd::FromHandle(main->m_hWndMDIClient),
+         {500, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.inside, nullptr);
+        CRect rect(CPoint(0, 0), c.wanted);
+        c.frame->CalcWindowRect(&rect, CWnd::adjustOutside);
+        EXPECT_GE(rect.Width(), c.wanted.cx);
+        EXPECT_GT(rect.Height(), c.wanted.cy) << "a title, or bars";
+        c.frame->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect got;
+        c.inside->GetWindowRect(&got);
+        EXPECT_EQ(got.Size(), c.wanted);
+        CRect window;
+        c.frame->GetWindowRect(&window);
+        EXPECT_EQ(window.Size(), rect.Size());
+    }
+    // A view's scroll bars lie outside its client area.
+    CView* view = orders->GetActiveView();
+    view->ShowScrollBar(SB_VERT, TRUE);
+    CRect client(0, 0, 100, 50), outside(0, 0, 100, 50);
+    view->CalcWindowRect(&client, CWnd::adjustBorder);
+    view->CalcWindowRect(&outside, CWnd::adjustOutside);
+    CRect shownWindow, shownClient;
+    view->GetWindowRect(&shownWindow);
+    view->GetClientRect(&shownClient);
+    EXPECT_GT(outside.Width(), client.Width());
+    EXPECT_EQ(outside.Width() - client.Width(), shownWindow.Width() - shownClient.Width());
+    EXPECT_EQ(outside.Height(), client.Height());
+}

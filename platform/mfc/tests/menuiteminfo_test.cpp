@@ -112,3 +112,32 @@ TEST(MenuLifetime, AMenuOutlivingItsThreadsTableGoesQuietly)
     ASSERT_TRUE(menu.CreatePopupMenu());
     EXPECT_EQ(menu.GetMenuItemCount(), 0u);
 }
+
+TEST(MenuItemInfo, TheMenusMembersTakeTheItemByCommandUnlessAskedByPosition)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 201, "&Buy"));
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 0, "&Sell"));
+
+    MENUITEMINFO change{};
+    change.cbSize = sizeof change;
+    change.fMask = MIIM_STATE | MIIM_DATA;
+    change.fState = MFS_CHECKED;
+    change.dwItemData = 41;
+    ASSERT_TRUE(menu.SetMenuItemInfo(201, &change));
+    change.dwItemData = 42;
+    change.fState = MFS_GRAYED;
+    ASSERT_TRUE(menu.SetMenuItemInfo(1, &change, TRUE));
+
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_DATA;
+    ASSERT_TRUE(menu.GetMenuItemInfo(201, &info));
+    EXPECT_EQ(info.fState, MFS_CHECKED);
+    EXPECT_EQ(info.dwItemData, 41u);
+    ASSERT_TRUE(CMenu::FromHandle(menu)->GetMenuItemInfo(1, &info, TRUE));
+    EXPECT_EQ(info.fState, MFS_GRAYED);
+    EXPECT_EQ(info.dwItemData, 42u);
+    EXPECT_FALSE(menu.GetMenuItemInfo(1, &info)) << "no item has command 1";
+}

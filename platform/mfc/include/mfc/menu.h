@@ -26,6 +26,7 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr UINT ID_SEPARATOR = 0;
 
 class CBitmap;
+struct MENUITEMINFOA;
 
 class MFC_API CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
@@ -71,6 +72,9 @@ public:
     // MF_BYPOSITION by position); null for none. The bitmaps stay their
     // owner's and must live while the menu shows them.
     BOOL SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked);
+    // The item's fields, by command or by position (mfc/menuitems.h).
+    BOOL GetMenuItemInfo(UINT item, MENUITEMINFOA* info, BOOL byPosition = FALSE) const;
+    BOOL SetMenuItemInfo(UINT item, MENUITEMINFOA* info, BOOL byPosition = FALSE);
     // Shows the menu at the point and answers the chosen command (with
     // TPM_RETURNCMD) or posts it to the owner as WM_COMMAND.
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT = nullptr);

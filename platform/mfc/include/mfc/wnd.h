@@ -171,6 +171,13 @@ public:
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void GetWindowRect(LPRECT rect) const;
     void GetClientRect(LPRECT rect) const;
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    // Grows a client rectangle to the window rectangle that holds it, so
+    // that SetWindowPos with its size gives the client that size: by what
+    // lies between the window's edge and its client area as shown (an MDI
+    // child's frame and title, a frame's bars), by the style's borders for
+    // a window not made yet; adjustOutside adds the scroll bars shown.
+    virtual void CalcWindowRect(LPRECT clientRect, UINT adjustType = adjustBorder);
     void ClientToScreen(LPPOINT point) const;
     void ClientToScreen(LPRECT rect) const;
     void ScreenToClient(LPPOINT point) const;
