@@ -123,6 +123,9 @@ void ApplySystemMenu(HWND hwnd)
     flags.setFlag(Qt::WindowMinimizeButtonHint, Offers(*menu, SC_MINIMIZE));
     flags.setFlag(Qt::WindowMaximizeButtonHint, Offers(*menu, SC_MAXIMIZE));
     flags.setFlag(Qt::WindowCloseButtonHint, Offers(*menu, SC_CLOSE));
+    // Whether the title bar shows at all is not the menu's to say: a menu
+    // bar may carry a maximised child's buttons instead.
+    flags.setFlag(Qt::FramelessWindowHint, widget->windowFlags().testFlag(Qt::FramelessWindowHint));
     SetWindowFlags(widget, flags);
 }
 

@@ -27,11 +27,32 @@ const bool registered = [] {
     return true;
 }();
 
-void Append(CMenu& menu, UINT command, UINT text, bool enabled)
+// The entry of the window's own system menu: absent when the window took it
+// away, greyed when the window greyed it. A window without a system menu
+// offers every entry.
+struct Entry {
+    bool present = true;
+    bool enabled = true;
+};
+
+Entry EntryOf(HMENU system, UINT command)
 {
+    if (system == nullptr)
+        return {};
+    const UINT state = CMenu::FromHandle(system)->GetMenuState(command, MF_BYCOMMAND);
+    if (state == 0xFFFFFFFF)
+        return {false, false};
+    return {true, (state & (MF_GRAYED | MF_DISABLED)) == 0};
+}
+
+void Append(CMenu& menu, HMENU system, UINT command, UINT text, bool enabled)
+{
+    const Entry entry = EntryOf(system, command);
+    if (!entry.present)
+        return;
     CString label;
     label.LoadString(text);
-    menu.AppendMenu(MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, label);
+    menu.AppendMenu(MF_STRING | (enabled && entry.enabled ? MF_ENABLED : MF_GRAYED), command, label);
 }
 
 } // namespace
@@ -41,11 +62,13 @@ void BuildSystemMenu(CWnd& window, CMenu& menu)
     const bool zoomed = window.IsZoomed();
     const bool iconic = window.IsIconic();
     const bool child = (window.GetStyle() & WS_CHILD) != 0;
-    Append(menu, SC_RESTORE, IDS_SYSMENU_RESTORE, zoomed || iconic);
-    Append(menu, SC_MINIMIZE, IDS_SYSMENU_MINIMIZE, !iconic);
-    Append(menu, SC_MAXIMIZE, IDS_SYSMENU_MAXIMIZE, !zoomed);
-    menu.AppendMenu(MF_SEPARATOR);
-    Append(menu, SC_CLOSE, child ? IDS_SYSMENU_CLOSE_CHILD : IDS_SYSMENU_CLOSE, true);
+    const HMENU system = ::GetSystemMenu(window.m_hWnd, FALSE);
+    Append(menu, system, SC_RESTORE, IDS_SYSMENU_RESTORE, zoomed || iconic);
+    Append(menu, system, SC_MINIMIZE, IDS_SYSMENU_MINIMIZE, !iconic);
+    Append(menu, system, SC_MAXIMIZE, IDS_SYSMENU_MAXIMIZE, !zoomed);
+    if (EntryOf(system, SC_CLOSE).present && menu.GetMenuItemCount() > 0)
+        menu.AppendMenu(MF_SEPARATOR);
+    Append(menu, system, SC_CLOSE, child ? IDS_SYSMENU_CLOSE_CHILD : IDS_SYSMENU_CLOSE, true);
 }
 
 void TrackSystemMenu(CWnd& bar, CWnd* window, CPoint at)

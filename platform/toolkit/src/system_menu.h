@@ -1,6 +1,7 @@
 // The system menu of a frame or of a document window, offered from the menu
 // bar: restore, minimise, maximise and close, each enabled as the window's
-// state allows; the choice goes to the window as WM_SYSCOMMAND.
+// state allows and as its own system menu keeps them (an entry it took
+// away is not offered, one it greyed is greyed); the choice goes to the window as WM_SYSCOMMAND.
 #pragma once
 
 #include <mfc/menu.h>

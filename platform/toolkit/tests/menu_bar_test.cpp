@@ -436,6 +436,59 @@ TEST_F(MenuBar, AltSpaceOpensTheFramesSystemMenu)
     EXPECT_TRUE(frame->IsZoomed());
 }
 
+TEST_F(MenuBar, TheSystemMenuOffersWhatTheWindowsOwnSystemMenuKeeps)
+{
+    CMDIChildWnd* child = OpenOrders();
+    ASSERT_NE(child, nullptr);
+    std::vector<UINT> items, greyed;
+    prompts.Services().onMenu = [&](CMenu& menu) {
+        items.clear();
+        greyed.clear();
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            items.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+            greyed.push_back(menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED);
+        }
+        return 0u;
+    };
+    struct Case {
+        const char* what;
+        CWnd* window;
+        BOOL documentWindow;
+        void (*change)(CMenu& system);
+        std::vector<UINT> items, greyed;
+    };
+    const Case cases[] = {
+        {"a frame that must not be maximised",
+         frame,
+         FALSE,
+         [](CMenu& system) { system.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND); },
+         {SC_RESTORE, SC_MINIMIZE, 0, SC_CLOSE},
+         {MF_GRAYED, 0, 0, 0}},
+        {"a document window that cannot be closed",
+         child,
+         TRUE,
+         [](CMenu& system) { system.EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED); },
+         {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE},
+         {MF_GRAYED, 0, 0, 0, MF_GRAYED}},
+        {"a document window without a close entry",
+         child,
+         TRUE,
+         [](CMenu& system) { system.DeleteMenu(SC_CLOSE, MF_BYCOMMAND); },
+         {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE},
+         {MF_GRAYED, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMenu* system = c.window->GetSystemMenu(FALSE);
+        ASSERT_NE(system, nullptr);
+        c.change(*system);
+        bar->OpenSystemMenu(c.documentWindow);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(greyed, c.greyed);
+        c.window->GetSystemMenu(TRUE);
+    }
+}
+
 TEST_F(MenuBar, AMaximisedDocumentWindowHasItsButtonsOnTheBar)
 {
     ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDIN));
