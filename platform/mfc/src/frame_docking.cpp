@@ -7,8 +7,11 @@
 #include "window_table.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <mfc/frame.h>
 
 namespace afx {
@@ -55,6 +58,42 @@ void SetBarPlace(HWND bar, DWORD align, bool floating)
         return;
     DWORD style = wnd->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_FLOATING);
     wnd->SetBarStyle(style | align | (floating ? CBRS_FLOATING : 0));
+}
+
+// A tool bar floats in a small tool window of the frame's that follows the
+// bar: hidden and shown with it, gone when the bar docks again.
+constexpr const char* kFloatingHolder = "afx_floating_toolbar";
+
+class FloatingHolder : public QWidget {
+public:
+    FloatingHolder(QMainWindow* window, QToolBar* tools) : QWidget(window, Qt::Tool), m_tools(tools)
+    {
+        setObjectName(kFloatingHolder);
+        setWindowTitle(tools->windowTitle());
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tools);
+        tools->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_tools && event->type() == QEvent::HideToParent)
+            hide();
+        else if (watched == m_tools && event->type() == QEvent::ShowToParent)
+            show();
+        return false;
+    }
+
+private:
+    QPointer<QToolBar> m_tools;
+};
+
+FloatingHolder* HolderOf(QToolBar* tools)
+{
+    QWidget* parent = tools ? tools->parentWidget() : nullptr;
+    return parent && parent->objectName() == kFloatingHolder ? static_cast<FloatingHolder*>(parent) : nullptr;
 }
 
 } // namespace
@@ -132,8 +171,15 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect)
             window->resizeDocks({dock}, {across ? r.Height() : r.Width()}, across ? Qt::Vertical : Qt::Horizontal);
         }
     } else if (auto* tools = qobject_cast<QToolBar*>(bar->GetWidget())) {
+        afx::FloatingHolder* holder = afx::HolderOf(tools);
+        const bool shown = holder ? !tools->isHidden() : true;
         tools->setAllowedAreas(Qt::ToolBarAreas(static_cast<int>(afx::AreasOfAlign(allowed))));
         window->addToolBar(static_cast<Qt::ToolBarArea>(static_cast<int>(area)), tools);
+        if (holder) {
+            tools->setMovable(true);
+            tools->setVisible(shown);
+            holder->deleteLater();
+        }
     } else {
         return;
     }
@@ -142,11 +188,32 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect)
 
 void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style)
 {
-    QDockWidget* dock = afx::DockWidgetOf(bar);
-    if (dock == nullptr)
+    if (QDockWidget* dock = afx::DockWidgetOf(bar)) {
+        dock->setFloating(true);
+        dock->move(point.x, point.y);
+    } else if (auto* tools = bar ? qobject_cast<QToolBar*>(bar->GetWidget()) : nullptr) {
+        auto* window = qobject_cast<QMainWindow*>(GetWidget());
+        if (window == nullptr)
+            return;
+        QWidget* holder = afx::HolderOf(tools);
+        if (holder == nullptr) {
+            const bool shown = !tools->isHidden();
+            window->removeToolBar(tools);
+            holder = new afx::FloatingHolder(window, tools);
+            tools->setMovable(false);
+            tools->setVisible(shown);
+            holder->setVisible(shown);
+        }
+        // A bar aligned to a side floats standing, as it would dock there.
+        tools->setOrientation((style & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) &&
+                                      !(style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+                                  ? Qt::Vertical
+                                  : Qt::Horizontal);
+        holder->adjustSize();
+        holder->move(point.x, point.y);
+    } else {
         return;
-    dock->setFloating(true);
-    dock->move(point.x, point.y);
+    }
     afx::SetBarPlace(bar->m_hWnd, style & CBRS_ALIGN_ANY, true);
 }
 

@@ -1,8 +1,13 @@
 #include "window_table.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <mfc/doc.h>
 #include <mfc/splitter.h>
 
@@ -22,6 +27,29 @@ CSplitterWnd* OwnerOf(QSplitter* splitter)
     HWND hwnd = afx::HwndOfWidget(splitter);
     return hwnd ? dynamic_cast<CSplitterWnd*>(CWnd::FromHandlePermanent(hwnd)) : nullptr;
 }
+
+// Escape anywhere ends a drag the way it came: the keyboard belongs to the
+// drag while the mouse holds a bar.
+class EscapeWatch : public QObject {
+public:
+    explicit EscapeWatch(QObject* parent, std::function<void()> onEscape)
+        : QObject(parent), m_onEscape(std::move(onEscape))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        m_onEscape();
+        return true;
+    }
+
+private:
+    std::function<void()> m_onEscape;
+};
 
 // A bar asks the splitter window before it moves: a derived splitter may
 // refuse dragging.
@@ -47,6 +75,8 @@ protected:
             event->accept();
             return;
         }
+        if (owner != nullptr && owner->IsTracking())
+            m_escape = new EscapeWatch(this, [this] { Cancel(); });
         QSplitterHandle::mousePressEvent(event);
     }
 
@@ -59,6 +89,7 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        delete m_escape.data();
         if (m_refused) {
             m_refused = false;
             return event->accept();
@@ -76,7 +107,18 @@ protected:
     }
 
 private:
+    // The panes go back to their sizes, and the rest of the drag moves
+    // nothing.
+    void Cancel()
+    {
+        m_escape->deleteLater();
+        m_refused = true;
+        if (CSplitterWnd* owner = OwnerOf(splitter()); owner && owner->IsTracking())
+            owner->StopTracking(FALSE);
+    }
+
     bool m_refused = false;
+    QPointer<EscapeWatch> m_escape;
 };
 
 class TrackedSplitter : public QSplitter {

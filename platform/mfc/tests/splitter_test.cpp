@@ -145,3 +145,46 @@ TEST_F(Split, ARefusedEndPutsTheSizesBack)
     split.StartTracking(CSplitterWnd::hSplitterBar1 + 1);
     EXPECT_FALSE(split.IsTracking()) << "there is no bar right of the last column";
 }
+
+TEST_F(Split, EscapeDuringADragPutsTheBarBackAndTheRestOfTheDragMovesNothing)
+{
+    struct Case {
+        const char* what;
+        QSplitter* (*splitter)(Split&);
+        const char* start;
+    };
+    const Case cases[] = {
+        {"a column bar", [](Split& s) { return s.Columns(0); }, "start 201"},
+        {"a row bar", [](Split& s) { return s.Rows(); }, "start 101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        split.log.clear();
+        QSplitter* splitter = c.splitter(*this);
+        const QList<int> before = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint local = handle->rect().center();
+        const QPoint origin = handle->mapToGlobal(QPoint(0, 0));
+        const QPoint step = splitter->orientation() == Qt::Horizontal ? QPoint(30, 0) : QPoint(0, 30);
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, origin + at, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, local, Qt::LeftButton);
+        send(QEvent::MouseMove, local + step, Qt::LeftButton);
+        EXPECT_NE(splitter->sizes(), before) << "the drag moves the bar";
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(host.GetWidget(), &escape);
+        EXPECT_FALSE(split.IsTracking());
+        EXPECT_EQ(splitter->sizes(), before);
+        send(QEvent::MouseMove, local + 2 * step, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, local + 2 * step, Qt::NoButton);
+        EXPECT_EQ(splitter->sizes(), before);
+        EXPECT_EQ(split.log, (std::vector<std::string>{c.start, "stop refused"}));
+        QApplication::processEvents();
+        // Escape after the drag is the window's again.
+        QKeyEvent later(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(host.GetWidget(), &later);
+        EXPECT_EQ(split.log.size(), 2u);
+    }
+}

@@ -5,7 +5,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QMainWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <mfc/app.h>
 #include <mfc/bars.h>
 #include <mfc/frame.h>
 #include <mfc/resource.h>
@@ -52,6 +55,8 @@ public:
     CToolBar bar;
     CStatusBar status;
     std::vector<UINT> asked;
+    int buys = 0;
+    void OnBuy() { ++buys; }
     void OnNeedTextA(NMHDR* header, LRESULT* result)
     {
         asked.push_back(header->code);
@@ -68,6 +73,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTradingFrame, CFrameWnd)
+ON_COMMAND(ID_BUY, OnBuy)
 ON_NOTIFY(TTN_NEEDTEXTA, ID_SELL, OnNeedTextA)
 ON_NOTIFY(TTN_NEEDTEXTW, ID_SELL, OnNeedTextW)
 END_MESSAGE_MAP()
@@ -137,5 +143,58 @@ TEST(ToolBar, ABarWithoutAStripKeepsItsTexts)
     EXPECT_TRUE(tools->actions().at(0)->icon().isNull());
     EXPECT_EQ(tools->actions().at(0)->text(), QStringLiteral("Buy"));
     EXPECT_FALSE(frame->bar.LoadBitmap(30699));
+    frame->DestroyWindow();
+}
+
+TEST(ToolBar, APlainToolBarFloatsAtAPointByACallAndDocksAgain)
+{
+    auto* frame = new CTradingFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Trading", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 200)));
+    ASSERT_TRUE(frame->bar.Create(frame));
+    ASSERT_TRUE(frame->bar.LoadToolBar(IDR_TRADING));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&frame->bar, AFX_IDW_DOCKBAR_TOP);
+    auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
+    auto* tools = qobject_cast<QToolBar*>(frame->bar.GetWidget());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_FALSE(frame->bar.IsFloating());
+
+    frame->FloatControlBar(&frame->bar, CPoint(60, 70), CBRS_ALIGN_LEFT);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->bar.IsFloating());
+    QWidget* floating = tools->window();
+    ASSERT_NE(floating, window);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_EQ(floating->pos(), QPoint(60, 70));
+    EXPECT_EQ(tools->orientation(), Qt::Vertical) << "aligned left, it stands";
+    EXPECT_EQ(frame->bar.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+    vogtesting::gui::WriteScreenshot(frame->bar, "mfc_toolbar_floating");
+
+    // Its buttons still command the frame; hidden and shown, its window
+    // follows.
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    QTest::mouseClick(tools->widgetForAction(tools->actions().at(0)), Qt::LeftButton);
+    AfxPumpMessages();
+    EXPECT_EQ(frame->buys, 1);
+    frame->ShowControlBar(&frame->bar, FALSE, FALSE);
+    EXPECT_FALSE(floating->isVisible());
+    frame->ShowControlBar(&frame->bar, TRUE, FALSE);
+    EXPECT_TRUE(floating->isVisible());
+    frame->FloatControlBar(&frame->bar, CPoint(90, 40), CBRS_ALIGN_TOP);
+    EXPECT_EQ(tools->window(), floating) << "floated again, it moves";
+    EXPECT_EQ(floating->pos(), QPoint(90, 40));
+    EXPECT_EQ(tools->orientation(), Qt::Horizontal);
+
+    frame->DockControlBar(&frame->bar, AFX_IDW_DOCKBAR_BOTTOM);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->bar.IsFloating());
+    EXPECT_EQ(tools->window(), window);
+    EXPECT_EQ(window->toolBarArea(tools), Qt::BottomToolBarArea);
+    EXPECT_TRUE(tools->isVisible());
+    QTest::mouseClick(tools->widgetForAction(tools->actions().at(0)), Qt::LeftButton);
+    AfxPumpMessages();
+    EXPECT_EQ(frame->buys, 2);
     frame->DestroyWindow();
 }
