@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QWidget>
+#include <mfc/doc.h>
 #include <mfc/oledata.h>
 #include <mfc/scroll.h>
 
@@ -189,21 +190,45 @@ void COleDropTarget::Revoke()
     m_window = nullptr;
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-
-DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-
-void COleDropTarget::OnDragLeave(CWnd*) {}
-
-BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
-
-DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint)
+// A view answers the steps itself, as its own target would.
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point)
 {
-    return static_cast<DROPEFFECT>(-1);
+    CView* view = DYNAMIC_DOWNCAST(CView, window);
+    return view ? view->OnDragEnter(data, keyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT COleDropTarget::OnDragOver(CWnd* window, COleDataObject* data, DWORD keyState, CPoint point)
+{
+    CView* view = DYNAMIC_DOWNCAST(CView, window);
+    return view ? view->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
+}
+
+void COleDropTarget::OnDragLeave(CWnd* window)
+{
+    if (CView* view = DYNAMIC_DOWNCAST(CView, window))
+        view->OnDragLeave();
+}
+
+BOOL COleDropTarget::OnDrop(CWnd* window, COleDataObject* data, DROPEFFECT effect, CPoint point)
+{
+    CView* view = DYNAMIC_DOWNCAST(CView, window);
+    return view ? view->OnDrop(data, effect, point) : FALSE;
+}
+
+DROPEFFECT COleDropTarget::OnDropEx(CWnd* window, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                                    CPoint point)
+{
+    CView* view = DYNAMIC_DOWNCAST(CView, window);
+    return view ? view->OnDropEx(data, dropDefault, dropList, point) : static_cast<DROPEFFECT>(-1);
 }
 
 DROPEFFECT COleDropTarget::OnDragScroll(CWnd* window, DWORD keyState, CPoint point)
 {
+    if (CView* view = DYNAMIC_DOWNCAST(CView, window)) {
+        DROPEFFECT answer = view->OnDragScroll(keyState, point);
+        if (!(answer & DROPEFFECT_SCROLL))
+            return answer;
+    }
     DWORD style = window ? window->GetStyle() : 0;
     if (!(style & (WS_HSCROLL | WS_VSCROLL)))
         return DROPEFFECT_NONE;
@@ -272,3 +297,15 @@ DROPEFFECT CScriptedDragService::DoDragDrop(const QMimeData& data, DROPEFFECT al
     results.push_back(result);
     return result;
 }
+
+DROPEFFECT CView::OnDragEnter(COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+
+DROPEFFECT CView::OnDragOver(COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+
+void CView::OnDragLeave() {}
+
+BOOL CView::OnDrop(COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
+
+DROPEFFECT CView::OnDropEx(COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint) { return static_cast<DROPEFFECT>(-1); }
+
+DROPEFFECT CView::OnDragScroll(DWORD, CPoint) { return DROPEFFECT_SCROLL; }

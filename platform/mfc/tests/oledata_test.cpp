@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 #include <mfc/clipboard.h>
+#include <mfc/doc.h>
 #include <mfc/oledata.h>
 #include <mfc/scroll.h>
 #include <memory>
@@ -66,6 +67,39 @@ public:
     DROPEFFECT dropExAnswer = 0;
     std::string rowBytes;
     std::string textBytes;
+};
+
+// A view that takes rows as a form does: the target registered for it has
+// no steps of its own.
+class CRowsView : public CView {
+public:
+    CLIPFORMAT format = 0;
+    bool scrolls = true;
+    std::vector<std::string> steps;
+    std::string rowBytes;
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keys, CPoint point) override
+    {
+        steps.push_back("enter");
+        return OnDragOver(data, keys, point);
+    }
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD, CPoint point) override
+    {
+        steps.push_back("over " + std::to_string(point.x) + "," + std::to_string(point.y));
+        return data->IsDataAvailable(format) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    }
+    void OnDragLeave() override { steps.push_back("leave"); }
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint) override
+    {
+        steps.push_back("drop " + std::to_string(effect));
+        HGLOBAL rows = data->GetGlobalData(format);
+        rowBytes = Bytes(rows);
+        GlobalFree(rows);
+        return TRUE;
+    }
+    DROPEFFECT OnDragScroll(DWORD keys, CPoint point) override
+    {
+        return scrolls ? CView::OnDragScroll(keys, point) : DROPEFFECT_NONE;
+    }
 };
 
 class CScrolled : public CWnd {
@@ -191,6 +225,44 @@ TEST_F(DragAndDrop, ADragNearTheEdgeScrollsTheWindow)
     EXPECT_EQ(target_.codes, (std::vector<UINT>{SB_LINEUP, SB_LINEDOWN}));
     // The scroll step answered instead of the over step.
     EXPECT_EQ(rows_->steps, (std::vector<std::string>{"enter", "leave", "enter", "leave"}));
+}
+
+TEST_F(DragAndDrop, AViewsTargetPassesTheStepsToTheView)
+{
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AFX_WND_CLASS, "host", WS_OVERLAPPED | WS_VISIBLE, 0, 200, 200, 100, nullptr, nullptr));
+    auto* view = new oledata_test::CRowsView; // a view deletes itself with its window
+    view->format = format_;
+    ASSERT_TRUE(view->CreateEx(0, AFX_WND_CLASS, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 100,
+                               host.m_hWnd, nullptr));
+    COleDropTarget target;
+    ASSERT_TRUE(target.Register(view));
+
+    drags_.drops.push_back({view->m_hWnd, CPoint(60, 40), MK_LBUTTON});
+    EXPECT_EQ(Drag(), DROPEFFECT_MOVE);
+    EXPECT_EQ(view->steps, (std::vector<std::string>{"enter", "over 60,40", "over 60,40", "over 60,40", "drop 2"}));
+    EXPECT_EQ(view->rowBytes, archive_);
+
+    // Text alone is refused; near the edge the view is scrolled unless it
+    // says otherwise.
+    view->steps.clear();
+    COleDataSource text;
+    text.CacheGlobalData(CF_TEXT, mfc_test::Block(std::string("OTP\0", 4)));
+    drags_.drops.push_back({view->m_hWnd, CPoint(60, 40), MK_LBUTTON});
+    EXPECT_EQ(text.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_NONE);
+    EXPECT_EQ(view->steps, (std::vector<std::string>{"enter", "over 60,40", "over 60,40", "leave"}));
+    view->steps.clear();
+    drags_.drops.push_back({view->m_hWnd, CPoint(60, 3), MK_LBUTTON, false});
+    Drag();
+    EXPECT_EQ(view->steps, (std::vector<std::string>{"enter", "over 60,3", "leave"})) << "scrolled, not asked";
+    view->steps.clear();
+    view->scrolls = false;
+    drags_.drops.push_back({view->m_hWnd, CPoint(60, 3), MK_LBUTTON, false});
+    Drag();
+    EXPECT_EQ(view->steps, (std::vector<std::string>{"enter", "over 60,3", "over 60,3", "leave"}));
+    target.Revoke();
+    view->DestroyWindow();
 }
 
 TEST(DataObject, DamagedDragDataIsRefused)

@@ -61,6 +61,8 @@ protected:
 class CDC;
 class CSplitterWnd;
 class CPrintInfo;
+class COleDataObject;
+using DROPEFFECT = DWORD;
 
 class MFC_API CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -79,6 +81,17 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
+
+    // The steps of a drag over the view, when a drop target (COleDropTarget)
+    // is registered for it and not overridden: the defaults refuse the drop;
+    // OnDropEx's -1 passes it on to OnDrop; OnDragScroll's DROPEFFECT_SCROLL
+    // lets the target scroll the view near its edges.
+    virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    virtual DROPEFFECT OnDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+    virtual DROPEFFECT OnDragScroll(DWORD keyState, CPoint point);
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
