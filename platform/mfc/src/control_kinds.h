@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mfc/wnd.h>
 
+class QHeaderView;
+
 namespace afx {
 
 void RegisterStaticKind();
@@ -19,6 +21,10 @@ void RegisterDateTimeKind();
 void RegisterIpAddressKind();
 void RegisterStatusBarKind();
 void RegisterToolTipKind();
+void RegisterHeaderKind();
+
+// Sends the header window's clicks and width changes to its parent.
+void WatchHeader(HWND hwnd, QHeaderView* header);
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 

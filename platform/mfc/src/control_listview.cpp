@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <mfc/commctrl.h>
+#include <mfc/headerctrl.h>
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -23,6 +24,11 @@ QWidget* CreateListView(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     list->setSelectionMode(cs.style & LVS_SINGLESEL ? QAbstractItemView::SingleSelection
                                                     : QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Columns keep the widths they are given; the headings are buttons
+    // unless the style says not.
+    constexpr DWORD kNoSortHeader = 0x8000;
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsClickable(!(cs.style & kNoSortHeader));
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [hwnd, list](QTreeWidgetItem* item, int column) {
         NMITEMACTIVATE activate{};
         activate.hdr.code = NM_DBLCLK;
@@ -44,7 +50,22 @@ QWidget* CreateListView(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     return list;
 }
 
-LRESULT ListViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+// The list's header, a window of its own that the program reaches through
+// the list.
+constexpr const char* kHeaderWindow = "afx_list_header";
+
+void CreateListParts(HWND hwnd, QWidget* widget)
+{
+    auto* list = qobject_cast<QTreeWidget*>(widget);
+    if (list == nullptr)
+        return;
+    if (HWND part = afx::CreatePart(hwnd, "SysHeader32", 0, list->header(), false)) {
+        list->setProperty(kHeaderWindow, QVariant::fromValue(reinterpret_cast<quintptr>(part)));
+        afx::WatchHeader(part, list->header());
+    }
+}
+
+LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     auto* list = qobject_cast<QTreeWidget*>(widget);
     if (list == nullptr) {
@@ -158,6 +179,19 @@ LRESULT ListViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         return list->selectedItems().size();
     case LVM_GETSELECTIONMARK:
         return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+    case LVM_GETHEADER: return static_cast<LRESULT>(list->property(kHeaderWindow).value<quintptr>());
+    case WM_NOTIFY: {
+        // A click on a heading is the list's column click to its parent.
+        auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
+        if (header == nullptr || header->hdr.code != HDN_ITEMCLICKA ||
+            header->hdr.hwndFrom != reinterpret_cast<HWND>(list->property(kHeaderWindow).value<quintptr>()))
+            return 0;
+        NMLISTVIEW click{};
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = header->iItem;
+        return afx::NotifyParent(hwnd, click.hdr);
+    }
     case LVM_HITTEST: {
         auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (hit == nullptr)
@@ -179,7 +213,8 @@ namespace afx {
 
 void RegisterListViewKind()
 {
-    RegisterKind({"SysListView32", &CreateListView, &afx::HandledBy<ListViewProc>, &afx::MakeWrapper<CListCtrl>});
+    RegisterKind({"SysListView32", &CreateListView, &afx::HandledBy<ListViewProc>, &afx::MakeWrapper<CListCtrl>,
+                  &CreateListParts});
 }
 
 } // namespace afx
@@ -243,3 +278,5 @@ int CListCtrl::HitTest(CPoint point, UINT* flags) const
         *flags = hit.flags;
     return item;
 }
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const { return AfxGetListHeader(*this); }

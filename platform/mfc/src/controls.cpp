@@ -40,6 +40,7 @@ void RegisterCommonControlKinds()
     RegisterIpAddressKind();
     RegisterStatusBarKind();
     RegisterToolTipKind();
+    RegisterHeaderKind();
 }
 
 } // namespace afx

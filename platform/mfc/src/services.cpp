@@ -1,5 +1,6 @@
 #include "menu_widget.h"
 #include "gdi_internal.h"
+#include "sound_output.h"
 #include "text.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <mfc/menu.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
+#include <mfc/shell.h>
+#include <mfc/wave.h>
 #include <win32/error.h>
 #include <win32/process.h>
 
@@ -133,18 +136,47 @@ public:
         return chosen;
     }
 
-    BOOL PlaySound(LPCSTR sound, DWORD) override
+    BOOL PlaySound(LPCSTR sound, DWORD flags) override
     {
-        // No sound device is assumed; the system bell stands for a sound.
-        if (sound == nullptr)
+        if (sound == nullptr) {
+            afx::StopWave();
             return TRUE;
+        }
+        // A name that is no readable wave (a sound event's name among them)
+        // plays the default sound: the system bell.
+        AFX_WAVE wave;
+        const bool async = (flags & SND_ASYNC) != 0;
+        if (!(flags & SND_ALIAS) && AfxReadWaveFile(sound, wave)) {
+            if (afx::PlayWave(wave, async, async && (flags & SND_LOOP), (flags & SND_NOSTOP) != 0))
+                return TRUE;
+        }
+        if (flags & SND_NODEFAULT)
+            return FALSE;
         QApplication::beep();
         return TRUE;
     }
 
-    BOOL Beep(DWORD, DWORD) override
+    BOOL Beep(DWORD frequency, DWORD duration) override
     {
-        QApplication::beep();
+        if (frequency < 37 || frequency > 32767) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        // A square wave of the frequency, played before the call answers.
+        AFX_WAVE tone;
+        tone.channels = 1;
+        tone.samplesPerSecond = 22050;
+        tone.bitsPerSample = 16;
+        const size_t samples = static_cast<size_t>(duration) * tone.samplesPerSecond / 1000;
+        tone.samples.resize(samples * 2);
+        for (size_t i = 0; i < samples; ++i) {
+            const bool high = (i * frequency * 2 / tone.samplesPerSecond) % 2 == 0;
+            const int16_t value = high ? 8000 : -8000;
+            tone.samples[2 * i] = static_cast<BYTE>(value & 0xFF);
+            tone.samples[2 * i + 1] = static_cast<BYTE>((value >> 8) & 0xFF);
+        }
+        if (samples == 0 || !afx::PlayWave(tone, false, false, false))
+            QApplication::beep();
         return TRUE;
     }
 

@@ -1,7 +1,10 @@
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <mfc/commctrl.h>
+#include <mfc/headerctrl.h>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
@@ -176,4 +179,104 @@ TEST(CommonControls, DatePickerWithNoDateAndIpAddress)
         d.m_ip.ClearAddress();
         EXPECT_TRUE(d.m_ip.IsBlank());
     });
+}
+
+namespace commctrl_test {
+
+constexpr int IDC_BOOK = 1601;
+
+// A parent that sorts on a column click; the list hears its header's width
+// changes as a sorting list of the program does.
+class CBookList : public CListCtrl {
+public:
+    std::vector<std::pair<int, int>> widths;
+    void OnHeaderChanged(NMHDR* header, LRESULT* result)
+    {
+        auto* change = reinterpret_cast<NMHEADER*>(header);
+        if (change->pitem && (change->pitem->mask & HDI_WIDTH))
+            widths.emplace_back(change->iItem, change->pitem->cxy);
+        *result = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBookList, CListCtrl)
+ON_NOTIFY(HDN_ITEMCHANGED, 0, OnHeaderChanged)
+END_MESSAGE_MAP()
+
+class CBookParent : public CWnd {
+public:
+    std::vector<int> clicked;
+    void OnColumnClick(NMHDR* header, LRESULT* result)
+    {
+        clicked.push_back(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        *result = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBookParent, CWnd)
+ON_NOTIFY(LVN_COLUMNCLICK, IDC_BOOK, OnColumnClick)
+END_MESSAGE_MAP()
+
+} // namespace commctrl_test
+
+TEST(CommonControls, AListViewsHeaderIsAWindowOfItsHeadings)
+{
+    commctrl_test::CBookParent parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "book", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 360, 200, nullptr, nullptr));
+    commctrl_test::CBookList list;
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 340, 180), &parent, commctrl_test::IDC_BOOK));
+    list.InsertColumn(0, "Instrument", LVCFMT_LEFT, 120);
+    list.InsertColumn(1, "Bid", LVCFMT_LEFT, 70);
+    list.InsertColumn(2, "Ask", LVCFMT_LEFT, 70);
+    list.widths.clear();
+
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)));
+    EXPECT_EQ(header->GetParent(), &list);
+    EXPECT_EQ(header->GetDlgCtrlID(), 0);
+    EXPECT_EQ(header->GetItemCount(), 3);
+
+    char text[32] = {};
+    HDITEM item{};
+    item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(header->GetItem(1, &item));
+    EXPECT_STREQ(text, "Bid");
+    EXPECT_EQ(item.cxy, 70);
+    EXPECT_EQ(item.fmt & HDF_JUSTIFYMASK, HDF_LEFT);
+    EXPECT_FALSE(header->GetItem(3, &item)) << "no fourth heading";
+
+    // The program retitles, right-aligns, marks the sort and widens.
+    char bid[] = "Bid price";
+    HDITEM change{};
+    change.mask = HDI_TEXT | HDI_FORMAT | HDI_WIDTH | HDI_LPARAM;
+    change.pszText = bid;
+    change.fmt = HDF_STRING | HDF_RIGHT | HDF_SORTDOWN;
+    change.cxy = 90;
+    change.lParam = 77;
+    ASSERT_TRUE(header->SetItem(1, &change));
+    auto* view = qobject_cast<QTreeWidget*>(list.GetWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->headerItem()->text(1), QStringLiteral("Bid price"));
+    EXPECT_EQ(view->columnWidth(1), 90);
+    EXPECT_TRUE(view->header()->isSortIndicatorShown());
+    EXPECT_EQ(view->header()->sortIndicatorSection(), 1);
+    item.mask = HDI_FORMAT | HDI_LPARAM;
+    ASSERT_TRUE(header->GetItem(1, &item));
+    EXPECT_EQ(item.fmt & (HDF_JUSTIFYMASK | HDF_SORTUP | HDF_SORTDOWN), HDF_RIGHT | HDF_SORTDOWN);
+    EXPECT_EQ(item.lParam, 77);
+    EXPECT_EQ(list.widths, (std::vector<std::pair<int, int>>{{1, 90}})) << "the list hears its header";
+
+    // A click on a heading is the list's column click.
+    CRect second;
+    ASSERT_TRUE(header->GetItemRect(2, &second));
+    EXPECT_EQ(second.left, 120 + 90);
+    EXPECT_EQ(second.Width(), 70);
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(second.CenterPoint().x, 5));
+    EXPECT_EQ(parent.clicked, std::vector<int>{2});
+    parent.DestroyWindow();
 }

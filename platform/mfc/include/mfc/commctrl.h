@@ -155,9 +155,14 @@ constexpr UINT IPM_SETADDRESS = WM_USER + 101;
 constexpr UINT IPM_GETADDRESS = WM_USER + 102;
 constexpr UINT IPM_ISBLANK = WM_USER + 105;
 
+class CHeaderCtrl;
+
 class MFC_API CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
+    // The header of the columns' headings, a window of its own
+    // (mfc/headerctrl.h).
+    CHeaderCtrl* GetHeaderCtrl() const;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int InsertColumn(int column, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     int InsertItem(int item, LPCSTR text);
