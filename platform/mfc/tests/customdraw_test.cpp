@@ -1,5 +1,7 @@
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 #include <mfc/commctrl.h>
 #include <mfc/customdraw.h>
@@ -167,5 +169,98 @@ TEST(CustomDraw, PostPaintStagesDrawOverWhatTheViewPainted)
     EXPECT_EQ(pixel(row.right() - 5, row.bottom()), customdraw_test::underline) << "across both columns";
     EXPECT_EQ(pixel(shot.width() - 3, shot.height() - 3), customdraw_test::corner);
     vogtesting::gui::WriteScreenshot(parent, "mfc_custom_draw_post_paint");
+    parent.DestroyWindow();
+}
+
+namespace customdraw_test {
+
+constexpr int IDC_MARKETS = 302;
+constexpr COLORREF marketText = RGB(0, 0, 160);
+constexpr COLORREF suspendedBack = RGB(200, 200, 200);
+constexpr COLORREF ownBox = RGB(240, 160, 0);
+
+// Colours a market tree as the Navigate window does: markets in blue, a
+// suspended instrument greyed, and one item the handler draws whole.
+class CMarkets : public CWnd {
+public:
+    std::map<HTREEITEM, int> levels;
+    void OnCustomDraw(NMHDR* header, LRESULT* result)
+    {
+        auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: *result = CDRF_NOTIFYITEMDRAW; return;
+        case CDDS_ITEMPREPAINT:
+            levels[reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec)] = draw->iLevel;
+            if (draw->iLevel == 1)
+                draw->clrText = marketText;
+            if (draw->nmcd.lItemlParam == 'X')
+                draw->clrTextBk = suspendedBack;
+            if (draw->nmcd.lItemlParam == 'D') {
+                CDC::FromHandle(draw->nmcd.hdc)->FillSolidRect(&draw->nmcd.rc, ownBox);
+                *result = CDRF_SKIPDEFAULT;
+                return;
+            }
+            *result = CDRF_DODEFAULT;
+            return;
+        default: *result = CDRF_DODEFAULT;
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMarkets, CWnd)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_MARKETS, OnCustomDraw)
+END_MESSAGE_MAP()
+
+} // namespace customdraw_test
+
+TEST(CustomDraw, TreeViewItemsTakeTheColoursOfTheirLevelAndData)
+{
+    customdraw_test::CMarkets parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "markets", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 260, 200, nullptr, nullptr));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 180), &parent, customdraw_test::IDC_MARKETS));
+    HTREEITEM root = tree.InsertItem("Exchange");
+    HTREEITEM equities = tree.InsertItem("Equities", root);
+    HTREEITEM bonds = tree.InsertItem("Bonds", root);
+    HTREEITEM otp = tree.InsertItem("OTP", equities);
+    HTREEITEM mol = tree.InsertItem("MOL", equities);
+    HTREEITEM drawn = tree.InsertItem("RICHTER", equities);
+    tree.SetItemData(mol, 'X');
+    tree.SetItemData(drawn, 'D');
+    for (HTREEITEM item : {root, equities, bonds})
+        tree.Expand(item, TVE_EXPAND);
+    auto* view = qobject_cast<QTreeWidget*>(tree.GetWidget());
+    ASSERT_NE(view, nullptr);
+    parent.levels.clear();
+    QImage shot = view->viewport()->grab().toImage();
+    vogtesting::gui::WriteScreenshot(parent, "mfc_custom_draw_tree");
+
+    EXPECT_EQ(parent.levels,
+              (std::map<HTREEITEM, int>{{root, 0}, {equities, 1}, {bonds, 1}, {otp, 2}, {mol, 2}, {drawn, 2}}))
+        << "every item, with its level";
+    auto rectOf = [&](HTREEITEM item) {
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+            if (tree.GetItemText(item) == CString((*it)->text(0).toUtf8().constData()))
+                return view->visualItemRect(*it);
+        return QRect();
+    };
+    auto count = [&](const QRect& rect, COLORREF colour) {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                QColor c = shot.pixelColor(x, y);
+                n += RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue())) ==
+                    colour;
+            }
+        return n;
+    };
+    EXPECT_GT(count(rectOf(equities), customdraw_test::marketText), 0) << "a market's text";
+    EXPECT_GT(count(rectOf(bonds), customdraw_test::marketText), 0);
+    EXPECT_EQ(count(rectOf(otp), customdraw_test::marketText), 0) << "an instrument's is the window's";
+    EXPECT_GT(count(rectOf(mol), customdraw_test::suspendedBack), 0) << "the suspended instrument's ground";
+    EXPECT_EQ(count(rectOf(otp), customdraw_test::suspendedBack), 0);
+    const QRect own = rectOf(drawn);
+    EXPECT_GT(count(own, customdraw_test::ownBox), own.width() * own.height() / 2) << "drawn by the handler alone";
     parent.DestroyWindow();
 }

@@ -4,6 +4,8 @@
 #include "resource_module.h"
 
 #include <gtest/gtest.h>
+#include <mfc/menu.h>
+#include <vogtesting/environment.h>
 #include <mfc/extension.h>
 #include <mfc/resource.h>
 #include <string>
@@ -95,4 +97,43 @@ TEST(Resources, TextsWrittenInUtf8AreReadInTheActiveCodePage)
     EXPECT_FALSE(AfxRegisterString(LANG_ENGLISH_US, IDS_NOT_UTF8, "M\xE9gse"));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
     EXPECT_EQ(AfxFindString(IDS_NOT_UTF8), nullptr);
+}
+
+TEST(Resources, MenusFollowTheDesktopsLanguage)
+{
+    constexpr UINT IDR_ORDERS_MENU = 61030;
+    ASSERT_TRUE(AfxRegisterMenu(IDR_ORDERS_MENU, {{0, "&File", 0, {{1, "&Close"}}}, {0, "&Orders", 0, {{2, "&Send"}}}},
+                                LANG_ENGLISH_US));
+    ASSERT_TRUE(AfxRegisterMenu(IDR_ORDERS_MENU,
+                                {{0, "&Fájl", 0, {{1, "&Bezárás"}}}, {0, "&Megbízások", 0, {{2, "&Küldés"}}}},
+                                LANG_HUNGARIAN_HU));
+    struct Case {
+        const char* desktop;
+        std::u16string file, send, systemClose;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", u"&File", u"&Send", u"&Close\tAlt+F4"},
+        {"hu_HU.UTF-8", u"&Fájl", u"&Küldés", u"&Bezárás\tAlt+F4"},
+        {"de_DE.UTF-8", u"&File", u"&Send", u"&Close\tAlt+F4"},
+    };
+    vogtesting::ScopedEnvironment environment;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        environment.Set("LC_ALL", c.desktop);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_ORDERS_MENU));
+        CString text;
+        menu.GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_EQ(std::string(text.GetString()), win32::WideToMultiByte(c.file));
+        menu.GetSubMenu(1)->GetMenuString(2, text, MF_BYCOMMAND);
+        EXPECT_EQ(std::string(text.GetString()), win32::WideToMultiByte(c.send));
+        // A window made now has the system menu of the desktop's language.
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, "orders", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+        CMenu* system = window.GetSystemMenu(FALSE);
+        ASSERT_NE(system, nullptr);
+        system->GetMenuString(SC_CLOSE, text, MF_BYCOMMAND);
+        EXPECT_EQ(std::string(text.GetString()), win32::WideToMultiByte(c.systemClose));
+        window.DestroyWindow();
+    }
 }
