@@ -8,6 +8,7 @@
 #include "window_table.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -141,6 +142,44 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return combo->view() && combo->view()->isVisible();
+    case CB_GETEDITSEL: {
+        QLineEdit* edit = combo->lineEdit();
+        if (edit == nullptr)
+            return CB_ERR;
+        int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
+        return MAKELRESULT(start, end);
+    }
+    case CB_SETEDITSEL: {
+        QLineEdit* edit = combo->lineEdit();
+        if (edit == nullptr)
+            return CB_ERR;
+        // A start of -1 takes the selection away; an end of -1 is the end of the text.
+        int start = static_cast<short>(LOWORD(lParam));
+        int end = static_cast<short>(HIWORD(lParam));
+        int length = static_cast<int>(edit->text().size());
+        if (start < 0) {
+            edit->deselect();
+            return TRUE;
+        }
+        start = std::min(start, length);
+        end = end < 0 ? length : std::min(end, length);
+        edit->setSelection(start, end - start);
+        return TRUE;
+    }
+    case CB_GETITEMHEIGHT:
+        // The closed box is the window itself; an item is a row of the list.
+        if (static_cast<int>(wParam) == -1)
+            return combo->sizeHint().height();
+        if (combo->view() && count > 0 && combo->view()->sizeHintForRow(0) > 0)
+            return combo->view()->sizeHintForRow(0);
+        return combo->fontMetrics().height() + 2;
+    case CB_SETMINVISIBLE:
+        if (static_cast<int>(wParam) <= 0)
+            return FALSE;
+        combo->setMaxVisibleItems(static_cast<int>(wParam));
+        return TRUE;
+    case CB_GETMINVISIBLE: return combo->maxVisibleItems();
     case WM_SETTEXT:
         if (combo->isEditable()) {
             QSignalBlocker block(combo);

@@ -5,6 +5,7 @@
 #include "window_table.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QEventLoop>
 #include <QLayout>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <mfc/app.h>
 #include <mfc/frame.h>
+#include <mfc/gdi.h>
 #include <mfc/keyboard.h>
 #include <mfc/metrics.h>
 #include <mfc/mouse.h>
@@ -76,6 +78,22 @@ void PlaceTopLevel(QWidget* widget, const CREATESTRUCT& cs)
         outer->resize(cs.cx, cs.cy);
     if (cs.x != CW_USEDEFAULT && (cs.cx > 0 || cs.x != 0 || cs.y != 0))
         outer->move(cs.x, cs.y);
+}
+
+// WM_PRINT: the widget as it would paint, hidden or not, into the DC at
+// its origin; its children only when asked.
+LRESULT PrintWindowInto(QWidget* widget, WPARAM wParam, LPARAM lParam)
+{
+    CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+    QPainter* painter = dc ? dc->GetPainter() : nullptr;
+    if (widget == nullptr || painter == nullptr || !(lParam & (PRF_CLIENT | PRF_NONCLIENT)))
+        return 0;
+    QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
+    if (lParam & PRF_CHILDREN)
+        flags |= QWidget::DrawChildren;
+    widget->ensurePolished();
+    widget->render(painter, QPoint(0, 0), QRegion(), flags);
+    return 0;
 }
 
 } // namespace
@@ -1292,6 +1310,7 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
     case WM_CTLCOLORSTATIC: return DefaultCtlColor(message, wParam);
     case WM_SETFONT: return SetWindowFont(hwnd, widget, wParam, lParam);
     case WM_GETFONT: return WindowFont(hwnd);
+    case WM_PRINT: return PrintWindowInto(widget, wParam, lParam);
     case WM_STYLECHANGED:
         if (widget && static_cast<int>(wParam) == GWL_STYLE) {
             auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);

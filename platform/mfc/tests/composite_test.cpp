@@ -11,6 +11,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <mfc/controls.h>
+#include <mfc/gdi.h>
 #include <mfc/mouse.h>
 #include <string>
 #include <vector>
@@ -158,4 +159,51 @@ TEST_F(Composite, ListBoxClicksReachItsMapFromTheViewport)
     Click(viewport, second, QEvent::MouseButtonDblClick);
     std::string down = "down at " + std::to_string(second.y());
     EXPECT_EQ(g_log, (std::vector<std::string>{down, down, "LBN_SELCHANGE", "double", "LBN_DBLCLK"}));
+}
+
+TEST_F(Composite, AComboBoxsEditSelectionItemHeightsAndPrintedPicture)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 160, 24), &parent, 22));
+    for (const char* s : {"alpha", "bravo"})
+        combo.AddString(s);
+    combo.SetWindowText("charlie");
+    struct Case {
+        int start, end;
+        DWORD expected;
+    } cases[] = {{1, -1, MAKELONG(1, 7)}, {0, 3, MAKELONG(0, 3)}, {5, 99, MAKELONG(5, 7)}, {-1, 0, MAKELONG(7, 7)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        combo.SetEditSel(0, 0);
+        combo.SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(7, 7));
+        combo.SetEditSel(c.start, c.end);
+        EXPECT_EQ(combo.GetEditSel(), c.expected);
+    }
+    auto* qcombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    EXPECT_EQ(combo.GetItemHeight(-1), qcombo->sizeHint().height()) << "the closed box is the window";
+    EXPECT_GT(combo.GetItemHeight(0), 0);
+    EXPECT_TRUE(combo.SetMinVisibleItems(6));
+    EXPECT_EQ(combo.GetMinVisible(), 6);
+    EXPECT_EQ(qcombo->maxVisibleItems(), 6);
+
+    // WM_PRINT paints a window that was never shown into a memory DC.
+    CWnd hidden;
+    ASSERT_TRUE(hidden.CreateEx(0, AFX_WND_CLASS, "", WS_POPUP, 0, 0, 120, 30, nullptr, nullptr));
+    CComboBox parked;
+    ASSERT_TRUE(parked.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 120, 24), &hidden, 23));
+    parked.SetWindowText("Sample");
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 120, 24));
+    CBitmap* old = screen.SelectObject(&bitmap);
+    screen.FillSolidRect(0, 0, 120, 24, RGB(255, 0, 255));
+    parked.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(screen.GetSafeHdc()), PRF_CLIENT | PRF_CHILDREN);
+    int painted = 0;
+    for (int x = 0; x < 120; x += 4)
+        for (int y = 0; y < 24; y += 4)
+            painted += screen.GetPixel(x, y) != RGB(255, 0, 255);
+    EXPECT_GT(painted, 100) << "the combo box covered the magenta ground";
+    screen.SelectObject(old);
+    hidden.DestroyWindow();
 }
