@@ -34,7 +34,7 @@ set(VOG_LAYERS
   "spreadsheet:com win32"
   "Matrel:activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "Tessaron tessaron_headers:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
-  "MFDBCombo:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
+  "MFDBCombo mfdbcombo_headers:Tessaron Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBLabel:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MXE:Tessaron Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "tolvqd:MXE Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
