@@ -3,11 +3,9 @@
 #include <activex/events.h>
 #include <com/control_registration.h>
 #include <mfc/metrics.h>
-#include <mfc/wndclass.h>
+#include <mfc/resource.h>
 #include <oledb/helpers.h>
 #include <tessaron/tessaron.h>
-
-#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -63,13 +61,18 @@ void ScreenDpi(int& x, int& y)
 
 int ToPixels(LONG himetric, int dpi) { return static_cast<int>((himetric * dpi + 1270) / 2540); }
 
-// The parking window's class: a plain window nobody shows.
+// The parking window's class: a plain window nobody shows, with the
+// layer's window procedure, which outlives this module when it is unloaded.
 void RegisterParkingClass()
 {
     static const bool registered = [] {
-        AfxRegisterWindowClass({kParkingClass,
-                                [](HWND, const CREATESTRUCT&, QWidget* parent) { return new QWidget(parent); }, nullptr,
-                                nullptr});
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &AfxWndProc;
+        wc.hInstance = AfxModuleOf(reinterpret_cast<const void*>(&RegisterParkingClass));
+        wc.lpszClassName = kParkingClass;
+        // Registered already when the module was loaded before.
+        RegisterClassExA(&wc);
         return true;
     }();
     (void)registered;
