@@ -36,6 +36,9 @@ QWidget* CreateCombo(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     DWORD kind = static_cast<DWORD>(cs.style) & 3;
     combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // An editable combo box completes nothing by itself; its owner may.
+    if (combo->isEditable())
+        combo->setCompleter(nullptr);
     QObject::connect(combo, &QComboBox::activated, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_SELCHANGE); });
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_EDITCHANGE); });
