@@ -4,7 +4,7 @@
 
 BOOL CGXDirtyRegion::GetRow(ROWCOL row, ROWCOL& firstCol, ROWCOL& lastCol) const
 {
-    if (m_bAll) {
+    if (m_bAll || (m_fromRow != GX_INVALID && row >= m_fromRow)) {
         firstCol = 0;
         lastCol = GX_MAXROWCOL;
         return TRUE;
@@ -27,6 +27,7 @@ void CGXDirtyRegion::AddAll(UINT flags, BOOL hint)
 {
     m_bAll = TRUE;
     m_rows.clear();
+    m_fromRow = GX_INVALID;
     m_flags |= flags;
     m_bHint = m_bHint || hint;
 }
@@ -37,7 +38,8 @@ void CGXDirtyRegion::AddCells(ROWCOL firstRow, ROWCOL lastRow, ROWCOL firstCol, 
     m_bHint = m_bHint || hint;
     if (m_bAll)
         return;
-    for (ROWCOL row = firstRow;; ++row) {
+    // Rows from the open end on are dirty whole already.
+    for (ROWCOL row = firstRow; row < m_fromRow; ++row) {
         auto [it, added] = m_rows.try_emplace(row, firstCol, lastCol);
         if (!added) {
             it->second.first = std::min(it->second.first, firstCol);
@@ -46,4 +48,14 @@ void CGXDirtyRegion::AddCells(ROWCOL firstRow, ROWCOL lastRow, ROWCOL firstCol, 
         if (row == lastRow)
             break;
     }
+}
+
+void CGXDirtyRegion::AddRowsFrom(ROWCOL firstRow, UINT flags, BOOL hint)
+{
+    m_flags |= flags;
+    m_bHint = m_bHint || hint;
+    if (m_bAll)
+        return;
+    m_fromRow = std::min(m_fromRow, firstRow);
+    m_rows.erase(m_rows.lower_bound(m_fromRow), m_rows.end());
 }

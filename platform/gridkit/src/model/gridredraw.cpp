@@ -48,6 +48,19 @@ void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags, BOOL createHin
         OnRedrawRequested(flags);
 }
 
+void CGXGridCore::RedrawRowsFrom(ROWCOL row, UINT flags)
+{
+    if (!m_pParam || !AsksForPaint(flags) || IsLockUpdate())
+        return;
+    // Below the view nothing shows, but the scroll bars follow the count.
+    // The row just below the last one may have been the last row itself,
+    // which leaves a gap to paint.
+    ROWCOL last = LastRowInView();
+    if (last != GX_INVALID && row <= last + 1)
+        m_dirty.AddRowsFrom(row, flags, TRUE);
+    OnRedrawRequested(flags);
+}
+
 BOOL CGXGridCore::LockUpdate(BOOL lock)
 {
     BOOL previous = m_bLockUpdate;

@@ -77,6 +77,7 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
             EndEditing(FALSE);
     }
     UndoRecorder undo(*this);
+    const ROWCOL topBefore = m_nTopRow;
     // The Store hooks may be replaced; whatever one leaves behind when it
     // throws or refuses is undone, so the grid is never half changed.
     auto restore = SaveStoreState();
@@ -103,7 +104,13 @@ BOOL CGXGridCore::ChangeAxis(BOOL rows, Change change, ROWCOL first, ROWCOL last
                 kept.Set(first + i, sizes[i]);
     }
     undo.Commit();
-    Redraw(flags, TRUE);
+    // Rows above the first one changed still show what they showed, unless
+    // the view scrolled with the change.
+    const ROWCOL changed = change == Change::move ? std::min(first, dest) : first;
+    if (rows && m_nTopRow == topBefore && changed > GetFrozenRows() && changed >= m_nTopRow)
+        RedrawRowsFrom(changed, flags);
+    else
+        Redraw(flags, TRUE);
     return TRUE;
 }
 

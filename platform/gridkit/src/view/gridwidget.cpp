@@ -81,6 +81,14 @@ void GridWidget::Flush(bool now)
                     continue;
                 region += QRect(first->start, band->start, last->end() - first->start, band->size);
             }
+            if (ROWCOL from = dirty.GetRowsFrom(); from != GX_INVALID) {
+                const std::vector<Band>& rows = layout.Rows();
+                auto band = std::find_if(rows.begin(), rows.end(), [&](const Band& r) { return r.index >= from; });
+                const int top = band != rows.end() ? band->start : layout.Bottom();
+                const QRect below(0, top, viewport()->width(), viewport()->height() - top);
+                if (below.isValid())
+                    region += below;
+            }
         }
         if (CGXControl* editing = grid->GetEditingControl())
             editing->Reposition();

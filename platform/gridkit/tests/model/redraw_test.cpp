@@ -2,6 +2,7 @@
 // one span of columns per row, and nothing while updates are locked.
 #include <gridkit/model/gridcore.h>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,3 +91,55 @@ TEST_F(RedrawTest, MovingTheCurrentCellRepaintsTheOldAndNewCell)
 }
 
 } // namespace
+
+// Rows that come, go or move repaint the view from the first of them down
+// (the gap a removed last row leaves included), never the rows above; a
+// change that scrolls the view, or lies above it, repaints it all.
+TEST_F(RedrawTest, RowsInsertedRemovedOrMovedRepaintFromTheFirstOfThemDown)
+{
+    struct Case {
+        const char* what;
+        std::function<BOOL(CGXGridCore&)> change;
+        ROWCOL from; // GX_INVALID: the whole grid
+    };
+    const Case cases[] = {
+        {"insert", [](CGXGridCore& g) { return g.InsertRows(3, 2, nullptr, GX_INVALIDATE); }, 3},
+        {"remove", [](CGXGridCore& g) { return g.RemoveRows(2, 2, GX_INVALIDATE); }, 2},
+        {"move down", [](CGXGridCore& g) { return g.MoveRows(4, 4, 6, GX_INVALIDATE); }, 4},
+        {"move up", [](CGXGridCore& g) { return g.MoveRows(6, 6, 3, GX_INVALIDATE); }, 3},
+        {"below the view", [](CGXGridCore& g) { return g.InsertRows(500, 1, nullptr, GX_INVALIDATE); }, GX_INVALID},
+    };
+    for (const Case& c : cases) {
+        grid.TakeDirtyRegion();
+        grid.requests = 0;
+        ASSERT_TRUE(c.change(grid)) << c.what;
+        const CGXDirtyRegion& dirty = grid.GetDirtyRegion();
+        EXPECT_FALSE(dirty.IsAll()) << c.what;
+        EXPECT_EQ(dirty.GetRowsFrom(), c.from) << c.what;
+        EXPECT_EQ(grid.requests, 1) << c.what << ": the scroll bars follow the count";
+        if (c.from == GX_INVALID) {
+            EXPECT_TRUE(dirty.IsEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(dirty.IsCellDirty(c.from - 1, 2)) << c.what;
+        EXPECT_TRUE(dirty.IsCellDirty(c.from, 0)) << c.what;
+        EXPECT_TRUE(dirty.IsCellDirty(4, 9)) << c.what;
+        // A cell asked for later keeps the open end.
+        grid.RedrawRowCol(CGXRange(1, 1), GX_INVALIDATE);
+        EXPECT_EQ(grid.GetDirtyRegion().GetRowsFrom(), c.from) << c.what;
+        EXPECT_TRUE(grid.GetDirtyRegion().IsCellDirty(1, 1)) << c.what;
+    }
+
+    // The last row of a short table goes: from it down, the gap with it.
+    ASSERT_TRUE(grid.SetRowCount(3));
+    grid.TakeDirtyRegion();
+    ASSERT_TRUE(grid.RemoveRows(3, 3, GX_INVALIDATE));
+    EXPECT_EQ(grid.GetDirtyRegion().GetRowsFrom(), 3u);
+
+    // Scrolled, a row inserted above the view moves every row in it.
+    ASSERT_TRUE(grid.SetRowCount(1000));
+    ASSERT_TRUE(grid.SetTopRow(100, 0));
+    grid.TakeDirtyRegion();
+    ASSERT_TRUE(grid.InsertRows(10, 1, nullptr, GX_INVALIDATE));
+    EXPECT_TRUE(grid.GetDirtyRegion().IsAll());
+}

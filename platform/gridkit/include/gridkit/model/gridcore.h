@@ -244,6 +244,9 @@ public:
     void RedrawRowCol(const CGXRange& range, UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
     void RedrawRowCol(ROWCOL row, ROWCOL col, UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
     void Redraw(UINT flags = GX_UPDATENOW, BOOL createHint = TRUE);
+    // Every row from `row` to the bottom of the view, and what lies below
+    // them: rows came, went or moved there.
+    void RedrawRowsFrom(ROWCOL row, UINT flags = GX_UPDATENOW);
     void Refresh() { Redraw(GX_REFRESHALL); }
     // While locked, nothing is recorded for repaint; answers the old value.
     BOOL LockUpdate(BOOL lock = TRUE);
