@@ -22,7 +22,7 @@ set(VOG_LAYERS
   "ComWrel:comwrel_headers com wrel halmek win32"
   "oledb vogoledbsvc:com win32"
   "vogjet vogjet_core:oledb com win32"
-  "ado:oledb com win32"
+  "ado ado_core ado_headers:oledb com win32"
   "VogProvider vogprovider_core:oledb com comwrel_headers vogmsg win32"
   "vogprovider_internal:VogProvider"
   "mfc:com win32"
