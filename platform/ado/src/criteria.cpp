@@ -1,6 +1,6 @@
 #include "criteria.h"
 
-#include <oledb/helpers.h>
+#include <win32/codepage.h>
 
 namespace ado {
 namespace {
@@ -12,13 +12,13 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // provider's and may be in the user's language.
 bool IsNameChar(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'_' || c == u'.' ||
-        c == u'#' || c == u'$' || c >= 0x80;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'_' || c == u'.' || c == u'#' ||
+        c == u'$' || c >= 0x80;
 }
 
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
-std::string Ansi(std::u16string_view text) { return oledb::AnsiFromOle(std::u16string(text).c_str()); }
+std::string Ansi(std::u16string_view text) { return win32::WideToMultiByte(text); }
 
 class Parser {
 public:
@@ -53,6 +53,7 @@ public:
             return keys;
         for (;;) {
             SortKey key;
+            SkipSpace();
             if (!Column(key.column))
                 return std::nullopt;
             SkipSpace();
@@ -108,7 +109,10 @@ private:
         SkipSpace();
         if (!AtEnd() && text_[at_] == u'(') {
             const size_t open = at_++;
+            if (++depth_ > kMaxDepth)
+                return Fail("the parentheses are nested too deeply");
             auto inner = Or();
+            --depth_;
             if (!inner)
                 return nullptr;
             SkipSpace();
@@ -380,9 +384,13 @@ private:
         return nullptr;
     }
 
+    // Deeper nesting than any caller writes would only spend the stack.
+    static constexpr int kMaxDepth = 64;
+
     std::u16string_view text_;
     ParseError& error_;
     size_t at_ = 0;
+    int depth_ = 0;
 };
 
 const char* OperatorText(CompareOp op)

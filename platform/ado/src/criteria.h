@@ -34,9 +34,9 @@ struct Term {
 struct Criteria {
     enum class Kind { Term, And, Or };
     Kind kind = Kind::Term;
-    Term term;                        // Kind::Term
-    std::unique_ptr<Criteria> left;   // And, Or
-    std::unique_ptr<Criteria> right;  // And, Or
+    Term term; // Kind::Term
+    std::unique_ptr<Criteria> left; // And, Or
+    std::unique_ptr<Criteria> right; // And, Or
 };
 
 struct SortKey {

@@ -377,8 +377,9 @@ HRESULT CRecordset::Find(BSTR Criteria, LONG SkipRecords, SearchDirectionEnum Se
     } else {
         CComVariant which;
         if (FAILED(VariantChangeType(&which, &Start, 0, VT_I4)) || which.lVal < 0 || which.lVal > 2)
-            return Fail(adErrInvalidArgument, "The start of a search is a bookmark, or 0 (current), 1 (first) "
-                                              "or 2 (last).");
+            return Fail(adErrInvalidArgument,
+                        "The start of a search is a bookmark, or 0 (current), 1 (first) "
+                        "or 2 (last).");
         if (which.lVal == 0) {
             hr = CheckCurrent();
             if (FAILED(hr))
@@ -435,8 +436,9 @@ HRESULT CRecordset::put_Filter(VARIANT Criteria)
         if (FAILED(VariantChangeType(&group, &Criteria, 0, VT_I4)))
             return Fail(adErrInvalidArgument, "A filter is a criteria text or adFilterNone.");
         if (group.lVal != adFilterNone)
-            return Fail(adErrFeatureNotAvailable, "The recordset filters by criteria texts only; the filter group " +
-                            std::to_string(group.lVal) + " is not offered.");
+            return Fail(adErrFeatureNotAvailable,
+                        "The recordset filters by criteria texts only; the filter group " + std::to_string(group.lVal) +
+                            " is not offered.");
     }
     std::unique_ptr<ado::Criteria> filter;
     if (!Blank(text)) {
@@ -514,7 +516,8 @@ HRESULT CRecordset::FieldIndex(const VARIANT& index, size_t& field)
     if (FAILED(VariantChangeType(&number, &index, 0, VT_I4)))
         return Fail(adErrInvalidArgument, "A field is named by its number or its name.");
     if (number.lVal < 0 || static_cast<size_t>(number.lVal) >= view_.Fields().size())
-        return Fail(adErrItemNotFound, "The recordset has no field number " + std::to_string(number.lVal) + " (it has " +
+        return Fail(adErrItemNotFound,
+                    "The recordset has no field number " + std::to_string(number.lVal) + " (it has " +
                         std::to_string(view_.Fields().size()) + ").");
     field = static_cast<size_t>(number.lVal);
     return S_OK;
@@ -545,7 +548,8 @@ HRESULT CRecordset::FieldValue(size_t field, VARIANT* value)
         return Fail(adErrItemNotFound, "The field is no longer one of the recordset's.");
     hr = view_.ReadValue(field, view_.Handle(static_cast<size_t>(position_)), value);
     if (FAILED(hr))
-        return Fail(hr, "The value of the field \"" + oledb::AnsiFromOle(view_.Fields()[field].name.c_str()) +
+        return Fail(hr,
+                    "The value of the field \"" + oledb::AnsiFromOle(view_.Fields()[field].name.c_str()) +
                         "\" could not be read.");
     return S_OK;
 }

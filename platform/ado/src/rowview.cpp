@@ -123,8 +123,8 @@ bool RowView::CompileTerm(const Term& term, FieldTerm& out, std::string& error) 
     out.field = static_cast<size_t>(field);
     out.op = term.op;
     if (term.op == CompareOp::Like && ClassOf(fields_[out.field].type) != KeyClass::Text) {
-        error = "LIKE compares texts, and the column \"" + oledb::AnsiFromOle(term.column.c_str()) +
-            "\" holds no texts.";
+        error =
+            "LIKE compares texts, and the column \"" + oledb::AnsiFromOle(term.column.c_str()) + "\" holds no texts.";
         return false;
     }
     return LiteralKey(*convert_, term, fields_[out.field].type, out.literal, error);
@@ -277,8 +277,8 @@ bool RowView::Before(const Row& a, const Row& b) const
 
 size_t RowView::PlaceFor(const Row& row) const
 {
-    auto place = std::upper_bound(rows_.begin(), rows_.end(), row,
-                                  [this](const Row& a, const Row& b) { return Before(a, b); });
+    auto place =
+        std::upper_bound(rows_.begin(), rows_.end(), row, [this](const Row& a, const Row& b) { return Before(a, b); });
     return static_cast<size_t>(place - rows_.begin());
 }
 

@@ -75,12 +75,12 @@ enum EventReasonEnum : LONG {
 
 // The failures the recordset reports, each with error info whose text says
 // what was wrong.
-constexpr HRESULT adErrInvalidArgument = static_cast<HRESULT>(0x800A0BB9);  // 3001
-constexpr HRESULT adErrNoCurrentRecord = static_cast<HRESULT>(0x800A0BCD);  // 3021
+constexpr HRESULT adErrInvalidArgument = static_cast<HRESULT>(0x800A0BB9); // 3001
+constexpr HRESULT adErrNoCurrentRecord = static_cast<HRESULT>(0x800A0BCD); // 3021
 constexpr HRESULT adErrFeatureNotAvailable = static_cast<HRESULT>(0x800A0CB3); // 3251
-constexpr HRESULT adErrItemNotFound = static_cast<HRESULT>(0x800A0CC1);     // 3265
-constexpr HRESULT adErrObjectClosed = static_cast<HRESULT>(0x800A0E78);     // 3704
-constexpr HRESULT adErrObjectOpen = static_cast<HRESULT>(0x800A0E79);       // 3705
+constexpr HRESULT adErrItemNotFound = static_cast<HRESULT>(0x800A0CC1); // 3265
+constexpr HRESULT adErrObjectClosed = static_cast<HRESULT>(0x800A0E78); // 3704
+constexpr HRESULT adErrObjectOpen = static_cast<HRESULT>(0x800A0E79); // 3705
 
 // The DISPIDs of RecordsetEvents, in the order of RecordsetEventsVt.
 constexpr DISPID DISPID_RS_WILLCHANGEFIELD = 9;
