@@ -320,15 +320,16 @@ HRESULT RowView::Rebuild()
             }
             return false;
         });
+    handles_.reserve(rows_.size());
+    for (const Row& row : rows_)
+        handles_.push_back(row.handle);
     return S_OK;
 }
 
 long RowView::IndexOf(HROW row) const
 {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].handle == row)
-            return static_cast<long>(i);
-    return -1;
+    auto found = std::find(handles_.begin(), handles_.end(), row);
+    return found == handles_.end() ? -1 : static_cast<long>(found - handles_.begin());
 }
 
 long RowView::IndexOfBookmark(const BYTE* bookmark, size_t size) const
@@ -391,7 +392,7 @@ RowView::Moved RowView::Insert(HROW handle)
         return moved;
     Hold(handle);
     const size_t place = PlaceFor(row);
-    rows_.insert(rows_.begin() + static_cast<long>(place), std::move(row));
+    InsertAt(place, std::move(row));
     moved.after = static_cast<long>(place);
     return moved;
 }
@@ -405,7 +406,13 @@ RowView::Moved RowView::Update(HROW handle)
     Row row;
     const bool passes = Read(handle, row) && Passes(filter_.get(), row);
     if (moved.before >= 0) {
-        rows_.erase(rows_.begin() + moved.before);
+        const auto at = static_cast<size_t>(moved.before);
+        if (passes && StaysAt(row, at)) {
+            rows_[at] = std::move(row);
+            moved.after = moved.before;
+            return moved;
+        }
+        EraseAt(at);
         if (!passes) {
             LetGo(handle);
             return moved;
@@ -416,9 +423,29 @@ RowView::Moved RowView::Update(HROW handle)
         return moved;
     }
     const size_t place = PlaceFor(row);
-    rows_.insert(rows_.begin() + static_cast<long>(place), std::move(row));
+    InsertAt(place, std::move(row));
     moved.after = static_cast<long>(place);
     return moved;
+}
+
+bool RowView::StaysAt(const Row& row, size_t at) const
+{
+    // Without sort keys the order is the rowset's, which an update keeps.
+    if (sort_.empty())
+        return true;
+    return (at == 0 || !Before(row, rows_[at - 1])) && (at + 1 == rows_.size() || !Before(rows_[at + 1], row));
+}
+
+void RowView::InsertAt(size_t place, Row row)
+{
+    handles_.insert(handles_.begin() + static_cast<long>(place), row.handle);
+    rows_.insert(rows_.begin() + static_cast<long>(place), std::move(row));
+}
+
+void RowView::EraseAt(size_t index)
+{
+    handles_.erase(handles_.begin() + static_cast<long>(index));
+    rows_.erase(rows_.begin() + static_cast<long>(index));
 }
 
 RowView::Moved RowView::Remove(HROW handle)
@@ -426,7 +453,7 @@ RowView::Moved RowView::Remove(HROW handle)
     Moved moved;
     moved.before = IndexOf(handle);
     if (moved.before >= 0) {
-        rows_.erase(rows_.begin() + moved.before);
+        EraseAt(static_cast<size_t>(moved.before));
         LetGo(handle);
     }
     return moved;
@@ -446,6 +473,7 @@ void RowView::LetGoAll()
         rowset_->ReleaseRows(handles.size(), handles.data(), nullptr, nullptr, nullptr);
     }
     rows_.clear();
+    handles_.clear();
 }
 
 } // namespace ado

@@ -106,6 +106,10 @@ private:
     int RowsetOrder(const Row& a, const Row& b) const;
     bool Before(const Row& a, const Row& b) const;
     size_t PlaceFor(const Row& row) const;
+    // Whether an updated row keeps its place among its neighbours.
+    bool StaysAt(const Row& row, size_t at) const;
+    void InsertAt(size_t place, Row row);
+    void EraseAt(size_t index);
     void Hold(HROW row);
     void LetGo(HROW row);
     void LetGoAll();
@@ -128,6 +132,8 @@ private:
     std::vector<HACCESSOR> fieldAccessors_;
 
     std::vector<Row> rows_;
+    // The rows' handles in the same order, where a search for one is quick.
+    std::vector<HROW> handles_;
 };
 
 } // namespace ado
