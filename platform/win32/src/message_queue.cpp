@@ -1,6 +1,7 @@
 // Per-thread queues: posting, sending across threads, getting and peeking,
 // waiting, and the readiness descriptor.
 #include "message_state.h"
+#include "ticks.h"
 
 #include <win32/error.h>
 #include <win32/time.h>
@@ -77,12 +78,35 @@ struct ThreadQueue {
 thread_local ThreadQueue threadQueue;
 thread_local int sentDepth = 0;
 
-timespec ToTimespec(Clock::time_point t)
+// A tick is a millisecond of the monotonic clock, which the steady clock
+// and the timerfd read too.
+timespec ToTimespec(ULONGLONG tick)
 {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    if (ns <= 0)
-        ns = 1; // zero would disarm the timer
-    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    if (tick == 0)
+        return timespec{0, 1}; // zero would disarm the timer
+    return timespec{static_cast<time_t>(tick / 1000), static_cast<long>(tick % 1000) * 1000000L};
+}
+
+// When the readiness descriptor's timer goes off for a timer due at `due`:
+// at that tick of the monotonic clock; under a test clock at once when it
+// is due and never before the test moves the clock.
+std::optional<ULONGLONG> ArmingTick(std::optional<ULONGLONG> due)
+{
+    if (!due || !TicksStandStill())
+        return due;
+    if (*due <= GetTickCount64())
+        return 0;
+    return std::nullopt;
+}
+
+// Waits for an arrival, or until a timer falls due at `due`; a test clock
+// wakes the wait when it moves.
+void WaitUntilTick(Queue& q, std::unique_lock<std::mutex>& l, std::optional<ULONGLONG> due)
+{
+    if (!due || TicksStandStill())
+        q.wake.wait(l);
+    else
+        q.wake.wait_until(l, Clock::time_point(std::chrono::milliseconds(*due)));
 }
 
 MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -255,11 +279,11 @@ bool TakeMessage(Queue& q, const Filter& f, bool remove, MSG* out)
         }
         return true;
     }
-    Clock::time_point now = Clock::now();
+    const ULONGLONG now = GetTickCount64();
     if (Timer* t = DueTimer(q, f, now)) {
         *out = MakeMsg(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
         if (remove) {
-            t->due = now + std::chrono::milliseconds(t->period);
+            t->due = now + t->period;
             SyncReadiness(q);
         }
         return true;
@@ -286,15 +310,12 @@ int GetCore(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait, bool
         if (!q.sent.empty())
             continue;
         q.seenArrivals = q.arrivals;
-        q.lastLook = Clock::now();
+        q.lastLook = GetTickCount64();
         if (TakeMessage(q, f, remove, out))
             return 1;
         if (!wait)
             return 0;
-        if (std::optional<Clock::time_point> due = NextTimerDue(q, f))
-            q.wake.wait_until(l, *due);
-        else
-            q.wake.wait(l);
+        WaitUntilTick(q, l, NextTimerDue(q, f));
     }
 }
 
@@ -374,13 +395,31 @@ void SyncReadiness(Queue& q)
         if (done == sizeof value)
             q.eventRaised = waiting;
     }
-    std::optional<Clock::time_point> due = EarliestTimer(q);
+    std::optional<ULONGLONG> due = ArmingTick(EarliestTimer(q));
     if (due != q.armedDue) {
         itimerspec timer{};
         if (due)
             timer.it_value = ToTimespec(*due);
         if (timerfd_settime(q.timerFd, TFD_TIMER_ABSTIME, &timer, nullptr) == 0)
             q.armedDue = due;
+    }
+}
+
+void TicksMoved(LONGLONG shift)
+{
+    std::vector<std::shared_ptr<Queue>> queues;
+    {
+        Registry& r = Queues();
+        std::lock_guard<std::mutex> g(r.lock);
+        for (auto& [thread, q] : r.queues)
+            queues.push_back(q);
+    }
+    for (auto& q : queues) {
+        std::lock_guard<std::mutex> g(q->lock);
+        for (Timer& t : q->timers)
+            t.due += static_cast<ULONGLONG>(shift);
+        q->lastLook += static_cast<ULONGLONG>(shift);
+        QueueChanged(*q);
     }
 }
 
@@ -493,9 +532,9 @@ BOOL WaitMessage()
         std::unique_lock<std::mutex> l(q.lock);
         if (!q.sent.empty())
             continue;
-        Clock::time_point now = Clock::now();
+        const ULONGLONG now = GetTickCount64();
         bool timerFell = false;
-        std::optional<Clock::time_point> next;
+        std::optional<ULONGLONG> next;
         for (const Timer& t : q.timers) {
             if (t.due <= q.lastLook)
                 continue;
@@ -509,10 +548,7 @@ BOOL WaitMessage()
             q.lastLook = now;
             return TRUE;
         }
-        if (next)
-            q.wake.wait_until(l, *next);
-        else
-            q.wake.wait(l);
+        WaitUntilTick(q, l, next);
     }
 }
 

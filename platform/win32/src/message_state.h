@@ -36,12 +36,14 @@ struct SentMessage {
     bool delivered = false;
 };
 
+// A timer falls due on the tick counts (GetTickCount64), which a test
+// clock may run instead of time.
 struct Timer {
     HWND hwnd;
     UINT_PTR id;
     UINT period;
     TIMERPROC proc;
-    Clock::time_point due;
+    ULONGLONG due;
 };
 
 struct Queue {
@@ -62,15 +64,16 @@ struct Queue {
     // WaitMessage waits for arrivals after the thread's last look.
     unsigned long long arrivals = 0;
     unsigned long long seenArrivals = 0;
-    Clock::time_point lastLook{};
+    ULONGLONG lastLook = 0;
     // The readiness descriptor, made on first request: an epoll set over an
     // eventfd (raised while messages wait) and a timerfd (armed for the
-    // earliest timer).
+    // earliest timer, at the millisecond of the monotonic clock it falls
+    // due, or at once while a test clock has it due).
     int readyFd = -1;
     int eventFd = -1;
     int timerFd = -1;
     bool eventRaised = false;
-    std::optional<Clock::time_point> armedDue;
+    std::optional<ULONGLONG> armedDue;
 };
 
 constexpr size_t postedQuota = 10000;
@@ -98,9 +101,9 @@ struct Filter {
 
 // Timers, with the queue's lock held: the due timer a filter takes first, and
 // when the next timer a filter takes falls due.
-Timer* DueTimer(Queue& q, const Filter& f, Clock::time_point now);
-std::optional<Clock::time_point> NextTimerDue(const Queue& q, const Filter& f);
-std::optional<Clock::time_point> EarliestTimer(const Queue& q);
+Timer* DueTimer(Queue& q, const Filter& f, ULONGLONG now);
+std::optional<ULONGLONG> NextTimerDue(const Queue& q, const Filter& f);
+std::optional<ULONGLONG> EarliestTimer(const Queue& q);
 // Whether a TIMERPROC is that of a live timer of the calling thread.
 bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
 

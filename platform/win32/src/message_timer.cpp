@@ -3,6 +3,7 @@
 #include "message_state.h"
 
 #include <win32/error.h>
+#include <win32/time.h>
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ UINT_PTR FreeThreadTimerId(Queue& q)
 
 } // namespace
 
-Timer* DueTimer(Queue& q, const Filter& f, Clock::time_point now)
+Timer* DueTimer(Queue& q, const Filter& f, ULONGLONG now)
 {
     if (!f.Number(WM_TIMER))
         return nullptr;
@@ -57,21 +58,18 @@ Timer* DueTimer(Queue& q, const Filter& f, Clock::time_point now)
     return first;
 }
 
-std::optional<Clock::time_point> NextTimerDue(const Queue& q, const Filter& f)
+std::optional<ULONGLONG> NextTimerDue(const Queue& q, const Filter& f)
 {
     if (!f.Number(WM_TIMER))
         return std::nullopt;
-    std::optional<Clock::time_point> next;
+    std::optional<ULONGLONG> next;
     for (const Timer& t : q.timers)
         if (f.Window(t.hwnd) && (!next || t.due < *next))
             next = t.due;
     return next;
 }
 
-std::optional<Clock::time_point> EarliestTimer(const Queue& q)
-{
-    return NextTimerDue(q, Filter{nullptr, 0, 0});
-}
+std::optional<ULONGLONG> EarliestTimer(const Queue& q) { return NextTimerDue(q, Filter{nullptr, 0, 0}); }
 
 bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc)
 {
@@ -92,7 +90,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     const UINT period = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     Queue& q = CurrentQueue();
     std::lock_guard<std::mutex> g(q.lock);
-    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(period);
+    const ULONGLONG due = GetTickCount64() + period;
     Timer* t = (hwnd != nullptr || id != 0) ? FindTimer(q, hwnd, id) : nullptr;
     if (t != nullptr) {
         t->period = period;

@@ -1,10 +1,15 @@
+#include "ticks.h"
+
 #include <win32/time.h>
 #include <win32/retry.h>
 
 #include <win32/error.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -43,6 +48,18 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d)
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
+ULONGLONG RealTicks()
+{
+    timespec ts = Now(CLOCK_MONOTONIC);
+    return static_cast<ULONGLONG>(ts.tv_sec) * 1000u + static_cast<ULONGLONG>(ts.tv_nsec / 1000000);
+}
+
+// The test clock: its tick is written before it is switched on, so a
+// reader that sees it on sees its tick.
+std::mutex testClockLock;
+std::atomic<bool> testClockOn{false};
+std::atomic<ULONGLONG> testClockNow{0};
+
 long UtcOffsetSeconds(time_t at)
 {
     std::tm local{};
@@ -78,8 +95,57 @@ void GetSystemTimeAsFileTime(FILETIME* ft)
 
 ULONGLONG GetTickCount64()
 {
-    timespec ts = Now(CLOCK_MONOTONIC);
-    return static_cast<ULONGLONG>(ts.tv_sec) * 1000u + static_cast<ULONGLONG>(ts.tv_nsec / 1000000);
+    if (testClockOn.load(std::memory_order_acquire))
+        return testClockNow.load(std::memory_order_acquire);
+    return RealTicks();
+}
+
+bool win32::msg::TicksStandStill() { return testClockOn.load(std::memory_order_acquire); }
+
+win32::TestTickClock::TestTickClock(ULONGLONG start)
+{
+    {
+        std::lock_guard<std::mutex> g(testClockLock);
+        if (testClockOn.load())
+            throw std::logic_error("a test tick clock is already set");
+        testClockNow.store(start, std::memory_order_release);
+        testClockOn.store(true, std::memory_order_release);
+    }
+    win32::msg::TicksMoved(static_cast<LONGLONG>(start - RealTicks()));
+}
+
+win32::TestTickClock::~TestTickClock()
+{
+    ULONGLONG was = 0;
+    {
+        std::lock_guard<std::mutex> g(testClockLock);
+        was = testClockNow.load();
+        testClockOn.store(false, std::memory_order_release);
+    }
+    win32::msg::TicksMoved(static_cast<LONGLONG>(RealTicks() - was));
+}
+
+ULONGLONG win32::TestTickClock::Now() const { return testClockNow.load(std::memory_order_acquire); }
+
+BOOL win32::TestTickClock::Set(ULONGLONG tick)
+{
+    {
+        std::lock_guard<std::mutex> g(testClockLock);
+        if (tick < testClockNow.load())
+            return FALSE;
+        testClockNow.store(tick, std::memory_order_release);
+    }
+    win32::msg::TicksMoved(0);
+    return TRUE;
+}
+
+void win32::TestTickClock::Advance(ULONGLONG milliseconds)
+{
+    {
+        std::lock_guard<std::mutex> g(testClockLock);
+        testClockNow.fetch_add(milliseconds, std::memory_order_acq_rel);
+    }
+    win32::msg::TicksMoved(0);
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }

@@ -18,6 +18,30 @@ WIN32_API DWORD GetTickCount();
 WIN32_API ULONGLONG GetTickCount64();
 WIN32_API DWORD timeGetTime();
 
+namespace win32 {
+
+// A tick clock for tests. While one exists the tick counts stand at the
+// tick it was set to and move only when the test moves them, and so do the
+// window timers of every thread and the times of new messages: a test runs
+// a flash time, a keystroke timeout or a timer without sleeping, and can
+// start just below 2^32 to cross the wrap of the 32-bit counts. The clock
+// never goes back. When it ends, the real clock takes over, and timers
+// still set keep the time they had left. One at a time.
+class WIN32_API TestTickClock {
+public:
+    explicit TestTickClock(ULONGLONG start);
+    ~TestTickClock();
+    TestTickClock(const TestTickClock&) = delete;
+    TestTickClock& operator=(const TestTickClock&) = delete;
+
+    ULONGLONG Now() const;
+    // FALSE, and the clock unchanged, for a tick before the present one.
+    BOOL Set(ULONGLONG tick);
+    void Advance(ULONGLONG milliseconds);
+};
+
+} // namespace win32
+
 WIN32_API void Sleep(DWORD milliseconds);
 
 // FILETIME counts 100-ns intervals since 1601-01-01. The conversions answer
