@@ -5,6 +5,7 @@
 #include <gridkit/model/formatting.h>
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/view/header.h>
+#include <matrel/alert.h>
 #include <matrel/library.h>
 #include <memory>
 #include <mfc/app.h>
@@ -61,13 +62,14 @@ COLEMatrel::COLEMatrel(CWnd* gridWnd, CDocument* document, BOOL viewContext)
 {
     if (gridWnd)
         SetGridWnd(gridWnd);
+    m_FlashRows.m_pGrid = this;
     for (UINT id : kInitialColorEntries)
         m_colorEntries.Add(id);
 }
 
-// The spreadsheet link and the alert are created by their own issues'
-// code (#42, #38), which deletes them here; nothing sets them before.
-COLEMatrel::~COLEMatrel() = default;
+// The spreadsheet link is created by its own issue's code (#42), which
+// deletes it here; nothing sets it before.
+COLEMatrel::~COLEMatrel() { delete m_pAlert; }
 
 void COLEMatrel::OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {

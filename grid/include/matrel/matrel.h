@@ -26,6 +26,7 @@
 #include <matrel/colorfilter.h>
 #include <matrel/contextlink.h>
 #include <matrel/filter.h>
+#include <matrel/flashrow.h>
 #include <matrel/sharedgrid.h>
 #include <mfc/collections.h>
 #include <mfc/cstring.h>
@@ -35,7 +36,6 @@
 class CAlert;
 class CDocument;
 class CExcelLink;
-class CFlashRow;
 class CForeignColumn;
 class CMenu;
 class COLEDBParam;
@@ -213,6 +213,12 @@ public:
     int GetBoundColCount();
     int GetUnboundColCount();
     ROWCOL GetRowFromRecord(long record);
+    // The grid row of a row handle or a bookmark; GX_INVALID (all bits set)
+    // when its record is negative (the filter hides it).
+    ROWCOL GetRowFromHROW(HROW row);
+    ROWCOL GetRowFromBookmark(const ATL::CBookmark<0>& bookmark);
+    // The bookmark of the row's record.
+    void GetBookmarkFromRow(ROWCOL row, ATL::CBookmark<0>& bookmark);
 
     // Cell values as the program reads them. A numeric cell answers its
     // number without separators, with a point; a name is matched exactly.
@@ -302,6 +308,7 @@ protected:
     BOOL m_bViewContext;
 
     BOOL m_bFollowNewRows = TRUE;
+    CFlashRowList m_FlashRows;
     CGXStyle m_flashStyle;
     CUIntArray m_colorEntries;
     CExcelLink* m_pExcelLink = nullptr;
