@@ -1,8 +1,8 @@
 #include "drawing_layer.h"
 #include "gdi_internal.h"
+#include "text_cache.h"
 #include "window_table.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -221,28 +221,7 @@ int CFont::GetLogFont(LOGFONT* font) const
     return sizeof(LOGFONT);
 }
 
-QFont CFont::ToQFont() const
-{
-    QFont qfont = QApplication::font();
-    if (!IsCreated())
-        return qfont;
-    const LOGFONT& lf = m_logFont;
-    if (lf.lfFaceName[0])
-        qfont.setFamily(afx::ToQt(lf.lfFaceName));
-    if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH)
-        qfont.setStyleHint(QFont::Monospace);
-    // A negative height is the character height, a positive one the cell
-    // height (character height and internal leading); Qt's pixel size is the
-    // character height.
-    if (lf.lfHeight != 0)
-        qfont.setPixelSize(std::max(1, static_cast<int>(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 4 / 5)));
-    if (lf.lfWeight != FW_DONTCARE)
-        qfont.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : lf.lfWeight >= 550 ? QFont::DemiBold : QFont::Normal);
-    qfont.setItalic(lf.lfItalic != 0);
-    qfont.setUnderline(lf.lfUnderline != 0);
-    qfont.setStrikeOut(lf.lfStrikeOut != 0);
-    return qfont;
-}
+QFont CFont::ToQFont() const { return afx::gdi::TypefaceOf(this).font; }
 
 void CFont::CopyStock(const CGdiObject& stock) { m_logFont = static_cast<const CFont&>(stock).m_logFont; }
 
@@ -326,16 +305,7 @@ void CDC::Attach(QPainter* painter)
 
 void CDC::Detach() { m_painter = nullptr; }
 
-QFont CDC::CurrentFont() const
-{
-    QFont font = afx::gdi::IsLive(m_font) ? m_font->ToQFont() : QApplication::font();
-    // Heights are logical units; the font is drawn at its device size.
-    if (m_mapMode != MM_TEXT && font.pixelSize() > 0 && m_windowExt.cy != 0) {
-        double scale = std::abs(static_cast<double>(m_viewportExt.cy) / m_windowExt.cy);
-        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale + 0.5)));
-    }
-    return font;
-}
+QFont CDC::CurrentFont() const { return afx::gdi::DeviceTypeface(m_font, m_mapMode, m_windowExt, m_viewportExt).font; }
 
 CGdiObject* CDC::SelectObject(CGdiObject* object)
 {

@@ -2,6 +2,7 @@
 // DrawText in a rectangle with its formats, and the font's measures. Text
 // is placed in device pixels, so that it stays upright in every mapping mode.
 #include "gdi_internal.h"
+#include "text_cache.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,8 +11,10 @@
 #include <mfc/qt_text.h>
 #include <win32/codepage.h>
 
+using afx::gdi::Advance;
 using afx::gdi::Text;
 using afx::gdi::ToQColor;
+using afx::gdi::Typeface;
 
 namespace {
 
@@ -20,9 +23,10 @@ constexpr QChar ellipsis[] = {u'.', u'.', u'.'};
 QString Ellipsis() { return QString(ellipsis, 3); }
 
 // The longest head of text that fits width with an ellipsis after it.
-QString CutToFit(const QFontMetrics& metrics, const QString& text, int width, bool atWord)
+QString CutToFit(const Typeface& face, const QString& text, int width, bool atWord)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    const QFontMetrics& metrics = face.metrics;
+    if (Advance(face, text) <= width)
         return text;
     QString shown = text;
     while (!shown.isEmpty()) {
@@ -39,13 +43,14 @@ QString CutToFit(const QFontMetrics& metrics, const QString& text, int width, bo
 }
 
 // A path keeps its last part and loses the middle.
-QString CutPath(const QFontMetrics& metrics, const QString& text, int width)
+QString CutPath(const Typeface& face, const QString& text, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    const QFontMetrics& metrics = face.metrics;
+    if (Advance(face, text) <= width)
         return text;
     int separator = std::max(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
     if (separator <= 0)
-        return CutToFit(metrics, text, width, false);
+        return CutToFit(face, text, width, false);
     QString tail = text.mid(separator);
     QString head = text.left(separator);
     while (!head.isEmpty()) {
@@ -54,7 +59,7 @@ QString CutPath(const QFontMetrics& metrics, const QString& text, int width)
             return head + Ellipsis() + tail;
     }
     // Not even the last part fits: it loses its end too.
-    return CutToFit(metrics, Ellipsis() + tail, width, false);
+    return CutToFit(face, Ellipsis() + tail, width, false);
 }
 
 // The text as shown: "&&" is "&", and "&" before a letter marks it.
@@ -72,15 +77,15 @@ QString WithoutPrefixes(const QString& raw)
 }
 
 // Tabs stop every eight average characters, as DT_EXPANDTABS has them.
-int LineWidth(const QFontMetrics& metrics, const QString& line, bool expandTabs)
+int LineWidth(const Typeface& face, const QString& line, bool expandTabs)
 {
     if (!expandTabs || !line.contains(QLatin1Char('\t')))
-        return metrics.horizontalAdvance(line);
-    int tab = 8 * metrics.averageCharWidth();
+        return Advance(face, line);
+    int tab = 8 * face.metrics.averageCharWidth();
     int x = 0;
     const QStringList parts = line.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        x += metrics.horizontalAdvance(parts[i]);
+        x += Advance(face, parts[i]);
         if (i + 1 < parts.size())
             x = (x / tab + 1) * tab;
     }
@@ -94,11 +99,11 @@ struct Line {
 
 // The lines DrawText shows: paragraphs, each wrapped at spaces to width
 // with DT_WORDBREAK (a word wider than that keeps a line of its own).
-std::vector<Line> LayOut(const QFontMetrics& metrics, const QString& text, UINT format, int width)
+std::vector<Line> LayOut(const Typeface& face, const QString& text, UINT format, int width)
 {
     bool prefixes = !(format & DT_NOPREFIX);
     bool tabs = format & DT_EXPANDTABS;
-    auto measure = [&](const QString& raw) { return LineWidth(metrics, prefixes ? WithoutPrefixes(raw) : raw, tabs); };
+    auto measure = [&](const QString& raw) { return LineWidth(face, prefixes ? WithoutPrefixes(raw) : raw, tabs); };
     QStringList paragraphs;
     if (format & DT_SINGLELINE) {
         paragraphs << QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
@@ -138,7 +143,8 @@ BOOL CDC::TextOut(int x, int y, LPCSTR text, int length)
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const int* widths)
 {
     QString q = Text(text, static_cast<int>(length));
-    QFontMetrics metrics(CurrentFont());
+    const Typeface& face = afx::gdi::DeviceTypeface(m_font, m_mapMode, m_windowExt, m_viewportExt);
+    const QFontMetrics& metrics = face.metrics;
     CPoint at(x, y);
     if (m_align & TA_UPDATECP)
         at = m_position;
@@ -149,7 +155,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT
             width += widths[i];
         width = static_cast<int>(width * std::abs(static_cast<double>(m_viewportExt.cx) / m_windowExt.cx));
     } else {
-        width = metrics.horizontalAdvance(q);
+        width = Advance(face, q);
     }
     int left = (m_align & TA_CENTER) == TA_CENTER ? at.x - width / 2 : (m_align & TA_RIGHT) ? at.x - width : at.x;
     int top = (m_align & TA_BASELINE) == TA_BASELINE ? at.y - metrics.ascent()
@@ -177,8 +183,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT
     QRect textBox(left, top, width, metrics.height());
     if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE))
         m_painter->fillRect(textBox, ToQColor(m_back));
-    m_painter->setFont(CurrentFont());
     m_painter->setPen(ToQColor(m_text));
+    if (!widths && afx::gdi::IsPlainLine(face, q)) {
+        afx::gdi::DrawShaped(*m_painter, afx::gdi::Shaped(face, q), QPointF(left, top + metrics.ascent()));
+        m_painter->restore();
+        return TRUE;
+    }
+    m_painter->setFont(face.font);
     if (widths) {
         int cx = left;
         double scale = std::abs(static_cast<double>(m_viewportExt.cx) / m_windowExt.cx);
@@ -198,12 +209,12 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
     if (rect == nullptr)
         return 0;
     QString q = Text(text, length);
-    QFont font = CurrentFont();
-    QFontMetrics metrics(font);
+    const Typeface& face = afx::gdi::DeviceTypeface(m_font, m_mapMode, m_windowExt, m_viewportExt);
+    const QFontMetrics& metrics = face.metrics;
     RECT device = *rect;
     LPtoDP(&device);
     QRect box = afx::gdi::ToQRect(device).normalized();
-    std::vector<Line> lines = q.isEmpty() ? std::vector<Line>{} : LayOut(metrics, q, format, box.width());
+    std::vector<Line> lines = q.isEmpty() ? std::vector<Line>{} : LayOut(face, q, format, box.width());
     int lineHeight = metrics.height();
     int height = static_cast<int>(lines.size()) * lineHeight;
     if (format & DT_CALCRECT) {
@@ -227,8 +238,8 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
     if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && text != nullptr &&
         !lines.empty()) {
         QString plain = (format & DT_NOPREFIX) ? lines.front().raw : WithoutPrefixes(lines.front().raw);
-        QString cut = format & DT_PATH_ELLIPSIS ? CutPath(metrics, plain, box.width())
-                                                : CutToFit(metrics, plain, box.width(), false);
+        QString cut =
+            format & DT_PATH_ELLIPSIS ? CutPath(face, plain, box.width()) : CutToFit(face, plain, box.width(), false);
         if (cut != plain) {
             CString shown = AfxFromQString(cut);
             size_t room = (length < 0 ? std::strlen(text) : static_cast<size_t>(length)) + 4;
@@ -242,7 +253,7 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
         return answer;
     m_painter->save();
     m_painter->resetTransform();
-    m_painter->setFont(font);
+    m_painter->setFont(face.font);
     if (!(format & DT_NOCLIP))
         m_painter->setClipRect(box, Qt::IntersectClip);
     int mnemonics = format & DT_NOPREFIX ? 0 : format & DT_HIDEPREFIX ? Qt::TextHideMnemonic : Qt::TextShowMnemonic;
@@ -254,11 +265,11 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
         // An ellipsis replaces what does not fit; the mark of a prefix goes.
         if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
             QString plain = mnemonics ? WithoutPrefixes(shown) : shown;
-            QString cut = format & DT_PATH_ELLIPSIS ? CutPath(metrics, plain, box.width())
-                                                    : CutToFit(metrics, plain, box.width(), format & DT_WORD_ELLIPSIS);
+            QString cut = format & DT_PATH_ELLIPSIS ? CutPath(face, plain, box.width())
+                                                    : CutToFit(face, plain, box.width(), format & DT_WORD_ELLIPSIS);
             if (cut != plain) {
                 shown = cut;
-                width = metrics.horizontalAdvance(cut);
+                width = Advance(face, cut);
             } else {
                 flags |= mnemonics;
             }
@@ -273,7 +284,16 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
             m_painter->fillRect(QRect(x, lineBox.top(), width, lineHeight), ToQColor(m_back));
         }
         m_painter->setPen(ToQColor(m_text));
-        m_painter->drawText(lineBox, flags, shown);
+        // A line with a mnemonic mark or a tab is Qt's to set out.
+        if (afx::gdi::IsPlainLine(face, shown) && !((flags & mnemonics) && shown.contains(QLatin1Char('&')))) {
+            const afx::gdi::ShapedLine& shaped = afx::gdi::Shaped(face, shown);
+            qreal start = horizontal == Qt::AlignHCenter ? lineBox.left() + (lineBox.width() - shaped.naturalWidth) / 2
+                : horizontal == Qt::AlignRight           ? lineBox.left() + lineBox.width() - shaped.naturalWidth
+                                                         : lineBox.left();
+            afx::gdi::DrawShaped(*m_painter, shaped, QPointF(start, lineBox.top() + shaped.ascent));
+        } else {
+            m_painter->drawText(lineBox, flags, shown);
+        }
     }
     m_painter->restore();
     return answer;
@@ -281,8 +301,8 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
 
 CSize CDC::GetTextExtent(LPCSTR text, int length) const
 {
-    QFontMetrics metrics(CurrentFont());
-    SIZE size{metrics.horizontalAdvance(Text(text, length)), metrics.height()};
+    const Typeface& face = afx::gdi::DeviceTypeface(m_font, m_mapMode, m_windowExt, m_viewportExt);
+    SIZE size{Advance(face, Text(text, length)), face.metrics.height()};
     DPtoLP(&size);
     return CSize(size.cx, size.cy);
 }
@@ -291,8 +311,9 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
     if (tm == nullptr)
         return FALSE;
-    QFont font = CurrentFont();
-    QFontMetrics metrics(font);
+    const Typeface& face = afx::gdi::DeviceTypeface(m_font, m_mapMode, m_windowExt, m_viewportExt);
+    const QFont& font = face.font;
+    const QFontMetrics& metrics = face.metrics;
     *tm = TEXTMETRIC{};
     tm->tmHeight = metrics.height();
     tm->tmAscent = metrics.ascent();
