@@ -1,24 +1,26 @@
 #include "accelerators.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <mfc/keyboard.h>
+#include <mfc/winconst.h>
 #include <mutex>
 #include <win32/error.h>
 #include <win32/message.h>
 
 namespace {
 
+// The keys held as the thread saw them with its last input, as GetKeyState
+// answers; Qt's own idea of the modifiers can lag behind that.
 UINT ModifierFlags()
 {
-    Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     UINT flags = 0;
-    if (modifiers & Qt::ShiftModifier)
+    if (GetKeyState(VK_SHIFT) < 0)
         flags |= FSHIFT;
-    if (modifiers & Qt::ControlModifier)
+    if (GetKeyState(VK_CONTROL) < 0)
         flags |= FCONTROL;
-    if (modifiers & Qt::AltModifier)
+    if (GetKeyState(VK_MENU) < 0)
         flags |= FALT;
     return flags;
 }

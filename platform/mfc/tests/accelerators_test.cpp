@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <mfc/app.h>
 #include <mfc/frame.h>
+#include <mfc/keyboard.h>
 #include <mfc/resource.h>
 #include <vector>
 
@@ -95,6 +97,28 @@ TEST(Accelerators, ATableMadeAtRunTimeSendsItsCommandsUntilDestroyed)
     EXPECT_EQ(CreateAcceleratorTable(nullptr, 2), nullptr);
 }
 
+// A table matches the modifiers the thread holds as its key state says,
+// once a shifted key and the Shift key itself have gone up.
+TEST(Accelerators, ModifiersAreTheThreadsKeyState)
+{
+    CCommands window;
+    ASSERT_TRUE(window.CreateEx(0, AFX_FRAME_CLASS, "keys", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    const ACCEL entries[] = {{FVIRTKEY, static_cast<WORD>(VK_F7), static_cast<WORD>(ID_HOLD)},
+                             {FVIRTKEY | FSHIFT, static_cast<WORD>(VK_F7), static_cast<WORD>(ID_SEND)}};
+    HACCEL table = CreateAcceleratorTable(entries, 2);
+    QTest::keyClick(window.GetWidget(), Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "Shift went up after the A";
+    MSG f7 = KeyDown(window.m_hWnd, VK_F7);
+    EXPECT_EQ(TranslateAccelerator(window.m_hWnd, table, &f7), 1);
+    EXPECT_EQ(window.commands, std::vector<WPARAM>{MAKEWPARAM(ID_HOLD, 1)});
+    QTest::keyPress(window.GetWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+    window.commands.clear();
+    EXPECT_EQ(TranslateAccelerator(window.m_hWnd, table, &f7), 1);
+    EXPECT_EQ(window.commands, std::vector<WPARAM>{MAKEWPARAM(ID_SEND, 1)}) << "with Shift held";
+    QTest::keyRelease(window.GetWidget(), Qt::Key_Shift, Qt::NoModifier);
+    DestroyAcceleratorTable(table);
+}
+
 TEST(Accelerators, ALoadedTableIsACopyOfTheResource)
 {
     HACCEL table = LoadAccelerators(nullptr, MAKEINTRESOURCE(IDR_KEYS));
@@ -127,5 +151,8 @@ TEST(Accelerators, AFramesKeysGoThroughItsRunTimeTable)
     DestroyAcceleratorTable(frame->m_hAccelTable);
     frame->m_hAccelTable = nullptr;
     EXPECT_EQ(press(Qt::Key_F5), std::vector<WPARAM>{MAKEWPARAM(ID_SEND, 1)});
+    // Not as the main window, whose end would post the thread's quit: the
+    // next modal loop of this process would end on it.
+    app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <mfc/clipboard.h>
 #include <mfc/controls.h>
 #include <mfc/gdi.h>
 #include <mfc/mouse.h>
@@ -124,6 +125,10 @@ TEST_F(Composite, TheEditOfAComboBoxIsAWindowTheProgramSubclasses)
     combo.GetWindowText(text);
     EXPECT_STREQ(text, "12") << "the edit's subclass saw the characters first";
 
+    // Paste finds nothing, whatever an earlier test of this process copied.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     edit.SetWindowText("77");
     edit.SendMessage(WM_CUT);
     edit.SendMessage(WM_PASTE);

@@ -103,8 +103,8 @@ TEST(Idle, PassesGoOnAfterTheMainWindowIsDestroyed)
 TEST(Idle, MakingAndShowingWindowsAskForAPass)
 {
     CCountingApp app;
+    // The thread's pump may have run before, and be idle with nothing to do.
     AfxInstallMessagePump();
-    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return app.passes > 0; }, 2s));
     struct Step {
         const char* what;
         std::function<void(CWnd&)> act;

@@ -101,5 +101,7 @@ TEST(MenuChar, TheOwnerAnswersForCharactersNoItemTakes)
             EXPECT_EQ(orders->activeAction(), orders->actions().value(2));
         orders->close();
     }
+    // Not as the main window, whose end would post the thread's quit.
+    app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
 }

@@ -106,5 +106,7 @@ TEST(OwnerDrawnMenu, TheOwnerMeasuresAndDrawsItsItems)
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_TRUE(vogtesting::gui::ProcessUntil([&] { return !frame->commands.empty(); }));
     EXPECT_EQ(frame->commands, std::vector<UINT>{ID_BLUE});
+    // Not as the main window, whose end would post the thread's quit.
+    app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
 }

@@ -139,6 +139,8 @@ TEST(SystemMenu, AnEntryTakenAwayTakesItsButtonUntilReverted)
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh->GetMenuState(SC_MAXIMIZE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "a fresh standard copy";
     EXPECT_TRUE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Not as the main window, whose end would post the thread's quit.
+    app.m_pMainWnd = nullptr;
     main->DestroyWindow();
 }
 
@@ -166,5 +168,7 @@ TEST(SystemMenu, TheDefaultProcedureCarriesOutSystemCommands)
     // The low four bits are the system's own and do not change the command.
     child->SendMessage(WM_SYSCOMMAND, SC_CLOSE | 0x2, 0);
     EXPECT_FALSE(::IsWindow(hwnd)) << "SC_CLOSE closes through WM_CLOSE";
+    // Not as the main window, whose end would post the thread's quit.
+    app.m_pMainWnd = nullptr;
     main->DestroyWindow();
 }
