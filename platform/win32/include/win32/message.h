@@ -197,7 +197,7 @@ WIN32_API BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // --- Registered messages ----------------------------------------------------
 
 // The same name (without regard to case) gives the same number, from
-// 0xC000 to 0xFFFF, for the life of the process; 0 for a null, empty or
+// 0xC000 to 0xFFFF, in every process of the user; 0 for a null, empty or
 // over-long (more than 255 characters) name (ERROR_INVALID_PARAMETER).
 WIN32_API UINT RegisterWindowMessageA(LPCSTR name);
 
