@@ -1,12 +1,11 @@
 // Stand-ins of the documents, templates and views until they land: the
 // templates' matching and default layouts (issue #49), the table view
-// (#55), the row-details view (#40).
+// (#55).
 #include <mxe/app.h>
 #include <mxe/doctemplate.h>
 
 IMPLEMENT_DYNCREATE(CDBDoc, CDocument)
 IMPLEMENT_DYNCREATE(CDBView, CView)
-IMPLEMENT_DYNCREATE(CGridDetailsView, CView)
 IMPLEMENT_DYNCREATE(CMXEChildFrame, SECMDIChildWnd)
 IMPLEMENT_DYNAMIC(CMXEDocTemplate, SECMultiDocTemplate)
 
@@ -16,10 +15,6 @@ CDBDoc::~CDBDoc() = default;
 CDBView::CDBView() = default;
 CDBView::~CDBView() = default;
 void CDBView::OnDraw(CDC*) {}
-
-CGridDetailsView::CGridDetailsView() = default;
-CGridDetailsView::~CGridDetailsView() = default;
-void CGridDetailsView::OnDraw(CDC*) {}
 
 CMXEChildFrame::CMXEChildFrame() = default;
 CMXEChildFrame::~CMXEChildFrame() = default;

@@ -26,10 +26,10 @@ namespace {
 
 // The library's run-time classes, registered by name here as well as by
 // their own initialisers, which may not have run yet.
-CRuntimeClass* (*const kRuntimeClasses[])() = {&CMXEApp::GetThisClass,          &CMXEMainFrame::GetThisClass,
-                                               &CMXEDocTemplate::GetThisClass,  &CWorkspaceManager::GetThisClass,
-                                               &CDBDoc::GetThisClass,           &CDBView::GetThisClass,
-                                               &CGridDetailsView::GetThisClass, &CMXEChildFrame::GetThisClass};
+CRuntimeClass* (*const kRuntimeClasses[])() = {&CMXEApp::GetThisClass,         &CMXEMainFrame::GetThisClass,
+                                               &CMXEDocTemplate::GetThisClass, &CWorkspaceManager::GetThisClass,
+                                               &CDBDoc::GetThisClass,          &CDBView::GetThisClass,
+                                               &CMXEChildFrame::GetThisClass};
 
 class Attachment {
 public:

@@ -8,6 +8,7 @@
 
 #include <activex/container.h>
 #include <gridkit/view/gxinit.h>
+#include <matrel/griddetailsview.h>
 #include <matrel/matrel.h>
 #include <matrel/oledbcheck.h>
 #include <matrel/sharedgrid.h>
@@ -47,7 +48,6 @@ void CMXEApp::DoInitInstance()
     m_spTessaron.Release();
     OLEDB_Check(m_spTessaron.CoCreateInstance(CLSID_Tessaron, nullptr,
                                               CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER));
-    // The row-details view lands with the dialog grids (issue #40).
     AddDocTemplate(
         new CMXEDocTemplate(IDR_MXE_TABLE, "GridDetails", RUNTIME_CLASS(CGridDetailsView), FALSE, nullptr, nullptr));
 }

@@ -5,6 +5,7 @@
 #include "strings.h"
 
 #include <matrel/clipboard.h>
+#include <matrel/griddetailsview.h>
 #include <matrel/library.h>
 #include <matrel/oledbparam.h>
 
@@ -25,11 +26,12 @@ namespace matrel {
 namespace {
 
 const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings,
-                                                    &detail::kSharedStrings};
+                                                    &detail::kSharedStrings, &detail::kDetailsStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
-CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass, &COLEDBParam::GetThisClass};
+CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass, &COLEDBParam::GetThisClass,
+                                               &CGridDetailsView::GetThisClass};
 
 class Attachment {
 public:
@@ -72,6 +74,8 @@ private:
             }
         if (!detail::RegisterMenus())
             return "the context menus";
+        if (!detail::RegisterDetailsDialogs())
+            return "the row details' dialogs";
         for (std::size_t i = 0; i < detail::kBitmapCount; ++i) {
             const detail::LibraryBitmap& b = detail::kBitmaps[i];
             if (!AfxRegisterBitmap(b.id, std::vector<unsigned char>(b.bytes, b.bytes + b.size)))

@@ -23,8 +23,11 @@ struct StringTable {
 extern const StringTable kErrorStrings;
 extern const StringTable kColumnStrings;
 extern const StringTable kSharedStrings;
+extern const StringTable kDetailsStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();
+// The row details' dialog and form in both languages.
+bool RegisterDetailsDialogs();
 
 } // namespace matrel::detail

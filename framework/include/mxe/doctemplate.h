@@ -2,11 +2,11 @@
 // procedure the user opens is a document whose path name is its name; the
 // template chosen by that name decides the view and frame.
 //
-// The application registers the row-details template and the nameless
-// default template with these classes. Their bodies are stand-ins: the
-// templates' matching, reuse and default layouts land with the documents
-// and templates (issue #49), the table view with the table views (#55) and
-// the row-details view with the dialog grids (#40).
+// The application registers the row-details template (its view the grid
+// library's CGridDetailsView) and the nameless default template with these
+// classes. Their bodies are stand-ins: the templates' matching, reuse and
+// default layouts land with the documents and templates (issue #49), the
+// table view with the table views (#55).
 #pragma once
 
 #include <MXE/MXE_export.h>
@@ -30,14 +30,6 @@ class MXE_API CDBView : public CView {
 public:
     CDBView();
     ~CDBView() override;
-    void OnDraw(CDC* dc) override;
-};
-
-class MXE_API CGridDetailsView : public CView {
-    DECLARE_DYNCREATE(CGridDetailsView)
-public:
-    CGridDetailsView();
-    ~CGridDetailsView() override;
     void OnDraw(CDC* dc) override;
 };
 

@@ -69,3 +69,11 @@ constexpr UINT ID_GRID_COL_COLOR = 6000;
 constexpr UINT ID_GRID_DEFAULTCOLORS = 6001;
 constexpr UINT ID_GRID_ALERT = 6002;
 constexpr UINT ID_GRID_SETTITLE = 6018;
+
+// The row details: the dialog with its grid and check box, the form of the
+// details view, and the caption's word after the grid's title.
+constexpr UINT IDD_DETAILS = 1005;
+constexpr int IDC_DETAILS_GRID = 1012;
+constexpr int IDC_HIDE_BLANK_FIELDS = 1038;
+constexpr UINT IDD_DETAILS_VIEW = 1017;
+constexpr UINT IDS_DETAILS = 5995;
