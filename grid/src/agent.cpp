@@ -124,21 +124,23 @@ void CWRAgentSvc::Unmap()
 
 BOOL CWRAgentSvc::Start()
 {
+    Stop();
     CWRAgentSvc* agent = GetAgent();
     CWinApp* app = AfxGetApp();
     if (!app || !app->GetProfileInt(kSection, kEnabledEntry, 0))
         return FALSE;
     agent->m_strExportDir = app->GetProfileString(kSection, kExportDirEntry, "");
     agent->m_bEnabled = TRUE;
-    if (!agent->m_bMapped && !agent->Map())
-        return FALSE;
+    // Without the memory the socket still opens: each message tries to map
+    // it again, and answers 0 while it cannot.
+    BOOL mapped = agent->Map();
     win32::MessageSocketPolicy policy;
     policy.listed = [](HWND hwnd) {
         CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
         return wnd && dynamic_cast<CGXGridCore*>(wnd) != nullptr;
     };
     policy.messages = {matrel::AgentMessage()};
-    return win32::OpenMessageSocket(std::move(policy));
+    return win32::OpenMessageSocket(std::move(policy)) && mapped;
 }
 
 void CWRAgentSvc::Stop()

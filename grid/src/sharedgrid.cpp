@@ -4,6 +4,7 @@
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/model/properties.h>
 #include <gridkit/model/stylesmap.h>
+#include <matrel/agent.h>
 #include <matrel/celltypes.h>
 #include <matrel/matrel.h>
 #include <matrel/numberformat.h>
@@ -131,10 +132,14 @@ void CSharedGrid::Init()
     m_pGXSharedStylesMap = map.release();
     m_ColMenu.LoadMenu(IDR_COLUMN_MENU);
     m_GridMenu.LoadMenu(IDR_GRID_MENU);
+    // Only when the user's profile switches the agent on; while it is off
+    // (or its memory cannot be had) every command answers 0.
+    CWRAgentSvc::Start();
 }
 
 void CSharedGrid::Exit()
 {
+    CWRAgentSvc::Stop();
     // The windowing layer's menus are gone before the library's statics
     // are destroyed at the end of the process, so the menus go here.
     m_GridMenu.DestroyMenu();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gridkit/view/gxinit.h>
 #include <gtest/gtest.h>
 #include <matrel/agent.h>
@@ -37,7 +38,8 @@ inline bool RegisterAgentTemplate()
 class AgentGrid : public ::testing::Test {
 public:
     // enable: the profile's switch; the memory and socket follow it.
-    void StartAgent(bool enable)
+    // beforeStart runs in the test's tree, before the agent starts.
+    void StartAgent(bool enable, const std::function<void()>& beforeStart = nullptr)
     {
         roots_.emplace("matrel-agent");
         exportDir_ = roots_->File("exports");
@@ -52,6 +54,8 @@ public:
         ASSERT_TRUE(grid_.SubclassDlgItem(IDC_AGENT_GRID, &dialog_));
         grid_.Initialize();
         dialog_.ShowWindow(SW_SHOW);
+        if (beforeStart)
+            beforeStart();
         started_ = CWRAgentSvc::Start();
     }
     void TearDown() override

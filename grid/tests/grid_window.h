@@ -5,6 +5,7 @@
 
 #include <gridkit/view/gridwnd.h>
 #include <matrel/matrel.h>
+#include <mfc/frame.h>
 #include <mfc/wnd.h>
 
 namespace matrel_test {
@@ -19,5 +20,24 @@ public:
     }
     void ChangeLinkText() override {}
 };
+
+// A shown frame of that title holding the grid over the rowset; the frame
+// deletes itself once destroyed. Null when a window could not be made.
+inline CFrameWnd* ShowGridInFrame(const char* title, MatrelGridWnd& grid, IRowset* rowset)
+{
+    auto* frame = new CFrameWnd;
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 360))) {
+        delete frame;
+        return nullptr;
+    }
+    if (!grid.CWnd::Create(GX_GRIDWND_CLASS, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 320), frame, 1)) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
+    frame->ShowWindow(SW_SHOW);
+    GXInitializeGrid(grid);
+    grid.AttachRowset(rowset);
+    return frame;
+}
 
 } // namespace matrel_test
