@@ -5,6 +5,7 @@
 // the last, fills its frame and keeps its lines when given no grid.
 #include "grid_window.h"
 #include "host_rowsets.h"
+#include "user_language.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 #include <vogtesting/gui.h>
+#include <win32/codepage.h>
 
 namespace {
 
@@ -190,4 +192,36 @@ TEST_F(RowDetails, TheViewShowsAllButTheLastColumnAndFillsItsFrame)
     EXPECT_EQ(Shown(*lines), Expected(false, true, n - 1)) << "the former lines stay";
     EXPECT_STREQ(document->GetTitle(), "Firms Details");
     frame->DestroyWindow();
+}
+
+TEST(RowDetailsResources, TheDialogInBothLanguagesTheHungarianCheckBoxWider)
+{
+    vogtesting::TempRoots roots("matrel-details");
+    struct Language {
+        LANGID id;
+        const char16_t* caption;
+        const char16_t* check;
+        const char16_t* word;
+    };
+    int widths[2] = {};
+    const Language languages[] = {{LANG_ENGLISH_US, u"Details", u"Hide &Blank Fields", u"Details"},
+                                  {LANG_HUNGARIAN_HU, u"Részletek", u"Üres mezők rejtése", u"További információk"}};
+    for (int i = 0; i < 2; ++i) {
+        const Language& language = languages[i];
+        matrel_test::UseLanguage(language.id);
+        const AFX_DLGTEMPLATE* dialog = AfxFindDialogTemplate(IDD_DETAILS);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->caption, win32::WideToMultiByte(language.caption));
+        ASSERT_EQ(dialog->items.size(), 3u);
+        EXPECT_EQ(dialog->items[0].id, IDC_DETAILS_GRID);
+        EXPECT_EQ(dialog->items[0].className, GX_GRIDWND_CLASS);
+        EXPECT_EQ(dialog->items[2].id, IDC_HIDE_BLANK_FIELDS);
+        EXPECT_EQ(dialog->items[2].caption, win32::WideToMultiByte(language.check));
+        widths[i] = dialog->items[2].minWidth;
+        CString word;
+        word.LoadString(IDS_DETAILS);
+        EXPECT_EQ(std::string(word), win32::WideToMultiByte(language.word));
+        EXPECT_NE(AfxFindDialogTemplate(IDD_DETAILS_VIEW), nullptr);
+    }
+    EXPECT_GT(widths[1], widths[0]);
 }
