@@ -69,10 +69,10 @@ protected:
         wc.lpfnWndProc = TimesSeven;
         wc.lpszClassName = "MessageSocketTestWindow";
         RegisterClassA(&wc);
-        listed_ = CreateWindowA("MessageSocketTestWindow", "Quotes", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
-        other_ = CreateWindowA("MessageSocketTestWindow", "Hidden", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                               nullptr);
+        listed_ =
+            CreateWindowA("MessageSocketTestWindow", "Quotes", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        other_ =
+            CreateWindowA("MessageSocketTestWindow", "Hidden", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(listed_ && other_);
         win32::MessageSocketPolicy policy;
         policy.listed = [this](HWND hwnd) { return hwnd == listed_; };
