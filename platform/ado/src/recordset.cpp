@@ -182,8 +182,10 @@ void CRecordset::Requery()
         return;
     if (FAILED(view_.Rebuild()))
         return;
+    // A current row the source already had stays current when it is a
+    // record here; otherwise the first record is.
     FollowRowPosition();
-    if (AtBOF() && view_.Count() > 0)
+    if ((AtBOF() || AtEOF()) && view_.Count() > 0)
         MoveTo(0);
 }
 

@@ -256,6 +256,21 @@ TEST_F(RecordsetTest, TheCurrentRecordIsTheSourcesRowPosition)
     EXPECT_TRUE(Eof(recordset));
 }
 
+TEST_F(RecordsetTest, ARowTheSourceAlreadyHasCurrentStaysCurrent)
+{
+    source_->Replace(Boards());
+    ASSERT_EQ(source_->position->SetRowPosition(DB_NULL_HCHAPTER, BookmarkOf(3), DBPOSITION_OK), S_OK);
+    CComPtr<_ADORecordset> recordset = NewRecordset();
+    ASSERT_EQ(recordset->putref_DataSource(source_->GetUnknown()), S_OK);
+    EXPECT_EQ(Text(recordset, "id"), "3");
+    // At its end the source's row position is no record: the first one is current.
+    ASSERT_EQ(recordset->MoveLast(), S_OK);
+    ASSERT_EQ(recordset->MoveNext(), S_OK);
+    CComPtr<_ADORecordset> second = NewRecordset();
+    ASSERT_EQ(second->putref_DataSource(source_->GetUnknown()), S_OK);
+    EXPECT_EQ(Text(second, "id"), "1");
+}
+
 TEST_F(RecordsetTest, ASourceWithoutARowPositionGetsOneOfTheRecordsets)
 {
     source_->offerPosition = false;
