@@ -360,5 +360,27 @@ TEST_F(AdoRecordset, TheListenerIsAdvisedAndUnadvisedOnTheVtableEventInterface)
     EXPECT_TRUE(source.IsEqualObject(control));
 }
 
+TEST_F(AdoRecordset, ABoundSourceThatDropsItsRowsetAtLogOutIsFollowedAndRebound)
+{
+    CComPtr<ITessaron> control;
+    ASSERT_EQ(control.CoCreateInstance(CLSID_Tessaron), S_OK);
+    ASSERT_EQ(control->put_Table(CComBSTR("VogSecBoardRep")), S_OK);
+    Watched bound;
+    bound.SetDataSource(control);
+    bound.Filter("secBoardId.boardId = 'MAIN'");
+    bound.MoveFirst();
+    EXPECT_EQ(Walk(bound, "secBoardId.secCode"), "ACME BOLT");
+    // The shared connection goes: the control drops its rowset and tells its listeners.
+    Command(ID_DATASOURCE_CLOSE);
+    ASSERT_FALSE(app_->Connected());
+    EXPECT_TRUE(bound.Bof() && bound.Eof());
+    EXPECT_EQ(bound.GetFieldCount(), 0);
+    Command(ID_DATASOURCE_OPEN);
+    ASSERT_TRUE(app_->Connected());
+    // The rowset is opened again, and the filter still applies to it.
+    bound.MoveFirst();
+    EXPECT_EQ(Walk(bound, "secBoardId.secCode"), "ACME BOLT");
+}
+
 } // namespace
 } // namespace mxe::test

@@ -14,14 +14,16 @@ protected:
         ASSERT_EQ(com::RegisterServerModule(VOGJET_MODULE), S_OK);
         local_ = vogtesting::CreateLocalDatabase(roots_->File("private.mdb"));
         ASSERT_TRUE(local_);
-        ASSERT_EQ(vogtesting::ExecuteSql(local_, "Create Table Sectors ([ID] Long IDENTITY(1,1) Primary Key, "
-                                                 "[sectorId] VarChar(20), [typeIndex] Long, [Description] Text)"),
+        ASSERT_EQ(vogtesting::ExecuteSql(local_,
+                                         "Create Table Sectors ([ID] Long IDENTITY(1,1) Primary Key, "
+                                         "[sectorId] VarChar(20), [typeIndex] Long, [Description] Text)"),
                   S_OK);
-        for (const char* values : {"('S1', 0, 'Banks')", "('S2', 2, 'telecom')", "('S3', 2, 'Energy')",
-                                   "('S4', 10, 'Tobacco')"})
-            ASSERT_EQ(vogtesting::ExecuteSql(local_, std::string("INSERT INTO Sectors ([sectorId], [typeIndex], "
-                                                                 "[Description]) VALUES ") +
-                                                         values),
+        for (const char* values :
+             {"('S1', 0, 'Banks')", "('S2', 2, 'telecom')", "('S3', 2, 'Energy')", "('S4', 10, 'Tobacco')"})
+            ASSERT_EQ(vogtesting::ExecuteSql(local_,
+                                             std::string("INSERT INTO Sectors ([sectorId], [typeIndex], "
+                                                         "[Description]) VALUES ") +
+                                                 values),
                       S_OK);
     }
     void TearDown() override
