@@ -44,12 +44,9 @@ struct EXCEPINFO {
     SCODE scode;
 };
 
-// Type information is not provided; the interface exists for the signatures.
+// Declared whole in com/typeinfo_object.h, with the objects made from the
+// constant type tables.
 COM_DECLARE_INTERFACE(ITypeInfo, "00020401-0000-0000-C000-000000000046");
-struct ITypeInfo : IUnknown {
-protected:
-    ~ITypeInfo() = default;
-};
 
 COM_DECLARE_INTERFACE(IDispatch, "00020400-0000-0000-C000-000000000046");
 struct IDispatch : IUnknown {
