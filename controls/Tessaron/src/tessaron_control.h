@@ -26,6 +26,7 @@ class CTessaron : public CComObjectRootEx<CComSingleThreadModel>,
                   public IConnectionPointImpl<CTessaron, &DIID__ITessaronEvents>,
                   public IConnectionPointImpl<CTessaron, &IID_IPropertyNotifySink>,
                   public IPersistStreamInitImpl<CTessaron, &coclass>,
+                  public IPersistStorageImpl<CTessaron>,
                   public ISupportErrorInfoImpl<&IID_ITessaron> {
 public:
     CTessaron();
@@ -40,6 +41,7 @@ public:
     CONTROL_BASE_INTERFACE_ENTRIES()
     COM_INTERFACE_ENTRY(IPersistStreamInit)
     COM_INTERFACE_ENTRY2(IPersist, IPersistStreamInit)
+    COM_INTERFACE_ENTRY(IPersistStorage)
     COM_INTERFACE_ENTRY(ISupportErrorInfo)
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
     END_COM_MAP()

@@ -4,6 +4,8 @@
 #include "tessaron_fixture.h"
 
 #include <activex/ole.h>
+#include <com/storage.h>
+#include <com/typeinfo_object.h>
 #include <mfc/gdi.h>
 #include <tessaron/typelib.h>
 #include <win32/registry.h>
@@ -260,10 +262,26 @@ TEST_F(ControlRulesTest, AutoSizedToSixteenPixelsAndRegisteredAsAControl)
     DWORD status = 0;
     ASSERT_EQ(object->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
     EXPECT_EQ(status, 132497u);
-    for (const IID* iid : {&IID_IViewObjectEx, &IID_IViewObject2, &IID_IViewObject, &IID_IOleInPlaceObjectWindowless,
-                           &IID_IOleInPlaceObject, &IID_IOleWindow, &IID_IOleInPlaceActiveObject, &IID_IOleControl,
-                           &IID_IPersistStreamInit, &IID_IPersist, &IID_ISupportErrorInfo, &IID_IProvideClassInfo,
-                           &IID_IProvideClassInfo2, &IID_IConnectionPointContainer, &IID_DataSource, &IID_IDispatch}) {
+    for (const IID* iid : {&IID_IViewObjectEx,
+                           &IID_IViewObject2,
+                           &IID_IViewObject,
+                           &IID_IOleInPlaceObjectWindowless,
+                           &IID_IOleInPlaceObject,
+                           &IID_IOleWindow,
+                           &IID_IOleInPlaceActiveObject,
+                           &IID_IOleControl,
+                           &IID_IPersistStreamInit,
+                           &IID_IPersist,
+                           &IID_ISupportErrorInfo,
+                           &IID_ISpecifyPropertyPages,
+                           &IID_IQuickActivate,
+                           &IID_IPersistStorage,
+                           &IID_IDataObject,
+                           &IID_IProvideClassInfo,
+                           &IID_IProvideClassInfo2,
+                           &IID_IConnectionPointContainer,
+                           &IID_DataSource,
+                           &IID_IDispatch}) {
         CComPtr<IUnknown> answer;
         EXPECT_EQ(control->QueryInterface(*iid, reinterpret_cast<void**>(&answer)), S_OK);
     }
@@ -293,6 +311,45 @@ TEST_F(ControlRulesTest, AutoSizedToSixteenPixelsAndRegisteredAsAControl)
     EXPECT_EQ(compareOps.constants[1].value, 2);
     EXPECT_EQ(std::u16string(compareOps.constants[7].helpString), u"Begins with");
     EXPECT_EQ(itessaron.members.size(), 19u);
+}
+
+// The class information a container reads: ITessaron as the default
+// interface with its 19 members in vtable order, _ITessaronEvents as the source.
+TEST_F(ControlRulesTest, TheClassInformationNamesItsInterfaceAndItsEvents)
+{
+    CComPtr<ITessaron> control = NewControl();
+    ASSERT_TRUE(control);
+    CComPtr<ITypeInfo> info;
+    ASSERT_EQ(CComQIPtr<IProvideClassInfo>(control)->GetClassInfo(&info), S_OK);
+    CComBSTR name, help;
+    ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &name, &help, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(name.m_str), u"Tessaron");
+    struct Implemented {
+        INT flags;
+        const com::InterfaceDesc& type;
+    } expected[] = {{IMPLTYPEFLAG_FDEFAULT, itessaron}, {IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE, events}};
+    for (UINT i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        INT flags = 0;
+        HREFTYPE ref = 0;
+        CComPtr<ITypeInfo> type;
+        ASSERT_EQ(info->GetImplTypeFlags(i, &flags), S_OK);
+        EXPECT_EQ(flags, expected[i].flags);
+        ASSERT_EQ(info->GetRefTypeOfImplType(i, &ref), S_OK);
+        ASSERT_EQ(info->GetRefTypeInfo(ref, &type), S_OK);
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(type->GetTypeAttr(&attributes), S_OK);
+        EXPECT_EQ(attributes->guid, *expected[i].type.iid);
+        ASSERT_EQ(attributes->cFuncs, expected[i].type.members.size());
+        type->ReleaseTypeAttr(attributes);
+        for (UINT m = 0; m < expected[i].type.members.size(); ++m) {
+            FUNCDESC* desc = nullptr;
+            ASSERT_EQ(type->GetFuncDesc(m, &desc), S_OK);
+            EXPECT_EQ(desc->memid, expected[i].type.members[m].memid) << m;
+            EXPECT_EQ(desc->invkind, expected[i].type.members[m].invkind) << m;
+            type->ReleaseFuncDesc(desc);
+        }
+    }
 }
 
 TEST_F(ControlRulesTest, MembersAnswerThroughDispatchByTheirIds)

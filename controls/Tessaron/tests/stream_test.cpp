@@ -2,6 +2,7 @@
 // then Table, FilterValue, FilterColumn and CompareOp, nothing else.
 #include "tessaron_fixture.h"
 
+#include <com/storage.h>
 #include <com/stream.h>
 
 namespace tessaron::test {
@@ -90,6 +91,37 @@ TEST_F(StreamTest, StreamsLoadAsDialogsCarryThemAndSaveTheSameBytes)
         // Saved again, the stream is the current version of the same values.
         EXPECT_EQ(Save(control), Version(0x300) + c.bytes.substr(4));
     }
+}
+
+// A storage holds the same stream as its "Contents", which a second control
+// loads from the storage.
+TEST_F(StreamTest, AStorageKeepsTheStreamAsItsContents)
+{
+    CComPtr<ITessaron> control = NewControl();
+    ASSERT_TRUE(control);
+    CComQIPtr<IPersistStorage> persist(control);
+    ASSERT_TRUE(persist);
+    CComPtr<IStorage> storage;
+    ASSERT_EQ(com::CreateMemoryStorage(&storage), S_OK);
+    ASSERT_EQ(persist->InitNew(storage), S_OK);
+    ASSERT_EQ(control->put_Table(CComBSTR("VogFirmRep")), S_OK);
+    ASSERT_EQ(control->put_CompareOp(dbCompareGE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ASSERT_EQ(persist->Save(storage, TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    CComPtr<IStream> contents;
+    ASSERT_EQ(storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &contents), S_OK);
+    Bytes bytes;
+    ASSERT_EQ(com::StreamContents(contents, bytes), S_OK);
+    EXPECT_EQ(bytes, Version(0x300) + Text(u"VogFirmRep") + Text(nullptr) + Text(nullptr) + Long(dbCompareGE));
+
+    CComPtr<ITessaron> second = NewControl();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(CComQIPtr<IPersistStorage>(second)->Load(storage), S_OK);
+    EXPECT_EQ(Get(second, &ITessaron::get_Table), u"VogFirmRep");
+    dbCompareOps op = dbCompareLT;
+    EXPECT_EQ(second->get_CompareOp(&op), S_OK);
+    EXPECT_EQ(op, dbCompareGE);
 }
 
 // A value without a column is kept as the one filter value: nothing until a

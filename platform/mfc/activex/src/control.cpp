@@ -3,6 +3,7 @@
 #include <activex/control.h>
 #include <activex/proppage.h>
 #include <com/stream.h>
+#include <com/typeinfo_object.h>
 
 #include <algorithm>
 #include <cstring>
@@ -367,12 +368,7 @@ HRESULT CComControlBase::QueryHitPoint(DWORD aspect, LPCRECT bounds, POINT locat
     return S_OK;
 }
 
-HRESULT CComControlBase::GetClassInfo(ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
-}
+HRESULT CComControlBase::GetClassInfo(ITypeInfo** info) { return com::CreateClassTypeInfo(m_coclass, true, info); }
 
 HRESULT CComControlBase::GetGUID(DWORD kind, GUID* guid)
 {

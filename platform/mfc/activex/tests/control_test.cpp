@@ -1,5 +1,7 @@
 #include "swatch.h"
 
+#include <com/typeinfo_object.h>
+
 #include <gtest/gtest.h>
 #include <vogtesting/com.h>
 
@@ -128,6 +130,50 @@ TEST_F(ControlBase, ClassInformationNamesTheEventInterface)
     DWORD status = 0;
     ASSERT_EQ(object_->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
     EXPECT_EQ(status, OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST);
+}
+
+// As a container finds the event interface of a class it knows nothing of:
+// the implemented type flagged default and source; the default interface's
+// type information reaches the control's members through Invoke.
+TEST_F(ControlBase, TheClassInformationIsTheClassesTypeInformation)
+{
+    CComQIPtr<IProvideClassInfo> provide(object_.p);
+    ASSERT_TRUE(provide);
+    CComPtr<ITypeInfo> info;
+    ASSERT_EQ(provide->GetClassInfo(&info), S_OK);
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->guid, CLSID_Swatch);
+    EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
+    EXPECT_TRUE(attributes->wTypeFlags & TYPEFLAG_FCONTROL);
+    WORD implemented = attributes->cImplTypes;
+    info->ReleaseTypeAttr(attributes);
+    CComPtr<ITypeInfo> defaultInterface, source;
+    for (UINT i = 0; i < implemented; ++i) {
+        INT flags = 0;
+        HREFTYPE ref = 0;
+        ASSERT_EQ(info->GetImplTypeFlags(i, &flags), S_OK);
+        ASSERT_EQ(info->GetRefTypeOfImplType(i, &ref), S_OK);
+        ASSERT_EQ(info->GetRefTypeInfo(ref, flags & IMPLTYPEFLAG_FSOURCE ? &source : &defaultInterface), S_OK);
+    }
+    ASSERT_TRUE(source && defaultInterface);
+    ASSERT_EQ(source->GetTypeAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->guid, DIID__SwatchEvents);
+    source->ReleaseTypeAttr(attributes);
+
+    CComVariant blue(static_cast<ULONG>(RGB(0, 0, 255)));
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&blue, &put, 1, 1};
+    ASSERT_EQ(defaultInterface->Invoke(static_cast<ISwatch*>(swatch_), DISPID_BACKCOLOR, DISPATCH_PROPERTYPUT, &params,
+                                       nullptr, nullptr, nullptr),
+              S_OK);
+    CComVariant color;
+    DISPPARAMS none{};
+    ASSERT_EQ(defaultInterface->Invoke(static_cast<ISwatch*>(swatch_), DISPID_BACKCOLOR, DISPATCH_PROPERTYGET, &none,
+                                       &color, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(V_UI4(&color), static_cast<ULONG>(RGB(0, 0, 255)));
+    EXPECT_EQ(provide->GetClassInfo(nullptr), E_POINTER);
 }
 
 TEST_F(ControlBase, ThePropertyPagesAreThoseItsPropertiesName)

@@ -80,9 +80,8 @@ public:
     HRESULT GetViewStatus(DWORD* status) override;
     HRESULT QueryHitPoint(DWORD aspect, LPCRECT bounds, POINT location, LONG closeHint, DWORD* hitResult) override;
 
-    // IProvideClassInfo2: the class's event dispinterface. Class information
-    // as an ITypeInfo is not offered (E_NOTIMPL); the type information is
-    // the constant tables of com/typeinfo.h.
+    // IProvideClassInfo2: the class's type information, made from its
+    // constant tables (com/typeinfo_object.h), and its event dispinterface.
     HRESULT GetClassInfo(ITypeInfo** info) override;
     HRESULT GetGUID(DWORD kind, GUID* guid) override;
     HRESULT GetClassDesc(const com::CoclassDesc** desc) override;
