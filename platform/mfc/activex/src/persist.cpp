@@ -1,11 +1,15 @@
+#include <activex/font.h>
 #include <activex/persist.h>
 
 #include <com/errorinfo.h>
 #include <com/property_stream.h>
 #include <win32/codepage.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <string>
-
+#include <string_view>
 #include <vector>
 
 namespace activex {
@@ -36,9 +40,73 @@ HRESULT Refuse(const std::string& why)
     return com::ReportError(E_INVALIDARG, GUID_NULL, "dialog template", why.c_str());
 }
 
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A standard font as a template gives it: "name,points[,bold][,italic]
+// [,underline][,strikethrough]"; empty text is no font.
+HRESULT WriteTemplateFont(const std::string& property, std::string_view text, IStream* stream)
+{
+    VARIANT font;
+    VariantInit(&font);
+    V_VT(&font) = VT_DISPATCH;
+    if (Trimmed(text).empty())
+        return com::WritePropertyValue(stream, font);
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        size_t comma = text.find(',', start);
+        parts.push_back(Trimmed(text.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    const std::string why = "the font \"" + std::string(text) + "\" of " + property;
+    double points = 0;
+    if (parts.size() < 2 || parts[0].empty() ||
+        std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), points).ptr !=
+            parts[1].data() + parts[1].size() ||
+        !(points > 0 && points <= 1638))
+        return Refuse(why + " is not \"name,points[,bold][,italic][,underline][,strikethrough]\"");
+    std::u16string face = win32::MultiByteToWide(std::string(parts[0]));
+    FONTDESC desc{sizeof(FONTDESC), face.data(), {}, FW_NORMAL, DEFAULT_CHARSET, FALSE, FALSE, FALSE};
+    desc.cySize.int64 = static_cast<LONGLONG>(points * 10000 + 0.5);
+    for (size_t i = 2; i < parts.size(); ++i) {
+        if (SameWord(parts[i], "bold"))
+            desc.sWeight = static_cast<SHORT>(FW_BOLD);
+        else if (SameWord(parts[i], "italic"))
+            desc.fItalic = TRUE;
+        else if (SameWord(parts[i], "underline"))
+            desc.fUnderline = TRUE;
+        else if (SameWord(parts[i], "strikethrough"))
+            desc.fStrikethrough = TRUE;
+        else
+            return Refuse(why + " has the unknown attribute \"" + std::string(parts[i]) + "\"");
+    }
+    HRESULT hr = OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&V_DISPATCH(&font)));
+    if (SUCCEEDED(hr))
+        hr = com::WritePropertyValue(stream, font);
+    VariantClear(&font);
+    return hr;
+}
+
 HRESULT WriteTemplateValue(const com::PersistedProperty& entry, const TemplateProperty& given, IStream* stream)
 {
     std::string name = win32::WideToMultiByte(std::u16string_view(entry.name));
+    if (entry.objectClass && *entry.objectClass == CLSID_StdFont)
+        return WriteTemplateFont(name, given.value ? given.value : "", stream);
     if (entry.objectClass || entry.vt == VT_DISPATCH || entry.vt == VT_UNKNOWN)
         return Refuse("the object property " + name + " cannot be given as text");
     VARIANT text;

@@ -6,6 +6,7 @@
 #include <com/errorinfo.h>
 #include <com/stream.h>
 #include <win32/codepage.h>
+#include <win32/locale.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -136,13 +137,20 @@ COleControlSite* COleControlSite::Create(CWnd* wnd, CWnd& parent, REFCLSID clsid
     site->m_eventsHold = static_cast<IDispatch*>(site->m_events);
     site->m_events->m_owner = site.get();
 
+    // The site and its sinks go over in one call where the control takes
+    // them so, else one by one (the sinks once the site window exists).
     bool siteFirst = (site->m_miscStatus & OLEMISC_SETCLIENTSITEFIRST) != 0;
-    if (siteFirst)
-        site->m_object->SetClientSite(site->m_site);
+    bool quick = false;
+    auto giveSite = [&]() -> HRESULT {
+        HRESULT given = site->QuickActivate(quick);
+        return FAILED(given) || quick ? given : site->m_object->SetClientSite(site->m_site);
+    };
+    if (siteFirst && FAILED(hr = giveSite()))
+        return Failed(hr, clsid, "does not take its site"), nullptr;
     if (FAILED(hr = site->Load(persist, properties)))
         return Failed(hr, clsid, "its properties do not load"), nullptr;
-    if (!siteFirst)
-        site->m_object->SetClientSite(site->m_site);
+    if (!siteFirst && FAILED(hr = giveSite()))
+        return Failed(hr, clsid, "does not take its site"), nullptr;
 
     site->m_shown = !(site->UserMode() && (site->m_miscStatus & OLEMISC_INVISIBLEATRUNTIME));
     site->m_visible = (style & WS_VISIBLE) != 0;
@@ -163,7 +171,7 @@ COleControlSite* COleControlSite::Create(CWnd* wnd, CWnd& parent, REFCLSID clsid
     COleControlSite* made = site.get();
     activex::AddSite(hwnd, std::move(site));
 
-    if (FAILED(hr = made->Connect())) {
+    if (!quick && FAILED(hr = made->Connect())) {
         ::DestroyWindow(hwnd);
         return Failed(hr, clsid, "its events cannot be connected"), nullptr;
     }
@@ -245,6 +253,53 @@ HRESULT COleControlSite::Load(IStream* persist, const std::vector<AFX_DLGPROPERT
     if (FAILED(hr = com::CreateMemoryStream(bytes.data(), bytes.size(), &encoded)))
         return hr;
     return init->Load(encoded);
+}
+
+HRESULT COleControlSite::QuickActivate(bool& done)
+{
+    done = false;
+    CComQIPtr<IQuickActivate> quick(m_control.p);
+    if (!quick)
+        return S_OK;
+    CComQIPtr<IProvideClassInfo2> info(m_control.p);
+    if (info)
+        info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &m_events->m_events);
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = m_site;
+    container.pAdviseSink = m_site;
+    container.pPropertyNotifySink = m_site;
+    container.pUnkEventSink = m_events->m_events == GUID_NULL ? nullptr : static_cast<IDispatch*>(m_events);
+    container.pOleControlSite = m_site;
+    container.lcid = LOCALE_USER_DEFAULT;
+    if (UserMode())
+        container.dwAmbientFlags |= QACONTAINER_USERMODE;
+    // The ambient values as the site answers them; the control may still ask.
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(GetAmbient(DISPID_AMBIENT_FORECOLOR, value)) && V_VT(&value) == VT_UI4)
+        container.colorFore = V_UI4(&value);
+    if (SUCCEEDED(GetAmbient(DISPID_AMBIENT_BACKCOLOR, value)) && V_VT(&value) == VT_UI4)
+        container.colorBack = V_UI4(&value);
+    CComPtr<IFont> font;
+    if (SUCCEEDED(GetAmbient(DISPID_AMBIENT_FONT, value)) && V_VT(&value) == VT_DISPATCH && V_DISPATCH(&value))
+        V_DISPATCH(&value)->QueryInterface(&font.p);
+    VariantClear(&value);
+    container.pFont = font;
+    QACONTROL control{};
+    control.cbSize = sizeof control;
+    HRESULT hr = quick->QuickActivate(&container, &control);
+    // A control that refuses the call is given its site the usual way.
+    if (FAILED(hr))
+        return S_OK;
+    done = true;
+    CComQIPtr<IConnectionPointContainer> points(m_control.p);
+    if (points && control.dwPropNotifyCookie &&
+        SUCCEEDED(points->FindConnectionPoint(IID_IPropertyNotifySink, &m_propertyPoint.p)))
+        m_propertyCookie = control.dwPropNotifyCookie;
+    if (points && control.dwEventCookie && SUCCEEDED(points->FindConnectionPoint(m_events->m_events, &m_eventPoint.p)))
+        m_eventCookie = control.dwEventCookie;
+    return S_OK;
 }
 
 HRESULT COleControlSite::Connect()
@@ -360,6 +415,10 @@ HRESULT COleControlSite::GetAmbient(DISPID dispid, VARIANT& value)
 
 void COleControlSite::Dispatch(AFX_EVENT& event)
 {
+    // While the control is being made, what it tells reaches nobody: the
+    // dialog hears of changes after its template's values are in.
+    if (!m_hWnd)
+        return;
     if (CWnd* parent = GetContainerWindow())
         parent->OnEvent(m_id, event);
 }

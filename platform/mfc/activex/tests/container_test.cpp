@@ -95,7 +95,9 @@ void RegisterTemplates()
         AFX_DLGITEM ok{.id = IDOK, .className = "Button", .caption = "OK", .style = BS_DEFPUSHBUTTON};
         AFX_DLGITEM dialAlone = Dial();
         dialAlone.bindings.clear();
-        AfxRegisterDialogTemplate({IDD_HOST, "Controls", 0, {Lamp(), Dial(), ok}});
+        AFX_DLGITEM styled = Dial();
+        styled.properties.push_back({"Font", "DejaVu Sans,12,bold"});
+        AfxRegisterDialogTemplate({IDD_HOST, "Controls", 0, {Lamp(), styled, ok}});
         AfxRegisterDialogTemplate({IDD_DIAL_ONLY, "Dial", 0, {dialAlone, ok}});
         AfxRegisterDialogTemplate({IDD_BAD_VALUE, "Bad", 0, {Lamp(), Dial("fast"), ok}});
         AFX_DLGITEM beacon{.id = IDC_BEACON, .className = "VogTest.Beacon", .caption = "Beacon"};
@@ -155,6 +157,22 @@ TEST_F(Container, ATemplateMakesItsControlsWithTheirPropertiesAndBinding)
     BOOL lit = FALSE;
     lamp->GetProperty(DISPID_LAMP_LIT, VT_BOOL, &lit);
     EXPECT_TRUE(lit);
+    // A font given as text in the template.
+    LPDISPATCH fontDisp = nullptr;
+    dial->GetProperty(DISPID_FONT, VT_DISPATCH, &fontDisp);
+    CComQIPtr<IFont> font(fontDisp);
+    if (fontDisp)
+        fontDisp->Release();
+    ASSERT_TRUE(font);
+    CComBSTR face;
+    CY size{};
+    BOOL bold = FALSE;
+    font->get_Name(&face);
+    font->get_Size(&size);
+    font->get_Bold(&bold);
+    EXPECT_TRUE(face == u"DejaVu Sans");
+    EXPECT_EQ(size.int64, 120000);
+    EXPECT_TRUE(bold);
 
     // The binding put the lamp's DataSource into the dial's property.
     CComPtr<IUnknown> expected;
@@ -212,10 +230,16 @@ TEST_F(Container, EventsAndPropertyNotificationsReachTheEventSinkMap)
 
 TEST_F(Container, TheControlSeesTheContainersUserMode)
 {
+    // The dial is activated quickly: the container hands over its site, its
+    // sinks and the ambient flags in one call; without an answer it takes
+    // user mode.
     struct Case {
         UserMode mode;
         LONG seen;
-    } cases[] = {{UserMode::run, 1}, {UserMode::design, 0}, {UserMode::unanswered, -1}};
+        LONG quickFlags;
+    } cases[] = {{UserMode::run, 1, QACONTAINER_USERMODE},
+                 {UserMode::design, 0, 0},
+                 {UserMode::unanswered, -1, QACONTAINER_USERMODE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         CHostDialog dialog(IDD_DIAL_ONLY);
@@ -226,6 +250,9 @@ TEST_F(Container, TheControlSeesTheContainersUserMode)
         LONG seen = -2;
         dial->GetProperty(DISPID_DIAL_USERMODE, VT_I4, &seen);
         EXPECT_EQ(seen, c.seen);
+        LONG quickFlags = -2;
+        dial->GetProperty(DISPID_DIAL_QUICKFLAGS, VT_I4, &quickFlags);
+        EXPECT_EQ(quickFlags, c.quickFlags);
         dialog.DestroyWindow();
     }
 }

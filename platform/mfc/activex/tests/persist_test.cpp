@@ -1,4 +1,8 @@
+#include <activex/font.h>
+#include <activex/ole.h>
 #include <activex/persist.h>
+#include <com/property_stream.h>
+#include <win32/codepage.h>
 
 #include "meter.h"
 
@@ -137,6 +141,72 @@ TEST_F(Persistence, ATemplateValueTheControlCannotTakeIsAClearError)
         CComBSTR description;
         info->GetDescription(&description);
         EXPECT_TRUE(description == c.why);
+    }
+}
+
+// A template gives a font as text; the stream holds the standard font's
+// class id and its own stream, as a saved control's does.
+TEST_F(Persistence, ATemplateGivesAFontAsItsNameSizeAndStyle)
+{
+    ASSERT_EQ(activex::RegisterStandardFont(), S_OK);
+    const com::PersistedProperty fontOnly[] = {{u"Font", DISPID_FONT, VT_DISPATCH, 0, &CLSID_StdFont, nullptr}};
+    auto encode = [&](const char* text, Bytes& bytes) {
+        const activex::TemplateProperty value{"Font", text};
+        CComPtr<IStream> stream;
+        EXPECT_EQ(com::CreateMemoryStream(nullptr, 0, &stream), S_OK);
+        HRESULT hr = activex::EncodePropertyStream(fontOnly, std::span(&value, 1), hold_, *meter_, stream);
+        com::StreamContents(stream, bytes);
+        return hr;
+    };
+
+    Bytes bytes;
+    ASSERT_EQ(encode(" Arial , 10.5 ,Bold, italic,UNDERLINE ", bytes), S_OK);
+    CComPtr<IStream> stream;
+    ASSERT_EQ(com::CreateMemoryStream(bytes.data(), bytes.size(), &stream), S_OK);
+    DWORD version = 0;
+    ASSERT_EQ(com::ReadPropertyStreamVersion(stream, &version), S_OK);
+    CComVariant value;
+    ASSERT_EQ(com::ReadPropertyValue(stream, &CLSID_StdFont, &value), S_OK);
+    ASSERT_EQ(V_VT(&value), VT_DISPATCH);
+    CComQIPtr<IFont> font(V_DISPATCH(&value));
+    ASSERT_TRUE(font);
+    CComBSTR name;
+    CY size{};
+    BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = TRUE;
+    font->get_Name(&name);
+    font->get_Size(&size);
+    font->get_Bold(&bold);
+    font->get_Italic(&italic);
+    font->get_Underline(&underline);
+    font->get_Strikethrough(&strike);
+    EXPECT_TRUE(name == u"Arial");
+    EXPECT_EQ(size.int64, 105000);
+    EXPECT_TRUE(bold && italic && underline);
+    EXPECT_FALSE(strike);
+
+    // No text, no font: the null class id.
+    ASSERT_EQ(encode("", bytes), S_OK);
+    EXPECT_EQ(bytes, Bytes("\x00\x03\x00\x00\x09\x00", 6) + Bytes(16, '\0'));
+
+    const struct {
+        const char* text;
+        const char16_t* why;
+    } refused[] = {
+        {"Arial", u"the font \"Arial\" of Font is not \"name,points[,bold][,italic][,underline][,strikethrough]\""},
+        {"Arial,big",
+         u"the font \"Arial,big\" of Font is not \"name,points[,bold][,italic][,underline][,strikethrough]\""},
+        {",10", u"the font \",10\" of Font is not \"name,points[,bold][,italic][,underline][,strikethrough]\""},
+        {"Arial,0", u"the font \"Arial,0\" of Font is not \"name,points[,bold][,italic][,underline][,strikethrough]\""},
+        {"Arial,10,heavy", u"the font \"Arial,10,heavy\" of Font has the unknown attribute \"heavy\""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(encode(c.text, bytes), E_INVALIDARG);
+        CComPtr<IErrorInfo> info;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        CComBSTR description;
+        info->GetDescription(&description);
+        EXPECT_TRUE(description == c.why) << win32::WideToMultiByte(std::u16string_view(description.m_str));
     }
 }
 

@@ -102,6 +102,8 @@ public:
 private:
     COleControlSite() = default;
     HRESULT Load(IStream* persist, const std::vector<AFX_DLGPROPERTY>& properties);
+    // The site and every sink in one call, when the control offers it.
+    HRESULT QuickActivate(bool& done);
     HRESULT Connect();
     void Teardown();
     BOOL UserMode();

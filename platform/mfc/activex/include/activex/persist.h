@@ -41,9 +41,11 @@ struct TemplateProperty {
 // The stream a template's values stand for, in the list's order: an entry
 // the template names takes that value, converted to the entry's type (a raw
 // entry of 4 bytes from an integer text); any other entry what `defaults`, a
-// newly initialised instance of the control, holds. A name the list lacks,
-// a value that does not convert, or an object property named in a template
-// fails with E_INVALIDARG and the reason as the thread's error info.
+// newly initialised instance of the control, holds. A standard font is
+// given as "name,points[,bold][,italic][,underline][,strikethrough]" (empty:
+// no font). A name the list lacks, a value that does not convert, or
+// another object property named in a template fails with E_INVALIDARG and
+// the reason as the thread's error info.
 ACTIVEX_API HRESULT EncodePropertyStream(std::span<const com::PersistedProperty> list,
                                          std::span<const TemplateProperty> values, IDispatch* defaults,
                                          RawProperties& defaultRaw, IStream* stream);

@@ -154,6 +154,14 @@ public:
         return TRUE;
     }
 
+    HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control) override
+    {
+        HRESULT hr = CComControl::QuickActivate(container, control);
+        if (SUCCEEDED(hr))
+            m_quickFlags = static_cast<LONG>(container->dwAmbientFlags);
+        return hr;
+    }
+
     void OnSetClientSite() override
     {
         if (!m_spClientSite)
@@ -176,6 +184,7 @@ private:
                 m_source->AddRef();
             return S_OK;
         case DISPID_DIAL_USERMODE: V_I4(&result) = m_seenUserMode; return S_OK;
+        case DISPID_DIAL_QUICKFLAGS: V_I4(&result) = m_quickFlags; return S_OK;
         case DISPID_FONT:
             V_DISPATCH(&result) = nullptr;
             return m_font ? m_font->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&V_DISPATCH(&result)))
@@ -191,6 +200,7 @@ private:
     CComPtr<IUnknown> m_source;
     CComPtr<IFont> m_font;
     LONG m_seenUserMode = -2;
+    LONG m_quickFlags = -1;
 };
 
 class CLamp : public CComObjectRootEx<CComSingleThreadModel>,

@@ -38,6 +38,8 @@ constexpr DISPID DISPID_LAMP_LIT = 1;
 constexpr DISPID DISPID_LAMP_CLICKED = 1;
 // What the dial was told of its ambient UserMode: 1 TRUE, 0 FALSE, -1 not answered.
 constexpr DISPID DISPID_DIAL_USERMODE = 4;
+// The ambient flags its container's quick activation gave; -1 without one.
+constexpr DISPID DISPID_DIAL_QUICKFLAGS = 5;
 
 namespace test_controls {
 
@@ -60,6 +62,7 @@ inline constexpr com::FuncDesc dialMembers[] = {
     {DISPID_DIAL_SOURCE, com::INVOKE_PROPERTYGET, u"DataSource", u"property DataSource", {}, VT_UNKNOWN},
     {DISPID_DIAL_SOURCE, com::INVOKE_PROPERTYPUTREF, u"DataSource", u"property DataSource", unknown, VT_EMPTY},
     {DISPID_DIAL_USERMODE, com::INVOKE_PROPERTYGET, u"SeenUserMode", u"property SeenUserMode", {}, VT_I4},
+    {DISPID_DIAL_QUICKFLAGS, com::INVOKE_PROPERTYGET, u"QuickFlags", u"property QuickFlags", {}, VT_I4},
     {DISPID_FONT, com::INVOKE_PROPERTYGET, u"Font", u"property Font", {}, VT_DISPATCH},
     {DISPID_FONT, com::INVOKE_PROPERTYPUT, u"Font", u"property Font", dispatch, VT_EMPTY},
     {DISPID_FONT, com::INVOKE_PROPERTYPUTREF, u"Font", u"property Font", dispatch, VT_EMPTY},
