@@ -96,7 +96,20 @@ public:
             *container = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
+    // Enter and Escape a page leaves press the frame's OK and Cancel.
+    HRESULT TranslateAccelerator(MSG* message) override
+    {
+        if (!message)
+            return E_POINTER;
+        CPropertySheet* sheet = m_tab ? m_tab->GetSheet() : nullptr;
+        if (!sheet || !sheet->m_hWnd || message->message != WM_KEYDOWN ||
+            (message->wParam != VK_RETURN && message->wParam != VK_ESCAPE))
+            return S_FALSE;
+        int button = message->wParam == VK_RETURN ? IDOK : IDCANCEL;
+        sheet->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(sheet->m_hWnd, button)));
+        return S_OK;
+    }
 };
 
 struct FramePage {

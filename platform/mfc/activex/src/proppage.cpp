@@ -10,12 +10,26 @@ namespace activex {
 
 // The page's dialog: a child of the frame's window, whose messages the page
 // sees before the dialog does. Enter and Escape end nothing here: the frame
-// owns OK and Cancel.
+// owns OK and Cancel, so a key the focused control leaves to the dialog goes
+// to the page site, as a page hands on the keys it does not use.
 class CPageWindow : public CDialog {
 public:
     explicit CPageWindow(CPropertyPageImpl& page) : m_page(page) {}
 
     BOOL Make(UINT templateId, CWnd* parent) { return CreateFromTemplate(templateId, parent, WS_CHILD | DS_CONTROL); }
+
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) && msg->hwnd &&
+            (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && m_page.PageSite()) {
+            auto code =
+                static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+            bool pressesButton = msg->wParam == VK_RETURN && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+            if (!(code & DLGC_WANTALLKEYS) && !pressesButton && m_page.PageSite()->TranslateAccelerator(msg) == S_OK)
+                return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {

@@ -12,6 +12,8 @@
 #include <vogtesting/com.h>
 #include <vogtesting/gui.h>
 
+#include <QTest>
+
 #include <string>
 #include <vector>
 
@@ -255,6 +257,42 @@ TEST_F(PropertyPages, TheFrameShowsTheNamedPagesAndAppliesThemToEveryObject)
     ASSERT_EQ(object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
     EXPECT_EQ(counts, std::vector<int>{1});
     EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"", 1, nullptr, 0, nullptr, 0, 0, nullptr), E_POINTER);
+}
+
+// Enter in a page's edit presses the frame's OK, Escape its Cancel, as the
+// frame's own buttons would; the real keys go through the page's dialog.
+TEST_F(PropertyPages, EnterInAPagePressesTheFramesOkAndEscapeItsCancel)
+{
+    CComQIPtr<ISpecifyPropertyPages> specify(dials_[0].p);
+    CAUUID pages{};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    struct Case {
+        Qt::Key key;
+        const char* value;
+        const char* expected;
+    } cases[] = {{Qt::Key_Escape, "21", "5 first"}, {Qt::Key_Return, "22", "22 first"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        CScriptedServices script;
+        CScopedServices scope(script);
+        script.onModal = [&](CWnd& frame) -> std::optional<int> {
+            CWnd* page = PageUnder(frame);
+            EXPECT_NE(page, nullptr);
+            if (!page)
+                return IDCANCEL;
+            page->SetDlgItemText(IDC_PAGE_VALUE, c.value);
+            CWnd* edit = page->GetDlgItem(IDC_PAGE_VALUE);
+            edit->SetFocus();
+            QTest::keyClick(edit->GetWidget(), c.key);
+            // The key ended the frame, or nothing does and it is cancelled.
+            return 0;
+        };
+        ASSERT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"Dials", 1, Objects(), pages.cElems, pages.pElems,
+                                         LOCALE_USER_DEFAULT, 0, nullptr),
+                  S_OK);
+        EXPECT_EQ(Shown(0), c.expected);
+    }
+    CoTaskMemFree(pages.pElems);
 }
 
 } // namespace
