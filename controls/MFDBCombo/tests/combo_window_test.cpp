@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegion>
 #include <QTest>
 
 namespace mfdbcombo::test {
@@ -164,6 +165,40 @@ TEST_F(ComboWindowTest, ArrowKeysReachTheListAndTheFocusGoesToTheBox)
     CString text;
     users->GetWindowText(text);
     EXPECT_STREQ(text, "ADMIN1");
+}
+
+// Where the container shows only part of the control, its window is
+// clipped to that part; shown whole, it is not clipped.
+TEST_F(ComboWindowTest, ThePlaceGivenClipsTheWindowToWhatIsShown)
+{
+    ASSERT_TRUE(OpenDialog());
+    CComQIPtr<IOleInPlaceObject> object(Combo(IDC_FIRMS));
+    CWnd* window = ControlWindow(IDC_FIRMS);
+    ASSERT_TRUE(object && window);
+    QWidget* widget = window->GetWidget();
+    const RECT pos{10, 20, 130, 45};
+    struct Case {
+        const char* name;
+        RECT clip;
+        QRegion mask;
+    } cases[] = {
+        {"the right half hidden", {0, 0, 70, 100}, QRegion(0, 0, 60, 25)},
+        {"the top cut", {10, 30, 130, 45}, QRegion(0, 10, 120, 15)},
+        {"all of it shown", {0, 0, 500, 500}, QRegion()},
+        {"none of it shown", {200, 200, 300, 300}, QRegion(-1, -1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(object->SetObjectRects(&pos, &c.clip), S_OK);
+        CRect placed;
+        window->GetWindowRect(&placed);
+        window->GetParent()->ScreenToClient(&placed);
+        // Its height stays the closed box's.
+        EXPECT_EQ(placed.left, pos.left);
+        EXPECT_EQ(placed.top, pos.top);
+        EXPECT_EQ(placed.Width(), pos.right - pos.left);
+        EXPECT_EQ(widget->mask(), c.mask);
+    }
 }
 
 TEST_F(ComboWindowTest, NotActiveItDrawsSampleAndKeepsTheHeightOfItsBox)

@@ -5,6 +5,9 @@
 #include <com/stream.h>
 #include <com/typeinfo_object.h>
 
+#include <QRegion>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstring>
 
@@ -237,15 +240,32 @@ HRESULT CComControlBase::UIDeactivate()
     return S_OK;
 }
 
-HRESULT CComControlBase::SetObjectRects(LPCRECT pos, LPCRECT)
+HRESULT CComControlBase::SetObjectRects(LPCRECT pos, LPCRECT clip)
 {
     if (!pos)
         return E_POINTER;
     m_rcPos = *pos;
-    if (CWnd* window = ControlWindow())
-        window->MoveWindow(pos);
-    else
+    CWnd* window = ControlWindow();
+    if (!window) {
         FireViewChange();
+        return S_OK;
+    }
+    window->MoveWindow(pos);
+    // Only the part the container shows is the window's: where the clip
+    // leaves some of it out, the rest is masked away (in window coordinates).
+    if (QWidget* widget = window->GetWidget()) {
+        CRect shown;
+        bool some = clip && shown.IntersectRect(pos, clip);
+        if (!clip || (some && shown == CRect(*pos))) {
+            widget->clearMask();
+        } else if (some) {
+            shown.OffsetRect(-pos->left, -pos->top);
+            widget->setMask(QRegion(shown.left, shown.top, shown.Width(), shown.Height()));
+        } else {
+            // An empty mask would show it all: one outside it shows nothing.
+            widget->setMask(QRegion(-1, -1, 1, 1));
+        }
+    }
     return S_OK;
 }
 
