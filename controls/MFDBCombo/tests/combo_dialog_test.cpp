@@ -45,12 +45,20 @@ TEST_F(ComboDialogTest, AFirmListDrivesTheUserListThroughItsTarget)
     EXPECT_EQ(Value(Source(IDC_FIRM_SOURCE), "firmId"), "BANK1");
 
     // A firm without users leaves the user list empty; a user chosen moves
-    // the user source's own row.
+    // the user source's own row, which the label on that source shows.
+    EXPECT_EQ(LabelText(IDC_USER_NAME), "");
     Choose(IDC_USERS, 1);
     EXPECT_EQ(Value(Source(IDC_USER_SOURCE), "userId"), "TRADER1");
+    const std::string name = Value(Source(IDC_USER_SOURCE), "statics.userName");
+    EXPECT_NE(name, "<null>");
+    EXPECT_EQ(LabelText(IDC_USER_NAME), name);
+    Choose(IDC_USERS, 0);
+    EXPECT_EQ(LabelText(IDC_USER_NAME), Value(Source(IDC_USER_SOURCE), "statics.userName"));
+    EXPECT_NE(LabelText(IDC_USER_NAME), name);
     Choose(IDC_FIRMS, 2);
     EXPECT_EQ(Items(IDC_USERS), Texts{});
     EXPECT_EQ(Value(Source(IDC_USER_SOURCE), "userId"), "<null>");
+    EXPECT_EQ(LabelText(IDC_USER_NAME), "");
 
     // The drop-down open over the dialog.
     Choose(IDC_FIRMS, 1);

@@ -40,9 +40,14 @@ void RegisterTemplate()
                           .caption = "User",
                           .properties = {{"DataField", "userId"}, {"Style", "1"}},
                           .bindings = {{IDC_USER_SOURCE, DISPID_DBCOMBO_DATASOURCE}}};
+        AFX_DLGITEM userName{.id = IDC_USER_NAME,
+                             .className = "MFDBLabel.DBLabel",
+                             .caption = "User name",
+                             .properties = {{"DataField", "statics.userName"}},
+                             .bindings = {{IDC_USER_SOURCE, DISPID_DBLABEL_DATASOURCE}}};
         AFX_DLGITEM ok{.id = IDOK, .className = "Button", .caption = "OK", .style = BS_DEFPUSHBUTTON};
         AfxRegisterDialogTemplate(
-            {IDD_FIRMS_AND_USERS, "Firm and user", 0, {firmSource, userSource, firms, users, ok}});
+            {IDD_FIRMS_AND_USERS, "Firm and user", 0, {firmSource, userSource, firms, users, userName, ok}});
         return true;
     }();
     static_cast<void>(done);
@@ -54,6 +59,7 @@ void ComboFixture::SetUp()
 {
     TessaronFixture::SetUp();
     ASSERT_EQ(com::RegisterServerModule(MFDBCOMBO_MODULE), S_OK);
+    ASSERT_EQ(com::RegisterServerModule(MFDBLABEL_MODULE), S_OK);
     AfxEnableControlContainer();
     RegisterTemplate();
 }
@@ -91,6 +97,16 @@ IDBCombo* ComboFixture::Combo(int id)
     IUnknown* control = site ? AfxGetOccManager()->GetControlUnknown(site->m_hWnd) : nullptr;
     CComQIPtr<IDBCombo> combo(control);
     return combo;
+}
+
+std::string ComboFixture::LabelText(int id)
+{
+    CWnd* site = dialog_.GetDlgItem(id);
+    CComQIPtr<IDBLabel> label(site ? AfxGetOccManager()->GetControlUnknown(site->m_hWnd) : nullptr);
+    CComBSTR caption;
+    if (!label || label->get_Caption(&caption) != S_OK)
+        return "<no label>";
+    return caption.m_str ? caption.ToAnsi() : "";
 }
 
 CWnd* ComboFixture::ControlWindow(int id)

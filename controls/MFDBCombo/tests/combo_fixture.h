@@ -2,13 +2,15 @@
 // fixture (the test host serving the demo exchange, the provider and the
 // control module registered) with the combo box's module beside it, and a
 // dialog whose template holds a firm list driving a user list: two shared
-// data-source controls and two combo boxes bound to them. The dialog
-// writes down the combo boxes' events by control id.
+// data-source controls, two combo boxes bound to them and a label showing
+// the chosen user's name. The dialog writes down the combo boxes' events by
+// control id.
 #pragma once
 
 #include "tessaron_fixture.h"
 
 #include <mfdbcombo/mfdbcombo.h>
+#include <mfdblabel/mfdblabel.h>
 
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
@@ -24,6 +26,7 @@ constexpr int IDC_FIRM_SOURCE = 201;
 constexpr int IDC_USER_SOURCE = 202;
 constexpr int IDC_FIRMS = 101;
 constexpr int IDC_USERS = 102;
+constexpr int IDC_USER_NAME = 103;
 
 class CComboDialog : public CDialog {
 public:
@@ -63,6 +66,8 @@ protected:
     std::string Selected(int id);
     // A choice from the open list, as the combo box tells its parent.
     void Choose(int id, int item);
+    // The text a data-bound label shows.
+    std::string LabelText(int id);
 
     CComboDialog dialog_;
 };

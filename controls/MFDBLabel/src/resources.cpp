@@ -39,6 +39,11 @@ std::vector<unsigned char> Picture()
 void RegisterResources()
 {
     static const bool registered = [] {
+        // A module loaded again finds its resources still registered.
+        char name[16] = {};
+        if (LoadString(AfxModuleOf(reinterpret_cast<const void*>(&RegisterResources)), kProjectName, name,
+                       sizeof name) > 0)
+            return true;
         AfxRegisterBitmap(kToolboxBitmap, Picture());
         AfxRegisterStrings(0, {{kProjectName, "MFDBLabel"}});
         return true;
