@@ -485,36 +485,6 @@ HRESULT CDBCombo::PositionSink::OnRowPositionChange(DBREASON eReason, DBEVENTPHA
     return owner_.OnPositionChanged(eReason, ePhase);
 }
 
-HRESULT CDBCombo::ListenerSink::QueryInterface(REFIID iid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_DataSourceListener) {
-        *out = static_cast<DataSourceListener*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CDBCombo::ListenerSink::dataMemberChanged(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
-HRESULT CDBCombo::ListenerSink::dataMemberAdded(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
-HRESULT CDBCombo::ListenerSink::dataMemberRemoved(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
 HRESULT CDBCombo::FontSink::QueryInterface(REFIID iid, void** out)
 {
     if (!out)

@@ -15,6 +15,7 @@
 #include <mfc/gdi.h>
 #include <mfdbcombo/typelib.h>
 #include <oledb/databinding.h>
+#include <oledb/databinding_sink.h>
 #include <oledb/oledb.h>
 
 #include <optional>
@@ -124,19 +125,6 @@ private:
     private:
         CDBCombo& owner_;
     };
-    class ListenerSink : public DataSourceListener {
-    public:
-        explicit ListenerSink(CDBCombo& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        HRESULT dataMemberChanged(DataMember bstrDM) override;
-        HRESULT dataMemberAdded(DataMember bstrDM) override;
-        HRESULT dataMemberRemoved(DataMember bstrDM) override;
-
-    private:
-        CDBCombo& owner_;
-    };
     class FontSink : public IPropertyNotifySink {
     public:
         explicit FontSink(CDBCombo& owner) : owner_(owner) {}
@@ -230,7 +218,7 @@ private:
     CComboBox m_combo;
     CComboEdit m_edit{*this};
     PositionSink m_positionSink{*this};
-    ListenerSink m_listenerSink{*this};
+    DataSourceListenerSink<CDBCombo, &CDBCombo::Rebind> m_listenerSink{*this};
     FontSink m_fontSink{*this};
 };
 

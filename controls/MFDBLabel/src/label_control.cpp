@@ -362,36 +362,6 @@ HRESULT CDBLabel::PositionSink::OnRowPositionChange(DBREASON eReason, DBEVENTPHA
     return S_OK;
 }
 
-HRESULT CDBLabel::ListenerSink::QueryInterface(REFIID iid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_DataSourceListener) {
-        *out = static_cast<DataSourceListener*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CDBLabel::ListenerSink::dataMemberChanged(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
-HRESULT CDBLabel::ListenerSink::dataMemberAdded(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
-HRESULT CDBLabel::ListenerSink::dataMemberRemoved(DataMember bstrDM)
-{
-    owner_.Rebind(bstrDM);
-    return S_OK;
-}
-
 // --- Dispatch and drawing ---------------------------------------------------
 
 HRESULT CDBLabel::InvokeMember(const com::FuncDesc& member, VARIANT* args, VARIANT* result)

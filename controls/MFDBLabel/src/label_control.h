@@ -10,6 +10,7 @@
 #include <com/atl/typed_dispatch.h>
 #include <mfdblabel/typelib.h>
 #include <oledb/databinding.h>
+#include <oledb/databinding_sink.h>
 #include <oledb/oledb.h>
 
 namespace mfdblabel {
@@ -85,19 +86,6 @@ private:
     private:
         CDBLabel& owner_;
     };
-    class ListenerSink : public DataSourceListener {
-    public:
-        explicit ListenerSink(CDBLabel& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        HRESULT dataMemberChanged(DataMember bstrDM) override;
-        HRESULT dataMemberAdded(DataMember bstrDM) override;
-        HRESULT dataMemberRemoved(DataMember bstrDM) override;
-
-    private:
-        CDBLabel& owner_;
-    };
 
     HRESULT PutColor(OLE_COLOR& field, OLE_COLOR value, DISPID dispid);
     // Binds again to the source's member; a name other than DataMember is
@@ -124,7 +112,7 @@ private:
     CComPtr<IConnectionPoint> m_advised;
     DWORD m_cookie = 0;
     PositionSink m_positionSink{*this};
-    ListenerSink m_listenerSink{*this};
+    DataSourceListenerSink<CDBLabel, &CDBLabel::Rebind> m_listenerSink{*this};
 };
 
 } // namespace mfdblabel

@@ -141,35 +141,6 @@ HRESULT CTessaronPropPage::NotifySink::OnChanged(DISPID dispid)
     return S_OK;
 }
 
-HRESULT CTessaronPropPage::ListenerSink::QueryInterface(REFIID iid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_DataSourceListener)
-        return E_NOINTERFACE;
-    *out = static_cast<DataSourceListener*>(this);
-    return S_OK;
-}
-
-HRESULT CTessaronPropPage::ListenerSink::dataMemberChanged(DataMember)
-{
-    owner_.RefreshColumns();
-    return S_OK;
-}
-
-HRESULT CTessaronPropPage::ListenerSink::dataMemberAdded(DataMember)
-{
-    owner_.RefreshColumns();
-    return S_OK;
-}
-
-HRESULT CTessaronPropPage::ListenerSink::dataMemberRemoved(DataMember)
-{
-    owner_.RefreshColumns();
-    return S_OK;
-}
-
 // --- Objects ------------------------------------------------------------------
 
 void CTessaronPropPage::LetSinksGo()

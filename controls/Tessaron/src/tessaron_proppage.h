@@ -16,6 +16,7 @@
 #include <com/atl.h>
 #include <mfc/controls.h>
 #include <oledb/databinding.h>
+#include <oledb/databinding_sink.h>
 #include <tessaron/tessaron.h>
 
 namespace tessaron {
@@ -64,21 +65,6 @@ private:
     private:
         CTessaronPropPage& owner_;
     };
-    // The object's data-source listener, likewise part of the page.
-    class ListenerSink : public DataSourceListener {
-    public:
-        explicit ListenerSink(CTessaronPropPage& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        HRESULT dataMemberChanged(DataMember) override;
-        HRESULT dataMemberAdded(DataMember) override;
-        HRESULT dataMemberRemoved(DataMember) override;
-
-    private:
-        CTessaronPropPage& owner_;
-    };
-
     void LetSinksGo();
     CComboBox* Combo(int id) const;
     ITessaron* First() const;
@@ -86,6 +72,8 @@ private:
     void RefreshTables();
     void SelectTable();
     void RefreshColumns();
+    // Any news of the object's member refreshes the column list.
+    void MemberNews(DataMember) { RefreshColumns(); }
     void SelectColumn();
     void SelectCompareOp();
     void RefreshValue();
@@ -99,7 +87,8 @@ private:
     NotifySink m_notify{*this};
     CComPtr<IUnknown> m_notifyObject;
     DWORD m_notifyCookie = 0;
-    ListenerSink m_listener{*this};
+    // The object's data-source listener, likewise part of the page.
+    DataSourceListenerSink<CTessaronPropPage, &CTessaronPropPage::MemberNews> m_listener{*this};
     CComPtr<DataSource> m_dataSource;
     int m_tableWrites = 0;
     int m_columnWrites = 0;
