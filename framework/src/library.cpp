@@ -12,12 +12,7 @@
 
 #include <mfc/extension.h>
 #include <mfc/object.h>
-#include <mfc/resource.h>
-#include <win32/error.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace mxe {
@@ -35,11 +30,11 @@ class Attachment {
 public:
     Attachment()
     {
-        if (std::string failed = Attach(); !failed.empty()) {
-            std::fprintf(stderr, "MXE: %s could not be registered (error %lu); the library refuses to load\n",
-                         failed.c_str(), static_cast<unsigned long>(GetLastError()));
-            std::_Exit(EXIT_FAILURE);
-        }
+        std::string failed = library_.Attach(this, kRuntimeClasses);
+        if (failed.empty())
+            failed = detail::RegisterResources();
+        if (!failed.empty())
+            AfxRefuseLibraryLoad("MXE", failed);
     }
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
@@ -47,26 +42,10 @@ public:
     // resources once its code is gone.
     ~Attachment() = default;
 
-    HINSTANCE module = nullptr;
+    HINSTANCE Module() const { return library_.Module(); }
 
 private:
-    std::string Attach()
-    {
-        module = AfxModuleOf(this);
-        if (!AfxInitExtensionModule(extension_, module))
-            return "the extension module";
-        chain_ = std::make_unique<CDynLinkLibrary>(extension_);
-        for (CRuntimeClass* (*classOf)() : kRuntimeClasses) {
-            CRuntimeClass* cls = classOf();
-            AFX_CLASSINIT registration(cls);
-            if (CRuntimeClass::FromName(cls->m_lpszClassName) != cls)
-                return std::string("the run-time class ") + cls->m_lpszClassName;
-        }
-        return detail::RegisterResources();
-    }
-
-    AFX_EXTENSION_MODULE extension_;
-    std::unique_ptr<CDynLinkLibrary> chain_;
+    CExtensionLibrary library_;
 };
 
 const Attachment& Attached()
@@ -79,6 +58,6 @@ const Attachment& Attached()
 
 } // namespace
 
-HINSTANCE LibraryModule() { return Attached().module; }
+HINSTANCE LibraryModule() { return Attached().Module(); }
 
 } // namespace mxe

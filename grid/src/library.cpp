@@ -9,15 +9,11 @@
 #include <matrel/library.h>
 #include <matrel/oledbparam.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <mfc/extension.h>
 #include <mfc/object.h>
 #include <mfc/resource.h>
 #include <string>
 #include <vector>
-#include <win32/error.h>
 #include <win32/globalmem.h>
 #include <win32/message.h>
 
@@ -37,11 +33,8 @@ class Attachment {
 public:
     Attachment()
     {
-        if (std::string failed = Attach(); !failed.empty()) {
-            std::fprintf(stderr, "Matrel: %s could not be registered (error %lu); the library refuses to load\n",
-                         failed.c_str(), static_cast<unsigned long>(GetLastError()));
-            std::_Exit(EXIT_FAILURE);
-        }
+        if (std::string failed = Attach(); !failed.empty())
+            AfxRefuseLibraryLoad("Matrel", failed);
     }
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
@@ -55,16 +48,9 @@ private:
     // What could not be registered; empty when everything was.
     std::string Attach()
     {
-        module = AfxModuleOf(this);
-        if (!AfxInitExtensionModule(extension_, module))
-            return "the extension module";
-        chain_ = std::make_unique<CDynLinkLibrary>(extension_);
-        for (CRuntimeClass* (*classOf)() : kRuntimeClasses) {
-            CRuntimeClass* cls = classOf();
-            AFX_CLASSINIT registration(cls);
-            if (CRuntimeClass::FromName(cls->m_lpszClassName) != cls)
-                return std::string("the run-time class ") + cls->m_lpszClassName;
-        }
+        if (std::string failed = library_.Attach(this, kRuntimeClasses); !failed.empty())
+            return failed;
+        module = library_.Module();
         for (const detail::StringTable* table : kStringTables)
             for (std::size_t i = 0; i < table->count; ++i) {
                 const detail::LibraryString& s = table->strings[i];
@@ -90,8 +76,7 @@ private:
         return {};
     }
 
-    AFX_EXTENSION_MODULE extension_;
-    std::unique_ptr<CDynLinkLibrary> chain_;
+    CExtensionLibrary library_;
 };
 
 const Attachment& Attached()

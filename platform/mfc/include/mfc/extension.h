@@ -5,6 +5,12 @@
 
 #include <mfc/cmdtarget.h>
 
+#include <memory>
+#include <span>
+#include <string>
+
+struct CRuntimeClass;
+
 struct AFX_EXTENSION_MODULE {
     BOOL bInitialized = FALSE;
     HMODULE hModule = nullptr;
@@ -26,3 +32,27 @@ public:
     HMODULE m_hResource;
     BOOL m_bSystem;
 };
+
+// What an extension library does as it loads: its extension module, its
+// place in the chain while the object lives, and its run-time classes
+// registered by name (their own initialisers may not have run yet).
+class MFC_API CExtensionLibrary {
+public:
+    CExtensionLibrary() = default;
+    ~CExtensionLibrary();
+    CExtensionLibrary(const CExtensionLibrary&) = delete;
+    CExtensionLibrary& operator=(const CExtensionLibrary&) = delete;
+
+    // address: anything of the library's own. What could not be done; empty
+    // when all was.
+    std::string Attach(const void* address, std::span<CRuntimeClass* (*const)()> classes);
+    HINSTANCE Module() const { return m_extension.hModule; }
+
+private:
+    AFX_EXTENSION_MODULE m_extension;
+    std::unique_ptr<CDynLinkLibrary> m_chain;
+};
+
+// A library that cannot attach refuses to load: what failed goes to the
+// error stream with the thread's last error, and the process ends.
+[[noreturn]] MFC_API void AfxRefuseLibraryLoad(const char* library, const std::string& failed);
