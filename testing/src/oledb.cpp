@@ -99,4 +99,40 @@ CComPtr<IRowset> OpenTable(IOpenRowset* session, const std::string& table, const
     return rowset;
 }
 
+std::vector<std::string> ColumnTexts(IRowset* rowset, const char* column)
+{
+    std::vector<std::string> texts;
+    CComQIPtr<IColumnsInfo> info(rowset);
+    CComQIPtr<IAccessor> accessors(rowset);
+    if (!info || !accessors) {
+        ADD_FAILURE() << "the rowset has no columns to read";
+        return texts;
+    }
+    CComBSTR name(column);
+    DBID id = oledb::NameId(name);
+    DBORDINAL ordinal = 0;
+    EXPECT_EQ(info->MapColumnIDs(1, &id, &ordinal), S_OK) << column;
+    DBBINDING binding{};
+    binding.iOrdinal = ordinal;
+    binding.dwPart = DBPART_VALUE;
+    binding.cbMaxLen = sizeof(BSTR);
+    binding.wType = DBTYPE_BSTR;
+    HACCESSOR accessor = 0;
+    EXPECT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, 1, &binding, sizeof(BSTR), &accessor, nullptr), S_OK);
+    for (;;) {
+        HROW row = DB_NULL_HROW;
+        HROW* rows = &row;
+        DBCOUNTITEM obtained = 0;
+        if (FAILED(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &rows)) || obtained == 0)
+            break;
+        BSTR value = nullptr;
+        rowset->GetData(row, accessor, &value);
+        texts.push_back(oledb::AnsiFromOle(value));
+        SysFreeString(value);
+        rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
+    }
+    accessors->ReleaseAccessor(accessor, nullptr);
+    return texts;
+}
+
 } // namespace vogtesting

@@ -92,34 +92,7 @@ std::vector<std::string> TessaronFixture::Column(ITessaron* control, const char*
 
 std::vector<std::string> TessaronFixture::RowsetColumn(IRowset* rowset, const char* column)
 {
-    std::vector<std::string> texts;
-    CComQIPtr<IColumnsInfo> info(rowset);
-    CComBSTR name(column);
-    DBID id = oledb::NameId(name);
-    DBORDINAL ordinal = 0;
-    EXPECT_EQ(info->MapColumnIDs(1, &id, &ordinal), S_OK);
-    CComQIPtr<IAccessor> accessors(rowset);
-    DBBINDING binding{};
-    binding.iOrdinal = ordinal;
-    binding.dwPart = DBPART_VALUE;
-    binding.cbMaxLen = sizeof(BSTR);
-    binding.wType = DBTYPE_BSTR;
-    HACCESSOR accessor = 0;
-    EXPECT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, 1, &binding, sizeof(BSTR), &accessor, nullptr), S_OK);
-    for (;;) {
-        HROW row = DB_NULL_HROW;
-        HROW* rows = &row;
-        DBCOUNTITEM obtained = 0;
-        if (FAILED(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &rows)) || obtained == 0)
-            break;
-        BSTR value = nullptr;
-        rowset->GetData(row, accessor, &value);
-        texts.push_back(oledb::AnsiFromOle(value));
-        SysFreeString(value);
-        rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
-    }
-    accessors->ReleaseAccessor(accessor, nullptr);
-    return texts;
+    return vogtesting::ColumnTexts(rowset, column);
 }
 
 std::string TessaronFixture::ClassesValue(const std::string& key, const char* value)

@@ -8,6 +8,9 @@
 #include <com/atl.h>
 #include <oledb/interfaces.h>
 
+#include <string>
+#include <vector>
+
 namespace vogtesting {
 
 class OleDbScope : public ComScope {
@@ -32,5 +35,8 @@ CComPtr<IOpenRowset> OpenSession(const std::string& initString, CComPtr<IDBIniti
 // open answers expected.
 CComPtr<IRowset> OpenTable(IOpenRowset* session, const std::string& table, const std::vector<DBPROPID>& required = {},
                            HRESULT expected = S_OK);
+// The texts of one column (NULL as empty) of every row from the rowset's
+// next position on, each row let go once read.
+std::vector<std::string> ColumnTexts(IRowset* rowset, const char* column);
 
 } // namespace vogtesting
