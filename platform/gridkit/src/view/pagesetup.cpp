@@ -1,6 +1,9 @@
 #include <cmath>
 #include <iterator>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <gridkit/model/properties.h>
 #include <gridkit/view/pagesetup.h>
 #include <mfc/resource.h>
@@ -8,52 +11,48 @@
 
 namespace {
 
+// The fields of both dialogs: each edit after the label that names it.
+std::vector<AFX_DLGITEM> LabelledEdits(std::initializer_list<std::pair<const char*, int>> fields)
+{
+    std::vector<AFX_DLGITEM> items;
+    for (const auto& [label, id] : fields) {
+        items.push_back({IDC_STATIC, "Static", label});
+        items.push_back({id, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL});
+    }
+    return items;
+}
+
 const bool templatesRegistered = [] {
-    BOOL pageSetup = AfxRegisterDialogTemplate(
-        {GX_IDD_PAGESETUP,
-         "Page Setup",
-         0,
-         {{IDC_STATIC, "Static", "&Top margin:"},
-          {GX_IDC_MARGIN_TOP, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "&Left margin:"},
-          {GX_IDC_MARGIN_LEFT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "&Bottom margin:"},
-          {GX_IDC_MARGIN_BOTTOM, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "&Right margin:"},
-          {GX_IDC_MARGIN_RIGHT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {GX_IDC_MARGIN_UNIT, "Static", ""},
-          {GX_IDC_PRINT_ROWHEADERS, "Button", "Print r&ow headers", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_PRINT_COLHEADERS, "Button", "Print &column headers", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_PRINT_FRAME, "Button", "Print &frame", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_PRINT_LINES, "Button", "Print grid &lines", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_PRINT_BLACKWHITE, "Button", "Black && &white", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_CENTER_HORZ, "Button", "Center &horizontally", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_CENTER_VERT, "Button", "Center &vertically", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {GX_IDC_PAGE_SAVEDEFAULT, "Button", "&Save as default", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
-          {IDCANCEL, "Button", "Cancel", WS_TABSTOP}},
-         LANG_ENGLISH_US});
-    BOOL headerFooter = AfxRegisterDialogTemplate(
-        {GX_IDD_HEADERFOOTER,
-         "Header and Footer",
-         0,
-         {{IDC_STATIC, "Static", "Header &left:"},
-          {GX_IDC_HEADER_LEFT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "Header &center:"},
-          {GX_IDC_HEADER_CENTER, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "Header &right:"},
-          {GX_IDC_HEADER_RIGHT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "Footer l&eft:"},
-          {GX_IDC_FOOTER_LEFT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "Footer ce&nter:"},
-          {GX_IDC_FOOTER_CENTER, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "Footer ri&ght:"},
-          {GX_IDC_FOOTER_RIGHT, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-          {IDC_STATIC, "Static", "$F document, $P page, $N pages, $D date"},
-          {GX_IDC_HEADERFOOTER_SAVEDEFAULT, "Button", "&Save as default", WS_TABSTOP | BS_AUTOCHECKBOX},
-          {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
-          {IDCANCEL, "Button", "Cancel", WS_TABSTOP}},
-         LANG_ENGLISH_US});
+    std::vector<AFX_DLGITEM> page = LabelledEdits({{"&Top margin:", GX_IDC_MARGIN_TOP},
+                                                   {"&Left margin:", GX_IDC_MARGIN_LEFT},
+                                                   {"&Bottom margin:", GX_IDC_MARGIN_BOTTOM},
+                                                   {"&Right margin:", GX_IDC_MARGIN_RIGHT}});
+    page.insert(page.end(),
+                {{GX_IDC_MARGIN_UNIT, "Static", ""},
+                 {GX_IDC_PRINT_ROWHEADERS, "Button", "Print r&ow headers", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_PRINT_COLHEADERS, "Button", "Print &column headers", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_PRINT_FRAME, "Button", "Print &frame", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_PRINT_LINES, "Button", "Print grid &lines", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_PRINT_BLACKWHITE, "Button", "Black && &white", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_CENTER_HORZ, "Button", "Center &horizontally", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_CENTER_VERT, "Button", "Center &vertically", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {GX_IDC_PAGE_SAVEDEFAULT, "Button", "&Save as default", WS_TABSTOP | BS_AUTOCHECKBOX},
+                 {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
+                 {IDCANCEL, "Button", "Cancel", WS_TABSTOP}});
+    std::vector<AFX_DLGITEM> parts = LabelledEdits({{"Header &left:", GX_IDC_HEADER_LEFT},
+                                                    {"Header &center:", GX_IDC_HEADER_CENTER},
+                                                    {"Header &right:", GX_IDC_HEADER_RIGHT},
+                                                    {"Footer l&eft:", GX_IDC_FOOTER_LEFT},
+                                                    {"Footer ce&nter:", GX_IDC_FOOTER_CENTER},
+                                                    {"Footer ri&ght:", GX_IDC_FOOTER_RIGHT}});
+    parts.insert(parts.end(),
+                 {{IDC_STATIC, "Static", "$F document, $P page, $N pages, $D date"},
+                  {GX_IDC_HEADERFOOTER_SAVEDEFAULT, "Button", "&Save as default", WS_TABSTOP | BS_AUTOCHECKBOX},
+                  {IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON},
+                  {IDCANCEL, "Button", "Cancel", WS_TABSTOP}});
+    BOOL pageSetup = AfxRegisterDialogTemplate({GX_IDD_PAGESETUP, "Page Setup", 0, std::move(page), LANG_ENGLISH_US});
+    BOOL headerFooter =
+        AfxRegisterDialogTemplate({GX_IDD_HEADERFOOTER, "Header and Footer", 0, std::move(parts), LANG_ENGLISH_US});
     return pageSetup && headerFooter;
 }();
 
