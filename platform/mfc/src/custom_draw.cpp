@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 #include <mfc/customdraw.h>
 
@@ -83,7 +85,7 @@ public:
             afx::gdi::CPainterDC dc(painter);
             auto row = m_rows.find(item);
             if (row == m_rows.end()) {
-                answer = AskItem(dc, item, option.rect, state, CDDS_ITEMPREPAINT, 0);
+                answer = AskItem(dc, item, ItemRect(item, option.rect), state, CDDS_ITEMPREPAINT, 0);
                 m_rows[item] = answer;
             } else {
                 answer = row->second;
@@ -107,11 +109,18 @@ public:
         if (subItemPost)
             AskItem(dc, item, option.rect, answer.state, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, index.column());
         if (itemPost)
-            AskItem(dc, item, m_view->visualItemRect(item), row.state, CDDS_ITEMPOSTPAINT, 0);
+            AskItem(dc, item, ItemRect(item, m_view->visualItemRect(item)), row.state, CDDS_ITEMPOSTPAINT, 0);
         painter->restore();
     }
 
 private:
+    // A tree item's rectangle is its whole line, indentation included; a
+    // list item's is its cell.
+    QRect ItemRect(QTreeWidgetItem*, const QRect& cell) const
+    {
+        return m_tree ? QRect(0, cell.top(), m_view->viewport()->width(), cell.height()) : cell;
+    }
+
     // The view's own painting of the cell, in the colours the answer set.
     void PaintDefault(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                       const Answer& answer) const
@@ -120,12 +129,29 @@ private:
         // Colours apply to an item the handler leaves unselected, as on the system.
         if (!(answer.state & CDIS_SELECTED)) {
             styled.state &= ~QStyle::State_Selected;
-            painter->fillRect(option.rect, afx::gdi::ToQColor(answer.back));
             styled.palette.setColor(QPalette::Text, afx::gdi::ToQColor(answer.text));
-            styled.palette.setColor(QPalette::Base, afx::gdi::ToQColor(answer.back));
-            styled.backgroundBrush = QBrush(afx::gdi::ToQColor(answer.back));
+            if (m_tree) {
+                // A tree item's ground is its label's, not the rest of its line.
+                painter->fillRect(LabelRect(option, index), afx::gdi::ToQColor(answer.back));
+            } else {
+                painter->fillRect(option.rect, afx::gdi::ToQColor(answer.back));
+                styled.palette.setColor(QPalette::Base, afx::gdi::ToQColor(answer.back));
+                styled.backgroundBrush = QBrush(afx::gdi::ToQColor(answer.back));
+            }
         }
         QStyledItemDelegate::paint(painter, styled, index);
+    }
+
+    // Where the view sets an item's text, as wide as the text and its margins.
+    QRect LabelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem text = option;
+        initStyleOption(&text, index);
+        QStyle* style = m_view->style();
+        QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &text, m_view);
+        int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        int width = text.fontMetrics.horizontalAdvance(text.text) + 2 * margin;
+        return QRect(area.left(), option.rect.top(), std::min(width, area.width()), option.rect.height());
     }
 
     LRESULT Ask(NMCUSTOMDRAW& header) const { return afx::NotifyParent(m_hwnd, header.hdr); }

@@ -260,7 +260,14 @@ TEST(CustomDraw, TreeViewItemsTakeTheColoursOfTheirLevelAndData)
     EXPECT_EQ(count(rectOf(otp), customdraw_test::marketText), 0) << "an instrument's is the window's";
     EXPECT_GT(count(rectOf(mol), customdraw_test::suspendedBack), 0) << "the suspended instrument's ground";
     EXPECT_EQ(count(rectOf(otp), customdraw_test::suspendedBack), 0);
+    const QRect molRow = rectOf(mol);
+    EXPECT_EQ(count(QRect(molRow.left() + molRow.width() / 2, molRow.top(), molRow.width() / 2, molRow.height()),
+                    customdraw_test::suspendedBack),
+              0)
+        << "the ground is the label's, not the rest of the line";
     const QRect own = rectOf(drawn);
     EXPECT_GT(count(own, customdraw_test::ownBox), own.width() * own.height() / 2) << "drawn by the handler alone";
+    EXPECT_GT(count(QRect(0, own.top(), own.left(), own.height()), customdraw_test::ownBox), 0)
+        << "the item's rectangle is its whole line, indentation included";
     parent.DestroyWindow();
 }
