@@ -372,7 +372,6 @@ void RegisterSheetKinds();
 void RegisterExtraKinds()
 {
     RegisterKind({"#32770", nullptr, nullptr, nullptr});
-    RegisterKind({"ToolbarWindow32", nullptr, nullptr, nullptr});
     RegisterFrameKinds();
     RegisterCommonControlKinds();
     RegisterSheetKinds();

@@ -7,6 +7,7 @@
 #include <mfc/wnd.h>
 
 class QHeaderView;
+class QWidget;
 
 namespace afx {
 
@@ -22,6 +23,11 @@ void RegisterIpAddressKind();
 void RegisterStatusBarKind();
 void RegisterToolTipKind();
 void RegisterHeaderKind();
+void RegisterToolBarKind();
+
+// A bar along its parent's whole width, at its bottom or top, height high,
+// unless its style says otherwise (CCS_NOPARENTALIGN, CCS_NORESIZE).
+void AlignToParentEdge(HWND hwnd, QWidget* bar, int height, bool bottom);
 
 // Sends the header window's clicks and width changes to its parent.
 void WatchHeader(HWND hwnd, QHeaderView* header);

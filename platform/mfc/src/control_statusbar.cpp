@@ -105,13 +105,7 @@ private:
 
 void AlignToParent(HWND hwnd, PartsBar* bar)
 {
-    DWORD style = afx::StyleOf(hwnd);
-    QWidget* parent = bar->parentWidget();
-    if ((style & (CCS_NOPARENTALIGN | CCS_NORESIZE)) || parent == nullptr)
-        return;
-    int height = bar->Height();
-    bool top = (style & CCS_BOTTOM) == CCS_TOP;
-    bar->setGeometry(0, top ? 0 : parent->height() - height, parent->width(), height);
+    afx::AlignToParentEdge(hwnd, bar, bar->Height(), (afx::StyleOf(hwnd) & CCS_BOTTOM) != CCS_TOP);
 }
 
 QWidget* CreateStatusBar(HWND, const CREATESTRUCT& cs, QWidget* parent)

@@ -3,6 +3,9 @@
 #include "control_kinds.h"
 #include "window_table.h"
 
+#include <QWidget>
+#include <mfc/commctrl.h>
+
 namespace {
 
 // A window that is no child (a pop-up its owner's widget is given as the
@@ -32,6 +35,14 @@ void EnsureStandardKinds()
     (void)done;
 }
 
+void AlignToParentEdge(HWND hwnd, QWidget* bar, int height, bool bottom)
+{
+    QWidget* parent = bar->parentWidget();
+    if (parent == nullptr || (StyleOf(hwnd) & (CCS_NOPARENTALIGN | CCS_NORESIZE)))
+        return;
+    bar->setGeometry(0, bottom ? parent->height() - height : 0, parent->width(), height);
+}
+
 void RegisterCommonControlKinds()
 {
     RegisterListViewKind();
@@ -41,6 +52,7 @@ void RegisterCommonControlKinds()
     RegisterStatusBarKind();
     RegisterToolTipKind();
     RegisterHeaderKind();
+    RegisterToolBarKind();
 }
 
 } // namespace afx

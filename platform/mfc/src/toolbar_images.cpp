@@ -37,11 +37,7 @@ protected:
         CString text;
         if (text.LoadString(m_id) && text.Find('\n') >= 0)
             fallback = afx::ToQt(text.Mid(text.Find('\n') + 1).str());
-        QString tip = afx::AskToolTipText(frame ? frame->m_hWnd : nullptr, m_bar, m_id, fallback);
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, widget);
+        afx::ShowTip(event, widget, afx::AskToolTipText(frame ? frame->m_hWnd : nullptr, m_bar, m_id, fallback));
         return true;
     }
 
@@ -53,6 +49,16 @@ private:
 } // namespace
 
 namespace afx {
+
+QImage StripPicture(const QImage& strip, int x, int width)
+{
+    QImage picture = strip.convertToFormat(QImage::Format_ARGB32).copy(x, 0, width, strip.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int column = 0; column < picture.width(); ++column)
+            if (picture.pixel(column, y) == stripFace)
+                picture.setPixel(column, y, 0);
+    return picture;
+}
 
 void DecorateToolBar(HWND bar, QToolBar* tools, DWORD barStyle, UINT bitmapId)
 {
@@ -75,12 +81,7 @@ void DecorateToolBar(HWND bar, QToolBar* tools, DWORD barStyle, UINT bitmapId)
             action->setStatusTip(ToQt((cut >= 0 ? text.Left(cut) : text).str()));
         }
         if (width > 0) {
-            QImage picture = strip.copy(index * width, 0, width, strip.height());
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x)
-                    if (picture.pixel(x, y) == stripFace)
-                        picture.setPixel(x, y, 0);
-            action->setIcon(QIcon(QPixmap::fromImage(picture)));
+            action->setIcon(QIcon(QPixmap::fromImage(StripPicture(strip, index * width, width))));
         }
         ++index;
         if (QWidget* button = tools->widgetForAction(action))

@@ -4,7 +4,9 @@
 
 #include "text.h"
 
+#include <QHelpEvent>
 #include <QString>
+#include <QToolTip>
 #include <mfc/frame.h>
 #include <mfc/tooltips.h>
 #include <mfc/wnd.h>
@@ -85,4 +87,12 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
     if (result)
         *result = 0;
     return TRUE;
+}
+
+void afx::ShowTip(QEvent* helpEvent, QWidget* widget, const QString& tip)
+{
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(helpEvent)->globalPos(), tip, widget);
 }
