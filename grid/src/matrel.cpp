@@ -80,18 +80,6 @@ void COLEMatrel::OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         CGXBrowserGrid::OnGridUpdate(sender, hint, hintObject);
 }
 
-// The cell styles, their lookup and the display overrides are the display
-// issue's (#37); until then the kit's.
-BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type)
-{
-    return CGXBrowserGrid::GetStyleRowCol(row, col, style, mode, type);
-}
-
-const CGXStyle& COLEMatrel::LookupStyleRowCol(ROWCOL row, ROWCOL col)
-{
-    return CGXBrowserGrid::LookupStyleRowCol(row, col);
-}
-
 // The browser grid would write records here; the grid keeps such changes
 // in its display.
 BOOL COLEMatrel::StoreInsertRows(ROWCOL row, ROWCOL count) { return CGXGridCore::StoreInsertRows(row, count); }
@@ -121,13 +109,8 @@ BOOL COLEMatrel::OnFindNext(LPCSTR text, BOOL next, BOOL matchCase)
     return CGXBrowserGrid::OnFindNext(text, next, matchCase);
 }
 
-// The current cell, keys, the mouse and the timer are the display issue's
-// (#37); the context menu the capability issue's (#39).
-BOOL COLEMatrel::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags)
-{
-    return CGXBrowserGrid::SetCurrentCell(row, col, flags);
-}
-
+// Keys are the live-rows issue's (#38); the context menu the capability
+// issue's (#39).
 BOOL COLEMatrel::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount, UINT flags)
 {
     return CGXBrowserGrid::ProcessKeys(sender, message, key, repeatCount, flags);
@@ -135,29 +118,9 @@ BOOL COLEMatrel::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCo
 
 BOOL COLEMatrel::OnStartEditing(ROWCOL, ROWCOL) { return CanUpdate(); }
 
-void COLEMatrel::OnMovedCurrentCell(ROWCOL row, ROWCOL col) { CGXBrowserGrid::OnMovedCurrentCell(row, col); }
-
 BOOL COLEMatrel::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point)
 {
     return CGXBrowserGrid::OnRButtonClickedRowCol(row, col, flags, point);
-}
-
-BOOL COLEMatrel::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
-                                    UINT flags, WORD hitState)
-{
-    return CGXBrowserGrid::OnLButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
-}
-
-BOOL COLEMatrel::OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
-                                    UINT flags, WORD hitState)
-{
-    return CGXBrowserGrid::OnMButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
-}
-
-BOOL COLEMatrel::OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
-                                    UINT flags, WORD hitState)
-{
-    return CGXBrowserGrid::OnRButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags, hitState);
 }
 
 // Rows as dragged records are the linking issue's (#42).
@@ -182,9 +145,6 @@ void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew)
     CGXBrowserGrid::DndDrawMoveRect(point, eraseOld, drawNew);
 }
 
-BOOL COLEMatrel::OnGridKillFocus(CWnd*) { return FALSE; }
-BOOL COLEMatrel::OnGridTimer(UINT_PTR) { return FALSE; }
-
 BOOL COLEMatrel::CanUpdate() { return FALSE; }
 BOOL COLEMatrel::CanAppend() { return FALSE; }
 
@@ -197,23 +157,6 @@ BOOL COLEMatrel::SaveWorkspaceInfo(SECPersistentTreeNode*, SECPTNFactory&) { ret
 BOOL COLEMatrel::LoadWorkspaceInfo(SECPersistentTreeNode*) { return FALSE; }
 BOOL COLEMatrel::SaveDefaultLayout() { return FALSE; }
 BOOL COLEMatrel::RestoreDefaultLayout() { return FALSE; }
-
-// Row changes, flashing and their display are the live-rows issue's (#38).
-BOOL COLEMatrel::IsRowVisible(ROWCOL row) { return CGXBrowserGrid::IsRowVisible(row); }
-void COLEMatrel::OnRemoveRow(ROWCOL) {}
-void COLEMatrel::OnInsertRow(ROWCOL, int*) {}
-void COLEMatrel::OnInsertRow(ROWCOL) {}
-void COLEMatrel::OnUpdateRow(ROWCOL) {}
-// The rows are shown afresh once the rowset changed.
-void COLEMatrel::OnPostUpdateRowset() { Redraw(GX_INVALIDATE); }
-void COLEMatrel::OnUpdateFinished() {}
-void COLEMatrel::BeforeRowChange(DBREASON, HROW) {}
-void COLEMatrel::AfterRowChange(DBREASON, HROW) {}
-void COLEMatrel::OnInsertFlashRow(CFlashRow*, ROWCOL) {}
-void COLEMatrel::OnInsertFlashRow(ATL::CBookmark<0>&, ROWCOL) {}
-void COLEMatrel::OnUpdateFlashRow(CFlashRow*, ROWCOL) {}
-void COLEMatrel::OnUpdateFlashRow(ATL::CBookmark<0>&, ROWCOL) {}
-void COLEMatrel::BeforeUpdateRow(ROWCOL) {}
 
 // The capability queries are the capability issue's (#39), the colour and
 // alert ones the command issue's (#43).

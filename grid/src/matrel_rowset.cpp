@@ -150,17 +150,6 @@ BOOL COLEMatrel::MoveToGetData(ROWCOL row)
     return TRUE;
 }
 
-// The whole of a rowset-wide change, flashing rows included, is the
-// live-rows issue's (#38): here the record position, the current cell and
-// the selection go.
-void COLEMatrel::OnUpdateRowset()
-{
-    if (COLEDBParam* param = GetOLEDBParam())
-        param->Reset();
-    StoreCurrentCell(FALSE, 0, 0);
-    ClearSelection(0);
-}
-
 BOOL COLEMatrel::ApplyFilter(CSortArray& sort)
 {
     COLEDBParam* param = GetOLEDBParam();
@@ -188,7 +177,7 @@ BOOL COLEMatrel::ApplyFilter(CFilterArray& filter, CSortArray& sort)
     OnUpdateRowset();
     BOOL applied = param->ApplyFilter(filter, sort);
     ChangeLinkText();
-    // The row count in the title follows with the display issue (#37).
+    UpdateRowDisplay();
     OnPostUpdateRowset();
     return applied;
 }

@@ -1,8 +1,8 @@
 // A grid in a window over a table of the real provider on the test host:
 // the kit's grid window joined with the grid core, as the grid's views and
 // windows join them, inside a frame on the offscreen platform. The window
-// hands its timer to the grid's flashing rows, as the grid's views do, and
-// the grid records which rows each repaint request named.
+// hands its timer to the grid core, as the grid's views do, and the grid
+// records which rows each repaint request named.
 #pragma once
 
 #include "host_rowsets.h"
@@ -21,11 +21,11 @@ namespace matrel_test {
 
 class HostGridWnd : public CWnd, public COLEMatrel {
 public:
-    HostGridWnd() : COLEMatrel(this, nullptr, FALSE) {}
+    explicit HostGridWnd(CDocument* document = nullptr) : COLEMatrel(this, document, FALSE) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_TIMER) {
-            m_FlashRows.OnTimer(static_cast<unsigned int>(wParam));
+            OnGridTimer(wParam);
             return 0;
         }
         return GXGridWindowProc(*this, *this, message, wParam, lParam,
@@ -47,7 +47,8 @@ public:
     bool redrewAll = false;
 };
 
-class HostGrid : public HostRowsets {
+// Wnd: HostGridWnd or a class derived from it.
+template <class Wnd> class HostGridIn : public HostRowsets {
 protected:
     // Opens the table in the grid; extraRows as for StartExchange.
     void OpenGrid(const char* table, const std::string& extraRows = {})
@@ -85,9 +86,11 @@ protected:
         HostRowsets::TearDown();
     }
 
-    HostGridWnd grid_;
+    Wnd grid_;
     CFrameWnd* frame_ = nullptr;
     CComPtr<IRowset> rowset_;
 };
+
+using HostGrid = HostGridIn<HostGridWnd>;
 
 } // namespace matrel_test

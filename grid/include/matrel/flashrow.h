@@ -68,6 +68,8 @@ public:
     // its record and its styles and goes to the end of the list.
     CFlashRow* Add(const ATL::CBookmark<0>& bookmark);
     CFlashRow* Find(const ATL::CBookmark<0>& bookmark);
+    // No row flashes: the grid's cells need not look for theirs.
+    BOOL IsEmpty() const { return m_pHead == nullptr; }
     // End flashes at once, without redrawing.
     void Remove(const ATL::CBookmark<0>& bookmark);
     void Reset();

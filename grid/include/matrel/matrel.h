@@ -290,6 +290,11 @@ public:
     void ResetBoundStyle(int field, WORD baseStyle);
     // The grid's own date-time base style takes the user's current format.
     void OnDateTimeChange();
+    // The row flashes as an inserted or updated row does.
+    void FlashRow(ROWCOL row);
+    // With the row count shown, the document's title leads with the count
+    // of rows shown, once it changed.
+    void UpdateRowDisplay();
 
     CAlert* GetAlert() const { return m_pAlert; }
     // The value colour rules the grid colours its cells by.

@@ -1,0 +1,183 @@
+// The grid's display and input overrides of the kit: flashing rows drawn
+// over their cells' styles, hidden cells never looked up, the timer, the
+// mouse, the current cell kept within the table and told to the link
+// targets, and the number of rows shown in the title.
+#include <matrel/matrel.h>
+
+#include <cctype>
+#include <cstdio>
+#include <gridkit/model/gxdefs.h>
+#include <matrel/flashrow.h>
+#include <matrel/oledbparam.h>
+#include <mfc/doc.h>
+#include <utility>
+
+namespace {
+
+constexpr UINT_PTR kSpreadsheetTimer = 101;
+
+// One spreadsheet refresh at a time in the whole process: a refresh pumps
+// messages, and the timer of any grid may come in meanwhile.
+bool g_bRefreshingSpreadsheet = false;
+
+// The length of a leading "(n)" count; 0 when the title has none.
+int CountPrefixLength(const CString& title)
+{
+    const char* text = title.GetString();
+    if (text[0] != '(' || !std::isdigit(static_cast<unsigned char>(text[1])))
+        return 0;
+    int i = 1;
+    while (std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    return text[i] == ')' ? i + 1 : 0;
+}
+
+} // namespace
+
+BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type)
+{
+    const BOOL result = CGXBrowserGrid::GetStyleRowCol(row, col, style, mode, type);
+    COLEDBParam* param = GetOLEDBParam();
+    // Nothing flashes most of the time, and every painted cell asks.
+    if (row == 0 || !param || m_FlashRows.IsEmpty())
+        return result;
+    const long record = GetRecordFromRow(row);
+    if (record < 0)
+        return result;
+    ATL::CBookmark<0> bookmark;
+    GetBookmarkFromRow(row, bookmark);
+    CFlashRow* flash = m_FlashRows.Find(bookmark);
+    if (!flash)
+        return result;
+    CGXStyle* over = nullptr;
+    if (col == 0) {
+        if (type == -1)
+            over = flash->m_pRowStyle;
+    } else {
+        const short field = GetFieldFromCol(col);
+        if (field >= 0 && field < flash->m_FieldStyles.GetSize())
+            over = flash->m_FieldStyles[field];
+    }
+    if (over)
+        style.ChangeStyle(*over, gxOverride);
+    return result;
+}
+
+const CGXStyle& COLEMatrel::LookupStyleRowCol(ROWCOL row, ROWCOL col)
+{
+    if (IsColHidden(col) || IsRowHidden(row))
+        return m_blankStyle;
+    return CGXBrowserGrid::LookupStyleRowCol(row, col);
+}
+
+BOOL COLEMatrel::OnGridTimer(UINT_PTR id)
+{
+    m_FlashRows.OnTimer(static_cast<UINT>(id));
+    if (id == kSpreadsheetTimer && m_pExcelLink && !g_bRefreshingSpreadsheet) {
+        const bool outer = std::exchange(g_bRefreshingSpreadsheet, true);
+        // The spreadsheet link (#42) refreshes here.
+        g_bRefreshingSpreadsheet = outer;
+    }
+    return FALSE;
+}
+
+// The kit's hit of the current cell would start an edit, which the grid
+// never allows.
+BOOL COLEMatrel::OnLButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnLButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags,
+                                              static_cast<WORD>(hitState & ~GX_HITCURRENTCELL));
+}
+
+BOOL COLEMatrel::OnMButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnMButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags,
+                                              static_cast<WORD>(hitState & ~GX_HITCURRENTCELL));
+}
+
+BOOL COLEMatrel::OnRButtonHitRowCol(ROWCOL hitRow, ROWCOL hitCol, ROWCOL dragRow, ROWCOL dragCol, CPoint point,
+                                    UINT flags, WORD hitState)
+{
+    return CGXBrowserGrid::OnRButtonHitRowCol(hitRow, hitCol, dragRow, dragCol, point, flags,
+                                              static_cast<WORD>(hitState & ~GX_HITCURRENTCELL));
+}
+
+BOOL COLEMatrel::SetCurrentCell(ROWCOL row, ROWCOL col, UINT flags)
+{
+    if (row > GetRowCount())
+        row = 0;
+    if (col > GetColCount())
+        col = 0;
+    return CGXBrowserGrid::SetCurrentCell(row, col, flags);
+}
+
+void COLEMatrel::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
+{
+    CGXBrowserGrid::OnMovedCurrentCell(row, col);
+    // The quick filter falls back on the last cell of the table proper.
+    if (row != 0 && col != 0) {
+        m_dwStoredRow = row;
+        m_dwStoredCol = col;
+    }
+    if (!IsSource() || row == 0)
+        return;
+    ROWCOL previousRow = GX_INVALID, previousCol = GX_INVALID;
+    GetPrevCurrentCell(previousRow, previousCol);
+    // A move within the row tells the targets nothing new.
+    if (row != previousRow || IsCurrentRowReplaced())
+        NotifyTargets();
+}
+
+// Focus coming back always tells the targets, wherever the cell goes.
+BOOL COLEMatrel::OnGridKillFocus(CWnd*)
+{
+    SetPrevCurrentCell(GX_INVALID, GX_INVALID);
+    return FALSE;
+}
+
+void COLEMatrel::UpdateRowDisplay()
+{
+    if (!m_bShowRowCount || !m_pDocument)
+        return;
+    const ROWCOL count = GetVisibleRowCount();
+    if (count == m_dwLastRowCountShown)
+        return;
+    // Only a count the grid put there gives way; the rest of the title
+    // stays whole.
+    const CString title = m_pDocument->GetTitle();
+    CString rest = title.Mid(CountPrefixLength(title));
+    if (!rest.IsEmpty() && rest[0] == ' ')
+        rest = rest.Mid(1);
+    CString shown;
+    shown.Format("(%u)", static_cast<unsigned>(count));
+    if (!rest.IsEmpty())
+        shown += " " + rest;
+    m_pDocument->SetTitle(shown);
+    m_dwLastRowCountShown = count;
+}
+
+// Inserted and updated rows flash alike.
+void COLEMatrel::OnInsertFlashRow(CFlashRow* flashRow, ROWCOL)
+{
+    if (flashRow)
+        flashRow->m_pRowStyle = &m_flashStyle;
+}
+
+// Both forms of a bookmark go through the update form of an entry.
+void COLEMatrel::OnInsertFlashRow(ATL::CBookmark<0>& bookmark, ROWCOL row)
+{
+    OnUpdateFlashRow(m_FlashRows.Add(bookmark), row);
+}
+
+void COLEMatrel::OnUpdateFlashRow(CFlashRow* flashRow, ROWCOL)
+{
+    if (flashRow)
+        flashRow->m_pRowStyle = &m_flashStyle;
+}
+
+void COLEMatrel::OnUpdateFlashRow(ATL::CBookmark<0>& bookmark, ROWCOL row)
+{
+    OnUpdateFlashRow(m_FlashRows.Add(bookmark), row);
+}
