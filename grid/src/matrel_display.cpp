@@ -32,34 +32,37 @@ int CountPrefixLength(const CString& title)
     return text[i] == ')' ? i + 1 : 0;
 }
 
+// The flash style of a cell, or of a row for the row-style request of its
+// header; null when its row does not flash or has none for it.
+CGXStyle* FlashStyleOf(COLEMatrel& grid, CFlashRowList& flashRows, ROWCOL row, ROWCOL col, int type)
+{
+    // Nothing flashes most of the time, and every painted cell asks.
+    if (row == 0 || flashRows.IsEmpty() || !grid.GetOLEDBParam() || grid.GetRecordFromRow(row) < 0)
+        return nullptr;
+    ATL::CBookmark<0> bookmark;
+    grid.GetBookmarkFromRow(row, bookmark);
+    CFlashRow* flash = flashRows.Find(bookmark);
+    if (!flash)
+        return nullptr;
+    if (col == 0)
+        return type == -1 ? flash->m_pRowStyle : nullptr;
+    const short field = grid.GetFieldFromCol(col);
+    return field >= 0 && field < flash->m_FieldStyles.GetSize() ? flash->m_FieldStyles[field] : nullptr;
+}
+
 } // namespace
 
 BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type)
 {
-    const BOOL result = CGXBrowserGrid::GetStyleRowCol(row, col, style, mode, type);
-    COLEDBParam* param = GetOLEDBParam();
-    // Nothing flashes most of the time, and every painted cell asks.
-    if (row == 0 || !param || m_FlashRows.IsEmpty())
-        return result;
-    const long record = GetRecordFromRow(row);
-    if (record < 0)
-        return result;
-    ATL::CBookmark<0> bookmark;
-    GetBookmarkFromRow(row, bookmark);
-    CFlashRow* flash = m_FlashRows.Find(bookmark);
+    CGXStyle* flash = FlashStyleOf(*this, m_FlashRows, row, col, type);
     if (!flash)
-        return result;
-    CGXStyle* over = nullptr;
-    if (col == 0) {
-        if (type == -1)
-            over = flash->m_pRowStyle;
-    } else {
-        const short field = GetFieldFromCol(col);
-        if (field >= 0 && field < flash->m_FieldStyles.GetSize())
-            over = flash->m_FieldStyles[field];
-    }
-    if (over)
-        style.ChangeStyle(*over, gxOverride);
+        return CGXBrowserGrid::GetStyleRowCol(row, col, style, mode, type);
+    // The flash lies over the row's (or the cell's) own style, and the two
+    // go together into the style asked for as the own style alone would.
+    CGXStyle own;
+    const BOOL result = CGXBrowserGrid::GetStyleRowCol(row, col, own, gxCopy, type);
+    own.ChangeStyle(*flash, gxOverride);
+    style.ChangeStyle(own, mode);
     return result;
 }
 

@@ -478,3 +478,28 @@ TEST_F(LiveRows, EveryRowInsertedIntoTheGridRaisesItsAlert)
     app.m_pMainWnd = nullptr;
     DestroyWindow(alertWindow);
 }
+
+// A row the program flashes looks as a changed row does; a field style of
+// its entry stands over the row's flash style in that field's column, and
+// the row header's row style is the flash style.
+TEST_F(LiveRows, AFlashingRowDrawsItsFieldStylesOverItsRowStyle)
+{
+    const ROWCOL row = RowOf("L08");
+    grid_.FlashRow(row);
+    CFlashRow* flash = Flashing(row);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(LooksFlashing(row));
+    ASSERT_EQ(FirstRedrawn(), row);
+
+    const ROWCOL groupCol = static_cast<ROWCOL>(grid_.FindColumnByName("trdAccGrpId", -1));
+    CGXStyle own;
+    own.SetInterior(RGB(1, 2, 3));
+    const short field = grid_.GetFieldFromCol(groupCol);
+    flash->m_FieldStyles.SetAtGrow(field, &own);
+    EXPECT_EQ(grid_.LookupStyleRowCol(row, groupCol).GetInterior(), RGB(1, 2, 3));
+    EXPECT_TRUE(LooksFlashing(row)) << "the other columns keep the row's flash style";
+    CGXStyle header;
+    grid_.GetStyleRowCol(row, 0, header, gxCopy, -1);
+    EXPECT_EQ(header.GetInterior(), grid_.FlashStyle().GetInterior());
+    flash->m_FieldStyles.RemoveAll();
+}
