@@ -11,6 +11,8 @@
 #include <gridkit/model/control.h>
 #include <matrel/celltypes.h>
 #include <matrel/resource.h>
+#include <matrel/sharedgrid.h>
+#include <gridkit/model/stylesmap.h>
 #include <memory>
 #include <mfc/gdi.h>
 #include <sstream>
@@ -35,11 +37,19 @@ class AgentCommands : public AgentGrid {
 public:
     void SetUp() override
     {
+        CSharedGrid::Init();
         StartAgent(true);
         ASSERT_TRUE(started_);
         ASSERT_NE(Memory(), nullptr) << "the memory is open to the other program";
+        // The library's base styles, the numeric one naming its control.
+        grid_.GetParam()->SetStylesMap(std::make_unique<CGXStylesMap>(*CSharedGrid::m_pGXSharedStylesMap));
         grid_.RegisterControl(IDS_CTRL_NUMERIC, std::make_unique<CDavedavNumeric>(&grid_));
         grid_.RegisterControl(kLongNamed, std::make_unique<LongNamedControl>(&grid_));
+    }
+    void TearDown() override
+    {
+        AgentGrid::TearDown();
+        CSharedGrid::Exit();
     }
     // The grid of 10 rows and 5 columns, each cell naming itself.
     void Shape(ROWCOL rows, ROWCOL cols)
@@ -164,9 +174,9 @@ TEST_F(AgentCommands, EachCommandReadsAndWritesItsLayout)
              EXPECT_EQ(t.GetDword(0), 3u);
              EXPECT_EQ(t.GetDword(4), 2u);
          }},
-        {"10 the numeric control's class", 10,
+        {"10 the class of a numeric cell's control", 10,
          [rowCol](AgentCommands& t, CBaseGrid& g) {
-             g.SetStyleRange(CGXRange(2, 2), CGXStyle().SetControl(IDS_CTRL_NUMERIC), gxOverride, 0);
+             g.SetStyleRange(CGXRange(2, 2), CGXStyle().SetBaseStyle(CSharedGrid::m_bsNumeric), gxOverride, 0);
              rowCol(2, 2)(t, g);
          },
          1,
