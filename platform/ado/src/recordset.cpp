@@ -710,27 +710,14 @@ HRESULT CRecordset::PositionSink::OnRowPositionChange(DBREASON, DBEVENTPHASE ePh
     return S_OK;
 }
 
-HRESULT CRecordset::ListenerSink::QueryInterface(REFIID iid, void** out)
+void CRecordset::OnDataMemberChanged(DataMember)
 {
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_DataSourceListener) {
-        *out = static_cast<DataSourceListener*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CRecordset::ListenerSink::dataMemberChanged(DataMember)
-{
-    if (!owner_.source_)
-        return S_OK;
-    CComPtr<IUnknown> self(owner_.GetUnknown());
-    owner_.DetachMember();
-    owner_.AttachMember();
-    owner_.FireRecordsetChangeComplete(adRsnRequery);
-    return S_OK;
+    if (!source_)
+        return;
+    CComPtr<IUnknown> self(GetUnknown());
+    DetachMember();
+    AttachMember();
+    FireRecordsetChangeComplete(adRsnRequery);
 }
 
 } // namespace ado

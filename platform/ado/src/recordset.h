@@ -7,6 +7,7 @@
 
 #include <ado/ado.h>
 #include <com/atl.h>
+#include <oledb/databinding_sink.h>
 #include <oledb/oledb.h>
 
 #include <memory>
@@ -91,20 +92,6 @@ private:
     private:
         CRecordset& owner_;
     };
-    class ListenerSink : public DataSourceListener {
-    public:
-        explicit ListenerSink(CRecordset& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        HRESULT dataMemberChanged(DataMember bstrDM) override;
-        HRESULT dataMemberAdded(DataMember) override { return S_OK; }
-        HRESULT dataMemberRemoved(DataMember) override { return S_OK; }
-
-    private:
-        CRecordset& owner_;
-    };
-
     static HRESULT Fail(HRESULT hr, const std::string& text);
     HRESULT CheckOpen() const;
     HRESULT CheckCurrent() const;
@@ -130,6 +117,8 @@ private:
     void FollowRowPosition();
 
     void OnRowChanged(HROW row, DBREASON reason);
+    // The source's member was replaced: the recordset binds to it again.
+    void OnDataMemberChanged(DataMember name);
     void FireRecordChangeComplete(EventReasonEnum reason);
     void FireRecordsetChangeComplete(EventReasonEnum reason);
     void FireDispatch(DISPID dispid, std::vector<CComVariant>& args);
@@ -154,7 +143,7 @@ private:
 
     RowsetSink rowsetSink_{*this};
     PositionSink positionSink_{*this};
-    ListenerSink listenerSink_{*this};
+    DataSourceListenerSink<CRecordset, &CRecordset::OnDataMemberChanged> listenerSink_{*this};
 };
 
 } // namespace ado
