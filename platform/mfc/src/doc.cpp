@@ -8,6 +8,7 @@
 #include <mfc/doc.h>
 #include <mfc/file.h>
 #include <mfc/gdi.h>
+#include <mfc/resource.h>
 #include <mfc/services.h>
 #include <mfc/shell.h>
 
@@ -32,6 +33,12 @@ ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 namespace {
+
+const bool registered = [] {
+    AfxRegisterStrings(LANG_ENGLISH_US, {{AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document."}});
+    AfxRegisterStrings(LANG_HUNGARIAN_HU, {{AFX_IDP_FAILED_TO_OPEN_DOC, "A dokumentum megnyitása nem sikerült."}});
+    return true;
+}();
 
 // POSITIONs over vectors: the index of the next element plus one.
 POSITION PositionOf(size_t index, size_t size)
@@ -61,12 +68,14 @@ void CDocument::SetTitle(LPCSTR title)
             frame->OnUpdateFrameTitle(TRUE);
 }
 
-void CDocument::SetPathName(LPCSTR path, BOOL)
+void CDocument::SetPathName(LPCSTR path, BOOL addToMRU)
 {
     m_strPathName = path ? path : "";
     int slash = m_strPathName.ReverseFind('/');
     int backslash = m_strPathName.ReverseFind('\\');
     SetTitle(m_strPathName.Mid(std::max(slash, backslash) + 1));
+    if (CWinApp* app = AfxGetApp(); app && addToMRU)
+        app->AddToRecentFileList(m_strPathName);
 }
 
 void CDocument::AddView(CView* view)
@@ -326,7 +335,9 @@ CDocTemplate::~CDocTemplate()
 
 void CDocTemplate::LoadTemplate()
 {
-    m_strDocStrings.LoadString(m_nIDResource);
+    // Strings a derived template set before are kept.
+    if (m_strDocStrings.IsEmpty())
+        m_strDocStrings.LoadString(m_nIDResource);
     if (m_menu == nullptr && AfxFindMenu(m_nIDResource)) {
         m_menu = std::make_unique<CMenu>();
         m_menu->LoadMenu(m_nIDResource);
@@ -448,8 +459,6 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
             return nullptr;
         }
         doc->SetPathName(path);
-        if (CWinApp* app = AfxGetApp())
-            app->AddToRecentFileList(path);
     }
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
@@ -507,7 +516,12 @@ BOOL CDocTemplate::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 // --- The application's documents -------------------------------------------------------
 
-void CWinApp::AddDocTemplate(CDocTemplate* tmpl) { m_templates.emplace_back(tmpl); }
+void CWinApp::AddDocTemplate(CDocTemplate* tmpl)
+{
+    // A derived template's own strings and menu are in place once it is added.
+    tmpl->LoadTemplate();
+    m_templates.emplace_back(tmpl);
+}
 
 CDocument* CWinApp::OpenDocumentFile(LPCSTR fileName)
 {

@@ -681,3 +681,54 @@ TEST_F(Mdi, AFrameGrowsAViewsRectangleByWhatLiesAroundIt)
     EXPECT_EQ(outside.Width() - client.Width(), shownWindow.Width() - shownClient.Width());
     EXPECT_EQ(outside.Height(), client.Height());
 }
+
+namespace mdi_test {
+
+// A template that names its documents itself, as a library's template does
+// in place of a resource string.
+class CNamedTemplate : public CMultiDocTemplate {
+public:
+    using CMultiDocTemplate::CMultiDocTemplate;
+    void LoadTemplate() override
+    {
+        m_strDocStrings = "Named\nNamed";
+        CMultiDocTemplate::LoadTemplate();
+    }
+};
+
+// A document whose path never goes to the recent list.
+class CUnlistedDoc : public CDocument {
+    DECLARE_DYNCREATE(CUnlistedDoc)
+public:
+    void SetPathName(LPCSTR path, BOOL) override { CDocument::SetPathName(path, FALSE); }
+};
+IMPLEMENT_DYNCREATE(CUnlistedDoc, CDocument)
+
+} // namespace mdi_test
+
+TEST_F(Mdi, AnAddedTemplateKeepsItsOwnStringsAndTheDocumentDecidesItsRecentEntry)
+{
+    app.LoadStdProfileSettings(4);
+    auto* named = new CNamedTemplate(IDR_ORDERS, RUNTIME_CLASS(CUnlistedDoc), RUNTIME_CLASS(CChildFrame),
+                                     RUNTIME_CLASS(COrdersView));
+    app.AddDocTemplate(named);
+    CString title;
+    EXPECT_TRUE(named->GetDocString(title, CDocTemplate::windowTitle));
+    EXPECT_STREQ(title, "Named");
+    EXPECT_TRUE(named->GetDocString(title, CDocTemplate::docName));
+    EXPECT_STREQ(title, "Named");
+    EXPECT_FALSE(named->GetDocString(title, CDocTemplate::filterExt));
+
+    QDir dir(QDir::tempPath());
+    const std::string path =
+        dir.filePath(QString("mfc_unlisted_%1.ord").arg(QCoreApplication::applicationPid())).toStdString();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_NE(named->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_TRUE(app.GetRecentFiles().empty());
+    EXPECT_NE(Template(0).OpenDocumentFile(path.c_str()), nullptr);
+    std::remove(path.c_str());
+    ASSERT_EQ(app.GetRecentFiles().size(), 1u);
+    EXPECT_STREQ(app.GetRecentFiles()[0], path.c_str());
+}
