@@ -166,13 +166,6 @@ CMXEMainFrame* CMXEApp::CreateMainFrame()
     return frame;
 }
 
-CDocument* CMXEApp::OpenDocumentName(const char* name)
-{
-    // Stand-in until the documents and templates land (issue #49): the
-    // platform's choice of template by its confidence.
-    return OpenDocumentFile(name);
-}
-
 void CMXEApp::AutoSaveWorkspace()
 {
     if (!Connected() || GetProfileInt(gszOptions, gszAutoSave, 1) == 0)

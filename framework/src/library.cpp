@@ -5,6 +5,7 @@
 
 #include <mxe/app.h>
 #include <mxe/asyncdatasource.h>
+#include <mxe/dockableframe.h>
 #include <mxe/doctemplate.h>
 #include <mxe/library.h>
 #include <mxe/mainframe.h>
@@ -24,7 +25,7 @@ namespace {
 CRuntimeClass* (*const kRuntimeClasses[])() = {&CMXEApp::GetThisClass,         &CMXEMainFrame::GetThisClass,
                                                &CMXEDocTemplate::GetThisClass, &CWorkspaceManager::GetThisClass,
                                                &CDBDoc::GetThisClass,          &CDBView::GetThisClass,
-                                               &CMXEChildFrame::GetThisClass};
+                                               &CMXEChildFrame::GetThisClass,  &CMXEDockableFrame::GetThisClass};
 
 class Attachment {
 public:

@@ -49,6 +49,7 @@ void CMXEMainFrame::DoDatasourceOpen() {}
 // Stand-in (#50, #51): empties what the frame keeps of the session.
 void CMXEMainFrame::DoDatasourceClose()
 {
+    m_tables.clear();
     m_procedures.clear();
     m_results.RemoveAll();
 }

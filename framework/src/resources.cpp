@@ -81,7 +81,7 @@ std::string RegisterResources()
         return "menu " + std::to_string(IDR_MXE_MAINFRAME);
     if (!AfxRegisterDialogTemplate(AboutBox(false)) || !AfxRegisterDialogTemplate(AboutBox(true)))
         return "dialog " + std::to_string(IDD_MXE_ABOUTBOX);
-    return {};
+    return RegisterOptionsResources();
 }
 
 } // namespace mxe::detail

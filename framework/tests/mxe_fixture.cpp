@@ -2,6 +2,8 @@
 
 #include <vogtesting/host.h>
 
+#include <mxe/confirm.h>
+
 #include <matrel/matrel.h>
 #include <testhost/demo.h>
 #include <win32/registry.h>
@@ -57,6 +59,18 @@ void MxeFixture::TearDown()
     if (host_)
         host_->Stop();
     roots_.reset();
+}
+
+void StartedApp::SetUp()
+{
+    MxeFixture::SetUp();
+    ASSERT_TRUE(Start());
+}
+
+void StartedApp::TearDown()
+{
+    gConfirm.m_nLevel = 0;
+    MxeFixture::TearDown();
 }
 
 std::string MxeFixture::ConnectionText(const std::string& user) const

@@ -48,11 +48,21 @@ public:
         steps.push_back("SpecifyHelpFile");
         CMXEApp::SpecifyHelpFile();
     }
+    // The program's templates, added after the framework's row-details one.
+    struct Template {
+        UINT resourceId;
+        const char* name;
+        BOOL reuse;
+        CRuntimeClass* view = nullptr;
+    };
+    std::vector<Template> templates{{130, "VogOrderRep", TRUE}};
+
     void DoInitInstance() override
     {
         steps.push_back("DoInitInstance");
         CMXEApp::DoInitInstance();
-        AddDocTemplate(new CMXEDocTemplate(130, "VogOrderRep", nullptr, TRUE, nullptr, nullptr));
+        for (const Template& t : templates)
+            AddDocTemplate(new CMXEDocTemplate(t.resourceId, t.name, t.view, t.reuse, nullptr, nullptr));
     }
     CMXEMainFrame* CreateMainFrame() override
     {
@@ -114,6 +124,16 @@ protected:
     std::unique_ptr<TestApp> app_;
     bool withHost_ = true;
     std::vector<std::string> modules_{COMWREL_MODULE, VOGPROVIDER_MODULE, TESSARON_MODULE};
+};
+
+// The application started without the test host, for what needs only its
+// profile and windows; the confirmation level is back to its unloaded 0
+// after each test.
+class StartedApp : public MxeFixture {
+protected:
+    StartedApp() { withHost_ = false; }
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace mxe::test

@@ -4,7 +4,8 @@
 //
 // Only what the application calls stands here so far: the virtual
 // operations in their order, the procedure list that OpenProcedure reads,
-// the Results page's lines and the workspace manager made at creation. The
+// the table list that titles documents, the Results page's lines and the
+// workspace manager made at creation. The
 // bodies marked below are stand-ins until the main frame and its
 // data-source services land (issue #50) and the Output window (#51).
 #pragma once
@@ -28,6 +29,13 @@ struct MXE_API CProcParamInfo {
     ULONG m_nOrdinal = 0;
 };
 using CProcedureParamArray = std::vector<CProcParamInfo>;
+
+// A table of the open data source, as the schema gives it.
+struct MXE_API CTableInfo {
+    CString m_strName;
+    CString m_strDescription;
+};
+using CTableArray = std::vector<CTableInfo>;
 
 struct MXE_API CProcInfo {
     CString m_strName;
@@ -68,7 +76,9 @@ public:
     CGXProperties* GetGridProperties() { return m_pGridProperties; }
     CGXStylesMap* GetGridStylesMap() { return m_pGridStylesMap; }
 
-    // The procedures of the open data source with their parameters.
+    // The tables and the procedures (with their parameters) of the open
+    // data source.
+    CTableArray m_tables;
     CProcedureArray m_procedures;
     // The Results page's lines, oldest first.
     CStringArray m_results;
