@@ -2,6 +2,8 @@
 #include <mxe/confirm.h>
 #include <mxe/optionspage.h>
 
+#include <matrel/flashrow.h>
+
 BEGIN_MESSAGE_MAP(COptionsPage, CPropertyPage)
 ON_BN_CLICKED(IDC_MXE_AUTO_LOAD, OnChange)
 ON_BN_CLICKED(IDC_MXE_AUTO_SAVE, OnChange)
@@ -69,6 +71,7 @@ BOOL COptionsPage::OnApply()
     WriteOption(gszSaveWindowPos, m_nSaveWindowPos);
     WriteOption(gszDragDrop, m_nEnableDragDrop);
     WriteOption(gszFlashDelay, m_nFlashDelay);
+    CFlashRowList::m_dwTimeout = static_cast<DWORD>(m_nFlashDelay) * 1000;
     gConfirm.Save();
     return CPropertyPage::OnApply();
 }

@@ -1,12 +1,13 @@
 // The Settings page in a modal sheet, as the Customize command shows it: the
 // options and the confirmation level shown and taken back, Apply writing
-// the profile, a flash delay that is no number refused; pictures of the
-// page in English and Hungarian.
+// the profile, the grids' flash time and the level, a flash delay that is no
+// number refused; pictures of the page in English and Hungarian.
 #include "mxe_fixture.h"
 
 #include <mxe/confirm.h>
 #include <mxe/optionspage.h>
 
+#include <matrel/flashrow.h>
 #include <mfc/propsheet.h>
 #include <win32/codepage.h>
 #include <win32/registry.h>
@@ -20,6 +21,12 @@ namespace {
 
 class Settings : public StartedApp {
 protected:
+    void TearDown() override
+    {
+        CFlashRowList::m_dwTimeout = 1000;
+        StartedApp::TearDown();
+    }
+
     void UseLanguage(LANGID language)
     {
         HKEY key = nullptr;
@@ -96,6 +103,7 @@ TEST_F(Settings, ThePageShowsTheProfilesOptionsAndApplyWritesWhatTheUserChose)
                             EXPECT_FALSE(page.IsPageModified());
                             EXPECT_EQ(Option(gszAutoLoad), 0);
                             EXPECT_EQ(Option(gszFlashDelay), 75);
+                            EXPECT_EQ(CFlashRowList::m_dwTimeout, 75000u);
                             Click(page, IDC_MXE_AUTO_SAVE);
                             Click(page, IDC_MXE_DRAG_DROP);
                             return IDCANCEL;
@@ -129,6 +137,7 @@ TEST_F(Settings, ThePageShowsTheProfilesOptionsAndApplyWritesWhatTheUserChose)
     EXPECT_EQ(Option(gszConfirm), 0);
     EXPECT_EQ(gConfirm.m_nLevel, 0);
     EXPECT_EQ(Option(gszFlashDelay), 0);
+    EXPECT_EQ(CFlashRowList::m_dwTimeout, 0u) << "no flashing at all";
     EXPECT_EQ(Option(gszAutoLoad), 0);
 }
 
@@ -153,6 +162,7 @@ TEST_F(Settings, AFlashDelayThatIsNoNumberIsRefusedAndThePageStays)
                   IDCANCEL);
     }
     EXPECT_EQ(Option(gszFlashDelay), -1);
+    EXPECT_EQ(CFlashRowList::m_dwTimeout, 1000u);
 }
 
 TEST_F(Settings, ThePageInHungarian)
