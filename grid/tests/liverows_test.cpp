@@ -393,13 +393,18 @@ TEST_F(LiveRows, ASourceGridTellsItsTargetsOnlyWhenTheCurrentRowChanges)
     grid_.OnGridKillFocus(nullptr);
     ASSERT_TRUE(grid_.SetCurrentCell(6, 2));
     EXPECT_EQ(grid_.notified, (std::vector<ROWCOL>{5, 6, 6}));
-    // A row beyond the table is row 0 of that column, which tells nobody.
+    // A row beyond the table is row 0 of that column, which tells nobody;
+    // a column beyond it is column 0 of that row.
     ASSERT_TRUE(grid_.SetCurrentCell(grid_.GetRowCount() + 5, 2));
     ROWCOL row = 0, col = 0;
     ASSERT_TRUE(grid_.GetCurrentCell(row, col));
     EXPECT_EQ(row, 0u);
     EXPECT_EQ(col, 2u);
     EXPECT_EQ(grid_.notified.size(), 3u);
+    ASSERT_TRUE(grid_.SetCurrentCell(4, grid_.GetColCount() + 1));
+    ASSERT_TRUE(grid_.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 4u);
+    EXPECT_EQ(col, 0u);
 }
 
 TEST_F(LiveRows, TheTitleLeadsWithTheCountOfRowsShown)
