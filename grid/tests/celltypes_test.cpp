@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTest>
 #include <functional>
+#include <gridkit/model/param.h>
+#include <gridkit/model/properties.h>
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/view/checkbox.h>
 #include <gridkit/view/gridwnd.h>
@@ -22,6 +24,8 @@
 #include <matrel/numberformat.h>
 #include <mfc/controls.h>
 #include <mfc/frame.h>
+#include <mfc/printing.h>
+#include <set>
 #include <string>
 #include <vector>
 #include <vogtesting/gui.h>
@@ -258,6 +262,40 @@ TEST(SortHeader, SortedColumnsShowTheirArrowWhereItFits)
                 EXPECT_EQ(drawn.pixel(x + column, y + row), expected) << "arrow pixel " << column << "," << row;
             }
     }
+}
+
+// Printed in black and white, the arrow's grey is ink like the rest.
+TEST(SortHeader, ArrowsPrintInBlackAndWhiteWhenThePrintIsBlackAndWhite)
+{
+    SortedGrid grid;
+    if (grid.GetParam() == nullptr)
+        grid.SetParam(new CGXGridParam);
+    CSortHeader header(&grid);
+    const CRect rect(5, 3, 65, 23);
+    const int x = rect.left + rect.Width() - 8 - 2, y = rect.top + (rect.Height() - 7) / 2;
+    for (BOOL mono : {FALSE, TRUE}) {
+        SCOPED_TRACE(mono ? "black and white" : "colours");
+        CGXProperties properties;
+        properties.m_bBlackWhite = mono;
+        grid.GetParam()->SetProperties(&properties);
+        CDC printer;
+        ASSERT_TRUE(printer.CreateCompatibleDC(nullptr));
+        CPrintInfo info;
+        grid.OnGridBeginPrinting(&printer, &info);
+        ASSERT_TRUE(grid.IsPrinting());
+        QImage drawn = HeaderFace(header, rect, 1);
+        grid.OnGridEndPrinting(&printer, &info);
+        // The face is the grid's to print in white; the arrow is the header's.
+        std::set<QRgb> arrow;
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 8; ++column)
+                arrow.insert(drawn.pixel(x + column, y + row) | 0xFF000000u);
+        const std::set<QRgb> inBlackAndWhite{0xFF000000u, 0xFFC0C0C0u, 0xFFFFFFFFu};
+        const std::set<QRgb> inColours{0xFF808080u, 0xFFC0C0C0u, 0xFFFFFFFFu};
+        EXPECT_EQ(arrow, mono ? inBlackAndWhite : inColours)
+            << "the arrow's grey printed as ink, its white kept, the face showing through";
+    }
+    grid.GetParam()->SetProperties(nullptr);
 }
 
 TEST(CellTypes, TheirNamesAreTheirClassNames)
