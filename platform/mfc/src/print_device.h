@@ -27,6 +27,10 @@ PrinterPage PageOf(const CDC& printerDC);
 
 // The copies a printer DC's jobs print; FALSE for any other DC.
 bool SetCopies(CDC& printerDC, int copies);
+// The paper a printer DC's jobs print on, upright width and height in
+// tenths of a millimetre (turned with the page); FALSE for any other DC or
+// a size of nothing.
+bool SetPaper(CDC& printerDC, SIZE tenthsOfMillimetre);
 
 // Answers device's capabilities as the page's while it lives.
 class ScopedPrintedDevice {

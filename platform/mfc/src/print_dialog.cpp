@@ -160,6 +160,9 @@ HDC CPrintDialog::CreatePrinterDC()
         return nullptr;
     }
     afx::SetCopies(*m_dc, m_pd.nCopies);
+    // A paper the printer cannot take leaves it on its own.
+    if (m_paperSize.cx > 0 && m_paperSize.cy > 0)
+        afx::SetPaper(*m_dc, m_paperSize);
     m_pd.hDC = m_dc->GetSafeHdc();
     return m_pd.hDC;
 }

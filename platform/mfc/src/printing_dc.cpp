@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -101,6 +102,20 @@ bool SetCopies(CDC& printerDC, int copies)
     if (job == nullptr)
         return false;
     job->printer.setCopyCount(std::max(copies, 1));
+    return true;
+}
+
+bool SetPaper(CDC& printerDC, SIZE tenthsOfMillimetre)
+{
+    PrintJob* job = JobOf(printerDC);
+    if (job == nullptr || tenthsOfMillimetre.cx <= 0 || tenthsOfMillimetre.cy <= 0)
+        return false;
+    // A size within a millimetre of a standard one is that paper.
+    QPageSize paper(QSizeF(tenthsOfMillimetre.cx / 10.0, tenthsOfMillimetre.cy / 10.0), QPageSize::Millimeter,
+                    QString(), QPageSize::FuzzyMatch);
+    if (!job->printer.setPageSize(paper))
+        return false;
+    job->page = PageOf(job->printer);
     return true;
 }
 

@@ -74,6 +74,7 @@ BOOL CGXView::OnPreparePrinting(CPrintInfo* info)
     BOOL landscape = properties ? properties->m_bLandscape : device.m_bLandscape;
     app->m_nPrinterOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     pd.nCopies = static_cast<WORD>(std::clamp(device.m_nCopies, 1, 0xFFFF));
+    info->m_pPD->m_paperSize = CSize(device.m_nPaperWidth, device.m_nPaperHeight);
     BOOL prepared = DoPreparePrinting(info);
     if (prepared) {
         CPrintDialog& chosen = *info->m_pPD;

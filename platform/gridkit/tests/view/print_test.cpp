@@ -401,6 +401,41 @@ TEST_F(Printing, TheLandscapeSettingTurnsThePageOfThePrintAndOfThePreview)
     view->GetParam()->SetProperties(nullptr);
 }
 
+// The print device's paper is what the printer prints on, upright or turned,
+// and the rows of a page follow its height.
+TEST_F(Printing, ThePrintDevicesPaperIsThePaperPrintedOn)
+{
+    struct Case {
+        const char* name;
+        CSize tenthsOfMillimetre;
+        bool landscape;
+        CSize points;
+    } cases[] = {
+        {"A4", {2100, 2970}, false, {595, 841}},
+        {"A5", {1480, 2100}, false, {419, 595}},
+        {"Letter", {2159, 2794}, false, {612, 792}},
+        {"A5 turned", {1480, 2100}, true, {595, 419}},
+        {"a size of its own", {1900, 2500}, false, {538, 708}},
+    };
+    std::map<std::string, size_t> rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = std::make_unique<CGXPrintDevice>();
+        device->m_nPaperWidth = c.tenthsOfMillimetre.cx;
+        device->m_nPaperHeight = c.tenthsOfMillimetre.cy;
+        device->m_bLandscape = c.landscape;
+        view->GetParam()->SetPrintDevice(std::move(device));
+        std::vector<size_t> pages = Print();
+        ASSERT_FALSE(pages.empty());
+        CSize paper = PdfPaper(pdf);
+        EXPECT_NEAR(paper.cx, c.points.cx, 1);
+        EXPECT_NEAR(paper.cy, c.points.cy, 1);
+        rows[c.name] = pages.front();
+    }
+    EXPECT_LT(rows["A5"], rows["A4"]) << "a lower page holds fewer rows";
+    EXPECT_LT(rows["A5 turned"], rows["A5"]);
+}
+
 // Two printers, each writing its own PDF file.
 class TwoPrinters : public CPrinterService {
 public:

@@ -131,6 +131,9 @@ public:
     // selection before the dialog shows.
     CString m_strPrinter;
     short m_nOrientation = DMORIENT_PORTRAIT;
+    // The paper, upright, in tenths of a millimetre; none (0 by 0): the
+    // printer's own.
+    CSize m_paperSize{0, 0};
 
     INT_PTR DoModal() override;
     // The application's (else the default) printer without showing anything;
