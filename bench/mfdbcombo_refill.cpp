@@ -116,14 +116,15 @@ void PlainRowsetLoop(benchmark::State& state)
     bindings[1].iOrdinal = ordinal;
     bindings[1].wType = DBTYPE_BSTR;
     bindings[1].cbMaxLen = sizeof(BSTR);
-    bindings[1].obValue = length;
+    const DBLENGTH textAt = (length + alignof(BSTR) - 1) / alignof(BSTR) * alignof(BSTR); // the combo's layout
+    bindings[1].obValue = textAt;
     HACCESSOR accessor = DB_NULL_HACCESSOR;
     if (ordinal == 0 || length == 0 ||
-        accessors->CreateAccessor(DBACCESSOR_ROWDATA, 2, bindings, length + sizeof(BSTR), &accessor, nullptr) != S_OK) {
+        accessors->CreateAccessor(DBACCESSOR_ROWDATA, 2, bindings, textAt + sizeof(BSTR), &accessor, nullptr) != S_OK) {
         state.SkipWithError("cannot bind the rows");
         return;
     }
-    std::vector<BYTE> row(length + sizeof(BSTR));
+    std::vector<BYTE> row(textAt + sizeof(BSTR));
     int64_t read = 0;
     for (auto _ : state) {
         rowset->RestartPosition(DB_NULL_HCHAPTER);
@@ -138,7 +139,7 @@ void PlainRowsetLoop(benchmark::State& state)
             if (FAILED(hr))
                 break;
             BSTR value = nullptr;
-            std::memcpy(&value, row.data() + length, sizeof value);
+            std::memcpy(&value, row.data() + textAt, sizeof value);
             SysFreeString(value);
             ++read;
         }

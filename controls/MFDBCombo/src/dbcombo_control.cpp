@@ -329,11 +329,13 @@ void CDBCombo::LoadCache()
     DBCOUNTITEM count = 0;
     if (length > 0)
         bindings[count++] = ValueBinding(0, DBTYPE_BYTES, length, 0);
-    bindings[count++] = ValueBinding(ordinal, DBTYPE_BSTR, sizeof(BSTR), length);
+    // The provider stores the BSTR in place, so it goes on a pointer boundary past the bookmark.
+    const DBLENGTH textAt = (length + alignof(BSTR) - 1) / alignof(BSTR) * alignof(BSTR);
+    bindings[count++] = ValueBinding(ordinal, DBTYPE_BSTR, sizeof(BSTR), textAt);
     RowAccessor accessor(accessors);
-    if (FAILED(accessor.Create(bindings, count, length + sizeof(BSTR))))
+    if (FAILED(accessor.Create(bindings, count, textAt + sizeof(BSTR))))
         return;
-    std::vector<BYTE> row(length + sizeof(BSTR));
+    std::vector<BYTE> row(textAt + sizeof(BSTR));
     if (FAILED(m_rowset->RestartPosition(DB_NULL_HCHAPTER)))
         return;
     for (;;) {
@@ -348,7 +350,7 @@ void CDBCombo::LoadCache()
         if (FAILED(hr))
             break;
         BSTR value = nullptr;
-        std::memcpy(&value, row.data() + length, sizeof value);
+        std::memcpy(&value, row.data() + textAt, sizeof value);
         std::optional<std::string> text;
         if (value)
             text = oledb::AnsiFromOle(value);
