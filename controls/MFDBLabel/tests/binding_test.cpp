@@ -197,6 +197,9 @@ TEST_F(LabelBindingTest, ARowMoveIsReadAfterTheMoveOnly)
         EXPECT_EQ(Shown(label), c.answer == S_OK ? "TRADER1" : before);
     }
 
+    // The sink is part of the label: nothing of it may be held past the label.
+    unknown.Release();
+    other.Release();
     sinks.clear();
     label.Release();
     EXPECT_EQ(PositionSinks(users).size(), 1u);
