@@ -33,8 +33,8 @@ struct MessageSocketPolicy {
 // it cannot be made or is open already (ERROR_ALREADY_EXISTS).
 WIN32_API BOOL OpenMessageSocket(MessageSocketPolicy policy);
 // Closes it; a request under way is answered with an error. Only the
-// thread that opened it may close it; the socket also closes when that
-// thread's windows end.
+// thread that opened it may close it; once that thread has ended, every
+// request is answered with an error until then.
 WIN32_API void CloseMessageSocket();
 // The socket's path while it is open, else empty.
 WIN32_API std::string MessageSocketPath();
