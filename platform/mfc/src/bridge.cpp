@@ -203,6 +203,7 @@ void TranslateKey(HWND hwnd, QWidget* widget, QKeyEvent& event)
     Outcome key = Outcome::PassedOn;
     if (vk != 0) {
         UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+        afx::KeyEventNote note(vk, press ? afx::CharOfKey(event, vk) : -1);
         key = Deliver(hwnd, message, vk, flags);
     }
     int ch = press && (key == Outcome::Handled || key == Outcome::PassedOn) ? afx::CharOfKey(event, vk) : -1;

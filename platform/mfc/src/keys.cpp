@@ -119,6 +119,14 @@ std::array<BYTE, 256>& State()
 
 bool Down(const BYTE* state, UINT vk) { return (state[vk] & kDown) != 0; }
 
+// The key event whose key-down is being handled.
+struct NotedKey {
+    bool active = false;
+    UINT vk = 0;
+    int ch = -1;
+};
+thread_local NotedKey notedKey;
+
 // The control character of Ctrl with a key, -1 for none.
 int ControlCharacter(UINT vk)
 {
@@ -201,6 +209,14 @@ bool IsExtendedKey(const QKeyEvent& event, UINT vk)
 } // namespace
 
 namespace afx {
+
+KeyEventNote::KeyEventNote(UINT vk, int ch)
+    : m_previousVk(notedKey.vk), m_previousCh(notedKey.ch), m_previousActive(notedKey.active)
+{
+    notedKey = NotedKey{true, vk, ch};
+}
+
+KeyEventNote::~KeyEventNote() { notedKey = NotedKey{m_previousActive, m_previousVk, m_previousCh}; }
 
 UINT VirtualKey(const QKeyEvent& event)
 {
@@ -375,6 +391,12 @@ int ToAscii(UINT virtualKey, UINT, const BYTE* keyState, WORD* chars, UINT)
 {
     if (keyState == nullptr || chars == nullptr || virtualKey > 0xFF)
         return 0;
+    if (notedKey.active && notedKey.vk == virtualKey) {
+        if (notedKey.ch < 0)
+            return 0;
+        *chars = static_cast<WORD>(notedKey.ch);
+        return 1;
+    }
     int ch = CharacterOf(virtualKey, Down(keyState, VK_SHIFT), Down(keyState, VK_CONTROL), Down(keyState, VK_MENU),
                          keyState[VK_CAPITAL] & kToggled, keyState[VK_NUMLOCK] & kToggled);
     if (ch < 0)

@@ -23,6 +23,22 @@ bool IsSystemKey(const QKeyEvent& event, UINT vk);
 // previous state and transition.
 LPARAM KeyFlags(const QKeyEvent& event, UINT vk);
 
+// While a key event's WM_KEYDOWN (or WM_SYSKEYDOWN) is handled, ToAscii
+// answers that key with the event's own character (CharOfKey: the
+// layout's character, an AltGr one included) rather than the US layout's.
+class KeyEventNote {
+public:
+    KeyEventNote(UINT vk, int ch);
+    ~KeyEventNote();
+    KeyEventNote(const KeyEventNote&) = delete;
+    KeyEventNote& operator=(const KeyEventNote&) = delete;
+
+private:
+    UINT m_previousVk;
+    int m_previousCh;
+    bool m_previousActive;
+};
+
 // Notes what an event says of the keys and the mouse buttons.
 void NoteKey(UINT vk, bool down, Qt::KeyboardModifiers modifiers);
 void NoteMouseButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -79,6 +79,23 @@ public:
     }
 };
 
+// Translates each key-down as a grid's key handling does, with the keyboard
+// state seen inside it.
+class CTranslatingWnd : public CWnd {
+public:
+    std::vector<int> translated; // -1: no character
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN && wParam != VK_SHIFT && wParam != VK_CONTROL && wParam != VK_MENU) {
+            BYTE state[256];
+            GetKeyboardState(state);
+            WORD ch = 0;
+            translated.push_back(ToAscii(static_cast<UINT>(wParam), 0, state, &ch, 0) == 1 ? ch : -1);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 struct Input : testing::Test {
     CWnd parent;
     void SetUp() override
@@ -178,6 +195,35 @@ TEST_F(Input, KeysBecomeWindowsKeysAndCharacters)
     }
     EXPECT_TRUE(window.controlDownInChar) << "GetKeyState inside the message sees Ctrl and C down";
     EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "and up once released";
+}
+
+TEST_F(Input, ToAsciiInsideAKeyDownAnswersTheCharacterTheLayoutTyped)
+{
+    CTranslatingWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr));
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        int ch;
+    };
+    const Case cases[] = {
+        {"a letter", Qt::Key_A, "a", 'a'},
+        {"an AltGr character on the key of 2", Qt::Key_At, "@", '@'},
+        {"an accented letter, in the active code page", Qt::Key_E, QString::fromUtf8("\u00e9"), 0xE9},
+        {"an arrow", Qt::Key_Left, QString(), -1},
+    };
+    for (const Case& c : cases) {
+        window.translated.clear();
+        QTest::sendKeyEvent(QTest::Press, window.GetWidget(), c.key, c.text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window.GetWidget(), c.key, c.text, Qt::NoModifier);
+        EXPECT_EQ(window.translated, std::vector<int>{c.ch}) << c.what;
+    }
+    // Outside the handler the key is the US layout's again.
+    BYTE state[256] = {};
+    WORD ch = 0;
+    EXPECT_EQ(ToAscii('2', 0, state, &ch, 0), 1);
+    EXPECT_EQ(ch, '2');
 }
 
 TEST(Keyboard, ToAsciiFollowsTheStateItIsGiven)

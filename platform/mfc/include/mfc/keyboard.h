@@ -14,4 +14,7 @@ MFC_API SHORT GetAsyncKeyState(int virtualKey);
 MFC_API BOOL GetKeyboardState(BYTE* state);
 // The character the key makes with the given keyboard state on the US
 // layout: 1 with the character in *chars, 0 for a key that makes none.
+// Inside the handler of a key-down that a key event made, that key makes
+// the event's own character, in the active code page, as the user's layout
+// typed it (an AltGr character, an accented letter).
 MFC_API int ToAscii(UINT virtualKey, UINT scanCode, const BYTE* keyState, WORD* chars, UINT flags);
