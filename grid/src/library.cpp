@@ -22,7 +22,8 @@ namespace matrel {
 namespace {
 
 const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings,
-                                                    &detail::kSharedStrings, &detail::kDetailsStrings};
+                                                    &detail::kSharedStrings, &detail::kDetailsStrings,
+                                                    &detail::kFindStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.

@@ -103,21 +103,9 @@ BOOL COLEMatrel::StoreMoveDataRows(const CGXRange& rows, const CRowColArray& ord
 
 BOOL COLEMatrel::OnTrackRowHeightStart(ROWCOL row) { return row == 0; }
 
-// Find is the live-rows issue's (#38).
-BOOL COLEMatrel::OnFindNext(LPCSTR text, BOOL next, BOOL matchCase)
-{
-    return CGXBrowserGrid::OnFindNext(text, next, matchCase);
-}
-
-// Keys are the live-rows issue's (#38); the context menu the capability
-// issue's (#39).
-BOOL COLEMatrel::ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount, UINT flags)
-{
-    return CGXBrowserGrid::ProcessKeys(sender, message, key, repeatCount, flags);
-}
-
 BOOL COLEMatrel::OnStartEditing(ROWCOL, ROWCOL) { return CanUpdate(); }
 
+// The context menu is the capability issue's (#39).
 BOOL COLEMatrel::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point)
 {
     return CGXBrowserGrid::OnRButtonClickedRowCol(row, col, flags, point);

@@ -24,6 +24,7 @@ extern const StringTable kErrorStrings;
 extern const StringTable kColumnStrings;
 extern const StringTable kSharedStrings;
 extern const StringTable kDetailsStrings;
+extern const StringTable kFindStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

@@ -41,6 +41,7 @@ public:
         COLEMatrel::OnRedrawRequested(flags);
     }
     CFlashRowList& FlashRows() { return m_FlashRows; }
+    const CString& SearchText() const { return m_strSearch; }
     CAlert*& Alert() { return m_pAlert; }
 
     std::set<ROWCOL> redrawn;
@@ -50,11 +51,16 @@ public:
 // Wnd: HostGridWnd or a class derived from it.
 template <class Wnd> class HostGridIn : public HostRowsets {
 protected:
-    // Opens the table in the grid; extraRows as for StartExchange.
-    void OpenGrid(const char* table, const std::string& extraRows = {})
+    // Opens the table in the grid; extraRows as for StartExchange. With
+    // sharedStyles the grid takes the library's shared base styles.
+    void OpenGrid(const char* table, const std::string& extraRows = {}, bool sharedStyles = false)
     {
         GXInit();
         InitLocaleFormats();
+        if (sharedStyles) {
+            CSharedGrid::Init();
+            sharedStyles_ = true;
+        }
         StartExchange(extraRows);
         ASSERT_FALSE(HasFatalFailure());
         rowset_ = Open(table);
@@ -84,11 +90,14 @@ protected:
             frame_->DestroyWindow();
         rowset_.Release();
         HostRowsets::TearDown();
+        if (sharedStyles_)
+            CSharedGrid::Exit();
     }
 
     Wnd grid_;
     CFrameWnd* frame_ = nullptr;
     CComPtr<IRowset> rowset_;
+    bool sharedStyles_ = false;
 };
 
 using HostGrid = HostGridIn<HostGridWnd>;

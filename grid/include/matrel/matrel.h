@@ -220,6 +220,22 @@ public:
     // The bookmark of the row's record.
     void GetBookmarkFromRow(ROWCOL row, ATL::CBookmark<0>& bookmark);
 
+    // Finding rows in the rowset itself, through the provider: the record
+    // of the next row after the bookmark (none: from the rowset's next fetch
+    // position, from that row on when fromStart) whose field's value begins
+    // with the text; -1 when none.
+    long FindNext(DWORD bookmarkLength, BYTE* bookmark, int field, const char* text, BOOL down, BOOL matchCase,
+                  BOOL fromStart);
+    // The row found after the row in the column's field; 0 when none.
+    ROWCOL FindNext(ROWCOL row, ROWCOL col, const char* text, BOOL down, BOOL matchCase);
+    // One typed character (8: backspace) of the search that jumps to the
+    // first row whose text column begins with what was typed; FALSE when
+    // the current cell is not in a text column.
+    BOOL DoIncrementalSearch(char c);
+    // The character a key makes now, when it is one from 0x20 to 0x7E;
+    // else 0.
+    char TranslateVKeyToAscii(UINT key);
+
     // Cell values as the program reads them. A numeric cell answers its
     // number without separators, with a point; a name is matched exactly.
     // Nothing matching gives "", 0.0 and -1.

@@ -17,6 +17,8 @@ constexpr UINT IDS_COL_UNFREEZE = 5989; // "&UnFreeze"
 constexpr UINT ID_GRID_COL_FREEZE = 5990;
 constexpr UINT ID_GRID_COL_HIDE = 5991;
 constexpr UINT ID_GRID_COL_SIZETOCONTENT = 5992;
+constexpr UINT IDS_FIND_PASSED_END = 5993; // "Passed the end of the search area."
+constexpr UINT IDS_FIND_NOT_FOUND = 5994; // "Cannot find the string \"%s\""
 
 // The first letters of these, in the user's language, multiply a number
 // typed into a numeric edit.
