@@ -268,12 +268,13 @@ TEST_F(ChapterTest, RandomChangesAgreeWithAModel)
                          [&](const std::string& a, const std::string& b) { return model[a] < model[b]; });
         check(chapter, sortedOrder);
         check(*view, expected({"F1", "F2"}, sortedOrder));
-        if (what == 0)
+        if (what == 0) {
             ASSERT_EQ(chapter.FetchPosition(), hadRows ? -1 : fetch);
-        else if (before.empty())
+        } else if (before.empty()) {
             ASSERT_EQ(chapter.FetchPosition(), 0);
-        else if (before != changed)
+        } else if (before != changed) {
             ASSERT_EQ(IdsOf(chapter).at(static_cast<size_t>(chapter.FetchPosition() - 1)), before);
+        }
     }
     view->Release();
 }

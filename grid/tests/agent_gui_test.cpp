@@ -270,8 +270,9 @@ TEST_F(AgentCommands, EachCommandReadsAndWritesItsLayout)
         } else {
             EXPECT_EQ(result, c.result);
         }
-        if (c.command >= 18 || c.command == 2 || c.command == 5 || c.command == 17)
+        if (c.command >= 18 || c.command == 2 || c.command == 5 || c.command == 17) {
             EXPECT_EQ(std::vector<BYTE>(Memory(), Memory() + 4096), before) << "the memory untouched";
+        }
         if (c.check)
             c.check(*this, grid_);
     }

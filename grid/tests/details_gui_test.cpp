@@ -146,8 +146,9 @@ TEST_F(RowDetails, TheDialogWithoutAGridFillsNothing)
     vogtesting::gui::ScriptedPrompts prompts;
     prompts.AnswerDialog(IDD_DETAILS, [&](CDialog& dialog) {
         auto* details = dynamic_cast<CGXGridCore*>(vogtesting::gui::Control(dialog, IDC_DETAILS_GRID));
-        if (details)
+        if (details) {
             EXPECT_EQ(details->GetRowCount(), 0u);
+        }
         return IDOK;
     });
     CDetailsDlg dialog;

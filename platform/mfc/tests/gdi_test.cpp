@@ -164,8 +164,9 @@ TEST_F(MemoryDC, ModifyStringLeavesTheTextAsItShows)
             EXPECT_NE(std::string(buffer).find("..."), std::string::npos) << buffer;
             EXPECT_NE(std::string(buffer).find("a.csv"), std::string::npos) << "a path keeps its file: " << buffer;
         }
-        if (c.format & DT_MODIFYSTRING)
+        if (c.format & DT_MODIFYSTRING) {
             EXPECT_LE(dc_.GetTextExtent(buffer).cx, 100) << buffer;
+        }
     }
 }
 

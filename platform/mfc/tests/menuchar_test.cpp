@@ -97,8 +97,9 @@ TEST(MenuChar, TheOwnerAnswersForCharactersNoItemTakes)
         EXPECT_EQ(frame->asked, c.asked) << c.what;
         EXPECT_EQ(frame->commands, c.commands) << c.what;
         EXPECT_EQ(orders->isVisible(), c.stillOpen) << c.what;
-        if (std::string(c.what) == "select moves to the item")
+        if (std::string(c.what) == "select moves to the item") {
             EXPECT_EQ(orders->activeAction(), orders->actions().value(2));
+        }
         orders->close();
     }
     // Not as the main window, whose end would post the thread's quit.

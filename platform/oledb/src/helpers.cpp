@@ -284,7 +284,7 @@ HRESULT SetInitProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[], bool 
         for (ULONG p = 0; p < set.cProperties; ++p) {
             DBPROP& prop = set.rgProperties[p];
             ++total;
-            VARTYPE vt = set.guidPropertySet == DBPROPSET_DBINIT ? typeOf(prop.dwPropertyID) : VT_EMPTY;
+            VARTYPE vt = set.guidPropertySet == DBPROPSET_DBINIT ? typeOf(prop.dwPropertyID) : VARTYPE{VT_EMPTY};
             CComVariant value;
             if (vt == VT_EMPTY) {
                 prop.dwStatus = DBPROPSTATUS_NOTSUPPORTED;

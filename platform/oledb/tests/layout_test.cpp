@@ -134,7 +134,7 @@ TEST(OleDbInitProperties, EachPropertyGetsItsStatusAndOnlyTheGoodOnesAreStored)
             ASSERT_EQ(stored.size(), 1u);
             EXPECT_EQ(stored[0].first, c.id);
             // Converted to the property's type, or VT_EMPTY for the default.
-            EXPECT_EQ(stored[0].second, c.value.vt == VT_EMPTY ? VT_EMPTY : typeOf(c.id));
+            EXPECT_EQ(stored[0].second, c.value.vt == VT_EMPTY ? VARTYPE{VT_EMPTY} : typeOf(c.id));
         } else {
             EXPECT_TRUE(stored.empty());
         }

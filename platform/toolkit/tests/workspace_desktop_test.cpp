@@ -315,8 +315,9 @@ TEST_P(DesktopStorage, ASavedDesktopComesBackInANewApplication)
         EXPECT_TRUE(a.manager->IsWorkspaceOpen());
         EXPECT_STREQ(a.manager->GetWorkspaceName(), "Morning");
         EXPECT_EQ(StoredList(*a.manager), std::vector<std::string>{"Morning"});
-        if (GetParam() == Storage::File)
+        if (GetParam() == Storage::File) {
             EXPECT_TRUE(std::filesystem::exists(std::string(a.manager->GetWorkspaceDirectory()) + "/Morning.wsp"));
+        }
     }
     if (GetParam() == Storage::Registry) {
         SECRegistry key;
