@@ -67,6 +67,8 @@ COLEMatrel::COLEMatrel(CWnd* gridWnd, CDocument* document, BOOL viewContext)
         m_colorEntries.Add(id);
 }
 
+void COLEMatrel::RegisterColor(UINT id) { m_colorEntries.Add(id); }
+
 // The spreadsheet link is created by its own issue's code (#42), which
 // deletes it here; nothing sets it before.
 COLEMatrel::~COLEMatrel() { delete m_pAlert; }

@@ -313,6 +313,10 @@ public:
     void UpdateRowDisplay();
 
     CAlert* GetAlert() const { return m_pAlert; }
+    // The shared colours the grid's colours dialog offers, by the string
+    // ids of their names, in the order they were registered.
+    void RegisterColor(UINT id);
+    const CUIntArray& GetColorEntries() const { return m_colorEntries; }
     // The value colour rules the grid colours its cells by.
     CFieldColorFilterArray& GetFieldColorFilters() { return m_FieldColorFilters; }
 
