@@ -3,6 +3,7 @@
 // for one of its numbers first; it ends when the process ends.
 #include "bitmaps.h"
 #include "strings.h"
+#include "templates.h"
 
 #include <matrel/clipboard.h>
 #include <matrel/griddetailsview.h>
@@ -21,9 +22,9 @@ namespace matrel {
 
 namespace {
 
-const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings, &detail::kColumnStrings,
+const detail::StringTable* const kStringTables[] = {&detail::kErrorStrings,  &detail::kColumnStrings,
                                                     &detail::kSharedStrings, &detail::kDetailsStrings,
-                                                    &detail::kFindStrings};
+                                                    &detail::kFindStrings,   &detail::kDialogStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
@@ -63,6 +64,8 @@ private:
             return "the context menus";
         if (!detail::RegisterDetailsDialogs())
             return "the row details' dialogs";
+        if (!detail::RegisterDialogTemplates())
+            return "the dialog templates";
         for (std::size_t i = 0; i < detail::kBitmapCount; ++i) {
             const detail::LibraryBitmap& b = detail::kBitmaps[i];
             if (!AfxRegisterBitmap(b.id, std::vector<unsigned char>(b.bytes, b.bytes + b.size)))

@@ -25,6 +25,7 @@ extern const StringTable kColumnStrings;
 extern const StringTable kSharedStrings;
 extern const StringTable kDetailsStrings;
 extern const StringTable kFindStrings;
+extern const StringTable kDialogStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

@@ -1,0 +1,16 @@
+# The library's dialogs: the two-list choosers (the column chooser, its
+# two-grid form and the column names), the value-colour and named-colour
+# dialogs, the display-properties dialog with the library's colours and
+# the title dialog, with their templates and texts.
+list(APPEND MATREL_SOURCES
+  src/chooser.cpp
+  src/colordlg.cpp
+  src/columnchooser.cpp
+  src/filtercolordlg.cpp
+  src/propdialog.cpp
+  src/settitledlg.cpp
+  src/strings_dialogs.cpp
+  src/templates.cpp
+  src/templates_choosers.cpp
+  src/templates_colors.cpp
+  src/templates_display.cpp)

@@ -1,0 +1,14 @@
+#include "templates.h"
+
+namespace matrel::detail {
+
+bool RegisterDialogTemplates()
+{
+    for (auto family : {&ChooserTemplates, &ColorTemplates, &DisplayTemplates})
+        for (AFX_DLGTEMPLATE& tmpl : family())
+            if (!AfxRegisterDialogTemplate(std::move(tmpl)))
+                return false;
+    return true;
+}
+
+} // namespace matrel::detail

@@ -1,0 +1,17 @@
+// The library's dialog templates, one table per family of dialogs; the
+// library registers every one when it loads.
+#pragma once
+
+#include <mfc/resource.h>
+#include <vector>
+
+namespace matrel::detail {
+
+std::vector<AFX_DLGTEMPLATE> ChooserTemplates();
+std::vector<AFX_DLGTEMPLATE> ColorTemplates();
+std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
+
+// FALSE when a template was refused.
+bool RegisterDialogTemplates();
+
+} // namespace matrel::detail
