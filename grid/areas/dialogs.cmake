@@ -14,3 +14,5 @@ list(APPEND MATREL_SOURCES
   src/templates_choosers.cpp
   src/templates_colors.cpp
   src/templates_display.cpp)
+list(APPEND MATREL_GUI_TESTS
+  tests/choosers_test.cpp)

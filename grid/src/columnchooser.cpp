@@ -61,29 +61,53 @@ void CColumnChooserDlg::Lay(COLEMatrel* grid, bool reversed)
     CGXGridParam* param = grid->GetParam();
     param->SetLayoutChanging(TRUE);
     const ROWCOL count = grid->GetColCount();
-    // An entry that names no column of this grid (any more) is left out of
-    // both the flags and the order.
-    std::vector<CString> entries;
+    // The columns the entries name, by their present numbers; an entry that
+    // names no column of this grid (any more), or one already named, is
+    // left out of both the flags and the order.
+    std::vector<ROWCOL> named;
     std::vector<BOOL> hidden(static_cast<size_t>(count) + 1, TRUE);
     for (int i = 0, n = m_pRight->GetCount(); i < n; ++i) {
         CString entry;
         m_pRight->GetText(i, entry);
-        int col = grid->FindColumnByDescription(entry, -1);
-        if (col < 0 || static_cast<ROWCOL>(col) > count)
+        int found = grid->FindColumnByDescription(entry, -1);
+        if (found < 0 || static_cast<ROWCOL>(found) > count)
             continue;
-        hidden[static_cast<size_t>(col)] = FALSE;
-        entries.push_back(entry);
+        const auto col = static_cast<ROWCOL>(found);
+        if (!hidden[col] || grid->IsSystemCol(col))
+            continue;
+        hidden[col] = FALSE;
+        named.push_back(col);
     }
     if (reversed)
-        std::reverse(entries.begin(), entries.end());
+        std::reverse(named.begin(), named.end());
     grid->HideCols(0, count, TRUE, hidden.data(), GX_SMART);
-    size_t next = 0;
-    for (ROWCOL position = 0; position <= count && next < entries.size(); ++position) {
-        if (grid->IsSystemCol(position))
+
+    // The order wanted, by present column numbers: every system column at
+    // its place, the named columns in the list's order at the other places,
+    // then the rest as they stand.
+    std::vector<ROWCOL> wanted(static_cast<size_t>(count) + 1, GX_INVALID);
+    std::vector<ROWCOL> rest;
+    for (ROWCOL c = 0; c <= count; ++c)
+        if (grid->IsSystemCol(c))
+            wanted[c] = c;
+        else if (hidden[c])
+            rest.push_back(c);
+    named.insert(named.end(), rest.begin(), rest.end());
+    auto next = named.begin();
+    for (ROWCOL& at : wanted)
+        if (at == GX_INVALID)
+            at = *next++;
+    // Each place from the left takes its column from further right, which
+    // leaves the places already filled as they are.
+    std::vector<ROWCOL> now(wanted.size());
+    for (ROWCOL c = 0; c <= count; ++c)
+        now[c] = c;
+    for (ROWCOL position = 0; position <= count; ++position) {
+        const auto from = static_cast<ROWCOL>(std::find(now.begin(), now.end(), wanted[position]) - now.begin());
+        // The kit moves no column to or from column 0.
+        if (from == position || !grid->MoveCols(from, from, position, GX_SMART))
             continue;
-        int col = grid->FindColumnByDescription(entries[next++], -1);
-        if (col >= 0 && static_cast<ROWCOL>(col) != position)
-            grid->MoveCols(static_cast<ROWCOL>(col), static_cast<ROWCOL>(col), position, GX_SMART);
+        std::rotate(now.begin() + position, now.begin() + from, now.begin() + from + 1);
     }
     param->SetLayoutChanging(FALSE);
     grid->Redraw(GX_SMART, TRUE);
