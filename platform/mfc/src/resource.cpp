@@ -81,8 +81,9 @@ std::vector<const ModuleResources*> Chain()
     return chain;
 }
 
-// The user's language, else English, else the neutral variant, else any.
-template <typename T> const T* BestLanguage(const std::map<LANGID, T>& variants)
+// The user's language, else English, else the neutral variant, else (when
+// asked) any.
+template <typename T> const T* BestLanguage(const std::map<LANGID, T>& variants, bool anyLanguage = true)
 {
     if (variants.empty())
         return nullptr;
@@ -91,27 +92,34 @@ template <typename T> const T* BestLanguage(const std::map<LANGID, T>& variants)
         if (hit != variants.end())
             return &hit->second;
     }
-    return &variants.begin()->second;
+    return anyLanguage ? &variants.begin()->second : nullptr;
 }
 
 template <typename T>
-const T* InModule(const ModuleResources* resources, ByLanguage<T> ModuleResources::*table, UINT id)
+const T* InModule(const ModuleResources* resources, ByLanguage<T> ModuleResources::*table, UINT id,
+                  bool anyLanguage = true)
 {
     if (resources == nullptr)
         return nullptr;
     auto it = (resources->*table).find(id);
-    return it == (resources->*table).end() ? nullptr : BestLanguage(it->second);
+    return it == (resources->*table).end() ? nullptr : BestLanguage(it->second, anyLanguage);
 }
 
+// A module further along the chain that has the resource in the user's
+// language (or English, or neutral) wins over one that has it only in
+// another language, so that a library carrying just a translation of a
+// resource another module owns shows it to the users of that language only.
 template <typename T> const T* InChain(ByLanguage<T> ModuleResources::*table, UINT id, HINSTANCE* holder = nullptr)
 {
     std::lock_guard guard(Table().lock);
-    for (const ModuleResources* resources : Chain())
-        if (const T* found = InModule(resources, table, id)) {
-            if (holder)
-                *holder = resources->module;
-            return found;
-        }
+    const std::vector<const ModuleResources*> chain = Chain();
+    for (bool anyLanguage : {false, true})
+        for (const ModuleResources* resources : chain)
+            if (const T* found = InModule(resources, table, id, anyLanguage)) {
+                if (holder)
+                    *holder = resources->module;
+                return found;
+            }
     return nullptr;
 }
 

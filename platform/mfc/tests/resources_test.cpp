@@ -79,6 +79,31 @@ TEST(Resources, AnIdTwiceInOneModuleIsRefusedAndLanguagesStandBeside)
     EXPECT_EQ(AfxFindDialogTemplate(IDD_VARIANTS)->caption, "Order") << "an English desktop gets the neutral one";
 }
 
+// A module that carries only a translation of another module's resource
+// shows it to the users of that language only; a resource that exists in
+// no wanted language anywhere is still found.
+TEST(Resources, ATranslationInOneModuleLeavesOtherLanguagesToTheModuleThatOwnsThem)
+{
+    constexpr UINT IDS_HUNGARIAN_ONLY = 61040;
+    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_LIBRARY_ONLY, "csak a könyvtáré"));
+    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_HUNGARIAN_ONLY, "csak magyarul"));
+    struct Case {
+        const char* desktop;
+        std::u16string libraryOnly;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", u"only the library's"},
+        {"hu_HU.UTF-8", u"csak a könyvtáré"},
+    };
+    vogtesting::ScopedEnvironment environment;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        environment.Set("LC_ALL", c.desktop);
+        EXPECT_EQ(std::string(AfxFindString(IDS_LIBRARY_ONLY)), win32::WideToMultiByte(c.libraryOnly));
+        EXPECT_EQ(std::string(AfxFindString(IDS_HUNGARIAN_ONLY)), win32::WideToMultiByte(u"csak magyarul"));
+    }
+}
+
 TEST(Resources, TextsWrittenInUtf8AreReadInTheActiveCodePage)
 {
     constexpr UINT IDS_ACCENTED = 61020, IDD_ACCENTED = 61021, IDR_ACCENTED = 61022, IDS_NOT_UTF8 = 61023;
