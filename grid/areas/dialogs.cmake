@@ -16,3 +16,5 @@ list(APPEND MATREL_SOURCES
   src/templates_display.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/choosers_test.cpp)
+list(APPEND MATREL_GUI_TESTS
+  tests/colordlgs_test.cpp)
