@@ -18,3 +18,5 @@ list(APPEND MATREL_GUI_TESTS
   tests/choosers_test.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/colordlgs_test.cpp)
+list(APPEND MATREL_GUI_TESTS
+  tests/displaydlgs_test.cpp)
