@@ -117,6 +117,8 @@ public:
         dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (!request.defaultExt.IsEmpty())
             dialog.setDefaultSuffix(afx::ToQt(request.defaultExt.str()));
+        if (!request.initialDir.IsEmpty())
+            dialog.setDirectory(afx::ToQt(request.initialDir.str()));
         if (!request.fileName.IsEmpty())
             dialog.selectFile(afx::ToQt(request.fileName.str()));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -288,6 +290,7 @@ int CScriptedServices::MessageBox(CWnd*, LPCSTR text, LPCSTR caption, UINT type)
 std::optional<CString> CScriptedServices::FileDialog(CWnd*, const AFX_FILEDIALOG& request)
 {
     calls.push_back({request.bOpen ? "FileOpen" : "FileSave", request.fileName, request.title, request.flags});
+    fileRequests.push_back(request);
     if (fileAnswers.empty())
         return std::nullopt;
     std::optional<CString> answer = fileAnswers.front();

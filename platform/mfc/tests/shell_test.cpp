@@ -44,10 +44,16 @@ TEST(Services, FileDialogsAnswerFromTheScript)
     CFileDialog cancelled(TRUE);
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     CFileDialog open(TRUE, "csv");
+    open.m_request.title = "Import";
+    open.m_request.initialDir = "/tmp/imports";
     ASSERT_EQ(open.DoModal(), IDOK);
     EXPECT_STREQ(open.GetFileExt(), "csv");
     ASSERT_EQ(script.calls.size(), 3u);
     EXPECT_EQ(script.calls[0].kind, "FileSave");
     EXPECT_STREQ(script.calls[0].text, "orders");
     EXPECT_EQ(script.calls[1].kind, "FileOpen");
+    ASSERT_EQ(script.fileRequests.size(), 3u) << "each request is kept whole";
+    EXPECT_STREQ(script.fileRequests[2].title, "Import");
+    EXPECT_STREQ(script.fileRequests[2].initialDir, "/tmp/imports");
+    EXPECT_STREQ(script.fileRequests[0].filter, "CSV (*.csv)|*.csv||");
 }

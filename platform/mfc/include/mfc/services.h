@@ -24,6 +24,8 @@ struct AFX_FILEDIALOG {
     DWORD flags = 0;
     CString filter; // "Text (*.txt)|*.txt||" as MFC writes it
     CString title;
+    // Where the dialog opens; empty: where the platform chooses.
+    CString initialDir;
 };
 
 // One screen of the desktop: its whole rectangle and the part windows may
@@ -113,6 +115,8 @@ public:
     // for a cancel.
     std::deque<std::function<BOOL(LOGFONTA&, DWORD&)>> fontAnswers;
     std::vector<Call> calls;
+    // Every file dialog asked for, whole.
+    std::vector<AFX_FILEDIALOG> fileRequests;
 
     int MessageBox(CWnd* owner, LPCSTR text, LPCSTR caption, UINT type) override;
     std::optional<CString> FileDialog(CWnd* owner, const AFX_FILEDIALOG& request) override;
