@@ -5,7 +5,7 @@
 // enters and leaves column mode and, on OK, marks what changed (a value
 // given one colour for text and back turns default); the named-colours
 // dialog changes the shared colours of the names it lists.
-#include "host_grid.h"
+#include "host_grids.h"
 
 #include <QListWidget>
 #include <QtTest/QTest>
@@ -111,7 +111,7 @@ protected:
         return result;
     }
 
-    matrel_test::GridWindow grid_;
+    matrel_test::HostGridWnd grid_;
     ROWCOL col_ = 0;
     CValueColorList list_;
 };
@@ -356,7 +356,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         Show(grid_, "VogFirmRep", CRect(0, 0, 880, 280));
     }
-    matrel_test::GridWindow grid_;
+    matrel_test::HostGridWnd grid_;
 };
 
 TEST_F(NamedColors, OKGivesEachNameItsColourAndANameWithoutASharedColourChangesNothing)
