@@ -7,6 +7,7 @@
 
 namespace matrel::detail {
 
+std::vector<AFX_DLGTEMPLATE> AlertTemplates();
 std::vector<AFX_DLGTEMPLATE> ChooserTemplates();
 std::vector<AFX_DLGTEMPLATE> ColorTemplates();
 std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
