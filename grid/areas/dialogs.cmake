@@ -15,7 +15,8 @@ list(APPEND MATREL_SOURCES
   src/templates_alert.cpp
   src/templates_choosers.cpp
   src/templates_colors.cpp
-  src/templates_display.cpp)
+  src/templates_display.cpp
+  src/templates_hungarian.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/choosers_test.cpp)
 list(APPEND MATREL_GUI_TESTS
@@ -24,3 +25,5 @@ list(APPEND MATREL_GUI_TESTS
   tests/displaydlgs_test.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/alertdlg_test.cpp)
+list(APPEND MATREL_GUI_TESTS
+  tests/dialog_languages_test.cpp)

@@ -8,6 +8,12 @@ bool RegisterDialogTemplates()
         for (AFX_DLGTEMPLATE& tmpl : family())
             if (!AfxRegisterDialogTemplate(std::move(tmpl)))
                 return false;
+    std::vector<AFX_DLGTEMPLATE> hungarian;
+    if (!HungarianTemplates(hungarian))
+        return false;
+    for (AFX_DLGTEMPLATE& tmpl : hungarian)
+        if (!AfxRegisterDialogTemplate(std::move(tmpl)))
+            return false;
     return true;
 }
 

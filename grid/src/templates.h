@@ -12,6 +12,10 @@ std::vector<AFX_DLGTEMPLATE> ChooserTemplates();
 std::vector<AFX_DLGTEMPLATE> ColorTemplates();
 std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
 
+// The Hungarian versions of the templates whose family carries only the
+// English ones; FALSE when a version does not fit its English template.
+bool HungarianTemplates(std::vector<AFX_DLGTEMPLATE>& out);
+
 // FALSE when a template was refused.
 bool RegisterDialogTemplates();
 
