@@ -1,15 +1,18 @@
 // The library's dialogs speak the user's language: a Hungarian user gets the
 // Hungarian caption and control texts of each template, an English user the
-// English ones; and the alert dialog opens in Hungarian over a real grid.
+// English ones, and each Hungarian mnemonic is unique in its dialog; the
+// alert dialog opens in Hungarian over a real grid.
 #include "host_grids.h"
 #include "user_language.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
 #include <mfc/shell.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <vogtesting/gui.h>
 #include <win32/codepage.h>
@@ -60,6 +63,11 @@ TEST(DialogLanguages, EachTemplateIsInTheUsersLanguage)
         ASSERT_NE(hungarian, nullptr);
         EXPECT_EQ(hungarian->caption, win32::WideToMultiByte(c.hungarianCaption));
         EXPECT_EQ(ItemText(*hungarian, c.control), win32::WideToMultiByte(c.hungarianText));
+        std::set<char> mnemonics;
+        for (const AFX_DLGITEM& item : hungarian->items)
+            if (std::size_t amp = item.caption.find('&'); amp != std::string::npos && amp + 1 < item.caption.size())
+                EXPECT_TRUE(mnemonics.insert(static_cast<char>(std::tolower(item.caption[amp + 1]))).second)
+                    << "mnemonic of " << item.caption << " taken";
 
         matrel_test::UseLanguage(LANG_ENGLISH_US);
         const AFX_DLGTEMPLATE* english = AfxFindDialogTemplate(c.id);
