@@ -6,6 +6,8 @@
 #include <gridkit/view/paint.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <gridkit/model/gxdefs.h>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -106,6 +108,25 @@ void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
     style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
+// A data cell whose value is a negative number shows in the colour its
+// style names for negative numbers (the grid's standard style carries one
+// for every cell), whatever its text colour is otherwise; the number is
+// read as the installed number formatting reads it, in the user's notation.
+void ColorNegativeNumber(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
+{
+    if (IsHeader(grid, row, col) || !style.GetIncludeUserAttribute(GX_IDS_UA_NEGATIVECOLOR) || !style.GetIncludeValue())
+        return;
+    CString color = style.GetUserAttribute(GX_IDS_UA_NEGATIVECOLOR);
+    char* end = nullptr;
+    long named = std::strtol(color.GetString(), &end, 10);
+    if (color.IsEmpty() || *end != '\0')
+        return;
+    double value = 0;
+    unsigned kind = 0, places = 0;
+    if (GXGetDrawingAndFormatting().TestNumber(style.GetValue(), value, kind, places) && value < 0)
+        style.SetTextColor(static_cast<COLORREF>(named));
+}
+
 // Clips to a rectangle; the device context's own SaveDC does not keep
 // its clipping, so each step sets what it needs.
 void ClipTo(CDC& dc, const CRect& rect)
@@ -126,6 +147,7 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
     ClipTo(dc, inside);
     BOOL painted = faults.Guard(grid, "painting a cell", [&] {
         CGXStyle style = grid.LookupStyleRowCol(row, col);
+        ColorNegativeNumber(grid, row, col, style);
         MarkSelection(grid, row, col, style);
         if (GXPrintsBlackAndWhite(grid))
             style.SetInterior(RGB(255, 255, 255)).SetTextColor(RGB(0, 0, 0));

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 #include <gridkit/model/formatting.h>
 #include <gridkit/view/gridwnd.h>
@@ -367,6 +368,51 @@ TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
     EXPECT_GT(darkInside(1), 0) << "the checked value";
     EXPECT_EQ(darkInside(2), 0) << "the unchecked value";
     EXPECT_EQ(darkInside(3), 0) << "1 is not this box's checked value";
+}
+
+// Pixels of a cell within a small distance of a colour: the cores of the
+// glyphs drawn in it.
+int PixelsOf(const QImage& picture, const CRect& cell, COLORREF color)
+{
+    int near = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+        for (int x = cell.left; x < cell.right; ++x) {
+            QRgb pixel = picture.pixel(x, y);
+            near += std::abs(qRed(pixel) - GetRValue(color)) + std::abs(qGreen(pixel) - GetGValue(color)) +
+                    std::abs(qBlue(pixel) - GetBValue(color)) <
+                60;
+        }
+    return near;
+}
+
+TEST_F(GridWindow, ANegativeNumberShowsInTheNegativeColourOfItsStyle)
+{
+    constexpr COLORREF red = RGB(255, 0, 0);
+    constexpr COLORREF navy = RGB(0, 0, 128);
+    constexpr COLORREF green = RGB(0, 128, 0);
+    grid.StandardStyle().SetUserAttribute(GX_IDS_UA_NEGATIVECOLOR, static_cast<LONG>(red));
+    grid.SetValueRange(CGXRange(2, 2), "-12.35");
+    grid.SetValueRange(CGXRange(3, 2), "10.65");
+    grid.SetValueRange(CGXRange(4, 2), "-x");
+    grid.SetStyleRange(CGXRange(5, 2), CGXStyle().SetValue("-7").SetTextColor(navy));
+    grid.SetStyleRange(CGXRange(6, 2),
+                       CGXStyle().SetValue("-7").SetUserAttribute(GX_IDS_UA_NEGATIVECOLOR, static_cast<LONG>(green)));
+    grid.SetStyleRange(CGXRange(7, 2),
+                       CGXStyle().SetValue("-7").SetIncludeUserAttribute(GX_IDS_UA_NEGATIVECOLOR, TRUE));
+    QImage picture = Picture();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_negative_numbers");
+
+    auto cell = [&](ROWCOL row) { return grid.CalcRectFromRowCol(row, 2); };
+    EXPECT_GT(PixelsOf(picture, cell(2), red), 0) << "a negative number";
+    EXPECT_EQ(PixelsOf(picture, cell(3), red), 0) << "a positive number keeps its text colour";
+    EXPECT_GT(PixelsOf(picture, cell(3), RGB(0, 0, 0)), 0);
+    EXPECT_EQ(PixelsOf(picture, cell(4), red), 0) << "a text that is not a number";
+    EXPECT_GT(PixelsOf(picture, cell(5), red), 0) << "the negative colour beats the cell's text colour";
+    EXPECT_EQ(PixelsOf(picture, cell(5), navy), 0);
+    EXPECT_GT(PixelsOf(picture, cell(6), green), 0) << "the cell's own negative colour beats the standard one";
+    EXPECT_EQ(PixelsOf(picture, cell(6), red), 0);
+    EXPECT_EQ(PixelsOf(picture, cell(7), red), 0) << "an empty colour names none";
+    EXPECT_GT(PixelsOf(picture, cell(7), RGB(0, 0, 0)), 0);
 }
 
 // A sheet that refuses to be left while it holds a flag, and notes its
