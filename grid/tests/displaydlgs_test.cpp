@@ -7,6 +7,8 @@
 // more; both dialogs in the user's language.
 #include "user_language.h"
 
+#include <QAbstractScrollArea>
+#include <QImage>
 #include <QListWidget>
 #include <QString>
 #include <QtTest/QTest>
@@ -167,6 +169,34 @@ TEST_F(DisplayProperties, ThePreviewFollowsTheListAndOKAsksToReopenWindows)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReopenNotices(), 1);
     EXPECT_EQ(properties_.GetColor(negative), kNavy);
+}
+
+// How many pixels of a preview cell the grid paints near a colour.
+int PixelsOf(CGXGridWnd& preview, ROWCOL row, ROWCOL col, COLORREF color)
+{
+    QImage picture = qobject_cast<QAbstractScrollArea*>(preview.GetWidget())->viewport()->grab().toImage();
+    return vogtesting::gui::PixelsNear(picture, preview.CalcRectFromRowCol(row, col), color);
+}
+
+TEST_F(DisplayProperties, ThePreviewDrawsTheNegativeNumberInTheNegativeColour)
+{
+    const int negative = Index(IDS_COLOR_NEGATIVE);
+    ASSERT_GE(negative, 0);
+    const COLORREF red = Named(IDS_COLOR_NEGATIVE);
+    Run([&](CPropDialog& d) {
+        CGXGridWnd& preview = Preview(d);
+        EXPECT_GT(PixelsOf(preview, 2, 2, red), 0) << "-12.35";
+        EXPECT_EQ(PixelsOf(preview, 3, 2, red), 0) << "10.65";
+        EXPECT_EQ(PixelsOf(preview, 1, 2, red), 0) << "a text";
+        Colors(d).SetItemColor(negative, kNavy);
+        ClickEntry(d, negative);
+        EXPECT_TRUE(
+            vogtesting::gui::ProcessUntil([&] { return PixelsOf(preview, 2, 2, kNavy) > 0; }, std::chrono::seconds(5)))
+            << "the negative number follows the list";
+        EXPECT_EQ(PixelsOf(preview, 2, 2, red), 0);
+        vogtesting::gui::WriteScreenshot(d, "matrel_display_properties_negative");
+        return IDCANCEL;
+    });
 }
 
 TEST_F(DisplayProperties, MovingTheSelectionAloneMakesOKShowTheNotice)

@@ -174,6 +174,19 @@ std::vector<unsigned char> PngBytes(const QImage& image)
     return std::vector<unsigned char>(png.begin(), png.end());
 }
 
+int PixelsNear(const QImage& image, const CRect& area, COLORREF color)
+{
+    int near = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            QRgb pixel = image.pixel(x, y);
+            int distance = std::abs(qRed(pixel) - GetRValue(color)) + std::abs(qGreen(pixel) - GetGValue(color)) +
+                std::abs(qBlue(pixel) - GetBValue(color));
+            near += distance < 60;
+        }
+    return near;
+}
+
 QImage ShownPixels(CWnd& window)
 {
     QWidget* widget = window.GetWidget();

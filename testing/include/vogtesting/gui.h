@@ -5,6 +5,7 @@
 #pragma once
 
 #include <mfc/dialog.h>
+#include <mfc/gdi.h>
 #include <mfc/services.h>
 
 #include <QImage>
@@ -67,6 +68,10 @@ std::vector<unsigned char> PngBytes(const QImage& image);
 // is: what was drawn outside WM_PAINT is there until the window paints it
 // again. A null image when the window is not shown.
 QImage ShownPixels(CWnd& window);
+// How many pixels of `area` in the image lie near `color` (the channels'
+// differences adding up to less than 60): the cores of glyphs drawn in that
+// colour, however their edges are smoothed.
+int PixelsNear(const QImage& image, const CRect& area, COLORREF color);
 // Writes ShownPixels to ScreenshotPath(name) and answers it.
 std::filesystem::path WriteShownScreenshot(CWnd& window, const std::string& name);
 

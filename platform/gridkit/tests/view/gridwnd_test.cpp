@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
-#include <cstdlib>
 #include <cstring>
 #include <gridkit/model/formatting.h>
 #include <gridkit/view/gridwnd.h>
@@ -370,21 +369,6 @@ TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
     EXPECT_EQ(darkInside(3), 0) << "1 is not this box's checked value";
 }
 
-// Pixels of a cell within a small distance of a colour: the cores of the
-// glyphs drawn in it.
-int PixelsOf(const QImage& picture, const CRect& cell, COLORREF color)
-{
-    int near = 0;
-    for (int y = cell.top; y < cell.bottom; ++y)
-        for (int x = cell.left; x < cell.right; ++x) {
-            QRgb pixel = picture.pixel(x, y);
-            near += std::abs(qRed(pixel) - GetRValue(color)) + std::abs(qGreen(pixel) - GetGValue(color)) +
-                    std::abs(qBlue(pixel) - GetBValue(color)) <
-                60;
-        }
-    return near;
-}
-
 TEST_F(GridWindow, ANegativeNumberShowsInTheNegativeColourOfItsStyle)
 {
     constexpr COLORREF red = RGB(255, 0, 0);
@@ -402,17 +386,19 @@ TEST_F(GridWindow, ANegativeNumberShowsInTheNegativeColourOfItsStyle)
     QImage picture = Picture();
     vogtesting::gui::WriteScreenshot(dlg, "gridwnd_negative_numbers");
 
-    auto cell = [&](ROWCOL row) { return grid.CalcRectFromRowCol(row, 2); };
-    EXPECT_GT(PixelsOf(picture, cell(2), red), 0) << "a negative number";
-    EXPECT_EQ(PixelsOf(picture, cell(3), red), 0) << "a positive number keeps its text colour";
-    EXPECT_GT(PixelsOf(picture, cell(3), RGB(0, 0, 0)), 0);
-    EXPECT_EQ(PixelsOf(picture, cell(4), red), 0) << "a text that is not a number";
-    EXPECT_GT(PixelsOf(picture, cell(5), red), 0) << "the negative colour beats the cell's text colour";
-    EXPECT_EQ(PixelsOf(picture, cell(5), navy), 0);
-    EXPECT_GT(PixelsOf(picture, cell(6), green), 0) << "the cell's own negative colour beats the standard one";
-    EXPECT_EQ(PixelsOf(picture, cell(6), red), 0);
-    EXPECT_EQ(PixelsOf(picture, cell(7), red), 0) << "an empty colour names none";
-    EXPECT_GT(PixelsOf(picture, cell(7), RGB(0, 0, 0)), 0);
+    auto pixels = [&](ROWCOL row, COLORREF color) {
+        return vogtesting::gui::PixelsNear(picture, grid.CalcRectFromRowCol(row, 2), color);
+    };
+    EXPECT_GT(pixels(2, red), 0) << "a negative number";
+    EXPECT_EQ(pixels(3, red), 0) << "a positive number keeps its text colour";
+    EXPECT_GT(pixels(3, RGB(0, 0, 0)), 0);
+    EXPECT_EQ(pixels(4, red), 0) << "a text that is not a number";
+    EXPECT_GT(pixels(5, red), 0) << "the negative colour beats the cell's text colour";
+    EXPECT_EQ(pixels(5, navy), 0);
+    EXPECT_GT(pixels(6, green), 0) << "the cell's own negative colour beats the standard one";
+    EXPECT_EQ(pixels(6, red), 0);
+    EXPECT_EQ(pixels(7, red), 0) << "an empty colour names none";
+    EXPECT_GT(pixels(7, RGB(0, 0, 0)), 0);
 }
 
 // A sheet that refuses to be left while it holds a flag, and notes its
