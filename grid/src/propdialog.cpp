@@ -80,16 +80,7 @@ BOOL CPropDialog::OnInitDialog()
         for (int i = 0; i < m_pSettings->GetColorCount(); ++i)
             m_colorList.AddColorItem(m_pSettings->GetColorName(i), m_pSettings->GetColor(i));
 
-    m_awUserProperties.RemoveAll();
-    if (m_pSettings)
-        for (WORD id : m_pSettings->GetUserPropertyIds())
-            m_awUserProperties.Add(id);
-    if (m_awUserProperties.GetSize() > 0) {
-        InitUserPropertiesGrid();
-    } else if (CWnd* grid = GetDlgItem(GX_IDC_USERPROPERTIES)) {
-        grid->EnableWindow(FALSE);
-        grid->ShowWindow(SW_HIDE);
-    }
+    ShowUserProperties();
     return TRUE;
 }
 

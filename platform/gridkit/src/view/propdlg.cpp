@@ -118,6 +118,12 @@ BOOL CGXDisplayPropertiesDialog::OnInitDialog()
         m_wndColorSample.SetStyleRange(CGXRange(1, 1), CGXStyle().SetReadOnly(TRUE), gxOverride, 0);
         ShowColorSample();
     }
+    ShowUserProperties();
+    return TRUE;
+}
+
+void CGXDisplayPropertiesDialog::ShowUserProperties()
+{
     m_awUserProperties.RemoveAll();
     if (m_pSettings)
         for (WORD id : m_pSettings->GetUserPropertyIds())
@@ -128,7 +134,6 @@ BOOL CGXDisplayPropertiesDialog::OnInitDialog()
         grid->EnableWindow(FALSE);
         grid->ShowWindow(SW_HIDE);
     }
-    return TRUE;
 }
 
 void CGXDisplayPropertiesDialog::InitPreviewGrid()

@@ -74,5 +74,8 @@ public:
 protected:
     // The sample shows the colour picked in the list.
     void ShowColorSample();
+    // The settings' user properties in their grid, or the grid hidden when
+    // there are none.
+    void ShowUserProperties();
     DECLARE_MESSAGE_MAP()
 };
