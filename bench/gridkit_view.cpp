@@ -87,11 +87,13 @@ template <typename Step> void Frames(benchmark::State& state, Step step)
         auto start = std::chrono::steady_clock::now();
         step();
         Window::Frame();
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(worst,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["worst_frame_ms"] = worst;
     state.counters["budget_ms"] = kBudgetMs;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ScrollMillionRecords(benchmark::State& state)

@@ -28,10 +28,7 @@ const char* EchoClass()
     return name;
 }
 
-HWND MakeEcho()
-{
-    return CreateWindowExA(0, EchoClass(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
+HWND MakeEcho() { return CreateWindowExA(0, EchoClass(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr); }
 
 void PostedMessagesThroughOneQueue(benchmark::State& state)
 {

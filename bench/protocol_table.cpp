@@ -35,7 +35,7 @@ std::vector<std::string> Page(bool full, int tick)
 bool DecodeRow(const std::string& bytes, VogQueryRep& rep)
 {
     return AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), rep) &&
-           rep.choiceId == VogQueryRep::secBoardRepCid;
+        rep.choiceId == VogQueryRep::secBoardRepCid;
 }
 
 // The rows of a first load are kept as decoded; freeing the page's rows
@@ -93,7 +93,7 @@ void MergePage(benchmark::State& state, bool full)
 void RefreshPage(benchmark::State& state) { MergePage(state, true); }
 void LiveUpdates(benchmark::State& state) { MergePage(state, false); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(FirstLoad);
 BENCHMARK(RefreshPage);

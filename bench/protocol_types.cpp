@@ -35,8 +35,7 @@ VogSecBoardId SampleKey()
     return v;
 }
 
-template <typename T>
-void Encode(benchmark::State& state, T value)
+template <typename T> void Encode(benchmark::State& state, T value)
 {
     char block[256];
     unsigned length = 0;
@@ -51,8 +50,7 @@ void Encode(benchmark::State& state, T value)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-template <typename T>
-void Decode(benchmark::State& state, T value)
+template <typename T> void Decode(benchmark::State& state, T value)
 {
     char block[256];
     unsigned length = 0;
@@ -80,7 +78,7 @@ void BM_DecodePrice(benchmark::State& state) { Decode(state, SamplePrice()); }
 void BM_EncodeSecBoardId(benchmark::State& state) { Encode(state, SampleKey()); }
 void BM_DecodeSecBoardId(benchmark::State& state) { Decode(state, SampleKey()); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_EncodeDateTime);
 BENCHMARK(BM_DecodeDateTime);

@@ -218,10 +218,11 @@ SqliteLoad SqliteInsert(const std::vector<int>& order)
     }
     sqlite3_stmt* insert = nullptr;
     bool ok = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr) == SQLITE_OK;
     const auto text = [&](int column, const AsnOcts& value) {
-        sqlite3_bind_text(insert, column, static_cast<const char*>(value), static_cast<int>(value.Len()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, column, static_cast<const char*>(value), static_cast<int>(value.Len()),
+                          SQLITE_STATIC);
     };
     const auto price = [&](int column, const Vog::VogPrice* value) {
         sqlite3_bind_double(insert, column, value->value);
@@ -299,8 +300,8 @@ public:
         CComQIPtr<IViewSort> sort(view);
         CComQIPtr<IViewChapter> chapters(view);
         ok_ = columns && sort && chapters && columns->MapColumnIDs(1, &id, &ordinal) == S_OK &&
-              sort->SetSortOrder(1, &ordinal, &order) == S_OK &&
-              chapters->OpenViewChapter(DB_NULL_HCHAPTER, &chapter_) == S_OK;
+            sort->SetSortOrder(1, &ordinal, &order) == S_OK &&
+            chapters->OpenViewChapter(DB_NULL_HCHAPTER, &chapter_) == S_OK;
     }
     ~Listeners()
     {

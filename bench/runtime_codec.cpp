@@ -10,14 +10,12 @@
 
 namespace {
 
-template <class T>
-void EncodeLoop(benchmark::State& state, T& value)
+template <class T> void EncodeLoop(benchmark::State& state, T& value)
 {
     std::vector<char> block(64 * 1024);
     unsigned length = 0;
     for (auto _ : state) {
-        char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value,
-                                         length);
+        char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value, length);
         if (!p) {
             state.SkipWithError("the value did not encode");
             break;
@@ -27,13 +25,11 @@ void EncodeLoop(benchmark::State& state, T& value)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
 
-template <class T>
-void DecodeLoop(benchmark::State& state, T& value)
+template <class T> void DecodeLoop(benchmark::State& state, T& value)
 {
     std::vector<char> block(64 * 1024);
     unsigned length = 0;
-    const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value,
-                                           length);
+    const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value, length);
     if (!p) {
         state.SkipWithError("the value did not encode");
         return;
@@ -98,8 +94,7 @@ void BM_DecodeConstructedOcts(benchmark::State& state)
         }
         benchmark::DoNotOptimize(back);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(encoded.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(encoded.size()));
 }
 BENCHMARK(BM_DecodeConstructedOcts)->Arg(16)->Arg(127);
 

@@ -59,7 +59,7 @@ public:
     bool RoundTrip()
     {
         return send(socket_, buffer_.data(), size_, MSG_NOSIGNAL) == static_cast<ssize_t>(size_) &&
-               ReadAll(socket_, buffer_.data());
+            ReadAll(socket_, buffer_.data());
     }
 
 private:
@@ -108,8 +108,8 @@ void TransportRoundTrip(benchmark::State& state)
         int type = 0;
         int length = 0;
         return WRELSend(h, 300, request.data(), static_cast<int>(size), 0, 1) == 0 && WRELRecv(h, 5) == 0 &&
-               WRELGetMessage(h, 0, &type, reply.data(), static_cast<int>(reply.size()), &length, nullptr) == 0 &&
-               type == 300 && length == static_cast<int>(size) && std::memcmp(reply.data(), request.data(), size) == 0;
+            WRELGetMessage(h, 0, &type, reply.data(), static_cast<int>(reply.size()), &length, nullptr) == 0 &&
+            type == 300 && length == static_cast<int>(size) && std::memcmp(reply.data(), request.data(), size) == 0;
     };
     PlainTcp tcp(size);
     if (!tcp.Connected()) {

@@ -43,7 +43,7 @@ private:
 bool IsNameKind(const DBID& id)
 {
     return (id.eKind == DBKIND_NAME || id.eKind == DBKIND_GUID_NAME || id.eKind == DBKIND_PGUID_NAME) &&
-           id.uName.pwszName;
+        id.uName.pwszName;
 }
 
 bool IsBookmarkId(const DBID& id)
@@ -57,8 +57,7 @@ bool IsBookmarkId(const DBID& id)
 
 } // namespace
 
-HRESULT WriteValue(const CDataType& type, const AsnType* value, const DBBINDING& b, BYTE* data,
-                   IDataConvert* convert)
+HRESULT WriteValue(const CDataType& type, const AsnType* value, const DBBINDING& b, BYTE* data, IDataConvert* convert)
 {
     DBSTATUS* status = StatusOf(b, data);
     DBLENGTH* length = LengthOf(b, data);
@@ -101,8 +100,8 @@ HRESULT WriteValue(const CDataType& type, const AsnType* value, const DBBINDING&
         }
         DBLENGTH converted = 0;
         DBSTATUS st = DBSTATUS_S_OK;
-        HRESULT hr = convert->DataConvert(from, b.wType, type.GetDataSize(), &converted, exchange, target,
-                                          b.cbMaxLen, DBSTATUS_S_OK, &st, 255, 255, DBDATACONVERT_LENGTHFROMNTS);
+        HRESULT hr = convert->DataConvert(from, b.wType, type.GetDataSize(), &converted, exchange, target, b.cbMaxLen,
+                                          DBSTATUS_S_OK, &st, 255, 255, DBDATACONVERT_LENGTHFROMNTS);
         if (status)
             *status = st;
         if (length)
@@ -110,7 +109,7 @@ HRESULT WriteValue(const CDataType& type, const AsnType* value, const DBBINDING&
         if (FAILED(hr))
             return hr;
         return st == DBSTATUS_S_OK || st == DBSTATUS_S_TRUNCATED || st == DBSTATUS_S_ISNULL ? S_OK
-                                                                                           : DB_E_ERRORSOCCURRED;
+                                                                                            : DB_E_ERRORSOCCURRED;
     }
     if (length) {
         DBLENGTH source = type.GetDataSize();
@@ -140,8 +139,8 @@ HRESULT ReadValue(const CDataType& type, const DBBINDING& b, const BYTE* data, I
     alignas(16) BYTE param[32] = {};
     DBLENGTH converted = 0;
     DBSTATUS st = DBSTATUS_S_OK;
-    HRESULT hr = convert->DataConvert(b.wType, type.GetParamType(), sourceLength, &converted, bytes + b.obValue,
-                                      param, type.GetParamSize(), given, &st, 255, 255, flags);
+    HRESULT hr = convert->DataConvert(b.wType, type.GetParamType(), sourceLength, &converted, bytes + b.obValue, param,
+                                      type.GetParamSize(), given, &st, 255, 255, flags);
     if (FAILED(hr))
         return hr;
     if (st == DBSTATUS_S_ISNULL || st == DBSTATUS_S_DEFAULT)
@@ -152,15 +151,9 @@ HRESULT ReadValue(const CDataType& type, const DBBINDING& b, const BYTE* data, I
     return value ? S_OK : E_OUTOFMEMORY;
 }
 
-CRowsetHelper::~CRowsetHelper()
-{
-    ReleaseHelper();
-}
+CRowsetHelper::~CRowsetHelper() { ReleaseHelper(); }
 
-HRESULT CRowsetHelper::CreateConvert()
-{
-    return oledb::CreateDataConvert(&convert_);
-}
+HRESULT CRowsetHelper::CreateConvert() { return oledb::CreateDataConvert(&convert_); }
 
 void CRowsetHelper::InitFrom(CRowsetHelper* source)
 {
@@ -489,8 +482,7 @@ HRESULT CRowsetHelper::GetColumnsRowset(IUnknown* pUnkOuter, DBORDINAL cOptColum
     HRESULT hr = EnsureMeta();
     if (FAILED(hr))
         return ReportError(hr);
-    return CreateColumnsRowset(Identity(), this, *meta_, pUnkOuter, riid, cPropertySets, rgPropertySets,
-                               ppColRowset);
+    return CreateColumnsRowset(Identity(), this, *meta_, pUnkOuter, riid, cPropertySets, rgPropertySets, ppColRowset);
 }
 
 HRESULT CRowsetHelper::CanConvert(DBTYPE wFromType, DBTYPE wToType, DBCONVERTFLAGS)

@@ -112,9 +112,6 @@ inline DBLENGTH* LengthOf(const DBBINDING& b, BYTE* data)
 }
 
 // Refuses an outer object: the objects here cannot be aggregated.
-inline HRESULT CheckOuter(IUnknown* outer)
-{
-    return outer ? DB_E_NOAGGREGATION : S_OK;
-}
+inline HRESULT CheckOuter(IUnknown* outer) { return outer ? DB_E_NOAGGREGATION : S_OK; }
 
 } // namespace vogprovider

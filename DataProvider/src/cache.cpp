@@ -96,11 +96,13 @@ bool CDataTable::ReadCache()
     if (!in.read(header, kHeaderSize) || GetU32(header) != kMagic ||
         static_cast<int32_t>(GetU32(header + 4)) != mgr.StatsVersion() ||
         static_cast<int32_t>(GetU32(header + 12)) != dataMeta_.ChoiceId() ||
-        GetText(header + 16, 40) != mgr.UserId().substr(0, 40) || GetText(header + 56, 20) != mgr.UserRole().substr(0, 20))
+        GetText(header + 16, 40) != mgr.UserId().substr(0, 40) ||
+        GetText(header + 56, 20) != mgr.UserRole().substr(0, 20))
         return false;
     const uint32_t rows = GetU32(header + 8);
-    mgr.OnLoadProgress(0, 0, (UiLanguageIsHungarian() ? "Bet\xF6lt\xE9s cache-b\xF5l: " : "Loading from cache: ") +
-                                 dataMeta_.GetDisplayText());
+    mgr.OnLoadProgress(0, 0,
+                       (UiLanguageIsHungarian() ? "Bet\xF6lt\xE9s cache-b\xF5l: " : "Loading from cache: ") +
+                           dataMeta_.GetDisplayText());
 
     auto reject = [&] {
         ClearRows();

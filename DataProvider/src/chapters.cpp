@@ -16,7 +16,8 @@ CFilter& CFilter::operator=(const CFilter& other)
     for (const auto& group : other.groups) {
         std::vector<CFilterCondition> copy;
         for (const CFilterCondition& c : group)
-            copy.push_back({c.column, c.type, c.operand ? std::unique_ptr<AsnType>(c.operand->Clone()) : nullptr, c.op});
+            copy.push_back(
+                {c.column, c.type, c.operand ? std::unique_ptr<AsnType>(c.operand->Clone()) : nullptr, c.op});
         groups.push_back(std::move(copy));
     }
     sort = other.sort;
@@ -257,8 +258,8 @@ void CNullFilterChapter::OnRowChanging(ULONG bookmark, RowChange kind, const Row
     visibleBefore_ = kind != RowChange::Insert && GetPosition(bookmark) >= 0;
     visibleAfter_ = kind != RowChange::Delete && values && Accepts(*values);
     reported_ = visibleBefore_ && visibleAfter_ ? RowChange::Update
-                : visibleBefore_               ? RowChange::Delete
-                                               : RowChange::Insert;
+        : visibleBefore_                        ? RowChange::Delete
+                                                : RowChange::Insert;
     if (visibleBefore_ || visibleAfter_)
         owner_.OnRowNotify(bookmark, reported_, DBEVENTPHASE_ABOUTTODO);
 }

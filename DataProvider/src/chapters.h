@@ -102,10 +102,7 @@ public:
     long GetPosition(ULONG rowIndex) const override { return rowIndex ? order_.PositionOf(rowIndex - 1) : -1; }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
     bool KeepsKeyOrder() const override { return filter_.sort.empty() && source_.KeepsKeyOrder(); }
-    bool Accepts(const RowValues& values) const override
-    {
-        return source_.Accepts(values) && filter_.Matches(values);
-    }
+    bool Accepts(const RowValues& values) const override { return source_.Accepts(values) && filter_.Matches(values); }
     const CFilter& Filter() const { return filter_; }
 
     // A row of the source came, went or changed (whether it is in the source

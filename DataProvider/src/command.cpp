@@ -192,11 +192,10 @@ HRESULT CDPCommand::Execute(IUnknown* pUnkOuter, REFIID riid, DBPARAMS* pParams,
     return ReportError(rowset->QueryInterface(riid, reinterpret_cast<void**>(ppRowset)));
 }
 
-HRESULT CDPCommand::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[],
-                                  ULONG* pcPropertySets, DBPROPSET** prgPropertySets)
+HRESULT CDPCommand::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+                                  DBPROPSET** prgPropertySets)
 {
-    return ReportError(Properties()->GetProperties(cPropertyIDSets, rgPropertyIDSets, pcPropertySets,
-                                                   prgPropertySets));
+    return ReportError(Properties()->GetProperties(cPropertyIDSets, rgPropertyIDSets, pcPropertySets, prgPropertySets));
 }
 
 HRESULT CDPCommand::SetProperties(ULONG cPropertySets, DBPROPSET rgPropertySets[])

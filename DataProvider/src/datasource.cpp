@@ -49,8 +49,8 @@ const PropDef kInit[] = {
 // The view set as views of this provider have it, read-only; consumers
 // ask the data source for it to learn whether views are offered.
 const std::pair<DBPROPID, bool> kView[] = {
-    {DBPROP_IAccessor, true},    {DBPROP_IColumnsInfo, true}, {DBPROP_ISupportErrorInfo, false},
-    {DBPROP_IViewRowset, true},  {DBPROP_IViewChapter, true}, {DBPROP_IViewSort, true},
+    {DBPROP_IAccessor, true},   {DBPROP_IColumnsInfo, true}, {DBPROP_ISupportErrorInfo, false},
+    {DBPROP_IViewRowset, true}, {DBPROP_IViewChapter, true}, {DBPROP_IViewSort, true},
     {DBPROP_IViewFilter, true},
 };
 
@@ -73,8 +73,8 @@ std::vector<InfoSet> PropertyInfoSets()
     std::vector<InfoSet> sets(1, InfoSet{DBPROPSET_DBINIT, {}});
     for (const PropDef& p : kInit)
         sets[0].entries.push_back(
-            {p.id, DBPROPFLAGS_DBINIT | DBPROPFLAGS_WRITE | (p.id == DBPROP_AUTH_PASSWORD ? 0 : DBPROPFLAGS_READ),
-             p.vt, p.name});
+            {p.id, DBPROPFLAGS_DBINIT | DBPROPFLAGS_WRITE | (p.id == DBPROP_AUTH_PASSWORD ? 0 : DBPROPFLAGS_READ), p.vt,
+             p.name});
     for (const PropertySetDef& def : RowsetPropertySets()) {
         InfoSet set{*def.set, {}};
         for (size_t i = 0; i < def.count; ++i) {
@@ -514,8 +514,8 @@ HRESULT CDPSource::GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgPr
         bool wanted = cPropertyIDSets == 0;
         for (ULONG s = 0; s < cPropertyIDSets; ++s)
             wanted = wanted || rgPropertyIDSets[s].guidPropertySet == set.id ||
-                     (set.id == DBPROPSET_DBINIT && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL) ||
-                     (set.id == DBPROPSET_ROWSET && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_ROWSETALL);
+                (set.id == DBPROPSET_DBINIT && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_DBINITALL) ||
+                (set.id == DBPROPSET_ROWSET && rgPropertyIDSets[s].guidPropertySet == DBPROPSET_ROWSETALL);
         if (wanted)
             sets.push_back(std::move(set));
     }
@@ -530,8 +530,7 @@ HRESULT CDPSource::GetPropertyInfo(ULONG cPropertyIDSets, const DBPROPIDSET rgPr
     bool failed = !buffer || !out;
     for (size_t s = 0; out && s < sets.size(); ++s) {
         out[s] = DBPROPINFOSET{nullptr, 0, sets[s].id};
-        out[s].rgPropertyInfos =
-            static_cast<DBPROPINFO*>(CoTaskMemAlloc(sets[s].entries.size() * sizeof(DBPROPINFO)));
+        out[s].rgPropertyInfos = static_cast<DBPROPINFO*>(CoTaskMemAlloc(sets[s].entries.size() * sizeof(DBPROPINFO)));
         failed = failed || !out[s].rgPropertyInfos;
     }
     if (failed) {
@@ -654,8 +653,8 @@ void CDPSource::CriticalError(LONG, const std::string& text)
 void CDPSource::BadReply(CDataTable& table, HRESULT hr)
 {
     const std::string text = hr == E_OUTOFMEMORY
-                                 ? "Out of memory while storing a row of " + table.Meta().GetDisplayText() + "."
-                                 : "A reply row of " + table.Meta().GetDisplayText() + " could not be read.";
+        ? "Out of memory while storing a row of " + table.Meta().GetDisplayText() + "."
+        : "A reply row of " + table.Meta().GetDisplayText() + " could not be read.";
     com::ReportError(hr, GUID_NULL, kSource, text.c_str());
 }
 

@@ -26,8 +26,7 @@ size_t GrowthStep(const char* name)
 // Room for one more row: at least the table's step, and never less than
 // half again, so that a table of single steps does not copy itself at
 // every row.
-template <class V>
-void MakeRoom(V& v, size_t step)
+template <class V> void MakeRoom(V& v, size_t step)
 {
     if (v.size() == v.capacity())
         v.reserve(v.size() + std::max(step, v.size() / 2 + 1));
@@ -381,10 +380,7 @@ void CDataTable::Reset()
             l->OnReset();
 }
 
-long CDataTable::GetPosition(ULONG rowIndex) const
-{
-    return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1);
-}
+long CDataTable::GetPosition(ULONG rowIndex) const { return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1); }
 
 // A slot holds a record exactly while its row is in the key order, so the
 // slot itself tells whether the row is there.

@@ -31,14 +31,9 @@ bool MatchResult(int r, DBCOMPAREOP op)
 
 const Vog::AsnFixedReal& FixedReal(const AsnType& v) { return static_cast<const Vog::AsnFixedReal&>(v); }
 const Vog::AsnFixedInt& FixedInt(const AsnType& v) { return static_cast<const Vog::AsnFixedInt&>(v); }
-template <class T>
-void Put(void* buffer, T value)
-{
-    std::memcpy(buffer, &value, sizeof value);
-}
+template <class T> void Put(void* buffer, T value) { std::memcpy(buffer, &value, sizeof value); }
 
-template <class T>
-T Get(const void* buffer)
+template <class T> T Get(const void* buffer)
 {
     T value;
     std::memcpy(&value, buffer, sizeof value);
@@ -70,10 +65,7 @@ public:
         hash = v ? std::hash<int32_t>()(IntOf(*v)) : kNullHash;
         return true;
     }
-    void Assign(AsnType& target, const AsnType& value) const override
-    {
-        static_cast<AsnInt&>(target) = IntOf(value);
-    }
+    void Assign(AsnType& target, const AsnType& value) const override { static_cast<AsnInt&>(target) = IntOf(value); }
 };
 
 class CAsnEnumType : public CAsnIntType {
@@ -151,8 +143,8 @@ DECIMAL MakeDecimal(long double absolute, int scale, bool negative)
         --scale;
         magnitude = absolute * std::pow(10.0L, scale) + 0.5L;
     }
-    unsigned __int128 m = magnitude >= limit ? (static_cast<unsigned __int128>(1) << 96) - 1
-                                             : static_cast<unsigned __int128>(magnitude);
+    unsigned __int128 m =
+        magnitude >= limit ? (static_cast<unsigned __int128>(1) << 96) - 1 : static_cast<unsigned __int128>(magnitude);
     DECIMAL d{};
     d.scale = static_cast<BYTE>(scale);
     d.sign = negative ? DECIMAL_NEG : 0;
@@ -182,8 +174,8 @@ public:
     {
         const auto& f = FixedReal(v);
         const double value = f.value;
-        Put(buffer, MakeDecimal(std::fabs(static_cast<long double>(value)), f.decimals ? int32_t(*f.decimals) : 9,
-                                value < 0));
+        Put(buffer,
+            MakeDecimal(std::fabs(static_cast<long double>(value)), f.decimals ? int32_t(*f.decimals) : 9, value < 0));
     }
     DBTYPE GetParamType() const override { return DBTYPE_R8; }
     DBLENGTH GetParamSize() const override { return 8; }
@@ -266,8 +258,7 @@ public:
     void Assign(AsnType& target, const AsnType& value) const override { static_cast<AsnInt&>(target) = IntOf(value); }
 };
 
-template <class T>
-class CDateTimeBase : public CDataType {
+template <class T> class CDateTimeBase : public CDataType {
 public:
     DBTYPE GetDBType() const override { return DBTYPE_DBTIMESTAMP; }
     DBLENGTH GetColumnSize() const override { return 16; }
@@ -280,8 +271,13 @@ public:
     {
         const DBDATE d = DateOf(t.date);
         const int32_t hms = t.time;
-        return DBTIMESTAMP{d.year, d.month, d.day, static_cast<USHORT>(hms / 10000),
-                           static_cast<USHORT>(hms / 100 % 100), static_cast<USHORT>(hms % 100), 0};
+        return DBTIMESTAMP{d.year,
+                           d.month,
+                           d.day,
+                           static_cast<USHORT>(hms / 10000),
+                           static_cast<USHORT>(hms / 100 % 100),
+                           static_cast<USHORT>(hms % 100),
+                           0};
     }
     static std::unique_ptr<T> Make(const void* buffer, DBTIMESTAMP& s)
     {
@@ -386,10 +382,7 @@ public:
         }
     }
     // The exchange form is the provider's own text, handed out by reference.
-    void ToData(const AsnType& v, void* buffer) const override
-    {
-        Put(buffer, TextOf(&v));
-    }
+    void ToData(const AsnType& v, void* buffer) const override { Put(buffer, TextOf(&v)); }
     DBTYPE GetDataType() const override { return DBTYPE_STR | DBTYPE_BYREF; }
     DBLENGTH GetDataSize() const override { return sizeof(char*); }
     std::unique_ptr<AsnType> FromData(const void* buffer) const override

@@ -155,8 +155,8 @@ HRESULT CDPRowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
                 DBLENGTH converted = 0;
                 DBSTATUS st = DBSTATUS_S_OK;
                 hr = Convert()->DataConvert(DBTYPE_UI4, b.wType, sizeof bookmark, &converted, &bookmark,
-                                            data + b.obValue, b.cbMaxLen, DBSTATUS_S_OK, &st, b.bPrecision,
-                                            b.bScale, DBDATACONVERT_DEFAULT);
+                                            data + b.obValue, b.cbMaxLen, DBSTATUS_S_OK, &st, b.bPrecision, b.bScale,
+                                            DBDATACONVERT_DEFAULT);
                 if (status)
                     *status = st;
                 if (length)
@@ -228,9 +228,8 @@ HRESULT CDPRowset::GetApproximatePosition(HCHAPTER hChapter, DBBKMARK cbBookmark
     return ReportError(ApproximatePosition(*chapter, ToRow(), cbBookmark, pBookmark, pulPosition, pcRows));
 }
 
-HRESULT CDPRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER hChapter, DBCOUNTITEM ulNumerator,
-                                  DBCOUNTITEM ulDenominator, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
-                                  HROW** prghRows)
+HRESULT CDPRowset::GetRowsAtRatio(HWATCHREGION, HCHAPTER hChapter, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator,
+                                  DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows)
 {
     if (pcRowsObtained)
         *pcRowsObtained = 0;
@@ -249,8 +248,7 @@ HRESULT CDPRowset::GetExactPosition(HCHAPTER hChapter, DBBKMARK cbBookmark, cons
 HRESULT CDPRowset::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
                                  DBPROPSET** prgPropertySets)
 {
-    return ReportError(Properties()->GetProperties(cPropertyIDSets, rgPropertyIDSets, pcPropertySets,
-                                                   prgPropertySets));
+    return ReportError(Properties()->GetProperties(cPropertyIDSets, rgPropertyIDSets, pcPropertySets, prgPropertySets));
 }
 
 HRESULT CDPRowset::GetReferencedRowset(DBORDINAL iOrdinal, REFIID riid, IUnknown** ppReferencedRowset)
@@ -309,8 +307,9 @@ HRESULT CDPRowset::FindNextRow(HCHAPTER hChapter, HACCESSOR hAccessor, void* pFi
     long base = chapter->FetchPosition();
     if (cbBookmark != 0 && !BookmarkPosition(*chapter, cbBookmark, pBookmark, ToRow(), base))
         return ReportError(DB_E_BADBOOKMARK);
-    long start = base != -1 ? base + static_cast<long>(lRowsOffset)
-                            : (lRowsOffset >= 0 ? static_cast<long>(lRowsOffset) : count + static_cast<long>(lRowsOffset));
+    long start = base != -1
+        ? base + static_cast<long>(lRowsOffset)
+        : (lRowsOffset >= 0 ? static_cast<long>(lRowsOffset) : count + static_cast<long>(lRowsOffset));
     if (start < 0 || start > count)
         return ReportError(DB_E_BADSTARTPOSITION);
     const AccessorRecord* accessor = FindAccessor(hAccessor);
@@ -475,8 +474,7 @@ void CDPRowset::OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase)
     IRowset* self = this;
     const HROW row = bookmark;
     const DBREASON reason = ReasonOf(kind);
-    ForEachSink<IRowsetNotify>(
-        [&](IRowsetNotify* sink) { sink->OnRowChange(self, 1, &row, reason, phase, TRUE); });
+    ForEachSink<IRowsetNotify>([&](IRowsetNotify* sink) { sink->OnRowChange(self, 1, &row, reason, phase, TRUE); });
 }
 
 void CDPRowset::OnRowsetNotify(DWORD phase)

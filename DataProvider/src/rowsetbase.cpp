@@ -4,10 +4,7 @@
 
 namespace vogprovider {
 
-void ClearError()
-{
-    SetErrorInfo(0, nullptr);
-}
+void ClearError() { SetErrorInfo(0, nullptr); }
 
 HRESULT ReportError(HRESULT hr, const char* text)
 {

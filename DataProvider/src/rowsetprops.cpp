@@ -55,9 +55,9 @@ const PropertyDef kRowset[] = {
 };
 
 const PropertyDef kView[] = {
-    {DBPROP_IAccessor, VT_BOOL, kRowsetRead, 1},    {DBPROP_IColumnsInfo, VT_BOOL, kRowsetRead, 1},
+    {DBPROP_IAccessor, VT_BOOL, kRowsetRead, 1},         {DBPROP_IColumnsInfo, VT_BOOL, kRowsetRead, 1},
     {DBPROP_ISupportErrorInfo, VT_BOOL, kRowsetRead, 0}, {DBPROP_IViewRowset, VT_BOOL, kRowsetRead, 1},
-    {DBPROP_IViewChapter, VT_BOOL, kRowsetRead, 1}, {DBPROP_IViewSort, VT_BOOL, kRowsetRead, 1},
+    {DBPROP_IViewChapter, VT_BOOL, kRowsetRead, 1},      {DBPROP_IViewSort, VT_BOOL, kRowsetRead, 1},
     {DBPROP_IViewFilter, VT_BOOL, kRowsetRead, 1},
 };
 
@@ -146,8 +146,7 @@ CComVariant Initial(const PropertyDef& def)
     return v;
 }
 
-template <size_t N>
-PropertySetDef SetOf(const GUID& id, const PropertyDef (&defs)[N])
+template <size_t N> PropertySetDef SetOf(const GUID& id, const PropertyDef (&defs)[N])
 {
     return PropertySetDef{&id, defs, N};
 }
@@ -197,8 +196,7 @@ bool CPropertyObject::BadIdSets(ULONG cSets, const DBPROPIDSET sets[])
     return false;
 }
 
-HRESULT CPropertyObject::GetProperties(ULONG cSets, const DBPROPIDSET sets[], ULONG* pcSets,
-                                       DBPROPSET** prgSets) const
+HRESULT CPropertyObject::GetProperties(ULONG cSets, const DBPROPIDSET sets[], ULONG* pcSets, DBPROPSET** prgSets) const
 {
     if (pcSets)
         *pcSets = 0;
@@ -257,9 +255,8 @@ HRESULT CPropertyObject::GetProperties(ULONG cSets, const DBPROPIDSET sets[], UL
         DBPROPSET& set = out[i];
         set.guidPropertySet = wanted[i].set;
         set.cProperties = static_cast<ULONG>(wanted[i].props.size());
-        set.rgProperties = set.cProperties
-                               ? static_cast<DBPROP*>(CoTaskMemAlloc(set.cProperties * sizeof(DBPROP)))
-                               : nullptr;
+        set.rgProperties =
+            set.cProperties ? static_cast<DBPROP*>(CoTaskMemAlloc(set.cProperties * sizeof(DBPROP))) : nullptr;
         if (set.cProperties && !set.rgProperties) {
             set.cProperties = 0;
             oledb::FreePropertySets(static_cast<ULONG>(i + 1), out);
@@ -283,8 +280,7 @@ HRESULT CPropertyObject::GetProperties(ULONG cSets, const DBPROPIDSET sets[], UL
     return missing < asked ? DB_S_ERRORSOCCURRED : DB_E_ERRORSOCCURRED;
 }
 
-HRESULT CPropertyObject::SetProperties(ULONG cSets, DBPROPSET sets[], const std::vector<GUID>& admitted,
-                                       bool creation)
+HRESULT CPropertyObject::SetProperties(ULONG cSets, DBPROPSET sets[], const std::vector<GUID>& admitted, bool creation)
 {
     if (BadSets(cSets, sets))
         return E_INVALIDARG;

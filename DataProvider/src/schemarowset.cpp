@@ -12,9 +12,9 @@ namespace vogprovider {
 const std::vector<SchemaInfo>& SupportedSchemas()
 {
     static const std::vector<SchemaInfo> schemas = {
-        {&DBSCHEMA_TABLES, 12},     {&DBSCHEMA_COLUMNS, 12},    {&DBSCHEMA_PROVIDER_TYPES, 3},
+        {&DBSCHEMA_TABLES, 12},     {&DBSCHEMA_COLUMNS, 12},           {&DBSCHEMA_PROVIDER_TYPES, 3},
         {&DBSCHEMA_PROCEDURES, 12}, {&DBSCHEMA_PROCEDURE_COLUMNS, 12}, {&DBSCHEMA_PROCEDURE_PARAMETERS, 12},
-        {&DBSCHEMA_STATISTICS, 4},  {&DBSCHEMA_PRIMARY_KEYS, 4}, {&DBSCHEMA_INDEXES, 20},
+        {&DBSCHEMA_STATISTICS, 4},  {&DBSCHEMA_PRIMARY_KEYS, 4},       {&DBSCHEMA_INDEXES, 20},
     };
     return schemas;
 }
@@ -214,7 +214,8 @@ HRESULT CSchemaRowset::GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAcce
     if (pcBindings)
         *pcBindings = a->bindings.size();
     if (prgBindings) {
-        *prgBindings = static_cast<DBBINDING*>(CoTaskMemAlloc(std::max<size_t>(1, a->bindings.size()) * sizeof(DBBINDING)));
+        *prgBindings =
+            static_cast<DBBINDING*>(CoTaskMemAlloc(std::max<size_t>(1, a->bindings.size()) * sizeof(DBBINDING)));
         if (!*prgBindings)
             return E_OUTOFMEMORY;
         std::copy(a->bindings.begin(), a->bindings.end(), *prgBindings);
@@ -268,9 +269,9 @@ HRESULT CSchemaRowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
         }
         DBLENGTH converted = 0;
         DBSTATUS st = DBSTATUS_S_OK;
-        HRESULT hr = convert_->DataConvert(DBTYPE_VARIANT, b.wType, sizeof(VARIANT), &converted, &value,
-                                           data + b.obValue, b.cbMaxLen, DBSTATUS_S_OK, &st, b.bPrecision, b.bScale,
-                                           DBDATACONVERT_DEFAULT);
+        HRESULT hr =
+            convert_->DataConvert(DBTYPE_VARIANT, b.wType, sizeof(VARIANT), &converted, &value, data + b.obValue,
+                                  b.cbMaxLen, DBSTATUS_S_OK, &st, b.bPrecision, b.bScale, DBDATACONVERT_DEFAULT);
         if (status)
             *status = st;
         if (length)
@@ -316,7 +317,8 @@ HRESULT CSchemaRowset::GetColumnInfo(DBORDINAL* pcColumns, DBCOLUMNINFO** prgInf
         next += c.name.size() + 1;
         ci.iOrdinal = i;
         const bool fixed = c.type != DBTYPE_WSTR;
-        ci.dwFlags = (c.alwaysNull ? DBCOLUMNFLAGS_MAYBENULL : 0) | (c.alwaysNull && fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0);
+        ci.dwFlags =
+            (c.alwaysNull ? DBCOLUMNFLAGS_MAYBENULL : 0) | (c.alwaysNull && fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0);
         ci.ulColumnSize = c.size;
         ci.wType = c.type;
         ci.bPrecision = c.precision;

@@ -43,10 +43,7 @@ std::vector<SchemaColumn> Columns(std::initializer_list<ColumnDef> defs)
     return out;
 }
 
-CComVariant Str(const std::string& text)
-{
-    return CComVariant(text.c_str());
-}
+CComVariant Str(const std::string& text) { return CComVariant(text.c_str()); }
 CComVariant U4(ULONG v)
 {
     CComVariant r;
@@ -54,10 +51,7 @@ CComVariant U4(ULONG v)
     r.lVal = static_cast<LONG>(v);
     return r;
 }
-CComVariant Flag(bool v)
-{
-    return CComVariant(v);
-}
+CComVariant Flag(bool v) { return CComVariant(v); }
 CComVariant NullValue()
 {
     CComVariant r;
@@ -132,25 +126,20 @@ std::vector<const CColumnDef*> ColumnsByName(const CTableMeta& meta, const std::
     for (size_t i = 0; i < meta.GetColumnCount(); ++i)
         if (!name || meta.GetColumn(i).name == *name)
             columns.push_back(&meta.GetColumn(i));
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const CColumnDef* a, const CColumnDef* b) { return std::strcmp(a->name.c_str(), b->name.c_str()) < 0; });
+    std::stable_sort(columns.begin(), columns.end(), [](const CColumnDef* a, const CColumnDef* b) {
+        return std::strcmp(a->name.c_str(), b->name.c_str()) < 0;
+    });
     return columns;
 }
 
-bool IsBookmark(const CColumnDef& c)
-{
-    return c.ordinal == 0;
-}
+bool IsBookmark(const CColumnDef& c) { return c.ordinal == 0; }
 
 CComVariant TextLength(const CColumnDef& c)
 {
     return c.type->GetDBType() == DBTYPE_STR ? U4(static_cast<ULONG>(c.type->GetColumnSize())) : NullValue();
 }
 
-CComVariant ColumnType(const CColumnDef& c)
-{
-    return U4(IsBookmark(c) ? DBTYPE_I4 : c.type->GetDBType());
-}
+CComVariant ColumnType(const CColumnDef& c) { return U4(IsBookmark(c) ? DBTYPE_I4 : c.type->GetDBType()); }
 
 CComVariant ColumnFlags(const CColumnDef& c)
 {
@@ -159,18 +148,21 @@ CComVariant ColumnFlags(const CColumnDef& c)
 }
 
 // The columns of COLUMNS and PROCEDURE_COLUMNS share their values.
-CComVariant ColumnName(const CColumnDef& c)
-{
-    return IsBookmark(c) ? NullValue() : Str(c.name);
-}
+CComVariant ColumnName(const CColumnDef& c) { return IsBookmark(c) ? NullValue() : Str(c.name); }
 
 using Row = CSchemaRowset::Row;
 
 HRESULT Tables(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null}, {u"TABLE_NAME", Text},
-                           {u"TABLE_TYPE", Text}, {u"TABLE_GUID", Null}, {u"DESCRIPTION", Text},
-                           {u"TABLE_PROPID", Null}, {u"DATE_CREATED", Null}, {u"DATE_MODIFIED", Null}}));
+    rs.SetColumns(Columns({{u"TABLE_CATALOG", Null},
+                           {u"TABLE_SCHEMA", Null},
+                           {u"TABLE_NAME", Text},
+                           {u"TABLE_TYPE", Text},
+                           {u"TABLE_GUID", Null},
+                           {u"DESCRIPTION", Text},
+                           {u"TABLE_PROPID", Null},
+                           {u"DATE_CREATED", Null},
+                           {u"DATE_MODIFIED", Null}}));
     std::optional<std::string> name, type;
     bool typeNull = false;
     if (FAILED(r.Text(3, name)) || FAILED(r.Text(4, type, &typeNull)))
@@ -179,7 +171,7 @@ HRESULT Tables(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
         return S_OK;
     for (CTableMeta* t : TablesByName(mgr, [&](CTableMeta& m) {
              return !m.HasMandatoryParameters() && (!name || *name == m.GetName()) &&
-                    (!type || *type == m.GetTableType());
+                 (!type || *type == m.GetTableType());
          }))
         rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), Str(t->GetTableType()), NullValue(),
                       Str(t->GetDisplayText())});
@@ -189,24 +181,51 @@ HRESULT Tables(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 HRESULT ColumnsOf(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r, bool procedures)
 {
     if (procedures)
-        rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null}, {u"PROCEDURE_SCHEMA", Null}, {u"PROCEDURE_NAME", Text},
-                               {u"COLUMN_NAME", Text}, {u"COLUMN_GUID", Guid}, {u"COLUMN_PROPID", Ui4},
-                               {u"ROWSET_NUMBER", Ui4}, {u"ORDINAL_POSITION", Ui4}, {u"IS_NULLABLE", Bool},
-                               {u"DATA_TYPE", Ui2}, {u"TYPE_GUID", Null}, {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
-                               {u"CHARACTER_OCTET_LENGTH", Ui4}, {u"NUMERIC_PRECISION", Null},
-                               {u"NUMERIC_SCALE", Null}, {u"DESCRIPTION", Text}}));
+        rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null},
+                               {u"PROCEDURE_SCHEMA", Null},
+                               {u"PROCEDURE_NAME", Text},
+                               {u"COLUMN_NAME", Text},
+                               {u"COLUMN_GUID", Guid},
+                               {u"COLUMN_PROPID", Ui4},
+                               {u"ROWSET_NUMBER", Ui4},
+                               {u"ORDINAL_POSITION", Ui4},
+                               {u"IS_NULLABLE", Bool},
+                               {u"DATA_TYPE", Ui2},
+                               {u"TYPE_GUID", Null},
+                               {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
+                               {u"CHARACTER_OCTET_LENGTH", Ui4},
+                               {u"NUMERIC_PRECISION", Null},
+                               {u"NUMERIC_SCALE", Null},
+                               {u"DESCRIPTION", Text}}));
     else
-        rs.SetColumns(Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null}, {u"TABLE_NAME", Text},
-                               {u"COLUMN_NAME", Text}, {u"COLUMN_GUID", Guid}, {u"COLUMN_PROPID", Ui4},
-                               {u"ORDINAL_POSITION", Ui4}, {u"COLUMN_HASDEFAULT", Bool}, {u"COLUMN_DEFAULT", Null},
-                               {u"COLUMN_FLAGS", Ui4}, {u"IS_NULLABLE", Bool}, {u"DATA_TYPE", Ui2},
-                               {u"TYPE_GUID", Null}, {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
-                               {u"CHARACTER_OCTET_LENGTH", Ui4}, {u"NUMERIC_PRECISION", Null},
-                               {u"NUMERIC_SCALE", Null}, {u"DATETIME_PRECISION", Null},
-                               {u"CHARACTER_SET_CATALOG", Null}, {u"CHARACTER_SET_SCHEMA", Null},
-                               {u"CHARACTER_SET_NAME", Null}, {u"COLLATION_CATALOG", Null},
-                               {u"COLLATION_SCHEMA", Null}, {u"COLLATION_NAME", Null}, {u"DOMAIN_CATALOG", Null},
-                               {u"DOMAIN_SCHEMA", Null}, {u"DOMAIN_NAME", Null}, {u"DESCRIPTION", Text}}));
+        rs.SetColumns(Columns({{u"TABLE_CATALOG", Null},
+                               {u"TABLE_SCHEMA", Null},
+                               {u"TABLE_NAME", Text},
+                               {u"COLUMN_NAME", Text},
+                               {u"COLUMN_GUID", Guid},
+                               {u"COLUMN_PROPID", Ui4},
+                               {u"ORDINAL_POSITION", Ui4},
+                               {u"COLUMN_HASDEFAULT", Bool},
+                               {u"COLUMN_DEFAULT", Null},
+                               {u"COLUMN_FLAGS", Ui4},
+                               {u"IS_NULLABLE", Bool},
+                               {u"DATA_TYPE", Ui2},
+                               {u"TYPE_GUID", Null},
+                               {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
+                               {u"CHARACTER_OCTET_LENGTH", Ui4},
+                               {u"NUMERIC_PRECISION", Null},
+                               {u"NUMERIC_SCALE", Null},
+                               {u"DATETIME_PRECISION", Null},
+                               {u"CHARACTER_SET_CATALOG", Null},
+                               {u"CHARACTER_SET_SCHEMA", Null},
+                               {u"CHARACTER_SET_NAME", Null},
+                               {u"COLLATION_CATALOG", Null},
+                               {u"COLLATION_SCHEMA", Null},
+                               {u"COLLATION_NAME", Null},
+                               {u"DOMAIN_CATALOG", Null},
+                               {u"DOMAIN_SCHEMA", Null},
+                               {u"DOMAIN_NAME", Null},
+                               {u"DESCRIPTION", Text}}));
     std::optional<std::string> table, column;
     if (FAILED(r.Text(3, table)) || FAILED(r.Text(4, column)))
         return E_INVALIDARG;
@@ -220,15 +239,38 @@ HRESULT ColumnsOf(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r, bool
             if (procedures)
                 rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), ColumnName(*c), guid, propid, U4(0),
                               U4(static_cast<ULONG>(c->ordinal)), Flag(false), ColumnType(*c), NullValue(),
-                              IsBookmark(*c) ? NullValue() : TextLength(*c), IsBookmark(*c) ? NullValue() : TextLength(*c),
-                              NullValue(), NullValue(), Str(c->description)});
+                              IsBookmark(*c) ? NullValue() : TextLength(*c),
+                              IsBookmark(*c) ? NullValue() : TextLength(*c), NullValue(), NullValue(),
+                              Str(c->description)});
             else
-                rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), ColumnName(*c), guid, propid,
-                              U4(static_cast<ULONG>(c->ordinal)), Flag(false), NullValue(), ColumnFlags(*c),
-                              Flag(false), ColumnType(*c), NullValue(), IsBookmark(*c) ? NullValue() : TextLength(*c),
-                              IsBookmark(*c) ? NullValue() : TextLength(*c), NullValue(), NullValue(), NullValue(),
-                              NullValue(), NullValue(), NullValue(), NullValue(), NullValue(), NullValue(),
-                              NullValue(), NullValue(), NullValue(), Str(c->description)});
+                rs.AddRow(Row{NullValue(),
+                              NullValue(),
+                              Str(t->GetName()),
+                              ColumnName(*c),
+                              guid,
+                              propid,
+                              U4(static_cast<ULONG>(c->ordinal)),
+                              Flag(false),
+                              NullValue(),
+                              ColumnFlags(*c),
+                              Flag(false),
+                              ColumnType(*c),
+                              NullValue(),
+                              IsBookmark(*c) ? NullValue() : TextLength(*c),
+                              IsBookmark(*c) ? NullValue() : TextLength(*c),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              NullValue(),
+                              Str(c->description)});
         }
     }
     return S_OK;
@@ -236,56 +278,72 @@ HRESULT ColumnsOf(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r, bool
 
 HRESULT ProviderTypes(CSchemaRowset& rs, CTableMgr&, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"TYPE_NAME", Text}, {u"DATA_TYPE", Ui2}, {u"COLUMN_SIZE", Ui4},
-                           {u"LITERAL_PREFIX", Text}, {u"LITERAL_SUFFIX", Text}, {u"CREATE_PARAMS", Null},
-                           {u"IS_NULLABLE", Bool}, {u"CASE_SENSITIVE", Bool}, {u"SEARCHABLE", Ui4},
-                           {u"UNSIGNED_ATTRIBUTE", Bool}, {u"FIXED_PREC_SCALE", Bool}, {u"AUTO_UNIQUE_VALUE", Bool},
-                           {u"LOCAL_TYPE_NAME", Null}, {u"MINIMUM_SCALE", Null}, {u"MAXIMUM_SCALE", Null},
-                           {u"GUID", Null}, {u"TYPELIB", Null}, {u"VERSION", Null}, {u"IS_LONG", Bool},
-                           {u"BEST_MATCH", Bool}, {u"IS_FIXEDLENGTH", Bool}}));
+    rs.SetColumns(Columns({{u"TYPE_NAME", Text},        {u"DATA_TYPE", Ui2},
+                           {u"COLUMN_SIZE", Ui4},       {u"LITERAL_PREFIX", Text},
+                           {u"LITERAL_SUFFIX", Text},   {u"CREATE_PARAMS", Null},
+                           {u"IS_NULLABLE", Bool},      {u"CASE_SENSITIVE", Bool},
+                           {u"SEARCHABLE", Ui4},        {u"UNSIGNED_ATTRIBUTE", Bool},
+                           {u"FIXED_PREC_SCALE", Bool}, {u"AUTO_UNIQUE_VALUE", Bool},
+                           {u"LOCAL_TYPE_NAME", Null},  {u"MINIMUM_SCALE", Null},
+                           {u"MAXIMUM_SCALE", Null},    {u"GUID", Null},
+                           {u"TYPELIB", Null},          {u"VERSION", Null},
+                           {u"IS_LONG", Bool},          {u"BEST_MATCH", Bool},
+                           {u"IS_FIXEDLENGTH", Bool}}));
     std::optional<LONG> type, best;
     if (FAILED(r.Number(1, VT_I2, type)) || FAILED(r.Number(2, VT_BOOL, best)))
         return E_INVALIDARG;
     if ((type && *type != DBTYPE_STR) || (best && !*best))
         return S_OK;
-    rs.AddRow(Row{Str("String"), U4(DBTYPE_STR), U4(255), Str("'"), Str("'"), NullValue(), Flag(true), Flag(false),
-                  U4(1), Flag(true), Flag(false), Flag(true), NullValue(), NullValue(), NullValue(), NullValue(),
-                  NullValue(), NullValue(), Flag(true), Flag(false), Flag(true)});
+    rs.AddRow(Row{Str("String"), U4(DBTYPE_STR), U4(255),     Str("'"),    Str("'"),   NullValue(), Flag(true),
+                  Flag(false),   U4(1),          Flag(true),  Flag(false), Flag(true), NullValue(), NullValue(),
+                  NullValue(),   NullValue(),    NullValue(), NullValue(), Flag(true), Flag(false), Flag(true)});
     return S_OK;
 }
 
 HRESULT Procedures(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null}, {u"PROCEDURE_SCHEMA", Null}, {u"PROCEDURE_NAME", Text},
-                           {u"PROCEDURE_TYPE", Ui2}, {u"PROCEDURE_DEFINITION", Null}, {u"DESCRIPTION", Text},
-                           {u"DATE_CREATED", Null}, {u"DATE_MODIFIED", Null}}));
+    rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null},
+                           {u"PROCEDURE_SCHEMA", Null},
+                           {u"PROCEDURE_NAME", Text},
+                           {u"PROCEDURE_TYPE", Ui2},
+                           {u"PROCEDURE_DEFINITION", Null},
+                           {u"DESCRIPTION", Text},
+                           {u"DATE_CREATED", Null},
+                           {u"DATE_MODIFIED", Null}}));
     std::optional<std::string> name;
     std::optional<LONG> type;
     if (FAILED(r.Text(3, name)) || FAILED(r.Number(4, VT_I2, type)))
         return E_INVALIDARG;
     if (type && *type == 3)
         return S_OK;
-    for (CTableMeta* t : TablesByName(mgr, [&](CTableMeta& m) {
-             return m.GetParamCount() > 0 && (!name || *name == m.GetName());
-         }))
+    for (CTableMeta* t :
+         TablesByName(mgr, [&](CTableMeta& m) { return m.GetParamCount() > 0 && (!name || *name == m.GetName()); }))
         rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), U4(2), NullValue(), Str(t->GetDisplayText())});
     return S_OK;
 }
 
 HRESULT ProcedureParameters(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null}, {u"PROCEDURE_SCHEMA", Null}, {u"PROCEDURE_NAME", Text},
-                           {u"PARAMETER_NAME", Text}, {u"ORDINAL_POSITION", Ui2}, {u"PARAMETER_TYPE", Ui2},
-                           {u"PARAMETER_HASDEFAULT", Bool}, {u"PARAMETER_DEFAULT", Null}, {u"IS_NULLABLE", Bool},
-                           {u"DATA_TYPE", Ui2}, {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
-                           {u"CHARACTER_OCTET_LENGTH", Ui4}, {u"NUMERIC_PRECISION", Null},
-                           {u"NUMERIC_SCALE", Null}, {u"DESCRIPTION", Text}}));
+    rs.SetColumns(Columns({{u"PROCEDURE_CATALOG", Null},
+                           {u"PROCEDURE_SCHEMA", Null},
+                           {u"PROCEDURE_NAME", Text},
+                           {u"PARAMETER_NAME", Text},
+                           {u"ORDINAL_POSITION", Ui2},
+                           {u"PARAMETER_TYPE", Ui2},
+                           {u"PARAMETER_HASDEFAULT", Bool},
+                           {u"PARAMETER_DEFAULT", Null},
+                           {u"IS_NULLABLE", Bool},
+                           {u"DATA_TYPE", Ui2},
+                           {u"CHARACTER_MAXIMUM_LENGTH", Ui4},
+                           {u"CHARACTER_OCTET_LENGTH", Ui4},
+                           {u"NUMERIC_PRECISION", Null},
+                           {u"NUMERIC_SCALE", Null},
+                           {u"DESCRIPTION", Text}}));
     std::optional<std::string> name, param;
     if (FAILED(r.Text(3, name)) || FAILED(r.Text(4, param)))
         return E_INVALIDARG;
-    for (CTableMeta* t : TablesByName(mgr, [&](CTableMeta& m) {
-             return m.GetParamCount() > 0 && (!name || *name == m.GetName());
-         })) {
+    for (CTableMeta* t :
+         TablesByName(mgr, [&](CTableMeta& m) { return m.GetParamCount() > 0 && (!name || *name == m.GetName()); })) {
         std::vector<const CColumnDef*> params;
         for (size_t i = 0; i < t->GetParamCount(); ++i)
             if (!param || t->GetParam(i).name == *param)
@@ -303,23 +361,27 @@ HRESULT ProcedureParameters(CSchemaRowset& rs, CTableMgr& mgr, const Restriction
 
 HRESULT Statistics(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null}, {u"TABLE_NAME", Text},
-                           {u"CARDINALITY", Ui8}}));
+    rs.SetColumns(
+        Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null}, {u"TABLE_NAME", Text}, {u"CARDINALITY", Ui8}}));
     std::optional<std::string> name;
     if (FAILED(r.Text(3, name)))
         return E_INVALIDARG;
-    for (CTableMeta* t : TablesByName(mgr, [&](CTableMeta& m) {
-             return !m.HasMandatoryParameters() && (!name || *name == m.GetName());
-         }))
+    for (CTableMeta* t : TablesByName(
+             mgr, [&](CTableMeta& m) { return !m.HasMandatoryParameters() && (!name || *name == m.GetName()); }))
         rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), U4(static_cast<ULONG>(t->GetRowCount()))});
     return S_OK;
 }
 
 HRESULT PrimaryKeys(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"PK_NAME", Null}, {u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null},
-                           {u"TABLE_NAME", Text}, {u"COLUMN_NAME", Text}, {u"COLUMN_GUID", Null},
-                           {u"COLUMN_PROPID", Null}, {u"ORDINAL", Ui4}}));
+    rs.SetColumns(Columns({{u"PK_NAME", Null},
+                           {u"TABLE_CATALOG", Null},
+                           {u"TABLE_SCHEMA", Null},
+                           {u"TABLE_NAME", Text},
+                           {u"COLUMN_NAME", Text},
+                           {u"COLUMN_GUID", Null},
+                           {u"COLUMN_PROPID", Null},
+                           {u"ORDINAL", Ui4}}));
     std::optional<std::string> name;
     if (FAILED(r.Text(3, name)))
         return E_INVALIDARG;
@@ -332,14 +394,15 @@ HRESULT PrimaryKeys(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 
 HRESULT Indexes(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
 {
-    rs.SetColumns(Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null}, {u"TABLE_NAME", Text},
-                           {u"INDEX_CATALOG", Null}, {u"INDEX_SCHEMA", Null}, {u"INDEX_NAME", Text},
-                           {u"PRIMARY_KEY", Bool}, {u"UNIQUE", Bool}, {u"CLUSTERED", Bool}, {u"TYPE", Ui2},
-                           {u"FILL_FACTOR", Null}, {u"INITIAL_SIZE", Null}, {u"NULLS", Ui4},
-                           {u"SORT_BOOKMARKS", Null}, {u"AUTO_UPDATE", Bool}, {u"NULL_COLLATION", Ui4},
-                           {u"ORDINAL_POSITION", Ui4}, {u"COLUMN_NAME", Text}, {u"COLUMN_GUID", Guid},
-                           {u"COLUMN_PROPID", Ui4}, {u"COLLATION", Null}, {u"CARDINALITY", Ui8}, {u"PAGES", Null},
-                           {u"FILTER_CONDITION", Null}, {u"INTEGRATED", Bool}}));
+    rs.SetColumns(Columns({{u"TABLE_CATALOG", Null}, {u"TABLE_SCHEMA", Null},    {u"TABLE_NAME", Text},
+                           {u"INDEX_CATALOG", Null}, {u"INDEX_SCHEMA", Null},    {u"INDEX_NAME", Text},
+                           {u"PRIMARY_KEY", Bool},   {u"UNIQUE", Bool},          {u"CLUSTERED", Bool},
+                           {u"TYPE", Ui2},           {u"FILL_FACTOR", Null},     {u"INITIAL_SIZE", Null},
+                           {u"NULLS", Ui4},          {u"SORT_BOOKMARKS", Null},  {u"AUTO_UPDATE", Bool},
+                           {u"NULL_COLLATION", Ui4}, {u"ORDINAL_POSITION", Ui4}, {u"COLUMN_NAME", Text},
+                           {u"COLUMN_GUID", Guid},   {u"COLUMN_PROPID", Ui4},    {u"COLLATION", Null},
+                           {u"CARDINALITY", Ui8},    {u"PAGES", Null},           {u"FILTER_CONDITION", Null},
+                           {u"INTEGRATED", Bool}}));
     std::optional<std::string> index, name;
     if (FAILED(r.Text(3, index)))
         return E_INVALIDARG;
@@ -352,10 +415,30 @@ HRESULT Indexes(CSchemaRowset& rs, CTableMgr& mgr, const Restrictions& r)
             const CColumnDef& c = t->GetColumn(i);
             if (!c.key)
                 continue;
-            rs.AddRow(Row{NullValue(), NullValue(), Str(t->GetName()), NullValue(), NullValue(), Str("PRIMARY"),
-                          Flag(true), Flag(true), Flag(true), U4(3), NullValue(), NullValue(), U4(4), NullValue(),
-                          Flag(true), U4(8), U4(static_cast<ULONG>(c.ordinal)), Str(c.name), NullValue(), NullValue(),
-                          NullValue(), U4(static_cast<ULONG>(t->GetRowCount())), NullValue(), NullValue(),
+            rs.AddRow(Row{NullValue(),
+                          NullValue(),
+                          Str(t->GetName()),
+                          NullValue(),
+                          NullValue(),
+                          Str("PRIMARY"),
+                          Flag(true),
+                          Flag(true),
+                          Flag(true),
+                          U4(3),
+                          NullValue(),
+                          NullValue(),
+                          U4(4),
+                          NullValue(),
+                          Flag(true),
+                          U4(8),
+                          U4(static_cast<ULONG>(c.ordinal)),
+                          Str(c.name),
+                          NullValue(),
+                          NullValue(),
+                          NullValue(),
+                          U4(static_cast<ULONG>(t->GetRowCount())),
+                          NullValue(),
+                          NullValue(),
                           Flag(true)});
         }
     return S_OK;

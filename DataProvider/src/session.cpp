@@ -51,8 +51,8 @@ HRESULT CDPSession::GetDataSource(REFIID riid, IUnknown** ppDataSource)
     return Owner()->QueryInterface(riid, reinterpret_cast<void**>(ppDataSource));
 }
 
-HRESULT CDPSession::OpenRowset(IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndexID, REFIID riid,
-                               ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppRowset)
+HRESULT CDPSession::OpenRowset(IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndexID, REFIID riid, ULONG cPropertySets,
+                               DBPROPSET rgPropertySets[], IUnknown** ppRowset)
 {
     ClearError();
     if (ppRowset)
@@ -110,8 +110,8 @@ HRESULT CDPSession::OpenRowset(IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndex
     return S_OK;
 }
 
-HRESULT CDPSession::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[],
-                                  ULONG* pcPropertySets, DBPROPSET** prgPropertySets)
+HRESULT CDPSession::GetProperties(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+                                  DBPROPSET** prgPropertySets)
 {
     ClearError();
     return ReportError(props_->GetProperties(cPropertyIDSets, rgPropertyIDSets, pcPropertySets, prgPropertySets));
@@ -197,8 +197,8 @@ HRESULT CDPSession::GetRowset(IUnknown* pUnkOuter, REFGUID rguidSchema, ULONG cR
         return ReportError(DB_E_NOAGGREGATION);
     if (!TableMgr())
         return ReportError(E_UNEXPECTED);
-    return ReportError(CreateSchemaRowset(rguidSchema, GetUnknown(), this, *TableMgr(), cRestrictions,
-                                          rgRestrictions, riid, cPropertySets, rgPropertySets, ppRowset));
+    return ReportError(CreateSchemaRowset(rguidSchema, GetUnknown(), this, *TableMgr(), cRestrictions, rgRestrictions,
+                                          riid, cPropertySets, rgPropertySets, ppRowset));
 }
 
 } // namespace vogprovider

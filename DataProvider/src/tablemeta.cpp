@@ -11,10 +11,7 @@
 namespace vogprovider {
 namespace {
 
-const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc)
-{
-    return static_cast<const AsnSe_TypeDesc*>(desc)->members;
-}
+const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc) { return static_cast<const AsnSe_TypeDesc*>(desc)->members; }
 
 bool Reaches(const AsnTypeDesc* desc, const AsnTypeDesc* target)
 {
@@ -102,8 +99,7 @@ bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool 
     const std::string& sep = mgr_.Separator();
     bool valid = true;
 
-    auto addColumn = [&](const std::string& path, const std::string& member, bool optional,
-                         const CDataType* type) {
+    auto addColumn = [&](const std::string& path, const std::string& member, bool optional, const CDataType* type) {
         auto c = std::make_unique<CColumnDef>();
         c->name = path;
         c->memberName = member;
@@ -116,8 +112,7 @@ bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool 
     };
 
     std::function<void(const AsnTypeDesc*, const std::string&, const std::string&, bool, Group&)> walk;
-    walk = [&](const AsnTypeDesc* d, const std::string& path, const std::string& member, bool optional,
-               Group& into) {
+    walk = [&](const AsnTypeDesc* d, const std::string& path, const std::string& member, bool optional, Group& into) {
         const CTypeMapping* mapping = nullptr;
         d = ResolveType(d, &mapping);
         if (mapping) {

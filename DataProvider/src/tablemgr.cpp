@@ -26,8 +26,8 @@ class RegKey {
 public:
     explicit RegKey(const std::string& path)
     {
-        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                           nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) !=
+            ERROR_SUCCESS)
             key_ = nullptr;
     }
     ~RegKey()
@@ -41,8 +41,9 @@ public:
     bool Dword(const char* name, DWORD& out) const
     {
         DWORD type = 0, size = sizeof out;
-        return key_ && RegQueryValueEx(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(&out), &size) ==
-                           ERROR_SUCCESS && type == REG_DWORD;
+        return key_ &&
+            RegQueryValueEx(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(&out), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD;
     }
     bool String(const char* name, std::string& out) const
     {
@@ -50,8 +51,7 @@ public:
         if (!key_ || RegQueryValueEx(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
             return false;
         std::string data(size, '\0');
-        if (RegQueryValueEx(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) !=
-            ERROR_SUCCESS)
+        if (RegQueryValueEx(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) != ERROR_SUCCESS)
             return false;
         data.resize(data.find('\0') == std::string::npos ? size : data.find('\0'));
         out = data;
@@ -80,10 +80,7 @@ bool HasDirectory(const std::string& file) { return file.find_first_of("/\\") !=
 
 } // namespace
 
-CTableMgr::CTableMgr()
-{
-    nameMap_.Load(NameMapText(UiLanguageIsHungarian()));
-}
+CTableMgr::CTableMgr() { nameMap_.Load(NameMapText(UiLanguageIsHungarian())); }
 
 CTableMgr::~CTableMgr()
 {
@@ -147,10 +144,7 @@ void CTableMgr::ReadSettings()
     }
 }
 
-std::string CTableMgr::CacheDirectory() const
-{
-    return settings_.cachePath + "/Data Cache/" + userId_ + "/";
-}
+std::string CTableMgr::CacheDirectory() const { return settings_.cachePath + "/Data Cache/" + userId_ + "/"; }
 
 std::string CTableMgr::ChooseConfigFile(const std::string& location) const
 {
@@ -167,7 +161,8 @@ void CTableMgr::WarnConfigFile(const std::string& file) const
         return;
     if (!HasDirectory(file) && Readable(win32::WindowsDirectory() + "/" + file))
         return;
-    Prompts().ShowError("A konfigur\xE1""ci\xF3s \xE1llom\xE1ny nem olvashat\xF3!\nCannot access config file!",
+    Prompts().ShowError("A konfigur\xE1"
+                        "ci\xF3s \xE1llom\xE1ny nem olvashat\xF3!\nCannot access config file!",
                         "WREL Error");
 }
 

@@ -15,10 +15,7 @@ HRESULT CDPView::Create(CRowsetHelper* source, CComPtr<CComObject<CDPView>>& out
     return S_OK;
 }
 
-void CDPView::FinalRelease()
-{
-    ReleaseHelper();
-}
+void CDPView::FinalRelease() { ReleaseHelper(); }
 
 HRESULT CDPView::GetSpecification(REFIID riid, IUnknown** ppObject)
 {

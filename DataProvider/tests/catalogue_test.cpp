@@ -82,12 +82,26 @@ protected:
 // The reply types that are no tables: streams numbered by a sequence number
 // or single answers (no sequence context first), rows with lists, and
 // single queries whose request names the row instead of a context.
-const std::set<std::string> kNotTables = {
-    "VogDepAccRep", "VogHoldingChangeRep", "VogIndexRep", "VogIndexValRep", "VogSysTimeRep", "VogNegDealSingleRep",
-    "VogNewsRep", "VogOrderSingleRep", "VogOrderbookByPriceRep", "VogPrimaryAuctionAllocInitRep",
-    "VogSecBoardSnapshotRep", "VogTradeSingleRep", "VogTrdAccDetailsRep", "VogMktSummByPriceChangeRep",
-    "VogMktSummByFirmChangeRep", "VogMktSummByUserChangeRep", "VogPrimaryAuctionAllocRep",
-    "VogSecBoardConvertPriceYieldRep", "VogSecBoardConvertYieldPriceRep", "VogExternalMsgRep"};
+const std::set<std::string> kNotTables = {"VogDepAccRep",
+                                          "VogHoldingChangeRep",
+                                          "VogIndexRep",
+                                          "VogIndexValRep",
+                                          "VogSysTimeRep",
+                                          "VogNegDealSingleRep",
+                                          "VogNewsRep",
+                                          "VogOrderSingleRep",
+                                          "VogOrderbookByPriceRep",
+                                          "VogPrimaryAuctionAllocInitRep",
+                                          "VogSecBoardSnapshotRep",
+                                          "VogTradeSingleRep",
+                                          "VogTrdAccDetailsRep",
+                                          "VogMktSummByPriceChangeRep",
+                                          "VogMktSummByFirmChangeRep",
+                                          "VogMktSummByUserChangeRep",
+                                          "VogPrimaryAuctionAllocRep",
+                                          "VogSecBoardConvertPriceYieldRep",
+                                          "VogSecBoardConvertYieldPriceRep",
+                                          "VogExternalMsgRep"};
 
 TEST_F(CatalogueTest, EveryKeyedReplyTypeIsATableWithFullPathColumns)
 {
@@ -256,8 +270,12 @@ TEST(TableManager, DescribeNameDerivesTexts)
         const char* text;
     };
     const Case cases[] = {
-        {"firmIdx", "Firm Idx"},          {"statics.fooBar", "Statics/Foo Bar"}, {"isinCodeX", "Isin Code X"},
-        {"ISINCodeY", "ISIN Code Y"},     {"VogAuditWidgetRep", "Audit Widget"}, {"Rep", "Rep"},
+        {"firmIdx", "Firm Idx"},
+        {"statics.fooBar", "Statics/Foo Bar"},
+        {"isinCodeX", "Isin Code X"},
+        {"ISINCodeY", "ISIN Code Y"},
+        {"VogAuditWidgetRep", "Audit Widget"},
+        {"Rep", "Rep"},
         {"VogRep", "Rep"},
     };
     for (const Case& c : cases)
@@ -271,11 +289,8 @@ TEST(TableManager, ColumnSeparatorFromExtendedProperties)
         const char* separator;
     };
     const Case cases[] = {
-        {"Column Separator=/", "/"},
-        {"Column Separator=_;x", "_;x"},
-        {"Column Separator=\"/\"", ""},
-        {"x;Column Separator=:\";y", ":"},
-        {"Something else", "."},
+        {"Column Separator=/", "/"},       {"Column Separator=_;x", "_;x"}, {"Column Separator=\"/\"", ""},
+        {"x;Column Separator=:\";y", ":"}, {"Something else", "."},
     };
     for (const Case& c : cases) {
         CTableMgr mgr;

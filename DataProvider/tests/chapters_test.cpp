@@ -54,8 +54,8 @@ protected:
     {
         CFilter filter;
         std::vector<CFilterCondition> group;
-        group.push_back({firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>(firmValue.c_str()),
-                         DBCOMPAREOPS_EQ});
+        group.push_back(
+            {firm, meta->GetColumn(firm).type, std::make_unique<AsnOcts>(firmValue.c_str()), DBCOMPAREOPS_EQ});
         filter.groups.push_back(std::move(group));
         if (sortDescending)
             filter.sort.push_back({id, meta->GetColumn(id).type, true});
@@ -149,10 +149,10 @@ TEST_F(ChapterTest, ARowWhoseSortKeyChangesMovesAndEveryPlaceStaysTrue)
         Ids order;
     };
     const Case cases[] = {
-        {"C", "F0", {"C", "B", "D", "A", "E"}},  // from the end to the front
-        {"B", "F9", {"C", "D", "A", "E", "B"}},  // from near the front to the end
+        {"C", "F0", {"C", "B", "D", "A", "E"}}, // from the end to the front
+        {"B", "F9", {"C", "D", "A", "E", "B"}}, // from near the front to the end
         {"D", "F35", {"C", "A", "D", "E", "B"}}, // one place on
-        {"E", "F4", {"C", "A", "D", "E", "B"}},  // in place
+        {"E", "F4", {"C", "A", "D", "E", "B"}}, // in place
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);

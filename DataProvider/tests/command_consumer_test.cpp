@@ -11,7 +11,7 @@ protected:
     {
         CComPtr<ICommandText> command;
         EXPECT_EQ(CComQIPtr<IDBCreateCommand>(session)->CreateCommand(nullptr, IID_ICommandText,
-                                                                       reinterpret_cast<IUnknown**>(&command)),
+                                                                      reinterpret_cast<IUnknown**>(&command)),
                   S_OK);
         if (text) {
             CComBSTR wide(text);

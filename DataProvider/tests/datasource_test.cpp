@@ -55,9 +55,9 @@ public:
     END_COM_MAP()
     HRESULT OnUnexpectedReply(LONG type, SAFEARRAY* bytes) override
     {
-        replies.push_back({type, bytes ? std::string(static_cast<const char*>(bytes->pvData),
-                                                     bytes->rgsabound[0].cElements)
-                                       : std::string()});
+        replies.push_back({type,
+                           bytes ? std::string(static_cast<const char*>(bytes->pvData), bytes->rgsabound[0].cElements)
+                                 : std::string()});
         return S_OK;
     }
     std::vector<std::pair<LONG, std::string>> replies;
@@ -91,7 +91,8 @@ protected:
         HostFixture::SetUp();
         module_ = dlopen(VOGPROVIDER_MODULE, RTLD_NOW);
         ASSERT_NE(module_, nullptr);
-        setPrompts_ = reinterpret_cast<VogProviderSetPromptServiceFunction>(dlsym(module_, "VogProviderSetPromptService"));
+        setPrompts_ =
+            reinterpret_cast<VogProviderSetPromptServiceFunction>(dlsym(module_, "VogProviderSetPromptService"));
         ASSERT_NE(setPrompts_, nullptr);
         setPrompts_(&prompts);
         SetPermanent("VogTrdAccRep", "");
@@ -219,8 +220,8 @@ TEST_F(DataSourceTest, PropertyInformationListsTheRowsetAndViewSets)
         const char* description;
     };
     const Expected cases[] = {
-        {DBPROPSET_DBINIT, 14, DBPROP_INIT_LOCATION, DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE,
-         VT_BSTR, "Location"},
+        {DBPROPSET_DBINIT, 14, DBPROP_INIT_LOCATION, DBPROPFLAGS_DBINIT | DBPROPFLAGS_READ | DBPROPFLAGS_WRITE, VT_BSTR,
+         "Location"},
         {DBPROPSET_ROWSET, 40, DBPROP_BOOKMARKS, DBPROPFLAGS_DATASOURCEINFO | DBPROPFLAGS_READ, VT_BOOL,
          "Use Bookmarks"},
         {DBPROPSET_ROWSET, 40, DBPROP_CANFETCHBACKWARDS,
@@ -236,9 +237,8 @@ TEST_F(DataSourceTest, PropertyInformationListsTheRowsetAndViewSets)
     ASSERT_EQ(count, 3u);
     for (const Expected& c : cases) {
         SCOPED_TRACE(c.description);
-        const DBPROPINFOSET* set = std::find_if(sets, sets + count, [&](const DBPROPINFOSET& s) {
-            return s.guidPropertySet == c.set;
-        });
+        const DBPROPINFOSET* set =
+            std::find_if(sets, sets + count, [&](const DBPROPINFOSET& s) { return s.guidPropertySet == c.set; });
         ASSERT_NE(set, sets + count);
         EXPECT_EQ(set->cPropertyInfos, c.count);
         const DBPROPINFO* info = std::find_if(set->rgPropertyInfos, set->rgPropertyInfos + set->cPropertyInfos,
@@ -343,8 +343,8 @@ TEST_F(DataSourceTest, UnexpectedReplyEndsTheDownloadAndReachesListeners)
     // The host answers the table's request with a text message of a type no
     // table expects, without a terminating zero.
     protocol_.OnQuery(AccountChoice(), [](testhost::HostProtocol&, const testhost::Query&) {
-        return std::optional<testhost::Replies>(testhost::Replies{testhost::Reply::Text(3, "no such table"),
-                                                                  testhost::Reply::Text(0, "")});
+        return std::optional<testhost::Replies>(
+            testhost::Replies{testhost::Reply::Text(3, "no such table"), testhost::Reply::Text(0, "")});
     });
     ASSERT_EQ(Open("Prompt=NoPrompt;User ID=trader"), S_OK);
     CComObject<ReplySink>* sink = nullptr;

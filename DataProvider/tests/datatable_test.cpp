@@ -118,8 +118,8 @@ TEST_F(DataTableTest, DeletesOfMissingKeysAndResetsOfEmptyTables)
 TEST_F(DataTableTest, PartialUpdateKeepsTheOtherMembers)
 {
     CDataTable* t = new CDataTable(*firms, false, nullptr);
-    ASSERT_EQ(t->Apply(Row(firms->ChoiceId(), {{"firmId", "F1"}, {"statics.firmName", "First"},
-                                                {"dynamics.usersLoggedIn", 3}})),
+    ASSERT_EQ(t->Apply(Row(firms->ChoiceId(),
+                           {{"firmId", "F1"}, {"statics.firmName", "First"}, {"dynamics.usersLoggedIn", 3}})),
               S_OK);
     ASSERT_EQ(t->Apply(Row(firms->ChoiceId(), {{"firmId", "F1"}, {"dynamics.usersLoggedIn", 5}})), S_OK);
     ASSERT_EQ(t->GetRowCount(), 1u);

@@ -133,12 +133,18 @@ TEST(DataTypes, FactoryByDescriptorIdentity)
         DBTYPE type;
     };
     const Case cases[] = {
-        {&Vog::AsnSequenceContext::_desc, 0, 0},  {&Vog::AsnRepCommand::_desc, 0, 0},
-        {&AsnOcts::_desc, 1, DBTYPE_STR},         {&Vog::AsnLongTextStr::_desc, 1, DBTYPE_BSTR},
-        {&AsnInt::_desc, 1, DBTYPE_I4},           {&AsnBool::_desc, 1, DBTYPE_BOOL},
-        {&AsnReal::_desc, 1, DBTYPE_R8},          {&Vog::AsnFixedReal::_desc, 1, DBTYPE_DECIMAL},
-        {&Vog::AsnFixedInt::_desc, 1, DBTYPE_DECIMAL}, {&Vog::AsnLongInt::_desc, 1, DBTYPE_I8},
-        {&Vog::AsnDate::_desc, 1, DBTYPE_DBDATE}, {&Vog::AsnDateTime::_desc, 1, DBTYPE_DBTIMESTAMP},
+        {&Vog::AsnSequenceContext::_desc, 0, 0},
+        {&Vog::AsnRepCommand::_desc, 0, 0},
+        {&AsnOcts::_desc, 1, DBTYPE_STR},
+        {&Vog::AsnLongTextStr::_desc, 1, DBTYPE_BSTR},
+        {&AsnInt::_desc, 1, DBTYPE_I4},
+        {&AsnBool::_desc, 1, DBTYPE_BOOL},
+        {&AsnReal::_desc, 1, DBTYPE_R8},
+        {&Vog::AsnFixedReal::_desc, 1, DBTYPE_DECIMAL},
+        {&Vog::AsnFixedInt::_desc, 1, DBTYPE_DECIMAL},
+        {&Vog::AsnLongInt::_desc, 1, DBTYPE_I8},
+        {&Vog::AsnDate::_desc, 1, DBTYPE_DBDATE},
+        {&Vog::AsnDateTime::_desc, 1, DBTYPE_DBTIMESTAMP},
         {&Vog::AsnDateTimeMS::_desc, 1, DBTYPE_DBTIMESTAMP},
     };
     for (const Case& c : cases) {

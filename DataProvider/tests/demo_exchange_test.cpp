@@ -87,9 +87,14 @@ protected:
     {
         Vog::VogOrder order;
         testhost::proto::FillMandatory(order);
-        for (const auto& [path, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"secBoardId.secCode", "ACME"}, {"secBoardId.boardId", "MAIN"}, {"buySell", side},
-                 {"type", "limit"}, {"quantity", quantity}, {"price", price}, {"duration", "day"}})
+        for (const auto& [path, value] :
+             std::vector<std::pair<std::string, std::string>>{{"secBoardId.secCode", "ACME"},
+                                                              {"secBoardId.boardId", "MAIN"},
+                                                              {"buySell", side},
+                                                              {"type", "limit"},
+                                                              {"quantity", quantity},
+                                                              {"price", price},
+                                                              {"duration", "day"}})
             testhost::proto::SetValue(order, "order." + path, value);
         return Accepted(order);
     }
@@ -121,8 +126,7 @@ protected:
         EXPECT_TRUE(watched->rowset);
         CComObject<RecordingSink>::CreateInstance(&watched->sink);
         sinks_.push_back(watched->sink->GetUnknown());
-        EXPECT_EQ(AtlAdvise(watched->rowset, watched->sink->GetUnknown(), IID_IRowsetNotify, &watched->cookie),
-                  S_OK);
+        EXPECT_EQ(AtlAdvise(watched->rowset, watched->sink->GetUnknown(), IID_IRowsetNotify, &watched->cookie), S_OK);
         for (const char* column : columns)
             watched->columns.push_back(Ordinal(watched->rowset, column));
         rowsets_.push_back(std::move(watched));
@@ -134,7 +138,7 @@ protected:
     {
         CComPtr<ICommandText> command;
         EXPECT_EQ(CComQIPtr<IDBCreateCommand>(session)->CreateCommand(nullptr, IID_ICommandText,
-                                                                       reinterpret_cast<IUnknown**>(&command)),
+                                                                      reinterpret_cast<IUnknown**>(&command)),
                   S_OK);
         CComBSTR text("VogOrderbookByOrderRep");
         EXPECT_EQ(command->SetCommandText(DBGUID_DEFAULT, text.m_str), S_OK);
@@ -168,8 +172,9 @@ protected:
 TEST_F(DemoTest, OrdersTradesAndTheTickerOfACrossingPairReachTheTables)
 {
     Watched& orders = Watch(Open("VogOrderRep"), {"orderId.orderNo", "orderId.speedIndex", "dynamics.balance"});
-    Watched& trades = Watch(Open("VogTradeRep"), {"tradeId.tradeNo", "tradeId.speedIndex", "statics.quantity",
-                                                  "statics.buyOrderId.orderNo", "statics.sellOrderId.orderNo"});
+    Watched& trades = Watch(Open("VogTradeRep"),
+                            {"tradeId.tradeNo", "tradeId.speedIndex", "statics.quantity", "statics.buyOrderId.orderNo",
+                             "statics.sellOrderId.orderNo"});
     Watched& ticker = Watch(Open("VogTradeLastNRep"), {"tradeId.tradeNo", "tradeId.speedIndex", "statics.quantity"});
     Watched& book = Watch(OpenBook("ACME", "MAIN"), {"order.orderId.orderNo", "order.quantity"});
     EXPECT_EQ(orders.Rows(), Names{});
@@ -179,7 +184,7 @@ TEST_F(DemoTest, OrdersTradesAndTheTickerOfACrossingPairReachTheTables)
     ASSERT_TRUE(Enter("buy", "60", "102.00"));
     ASSERT_TRUE(PumpUntil([&] {
         return orders.Count("8/4") == 2 && trades.Count("8/4") == 1 && ticker.Count("8/4") == 1 &&
-               orders.Rows() == Names{"1|1|40", "2|2|0"} && book.Rows() == Names{"1|40"};
+            orders.Rows() == Names{"1|1|40", "2|2|0"} && book.Rows() == Names{"1|40"};
     }));
     EXPECT_EQ(trades.Rows(), Names{"1|1|60|2|1"});
     EXPECT_EQ(ticker.Rows(), Names{"1|1|60"});

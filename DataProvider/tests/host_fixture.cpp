@@ -61,10 +61,11 @@ void HostFixture::PutAccount(const std::string& id, const std::string& firm)
 void HostFixture::PutStats(int statsVersion, const std::string& role)
 {
     const int choice = Vog::VogQueryRep::statsRepCid;
-    auto row = Row(choice, {{"dummyKey", "stats"},
-                            {"statics.statsVersion", statsVersion},
-                            {"statics.userRole", role},
-                            {"dynamics.accessVersion", 3}});
+    auto row = Row(choice,
+                   {{"dummyKey", "stats"},
+                    {"statics.statsVersion", statsVersion},
+                    {"statics.userRole", role},
+                    {"dynamics.accessVersion", 3}});
     protocol_.Put(choice, *row->value);
 }
 

@@ -9,7 +9,6 @@
 
 #include <vogtesting/environment.h>
 
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -200,7 +199,12 @@ TEST_F(LiveTest, BrokenCacheFilesFallBackToTheHost)
         {"wrong magic", [](std::string& b) { b[0] = 0; }},
         {"huge row count", [](std::string& b) { b[8] = b[9] = b[10] = '\x7f'; }},
         {"row cut short", [](std::string& b) { b.resize(b.size() - 2); }},
-        {"zero row length", [](std::string& b) { b.replace(b.size() - 1, 1, "\0", 1); b += std::string(4, '\0'); b[8] = 2; }},
+        {"zero row length",
+         [](std::string& b) {
+             b.replace(b.size() - 1, 1, "\0", 1);
+             b += std::string(4, '\0');
+             b[8] = 2;
+         }},
     };
     for (const Case& c : cases) {
         std::string damaged = bytes;
@@ -222,7 +226,8 @@ TEST_F(LiveTest, CachedRowsOutOfKeyOrderAreRefused)
     LogOn();
     const std::string file = mgr->CacheDirectory() + "VogTrdAccRep";
     mgr->Disconnect();
-    EXPECT_EQ(std::filesystem::status(file).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+    EXPECT_EQ(std::filesystem::status(file).permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
     std::string bytes;
     {

@@ -204,8 +204,7 @@ TEST_F(RowsetTest, LocatesByBookmarkAndByPosition)
     EXPECT_EQ(scroll->Compare(DB_NULL_HCHAPTER, 1, &first, 4, thirdBytes, &comparison), S_OK);
     EXPECT_EQ(comparison, DBCOMPARE_NE);
     const ULONG fifth = BookmarkOf("ACC5");
-    EXPECT_EQ(scroll->Compare(DB_NULL_HCHAPTER, 4, thirdBytes, 4, reinterpret_cast<const BYTE*>(&fifth),
-                              &comparison),
+    EXPECT_EQ(scroll->Compare(DB_NULL_HCHAPTER, 4, thirdBytes, 4, reinterpret_cast<const BYTE*>(&fifth), &comparison),
               S_OK);
     EXPECT_EQ(comparison, DBCOMPARE_LT);
 
@@ -302,8 +301,7 @@ TEST_F(RowsetTest, FindsByKeyAndByTextFromAStartOrTheFetchPosition)
               DB_E_BADORDINAL);
     EXPECT_EQ(find->FindNextRow(DB_NULL_HCHAPTER, bstrKey, &data, DBCOMPAREOPS_EQ, 1, &first, 9, 1, &got, &p),
               DB_E_BADSTARTPOSITION);
-    EXPECT_EQ(find->FindNextRow(DB_NULL_HCHAPTER, 0, &data, DBCOMPAREOPS_EQ, 1, &first, 0, 1, &got, &p),
-              E_INVALIDARG);
+    EXPECT_EQ(find->FindNextRow(DB_NULL_HCHAPTER, 0, &data, DBCOMPAREOPS_EQ, 1, &first, 0, 1, &got, &p), E_INVALIDARG);
 }
 
 TEST_F(RowsetTest, GetDataThroughAccessorsOfSeveralTypes)
@@ -343,9 +341,9 @@ TEST_F(RowsetTest, GetDataThroughAccessorsOfSeveralTypes)
     bindings[6].obStatus = offsetof(Layout, i2Status);
     CComQIPtr<IAccessor> accessors(rowset);
     HACCESSOR all = 0;
-    ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, std::size(bindings), bindings, sizeof(Layout), &all,
-                                        nullptr),
-              S_OK);
+    ASSERT_EQ(
+        accessors->CreateAccessor(DBACCESSOR_ROWDATA, std::size(bindings), bindings, sizeof(Layout), &all, nullptr),
+        S_OK);
     const ULONG bookmark = BookmarkOf("ACC2");
     Layout row{};
     VariantInit(&row.variant);

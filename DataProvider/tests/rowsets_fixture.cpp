@@ -42,7 +42,7 @@ void ConsumerFixture::TearDown()
 CComPtr<IRowset> ConsumerFixture::Open(const char* table, HRESULT expected)
 {
     DBPROP props[6];
-    const DBPROPID ids[] = {DBPROP_BOOKMARKS,          DBPROP_CANHOLDROWS,    DBPROP_CANFETCHBACKWARDS,
+    const DBPROPID ids[] = {DBPROP_BOOKMARKS,          DBPROP_CANHOLDROWS,   DBPROP_CANFETCHBACKWARDS,
                             DBPROP_CANSCROLLBACKWARDS, DBPROP_IRowsetLocate, DBPROP_IRowsetScroll};
     for (int i = 0; i < 6; ++i)
         oledb::SetBoolProperty(props[i], ids[i], true);
@@ -50,8 +50,7 @@ CComPtr<IRowset> ConsumerFixture::Open(const char* table, HRESULT expected)
     CComBSTR name(table);
     DBID id = oledb::NameId(name.m_str);
     CComPtr<IRowset> rowset;
-    EXPECT_EQ(session->OpenRowset(nullptr, &id, nullptr, IID_IRowset, 1, &set,
-                                  reinterpret_cast<IUnknown**>(&rowset)),
+    EXPECT_EQ(session->OpenRowset(nullptr, &id, nullptr, IID_IRowset, 1, &set, reinterpret_cast<IUnknown**>(&rowset)),
               expected);
     for (DBPROP& p : props)
         VariantClear(&p.vValue);

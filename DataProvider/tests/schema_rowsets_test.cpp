@@ -39,7 +39,7 @@ std::vector<Record> ReadAll(IRowset* rowset)
     CoTaskMemFree(strings);
     HACCESSOR accessor = 0;
     EXPECT_EQ(CComQIPtr<IAccessor>(rowset)->CreateAccessor(DBACCESSOR_ROWDATA, bindings.size(), bindings.data(),
-                                                          bindings.size() * sizeof(Cell), &accessor, nullptr),
+                                                           bindings.size() * sizeof(Cell), &accessor, nullptr),
               S_OK);
     std::vector<Record> records;
     for (;;) {
@@ -194,8 +194,7 @@ TEST_F(SchemaTest, ColumnsKeysIndexesStatisticsAndTypes)
 
     EXPECT_EQ(Column(Schema(DBSCHEMA_STATISTICS, {kAny, kAny, accounts}), "CARDINALITY"), Names{"5"});
     // A table no rowset has opened has no rows yet.
-    EXPECT_EQ(Column(Schema(DBSCHEMA_STATISTICS, {kAny, kAny, CComVariant("VogFirmRep")}), "CARDINALITY"),
-              Names{"0"});
+    EXPECT_EQ(Column(Schema(DBSCHEMA_STATISTICS, {kAny, kAny, CComVariant("VogFirmRep")}), "CARDINALITY"), Names{"0"});
 
     EXPECT_EQ(Schema(DBSCHEMA_PROVIDER_TYPES).size(), 1u);
     EXPECT_TRUE(Schema(DBSCHEMA_PROVIDER_TYPES, {CComVariant(130, VT_I2)}).empty());
@@ -215,9 +214,9 @@ TEST_F(SchemaTest, ColumnsRowsetCarriesTheDescriptions)
     ASSERT_EQ(optional, 1u);
     EXPECT_EQ(oledb::AnsiFromOle(ids[0].uName.pwszName), "DBCOLUMN_DESCRIPTION");
     CComPtr<IRowset> described;
-    ASSERT_EQ(columns->GetColumnsRowset(nullptr, 1, ids, IID_IRowset, 0, nullptr,
-                                        reinterpret_cast<IUnknown**>(&described)),
-              S_OK);
+    ASSERT_EQ(
+        columns->GetColumnsRowset(nullptr, 1, ids, IID_IRowset, 0, nullptr, reinterpret_cast<IUnknown**>(&described)),
+        S_OK);
     DBID two[2] = {ids[0], ids[0]};
     CComPtr<IUnknown> refused;
     EXPECT_EQ(columns->GetColumnsRowset(nullptr, 2, two, IID_IRowset, 0, nullptr, &refused), DB_E_BADCOLUMNID);

@@ -106,9 +106,9 @@ TEST_F(SessionTest, RowsetPropertiesAsCreatedAndAsReported)
         oledb::SetBoolProperty(prop, o.id, o.value, o.options);
         DBPROPSET set{&prop, 1, DBPROPSET_ROWSET};
         CComPtr<IRowset> opened;
-        EXPECT_EQ(session->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 1, &set,
-                                      reinterpret_cast<IUnknown**>(&opened)),
-                  o.result)
+        EXPECT_EQ(
+            session->OpenRowset(nullptr, &table, nullptr, IID_IRowset, 1, &set, reinterpret_cast<IUnknown**>(&opened)),
+            o.result)
             << o.id;
         EXPECT_EQ(opened == nullptr, FAILED(o.result));
     }

@@ -65,8 +65,7 @@ TEST_F(SettingsTest, ReadFromTheDataSourcesSubkeyWithTypeChecks)
     HKEY k = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (kKey + "\\Test").c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
     DWORD type = 0, value = 0, size = sizeof value;
-    EXPECT_EQ(RegQueryValueEx(k, "Data Cache", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(k, "Data Cache", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(value, 1u);
     RegCloseKey(k);
@@ -100,7 +99,8 @@ TEST_F(SettingsTest, ConfigurationFileChoice)
         EXPECT_EQ(!prompts.errors.empty(), c.warned) << c.location;
         if (c.warned) {
             EXPECT_EQ(prompts.errors[0],
-                      "WREL Error|A konfigur\xE1""ci\xF3s \xE1llom\xE1ny nem olvashat\xF3!\nCannot access config file!");
+                      "WREL Error|A konfigur\xE1"
+                      "ci\xF3s \xE1llom\xE1ny nem olvashat\xF3!\nCannot access config file!");
         }
         CComPtr<IWrel> wrel(mgr.GetWrel());
         CComBSTR chosen;

@@ -29,9 +29,9 @@ protected:
     CComPtr<IViewRowset> CreateView()
     {
         CComPtr<IViewRowset> view;
-        EXPECT_EQ(CComQIPtr<IRowsetView>(rowset)->CreateView(nullptr, IID_IViewRowset,
-                                                           reinterpret_cast<IUnknown**>(&view)),
-                  S_OK);
+        EXPECT_EQ(
+            CComQIPtr<IRowsetView>(rowset)->CreateView(nullptr, IID_IViewRowset, reinterpret_cast<IUnknown**>(&view)),
+            S_OK);
         return view;
     }
     // One criteria row of texts per alternative, as the grid's filter
@@ -96,14 +96,18 @@ TEST_F(ViewTest, SortedAndFilteredRowsetsOfAView)
         {{{2, DBSORT_DESCENDING}}, {}, {"ACC5", "ACC4", "ACC3", "ACC2", "ACC1"}},
         {{{1, DBSORT_ASCENDING}}, {}, {"ACC1", "ACC3", "ACC5", "ACC2", "ACC4"}},
         {{}, {{{DBCOMPAREOPS_EQ, "FIRMA"}, {DBCOMPAREOPS_NE, "ACC3"}}}, {"ACC1", "ACC5"}},
-        {{}, {{{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_EQ, "ACC2"}}, {{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_GE, "ACC5"}}},
+        {{},
+         {{{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_EQ, "ACC2"}},
+          {{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_GE, "ACC5"}}},
          {"ACC2", "ACC5"}},
         {{{2, DBSORT_DESCENDING}},
          {{{DBCOMPAREOPS_BEGINSWITH | DBCOMPAREOPS_CASEINSENSITIVE, "firmb"}, {DBCOMPAREOPS_IGNORE, ""}}},
          {"ACC4", "ACC2"}},
         {{}, {{{DBCOMPAREOPS_CONTAINS, "MB"}, {DBCOMPAREOPS_NOTCONTAINS, "4"}}}, {"ACC2"}},
         // A row of nothing but IGNORE lets every row through.
-        {{}, {{{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_IGNORE, ""}}, {{DBCOMPAREOPS_EQ, "FIRMB"}, {DBCOMPAREOPS_IGNORE, ""}}},
+        {{},
+         {{{DBCOMPAREOPS_IGNORE, ""}, {DBCOMPAREOPS_IGNORE, ""}},
+          {{DBCOMPAREOPS_EQ, "FIRMB"}, {DBCOMPAREOPS_IGNORE, ""}}},
          {"ACC1", "ACC2", "ACC3", "ACC4", "ACC5"}},
         // A null criterion selects the rows whose column is null: none here.
         {{}, {{{DBCOMPAREOPS_EQ, ""}, {DBCOMPAREOPS_IGNORE, ""}}}, {}},
@@ -280,9 +284,8 @@ TEST_F(NotifyTest, HostChangesReachTheSinksInBothPhases)
 
     protocol_.Reset(AccountChoice());
     PutAccount("ACC9", "FIRMB");
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::find(sink->events.begin(), sink->events.end(), "rowset 14/4") != sink->events.end();
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::find(sink->events.begin(), sink->events.end(), "rowset 14/4") != sink->events.end(); }));
     EXPECT_EQ(AtlUnadvise(rowset, IID_IRowsetNotify, cookie), S_OK);
     EXPECT_EQ(AtlUnadvise(filtered, IID_IRowsetNotify, viewCookie), S_OK);
 }
@@ -361,11 +364,14 @@ TEST_F(LastRowsetTest, ASinkMayLetTheTablesLastRowsetGoInsideANotification)
         Names rows;
     };
     const Case cases[] = {
-        {"insert", [&] { PutAccount("ACC0", "FIRMA"); },
+        {"insert",
+         [&] { PutAccount("ACC0", "FIRMA"); },
          {"ACC0|FIRMA", "ACC1|FIRMA", "ACC2|FIRMB", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
-        {"update", [&] { PutAccount("ACC2", "FIRMC"); },
+        {"update",
+         [&] { PutAccount("ACC2", "FIRMC"); },
          {"ACC0|FIRMA", "ACC1|FIRMA", "ACC2|FIRMC", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
-        {"delete", [&] { RemoveAccount("ACC1"); },
+        {"delete",
+         [&] { RemoveAccount("ACC1"); },
          {"ACC0|FIRMA", "ACC2|FIRMC", "ACC3|FIRMA", "ACC4|FIRMB", "ACC5|FIRMA"}},
         {"reset",
          [&] {

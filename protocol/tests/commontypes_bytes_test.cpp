@@ -75,7 +75,7 @@ TEST(CommonTypesBytes, SequenceContextDecoding)
     const struct {
         const char* bytes;
         int code;
-        int seqNum;  // -1: absent
+        int seqNum; // -1: absent
         int recNum;
         AsnLen consumed;
         const char* warning;
@@ -92,7 +92,7 @@ TEST(CommonTypesBytes, SequenceContextDecoding)
         {"31 07 A1 03 02 01 05 04 00", -122, 0, 0, 0, "AsnSequenceContext::BDec: ERROR - wrong tag\n"},
     };
     for (const auto& c : cases) {
-        AsnSequenceContext v = Context(1, 2);  // decoding replaces what it held
+        AsnSequenceContext v = Context(1, 2); // decoding replaces what it held
         AsnLen consumed = 0;
         testing::internal::CaptureStderr();
         EXPECT_EQ(DecodeCode(Hex(c.bytes), v, &consumed), c.code) << c.bytes;
@@ -252,4 +252,4 @@ TEST(CommonTypesBytes, DescriptorsOfTheModule)
     EXPECT_EQ(AsnSequenceContext::_desc.type, AsnTypeDesc::SEQUENCE);
 }
 
-}  // namespace
+} // namespace

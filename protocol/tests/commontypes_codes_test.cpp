@@ -42,16 +42,13 @@ const std::vector<ExpectedCode> kCommonTypesCodes = {
     {-122, "AsnSequenceContext", "AsnSequenceContext::BDec: ERROR - wrong tag"},
 };
 
-TEST(CommonTypes, DecodeCodesAreTheListedOnes)
-{
-    ExpectDecodeCodes(COMMONTYPES_decodeCodes, kCommonTypesCodes);
-}
+TEST(CommonTypes, DecodeCodesAreTheListedOnes) { ExpectDecodeCodes(COMMONTYPES_decodeCodes, kCommonTypesCodes); }
 
 TEST(CommonTypes, ModuleDescriptorListsTheTypesInOrder)
 {
     const std::vector<std::string> names = {
-        "AsnTextStr", "AsnDate", "AsnTime", "AsnRepCommand", "AsnSequenceNumber", "AsnLongTextStr",
-        "AsnDateTime", "AsnDateTimeMS", "AsnFixedReal", "AsnFixedInt", "AsnLongInt", "AsnSequenceContext",
+        "AsnTextStr",  "AsnDate",       "AsnTime",      "AsnRepCommand", "AsnSequenceNumber", "AsnLongTextStr",
+        "AsnDateTime", "AsnDateTimeMS", "AsnFixedReal", "AsnFixedInt",   "AsnLongInt",        "AsnSequenceContext",
     };
     EXPECT_STREQ(COMMONTYPES_moduleDesc.name, "COMMONTYPES");
     std::vector<std::string> got;
@@ -63,9 +60,6 @@ TEST(CommonTypes, ModuleDescriptorListsTheTypesInOrder)
     EXPECT_EQ(got, names);
 }
 
-TEST(CommonTypes, EveryTypeRoundTrips)
-{
-    ExpectRoundTripAll(COMMONTYPES_moduleDesc);
-}
+TEST(CommonTypes, EveryTypeRoundTrips) { ExpectRoundTripAll(COMMONTYPES_moduleDesc); }
 
-}  // namespace
+} // namespace

@@ -323,16 +323,12 @@ TEST(EnvelopeAlternatives, TransRepHasNullRefusalAndSuccess)
 }
 
 // The identifier of [n], 256 <= n <= 16383, in the constructed high-tag form.
-Octets HighTag(int n)
-{
-    return {0xBF, static_cast<uint8_t>(0x80 | (n >> 7)), static_cast<uint8_t>(n & 0x7F)};
-}
+Octets HighTag(int n) { return {0xBF, static_cast<uint8_t>(0x80 | (n >> 7)), static_cast<uint8_t>(n & 0x7F)}; }
 
 // Decoding "<identifier> 00" puts the choice on the alternative before the
 // record's own content is read, whatever that record then says of an empty
 // content; a failure of the choice itself would carry its own code.
-template <class Choice>
-void ExpectIdentifiersDecode(std::span<const Alternative> table, int choiceCode)
+template <class Choice> void ExpectIdentifiersDecode(std::span<const Alternative> table, int choiceCode)
 {
     for (const Alternative& alt : table) {
         if (alt.choiceId == 0 || alt.choiceId == 417)
@@ -383,8 +379,7 @@ TEST(EnvelopeAlternatives, NumbersOfNoAlternativeAreRefused)
 // A fully populated record of every alternative is written under the
 // alternative's own identifier, constructed, with the record's content behind
 // it; the nested choice of [417] comes whole inside its element.
-template <class Choice>
-void ExpectIdentifiersEncode(std::span<const Alternative> table)
+template <class Choice> void ExpectIdentifiersEncode(std::span<const Alternative> table)
 {
     for (const Alternative& alt : table) {
         Choice choice;
@@ -409,4 +404,4 @@ TEST(EnvelopeAlternatives, EveryAlternativeEncodesUnderItsIdentifier)
     ExpectIdentifiersEncode<Vog::VogQueryRep>(kQueryRep);
 }
 
-}  // namespace
+} // namespace

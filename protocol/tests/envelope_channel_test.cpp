@@ -121,7 +121,8 @@ TEST(EnvelopeChannel, ArrivingRefusalsAndSuccessesInEitherForm)
     EXPECT_FALSE(refusal.IsSuccess(text));
 
     const Octets noHint = Hex("B1 05 04 03 61 62 63");
-    Vog::ArrivedMessage plainBad(17, reinterpret_cast<const char*>(noHint.data()), static_cast<unsigned>(noHint.size()));
+    Vog::ArrivedMessage plainBad(17, reinterpret_cast<const char*>(noHint.data()),
+                                 static_cast<unsigned>(noHint.size()));
     ASSERT_TRUE(plainBad.IsRefusal(text, hint));
     EXPECT_EQ(hint, 0);
 
@@ -182,4 +183,4 @@ TEST(EnvelopeChannel, BrokenTransactionReplyIsNoRefusal)
     EXPECT_FALSE(reply.IsRefusal(text, hint));
 }
 
-}  // namespace
+} // namespace

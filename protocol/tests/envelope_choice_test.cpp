@@ -200,4 +200,4 @@ TEST(EnvelopeChoice, ValuePrintsBehindItsAlternativeName)
     EXPECT_EQ(Printed(choice).rfind("teOpen { -- SEQUENCE --\n", 0), 0u) << Printed(choice);
 }
 
-}  // namespace
+} // namespace

@@ -10,17 +10,13 @@ const char kLength[] = "ERROR - Length discrepancy on sequence.";
 const char kChoice[] = "ERROR - unexpected tag in CHOICE";
 
 const AsnDecodeCodeDesc kCodes[] = {
-    {-100, "VogTransReqChoice", kChoice},
-    {-101, "VogQueryReqChoice", kChoice},
-    {-102, "VogQueryReq", kMissing},  // userId
-    {-103, "VogQueryReq", kMissing},  // upQueryMsg
-    {-104, "VogQueryReq", kLength},
-    {-105, "VogQueryReq", "VogQueryReq::BDec: ERROR - wrong tag"},
-    {-106, "VogQueryRep", kChoice},
-    {-107, "VogTransReq", kMissing},  // userId
-    {-108, "VogTransReq", kMissing},  // upTransMsg
-    {-109, "VogTransReq", kLength},
-    {-110, "VogTransReq", "VogTransReq::BDec: ERROR - wrong tag"},
+    {-100, "VogTransReqChoice", kChoice}, {-101, "VogQueryReqChoice", kChoice},
+    {-102, "VogQueryReq", kMissing}, // userId
+    {-103, "VogQueryReq", kMissing}, // upQueryMsg
+    {-104, "VogQueryReq", kLength},       {-105, "VogQueryReq", "VogQueryReq::BDec: ERROR - wrong tag"},
+    {-106, "VogQueryRep", kChoice},       {-107, "VogTransReq", kMissing}, // userId
+    {-108, "VogTransReq", kMissing}, // upTransMsg
+    {-109, "VogTransReq", kLength},       {-110, "VogTransReq", "VogTransReq::BDec: ERROR - wrong tag"},
     {-111, "VogTransRep", kChoice},
 };
 
@@ -54,4 +50,4 @@ TEST(EnvelopeCodes, ModuleListsItsTypesInOrder)
     EXPECT_EQ(*type, nullptr);
 }
 
-}  // namespace
+} // namespace

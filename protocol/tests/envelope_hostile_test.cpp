@@ -20,11 +20,7 @@ struct Seed {
     std::unique_ptr<AsnType> (*make)();
 };
 
-template <class T>
-std::unique_ptr<AsnType> Make()
-{
-    return std::make_unique<T>();
-}
+template <class T> std::unique_ptr<AsnType> Make() { return std::make_unique<T>(); }
 
 const Seed kSeeds[] = {
     {"30 09 04 03 61 62 63 BF 83 1B 00", Make<Vog::VogTransReq>},
@@ -79,4 +75,4 @@ TEST(EnvelopeHostile, CutAndCorruptedMessagesEndWithAResult)
     testing::internal::GetCapturedStderr();
 }
 
-}  // namespace
+} // namespace

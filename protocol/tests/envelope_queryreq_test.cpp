@@ -121,4 +121,4 @@ TEST(QueryChoices, StatisticsQueryWithAnEmptySequenceContext)
     EXPECT_EQ(ToHex(Encode(request)), "BF 82 16 02 30 00");
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,4 @@
 
 #include <gtest/gtest.h>
 
-TEST(EnvelopeRoundTrip, EveryTypeOfTheModule)
-{
-    ExpectRoundTripAll(Vog::VOG_moduleDesc);
-}
+TEST(EnvelopeRoundTrip, EveryTypeOfTheModule) { ExpectRoundTripAll(Vog::VOG_moduleDesc); }

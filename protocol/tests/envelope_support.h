@@ -71,9 +71,9 @@ inline Octets EncodeRaw(AsnType& value, bool& writeErr)
 }
 
 struct Decoded {
-    int result = 0;     // AsnBuffer::Decode's
-    int code = 0;       // the failure's code, 0 when none was reported
-    std::string error;  // everything written to std::cerr
+    int result = 0; // AsnBuffer::Decode's
+    int code = 0; // the failure's code, 0 when none was reported
+    std::string error; // everything written to std::cerr
 };
 
 inline Decoded Decode(const Octets& octets, AsnType& value)
@@ -81,7 +81,7 @@ inline Decoded Decode(const Octets& octets, AsnType& value)
     Decoded d;
     testing::internal::CaptureStderr();
     d.result = Vog::AsnBuffer::Decode(reinterpret_cast<const char*>(octets.data()),
-                                       static_cast<unsigned>(octets.size()), value);
+                                      static_cast<unsigned>(octets.size()), value);
     d.error = testing::internal::GetCapturedStderr();
     auto at = d.error.find("failed with code:(");
     if (at != std::string::npos)
@@ -96,4 +96,4 @@ inline std::string Printed(const AsnType& value)
     return os.str();
 }
 
-}  // namespace envelope_test
+} // namespace envelope_test

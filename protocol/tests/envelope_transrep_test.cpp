@@ -143,4 +143,4 @@ TEST(TransRep, WhatIsNoTransactionReply)
     EXPECT_EQ(ToHex(Encode(fresh)), "A0 00");
 }
 
-}  // namespace
+} // namespace

@@ -226,7 +226,8 @@ TEST(TransReq, MembersByName)
 TEST(TransReq, AssignmentAndMergeOfRequests)
 {
     auto source = Request("abc");
-    static_cast<Vog::VogControlEventRemove*>(source->upTransMsg->_getref("controlEventRemove", true))->controlEventId = 7;
+    static_cast<Vog::VogControlEventRemove*>(source->upTransMsg->_getref("controlEventRemove", true))->controlEventId =
+        7;
     Vog::VogQueryReq withoutChoice;
     withoutChoice.userId = "xyz";
 
@@ -271,4 +272,4 @@ TEST(TransReq, PrintsUserAndChoice)
     EXPECT_EQ(text.back(), '}');
 }
 
-}  // namespace
+} // namespace

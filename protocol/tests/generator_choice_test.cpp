@@ -15,7 +15,7 @@ namespace {
 TEST(GeneratorChoice, StepThroughEncodesAndDecodesItsPrimitiveAlternative)
 {
     GenStepThrough c;
-    ASSERT_NE(c._getref("untilTime", true), nullptr);  // stands on 1 now
+    ASSERT_NE(c._getref("untilTime", true), nullptr); // stands on 1 now
     c._getref("numTransactions", true);
     ASSERT_EQ(c.choiceId, GenStepThrough::numTransactionsCid);
     *c.numTransactions = 5;
@@ -87,11 +87,11 @@ TEST(GeneratorChoice, IdentifiersOfHighAndTextAlternatives)
         int code;
     } cases[] = {
         {"A0 00", 0, 0},
-        {"85 02 41 42", 5, 0},        // text: primitive form
-        {"A5 04 04 02 41 42", 5, 0},  // text: constructed form
-        {"BF 83 02 00", 386, 0},      // [386] SET OF
-        {"9F 83 01 00", 0, -112},     // primitive form of a constructed alternative
-        {"BF 83 11 00", 0, -112},     // [401] names no alternative
+        {"85 02 41 42", 5, 0}, // text: primitive form
+        {"A5 04 04 02 41 42", 5, 0}, // text: constructed form
+        {"BF 83 02 00", 386, 0}, // [386] SET OF
+        {"9F 83 01 00", 0, -112}, // primitive form of a constructed alternative
+        {"BF 83 11 00", 0, -112}, // [401] names no alternative
     };
     for (const auto& c : cases) {
         GenEnvelope back;
@@ -187,7 +187,7 @@ TEST(GeneratorChoice, AssignmentReplacesAndMergeMergesOnTheSameAlternative)
     *static_cast<AsnInt*>(r->_getref("delete", true)) = 3;
 
     GenEnvelope target(text);
-    target = record;  // frees the text, holds a copy of the record
+    target = record; // frees the text, holds a copy of the record
     ASSERT_EQ(target.choiceId, GenEnvelope::recordCid);
     EXPECT_NE(target.record, record.record);
     EXPECT_EQ(EncodeToString(target), EncodeToString(record));
@@ -224,4 +224,4 @@ TEST(GeneratorChoice, DecodingOverAHeldValueReplacesIt)
     EXPECT_EQ(c.value_->Count(), 0u);
 }
 
-}  // namespace
+} // namespace

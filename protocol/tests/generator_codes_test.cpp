@@ -15,27 +15,28 @@ TEST(GeneratorCodes, SitesAreNumberedByTheRules)
 {
     const char* const missing = "ERROR - SEQUENCE is missing non-optional elmt.";
     const char* const length = "ERROR - Length discrepancy on sequence.";
-    ExpectDecodeCodes(GENTEST_decodeCodes, {
-        {-100, "GenStepThrough", "ERROR - unexpected tag in CHOICE"},
-        {-101, "GenNull", "Expected an empty sequence"},
-        {-102, "GenNull", "GenNull::BDec: ERROR - wrong tag"},
-        {-103, "GenItem", missing},
-        {-104, "GenItem", length},
-        {-105, "GenItem", "GenItem::BDec: ERROR - wrong tag"},
-        {-106, "GenItemList", "GenItemList::BDec: ERROR - wrong tag"},
-        {-107, "GenItemList", "Unexpected Tag"},
-        {-108, "GenRecord", missing},
-        {-109, "GenRecord", missing},
-        {-110, "GenRecord", length},
-        {-111, "GenRecord", "GenRecord::BDec: ERROR - wrong tag"},
-        {-112, "GenEnvelope", "ERROR - unexpected tag in CHOICE"},
-        {-113, "GenHolder", missing},
-        {-114, "GenHolder", missing},
-        {-115, "GenHolder", length},
-        {-116, "GenHolder", "GenHolder::BDec: ERROR - wrong tag"},
-        {-117, "GenPair", "ERROR - unexpected tag in CHOICE"},
-        {-118, "GenLazy", "ERROR - unexpected tag in CHOICE"},
-    });
+    ExpectDecodeCodes(GENTEST_decodeCodes,
+                      {
+                          {-100, "GenStepThrough", "ERROR - unexpected tag in CHOICE"},
+                          {-101, "GenNull", "Expected an empty sequence"},
+                          {-102, "GenNull", "GenNull::BDec: ERROR - wrong tag"},
+                          {-103, "GenItem", missing},
+                          {-104, "GenItem", length},
+                          {-105, "GenItem", "GenItem::BDec: ERROR - wrong tag"},
+                          {-106, "GenItemList", "GenItemList::BDec: ERROR - wrong tag"},
+                          {-107, "GenItemList", "Unexpected Tag"},
+                          {-108, "GenRecord", missing},
+                          {-109, "GenRecord", missing},
+                          {-110, "GenRecord", length},
+                          {-111, "GenRecord", "GenRecord::BDec: ERROR - wrong tag"},
+                          {-112, "GenEnvelope", "ERROR - unexpected tag in CHOICE"},
+                          {-113, "GenHolder", missing},
+                          {-114, "GenHolder", missing},
+                          {-115, "GenHolder", length},
+                          {-116, "GenHolder", "GenHolder::BDec: ERROR - wrong tag"},
+                          {-117, "GenPair", "ERROR - unexpected tag in CHOICE"},
+                          {-118, "GenLazy", "ERROR - unexpected tag in CHOICE"},
+                      });
 }
 
 TEST(GeneratorCodes, DescriptorsCarryKindsMembersAndAliases)
@@ -65,10 +66,7 @@ TEST(GeneratorCodes, DescriptorsCarryKindsMembersAndAliases)
     EXPECT_EQ(lazy.choiceId, GenLazy::id_Cid);
 }
 
-TEST(GeneratorCodes, EveryTestTypeRoundTrips)
-{
-    ExpectRoundTripAll(GENTEST_moduleDesc);
-}
+TEST(GeneratorCodes, EveryTestTypeRoundTrips) { ExpectRoundTripAll(GENTEST_moduleDesc); }
 
 TEST(GeneratorCodes, EveryModuleOfTheLibraryRoundTrips)
 {
@@ -81,4 +79,4 @@ TEST(GeneratorCodes, EveryModuleOfTheLibraryRoundTrips)
     EXPECT_STREQ(allModuleDescs[0]->name, "COMMONTYPES");
 }
 
-}  // namespace
+} // namespace

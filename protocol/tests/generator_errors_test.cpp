@@ -50,12 +50,11 @@ protected:
     std::optional<vogtesting::TempRoots> roots_;
 };
 
-const char* const kBase =
-    "BASE DEFINITIONS IMPLICIT TAGS ::=\n"
-    "BEGIN\n"
-    "Num ::= INTEGER\n"
-    "Rec ::= SEQUENCE { a Num }\n"
-    "END\n";
+const char* const kBase = "BASE DEFINITIONS IMPLICIT TAGS ::=\n"
+                          "BEGIN\n"
+                          "Num ::= INTEGER\n"
+                          "Rec ::= SEQUENCE { a Num }\n"
+                          "END\n";
 
 TEST_F(GeneratorErrors, FaultyModulesAreReportedByFileAndLine)
 {
@@ -104,8 +103,7 @@ TEST_F(GeneratorErrors, FaultyModulesAreReportedByFileAndLine)
 TEST_F(GeneratorErrors, AllErrorsOfARunAreReported)
 {
     const std::string base = Write("BASE.asn", kBase);
-    const std::string m = Write("M.asn",
-                                "M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\nA ::= X\nB ::= Y\nEND\n");
+    const std::string m = Write("M.asn", "M DEFINITIONS IMPLICIT TAGS ::=\nBEGIN\nA ::= X\nB ::= Y\nEND\n");
     const GenRun run = Generate({base, m});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("M.asn:3: error: type X is not defined"), std::string::npos) << run.output;
@@ -145,9 +143,8 @@ TEST_F(GeneratorErrors, ModuleMustStandInAFileOfItsName)
     const std::string f = Write("Other.asn", kBase);
     const GenRun run = Generate({f});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("Other.asn:1: error: module BASE must stand in a file named BASE.asn"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("Other.asn:1: error: module BASE must stand in a file named BASE.asn"), std::string::npos)
         << run.output;
 }
 
-}  // namespace
+} // namespace

@@ -68,8 +68,7 @@ TEST(GeneratorList, CurrentPosition)
     // Inserting before no current element puts the element first, and it is encoded.
     list.InsertBefore()->n = 0;
     EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(ToHex(EncodeToString(list)),
-              "31 14 30 03 02 01 00 30 03 02 01 01 30 03 02 01 02 30 03 02 01 03");
+    EXPECT_EQ(ToHex(EncodeToString(list)), "31 14 30 03 02 01 00 30 03 02 01 01 30 03 02 01 02 30 03 02 01 03");
 
     GenItemList empty;
     empty.SetCurrElmt(3);
@@ -162,10 +161,10 @@ TEST(GeneratorList, DecodingByteTable)
         {"31 0A 30 03 02 01 01 30 03 02 01 02", 0, {99, 1, 2}},
         {"31 80 30 03 02 01 01 00 00", 0, {99, 1}},
         {"31 80 30 80 02 01 01 00 00 00 00", 0, {99, 1}},
-        {"31 04 00 00 00 00", -107, {}},            // end-of-contents inside a definite length
-        {"31 03 02 01 01", -107, {}},               // an element that is no SEQUENCE
-        {"30 00", -106, {}},                        // wrong outer identifier
-        {"31 05 30 03 04 01 41", -103, {}},         // the element's own failure
+        {"31 04 00 00 00 00", -107, {}}, // end-of-contents inside a definite length
+        {"31 03 02 01 01", -107, {}}, // an element that is no SEQUENCE
+        {"30 00", -106, {}}, // wrong outer identifier
+        {"31 05 30 03 04 01 41", -103, {}}, // the element's own failure
     };
     for (const auto& c : cases) {
         GenItemList list = ListOf({99});
@@ -180,4 +179,4 @@ TEST(GeneratorList, DecodingByteTable)
     }
 }
 
-}  // namespace
+} // namespace

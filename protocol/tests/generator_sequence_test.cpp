@@ -136,9 +136,10 @@ TEST(GeneratorSequence, TaggedPrimitiveMembers)
 
     GenRecord back;
     // The text member also arrives in the constructed form.
-    EXPECT_EQ(DecodeCode(Hex("30 1C 30 03 04 01 41 82 01 05 83 03 04 80 10 84 01 FF 85 03 80 F9 C0 A6 03 04 01 6E 31 00"),
-                         back),
-              0);
+    EXPECT_EQ(
+        DecodeCode(Hex("30 1C 30 03 04 01 41 82 01 05 83 03 04 80 10 84 01 FF 85 03 80 F9 C0 A6 03 04 01 6E 31 00"),
+                   back),
+        0);
     EXPECT_EQ(EncodeToString(back), EncodeToString(r));
 }
 
@@ -160,7 +161,7 @@ TEST(GeneratorSequence, UntaggedChoiceMemberTakesAnyAlternativeIdentifier)
         {"30 0C 04 03 61 62 63 BF 83 21 03 82 01 05", 0},
         {"30 80 04 03 61 62 63 BF 83 21 80 82 01 05 00 00 00 00", 0},
         {"30 09 24 80 04 01 61 00 00 A0 00", 0},
-        {"30 07 04 03 61 62 63 BF 83 11 00", -114},  // no alternative's identifier
+        {"30 07 04 03 61 62 63 BF 83 11 00", -114}, // no alternative's identifier
         {"30 05 02 01 05 A0 00", -113},
         {"30 08 04 03 61 62 63 A0 00 00", -115},
         {"31 07 04 03 61 62 63 A0 00", -116},
@@ -245,4 +246,4 @@ TEST(GeneratorSequence, EmptyRecord)
     }
 }
 
-}  // namespace
+} // namespace

@@ -126,4 +126,4 @@ inline void ExpectQueries(const QueryBinding* begin, const QueryBinding* end)
     }
 }
 
-}  // namespace topics_test
+} // namespace topics_test

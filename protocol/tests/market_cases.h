@@ -21,18 +21,18 @@ constexpr int kRoundTrips = 0;
 constexpr int kDecodes = 1;
 
 // Elements the tables are built of.
-inline const std::string kCtx = "30 00";                     // an empty sequence context
-inline const std::string kPrice = "30 02 09 00";             // 0 without decimals
-inline const std::string kLong = "30 02 09 00";              // a long count of 0
+inline const std::string kCtx = "30 00"; // an empty sequence context
+inline const std::string kPrice = "30 02 09 00"; // 0 without decimals
+inline const std::string kLong = "30 02 09 00"; // a long count of 0
 inline const std::string kDateTime = "30 06 02 01 01 02 01 02";
-inline const std::string kSecBoard = "30 06 04 01 53 04 01 42";  // security S on board B
+inline const std::string kSecBoard = "30 06 04 01 53 04 01 42"; // security S on board B
 
 struct DecodeCase {
     const AsnTypeDesc* type;
     const char* what;
     std::string hex;
-    int code;            // kRoundTrips, kDecodes or the failure's code
-    bool warns = false;  // the end-of-contents warning is written
+    int code; // kRoundTrips, kDecodes or the failure's code
+    bool warns = false; // the end-of-contents warning is written
 };
 
 inline void ExpectDecodeCase(const DecodeCase& c)
@@ -61,4 +61,4 @@ inline void ExpectDecodeCases(const std::vector<DecodeCase>& cases)
         ExpectDecodeCase(c);
 }
 
-}  // namespace topics_test
+} // namespace topics_test

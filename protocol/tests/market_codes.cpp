@@ -28,62 +28,31 @@ using topics_test::kMissing;
 using topics_test::kWrongTag;
 
 constexpr Code kVOGBOARD[] = {
-    {-100, "VogBoardReq", kMissing},
-    {-101, "VogBoardReq", kLength},
-    {-102, "VogBoardReq", kWrongTag},
-    {-103, "VogBoardRep", kMissing},
-    {-104, "VogBoardRep", kMissing},
-    {-105, "VogBoardRep", kMissing},
-    {-106, "VogBoardRep", kMissing},
-    {-107, "VogBoardRep", kLength},
-    {-108, "VogBoardRep", kWrongTag},
-    {-109, "VogBoardSuspend", kMissing},
-    {-110, "VogBoardSuspend", kLength},
-    {-111, "VogBoardSuspend", kWrongTag},
-    {-112, "VogBoardUnsuspend", kMissing},
-    {-113, "VogBoardUnsuspend", kLength},
-    {-114, "VogBoardUnsuspend", kWrongTag},
+    {-100, "VogBoardReq", kMissing},       {-101, "VogBoardReq", kLength},       {-102, "VogBoardReq", kWrongTag},
+    {-103, "VogBoardRep", kMissing},       {-104, "VogBoardRep", kMissing},      {-105, "VogBoardRep", kMissing},
+    {-106, "VogBoardRep", kMissing},       {-107, "VogBoardRep", kLength},       {-108, "VogBoardRep", kWrongTag},
+    {-109, "VogBoardSuspend", kMissing},   {-110, "VogBoardSuspend", kLength},   {-111, "VogBoardSuspend", kWrongTag},
+    {-112, "VogBoardUnsuspend", kMissing}, {-113, "VogBoardUnsuspend", kLength}, {-114, "VogBoardUnsuspend", kWrongTag},
 };
 
 constexpr Code kVOGMARKET[] = {
-    {-100, "VogMarketReq", kMissing},
-    {-101, "VogMarketReq", kLength},
-    {-102, "VogMarketReq", kWrongTag},
-    {-103, "VogMarketRep", kMissing},
-    {-104, "VogMarketRep", kMissing},
-    {-105, "VogMarketRep", kMissing},
-    {-106, "VogMarketRep", kLength},
-    {-107, "VogMarketRep", kWrongTag},
-    {-108, "VogMarketUnsuspend", kMissing},
-    {-109, "VogMarketUnsuspend", kLength},
-    {-110, "VogMarketUnsuspend", kWrongTag},
-    {-111, "VogMarketSuspend", kMissing},
-    {-112, "VogMarketSuspend", kLength},
-    {-113, "VogMarketSuspend", kWrongTag},
+    {-100, "VogMarketReq", kMissing},        {-101, "VogMarketReq", kLength},
+    {-102, "VogMarketReq", kWrongTag},       {-103, "VogMarketRep", kMissing},
+    {-104, "VogMarketRep", kMissing},        {-105, "VogMarketRep", kMissing},
+    {-106, "VogMarketRep", kLength},         {-107, "VogMarketRep", kWrongTag},
+    {-108, "VogMarketUnsuspend", kMissing},  {-109, "VogMarketUnsuspend", kLength},
+    {-110, "VogMarketUnsuspend", kWrongTag}, {-111, "VogMarketSuspend", kMissing},
+    {-112, "VogMarketSuspend", kLength},     {-113, "VogMarketSuspend", kWrongTag},
 };
 
 constexpr Code kVOGINSTR[] = {
-    {-100, "VogInstrReq", kMissing},
-    {-101, "VogInstrReq", kLength},
-    {-102, "VogInstrReq", kWrongTag},
-    {-103, "VogInstrRep", kMissing},
-    {-104, "VogInstrRep", kMissing},
-    {-105, "VogInstrRep", kMissing},
-    {-106, "VogInstrRep", kMissing},
-    {-107, "VogInstrRep", kLength},
-    {-108, "VogInstrRep", kWrongTag},
-    {-109, "VogInstrSuspend", kMissing},
-    {-110, "VogInstrSuspend", kLength},
-    {-111, "VogInstrSuspend", kWrongTag},
-    {-112, "VogInstrUnsuspend", kMissing},
-    {-113, "VogInstrUnsuspend", kLength},
-    {-114, "VogInstrUnsuspend", kWrongTag},
-    {-115, "VogInstrBoardReq", kMissing},
-    {-116, "VogInstrBoardReq", kLength},
-    {-117, "VogInstrBoardReq", kWrongTag},
-    {-118, "VogInstrBoardRep", kMissing},
-    {-119, "VogInstrBoardRep", kMissing},
-    {-120, "VogInstrBoardRep", kLength},
+    {-100, "VogInstrReq", kMissing},       {-101, "VogInstrReq", kLength},       {-102, "VogInstrReq", kWrongTag},
+    {-103, "VogInstrRep", kMissing},       {-104, "VogInstrRep", kMissing},      {-105, "VogInstrRep", kMissing},
+    {-106, "VogInstrRep", kMissing},       {-107, "VogInstrRep", kLength},       {-108, "VogInstrRep", kWrongTag},
+    {-109, "VogInstrSuspend", kMissing},   {-110, "VogInstrSuspend", kLength},   {-111, "VogInstrSuspend", kWrongTag},
+    {-112, "VogInstrUnsuspend", kMissing}, {-113, "VogInstrUnsuspend", kLength}, {-114, "VogInstrUnsuspend", kWrongTag},
+    {-115, "VogInstrBoardReq", kMissing},  {-116, "VogInstrBoardReq", kLength},  {-117, "VogInstrBoardReq", kWrongTag},
+    {-118, "VogInstrBoardRep", kMissing},  {-119, "VogInstrBoardRep", kMissing}, {-120, "VogInstrBoardRep", kLength},
     {-121, "VogInstrBoardRep", kWrongTag},
 };
 
@@ -214,14 +183,9 @@ constexpr Code kVOGSECBOARD[] = {
 };
 
 constexpr Code kVOGSECTOR[] = {
-    {-100, "VogSectorReq", kMissing},
-    {-101, "VogSectorReq", kLength},
-    {-102, "VogSectorReq", kWrongTag},
-    {-103, "VogSectorRep", kMissing},
-    {-104, "VogSectorRep", kMissing},
-    {-105, "VogSectorRep", kMissing},
-    {-106, "VogSectorRep", kLength},
-    {-107, "VogSectorRep", kWrongTag},
+    {-100, "VogSectorReq", kMissing}, {-101, "VogSectorReq", kLength},   {-102, "VogSectorReq", kWrongTag},
+    {-103, "VogSectorRep", kMissing}, {-104, "VogSectorRep", kMissing},  {-105, "VogSectorRep", kMissing},
+    {-106, "VogSectorRep", kLength},  {-107, "VogSectorRep", kWrongTag},
 };
 
 constexpr Code kVOGINDEX[] = {
@@ -261,22 +225,14 @@ constexpr Code kVOGINDEX[] = {
 };
 
 constexpr Code kVOGSETTLEMENTPRICE[] = {
-    {-100, "VogSecSettlePriceHistReq", kMissing},
-    {-101, "VogSecSettlePriceHistReq", kLength},
-    {-102, "VogSecSettlePriceHistReq", kWrongTag},
-    {-103, "VogSecSettlePriceHistRep", kMissing},
-    {-104, "VogSecSettlePriceHistRep", kMissing},
-    {-105, "VogSecSettlePriceHistRep", kMissing},
-    {-106, "VogSecSettlePriceHistRep", kMissing},
-    {-107, "VogSecSettlePriceHistRep", kMissing},
-    {-108, "VogSecSettlePriceHistRep", kMissing},
-    {-109, "VogSecSettlePriceHistRep", kLength},
-    {-110, "VogSecSettlePriceHistRep", kWrongTag},
-    {-111, "VogSecSettlePriceHistSetPrice", kMissing},
-    {-112, "VogSecSettlePriceHistSetPrice", kMissing},
-    {-113, "VogSecSettlePriceHistSetPrice", kMissing},
-    {-114, "VogSecSettlePriceHistSetPrice", kLength},
-    {-115, "VogSecSettlePriceHistSetPrice", kWrongTag},
+    {-100, "VogSecSettlePriceHistReq", kMissing},      {-101, "VogSecSettlePriceHistReq", kLength},
+    {-102, "VogSecSettlePriceHistReq", kWrongTag},     {-103, "VogSecSettlePriceHistRep", kMissing},
+    {-104, "VogSecSettlePriceHistRep", kMissing},      {-105, "VogSecSettlePriceHistRep", kMissing},
+    {-106, "VogSecSettlePriceHistRep", kMissing},      {-107, "VogSecSettlePriceHistRep", kMissing},
+    {-108, "VogSecSettlePriceHistRep", kMissing},      {-109, "VogSecSettlePriceHistRep", kLength},
+    {-110, "VogSecSettlePriceHistRep", kWrongTag},     {-111, "VogSecSettlePriceHistSetPrice", kMissing},
+    {-112, "VogSecSettlePriceHistSetPrice", kMissing}, {-113, "VogSecSettlePriceHistSetPrice", kMissing},
+    {-114, "VogSecSettlePriceHistSetPrice", kLength},  {-115, "VogSecSettlePriceHistSetPrice", kWrongTag},
 };
 
 constexpr Code kVOGSUMMARY[] = {
@@ -311,73 +267,49 @@ constexpr Code kVOGSUMMARY[] = {
 };
 
 constexpr Code kVOGMKTSUMM[] = {
-    {-100, "VogMktSummByPriceChangeReq", kMissing},
-    {-101, "VogMktSummByPriceChangeReq", kMissing},
-    {-102, "VogMktSummByPriceChangeReq", kLength},
-    {-103, "VogMktSummByPriceChangeReq", kWrongTag},
-    {-104, "VogMktSummByPriceChangeRep", kMissing},
-    {-105, "VogMktSummByPriceChangeRep", kMissing},
-    {-106, "VogMktSummByPriceChangeRep", kMissing},
-    {-107, "VogMktSummByPriceChangeRep", kMissing},
-    {-108, "VogMktSummByPriceChangeRep", kLength},
-    {-109, "VogMktSummByPriceChangeRep", kWrongTag},
-    {-110, "VogMktSummByFirmChangeReq", kMissing},
-    {-111, "VogMktSummByFirmChangeReq", kLength},
-    {-112, "VogMktSummByFirmChangeReq", kWrongTag},
-    {-113, "VogMktSummByFirmChangeRep", kMissing},
-    {-114, "VogMktSummByFirmChangeRep", kMissing},
-    {-115, "VogMktSummByFirmChangeRep", kMissing},
-    {-116, "VogMktSummByFirmChangeRep", kMissing},
-    {-117, "VogMktSummByFirmChangeRep", kMissing},
-    {-118, "VogMktSummByFirmChangeRep", kLength},
-    {-119, "VogMktSummByFirmChangeRep", kWrongTag},
-    {-120, "VogMktSummByUserChangeReq", kMissing},
-    {-121, "VogMktSummByUserChangeReq", kLength},
-    {-122, "VogMktSummByUserChangeReq", kWrongTag},
-    {-123, "VogMktSummByUserChangeRep", kMissing},
-    {-124, "VogMktSummByUserChangeRep", kMissing},
-    {-125, "VogMktSummByUserChangeRep", kMissing},
-    {-126, "VogMktSummByUserChangeRep", kMissing},
-    {-127, "VogMktSummByUserChangeRep", kMissing},
-    {-128, "VogMktSummByUserChangeRep", kMissing},
-    {-129, "VogMktSummByUserChangeRep", kLength},
+    {-100, "VogMktSummByPriceChangeReq", kMissing}, {-101, "VogMktSummByPriceChangeReq", kMissing},
+    {-102, "VogMktSummByPriceChangeReq", kLength},  {-103, "VogMktSummByPriceChangeReq", kWrongTag},
+    {-104, "VogMktSummByPriceChangeRep", kMissing}, {-105, "VogMktSummByPriceChangeRep", kMissing},
+    {-106, "VogMktSummByPriceChangeRep", kMissing}, {-107, "VogMktSummByPriceChangeRep", kMissing},
+    {-108, "VogMktSummByPriceChangeRep", kLength},  {-109, "VogMktSummByPriceChangeRep", kWrongTag},
+    {-110, "VogMktSummByFirmChangeReq", kMissing},  {-111, "VogMktSummByFirmChangeReq", kLength},
+    {-112, "VogMktSummByFirmChangeReq", kWrongTag}, {-113, "VogMktSummByFirmChangeRep", kMissing},
+    {-114, "VogMktSummByFirmChangeRep", kMissing},  {-115, "VogMktSummByFirmChangeRep", kMissing},
+    {-116, "VogMktSummByFirmChangeRep", kMissing},  {-117, "VogMktSummByFirmChangeRep", kMissing},
+    {-118, "VogMktSummByFirmChangeRep", kLength},   {-119, "VogMktSummByFirmChangeRep", kWrongTag},
+    {-120, "VogMktSummByUserChangeReq", kMissing},  {-121, "VogMktSummByUserChangeReq", kLength},
+    {-122, "VogMktSummByUserChangeReq", kWrongTag}, {-123, "VogMktSummByUserChangeRep", kMissing},
+    {-124, "VogMktSummByUserChangeRep", kMissing},  {-125, "VogMktSummByUserChangeRep", kMissing},
+    {-126, "VogMktSummByUserChangeRep", kMissing},  {-127, "VogMktSummByUserChangeRep", kMissing},
+    {-128, "VogMktSummByUserChangeRep", kMissing},  {-129, "VogMktSummByUserChangeRep", kLength},
     {-130, "VogMktSummByUserChangeRep", kWrongTag},
 };
 
 constexpr Code kVOGPRICEPARAM[] = {
-    {-100, "VogPriceParamReq", kMissing},
-    {-101, "VogPriceParamReq", kLength},
-    {-102, "VogPriceParamReq", kWrongTag},
-    {-103, "VogPriceParamRep", kMissing},
-    {-104, "VogPriceParamRep", kMissing},
-    {-105, "VogPriceParamRep", kMissing},
-    {-106, "VogPriceParamRep", kMissing},
-    {-107, "VogPriceParamRep", kMissing},
-    {-108, "VogPriceParamRep", kLength},
+    {-100, "VogPriceParamReq", kMissing},  {-101, "VogPriceParamReq", kLength},  {-102, "VogPriceParamReq", kWrongTag},
+    {-103, "VogPriceParamRep", kMissing},  {-104, "VogPriceParamRep", kMissing}, {-105, "VogPriceParamRep", kMissing},
+    {-106, "VogPriceParamRep", kMissing},  {-107, "VogPriceParamRep", kMissing}, {-108, "VogPriceParamRep", kLength},
     {-109, "VogPriceParamRep", kWrongTag},
 };
 
 class MarketDecodeCodes : public ::testing::TestWithParam<topics_test::ModuleCodes> {};
 
-TEST_P(MarketDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder)
-{
-    topics_test::ExpectModuleCodes(GetParam());
-}
+TEST_P(MarketDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder) { topics_test::ExpectModuleCodes(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Market, MarketDecodeCodes,
-    ::testing::Values(
-        topics_test::Codes("VOGBOARD", Vog::VOGBOARD_decodeCodes, kVOGBOARD),
-        topics_test::Codes("VOGMARKET", Vog::VOGMARKET_decodeCodes, kVOGMARKET),
-        topics_test::Codes("VOGINSTR", Vog::VOGINSTR_decodeCodes, kVOGINSTR),
-        topics_test::Codes("VOGSEC", Vog::VOGSEC_decodeCodes, kVOGSEC),
-        topics_test::Codes("VOGSECBOARD", Vog::VOGSECBOARD_decodeCodes, kVOGSECBOARD),
-        topics_test::Codes("VOGSECTOR", Vog::VOGSECTOR_decodeCodes, kVOGSECTOR),
-        topics_test::Codes("VOGINDEX", Vog::VOGINDEX_decodeCodes, kVOGINDEX),
-        topics_test::Codes("VOGSETTLEMENTPRICE", Vog::VOGSETTLEMENTPRICE_decodeCodes, kVOGSETTLEMENTPRICE),
-        topics_test::Codes("VOGSUMMARY", Vog::VOGSUMMARY_decodeCodes, kVOGSUMMARY),
-        topics_test::Codes("VOGMKTSUMM", Vog::VOGMKTSUMM_decodeCodes, kVOGMKTSUMM),
-        topics_test::Codes("VOGPRICEPARAM", Vog::VOGPRICEPARAM_decodeCodes, kVOGPRICEPARAM)),
+    ::testing::Values(topics_test::Codes("VOGBOARD", Vog::VOGBOARD_decodeCodes, kVOGBOARD),
+                      topics_test::Codes("VOGMARKET", Vog::VOGMARKET_decodeCodes, kVOGMARKET),
+                      topics_test::Codes("VOGINSTR", Vog::VOGINSTR_decodeCodes, kVOGINSTR),
+                      topics_test::Codes("VOGSEC", Vog::VOGSEC_decodeCodes, kVOGSEC),
+                      topics_test::Codes("VOGSECBOARD", Vog::VOGSECBOARD_decodeCodes, kVOGSECBOARD),
+                      topics_test::Codes("VOGSECTOR", Vog::VOGSECTOR_decodeCodes, kVOGSECTOR),
+                      topics_test::Codes("VOGINDEX", Vog::VOGINDEX_decodeCodes, kVOGINDEX),
+                      topics_test::Codes("VOGSETTLEMENTPRICE", Vog::VOGSETTLEMENTPRICE_decodeCodes,
+                                         kVOGSETTLEMENTPRICE),
+                      topics_test::Codes("VOGSUMMARY", Vog::VOGSUMMARY_decodeCodes, kVOGSUMMARY),
+                      topics_test::Codes("VOGMKTSUMM", Vog::VOGMKTSUMM_decodeCodes, kVOGMKTSUMM),
+                      topics_test::Codes("VOGPRICEPARAM", Vog::VOGPRICEPARAM_decodeCodes, kVOGPRICEPARAM)),
     [](const ::testing::TestParamInfo<topics_test::ModuleCodes>& info) { return std::string(info.param.module); });
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ namespace topics_test {
 struct Code {
     int code;
     const char* type;
-    const char* text;  // nullptr: the type's wrong-tag text
+    const char* text; // nullptr: the type's wrong-tag text
 };
 
 constexpr const char* kMissing = "ERROR - SEQUENCE is missing non-optional elmt.";
@@ -30,8 +30,7 @@ struct ModuleCodes {
     const Code* end;
 };
 
-template <size_t N>
-ModuleCodes Codes(const char* module, const AsnDecodeCodeDesc* generated, const Code (&expected)[N])
+template <size_t N> ModuleCodes Codes(const char* module, const AsnDecodeCodeDesc* generated, const Code (&expected)[N])
 {
     return {module, generated, std::begin(expected), std::end(expected)};
 }
@@ -44,4 +43,4 @@ inline void ExpectModuleCodes(const ModuleCodes& m)
     ExpectDecodeCodes(m.generated, expected);
 }
 
-}  // namespace topics_test
+} // namespace topics_test

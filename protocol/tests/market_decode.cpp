@@ -27,15 +27,15 @@ using namespace Vog;
 using topics_test::DecodeCase;
 using topics_test::kCtx;
 using topics_test::kDateTime;
+using topics_test::kDecodes;
 using topics_test::kLong;
 using topics_test::kPrice;
-using topics_test::kSecBoard;
-using topics_test::kDecodes;
 using topics_test::kRoundTrips;
+using topics_test::kSecBoard;
 using trading_test::Cat;
 using trading_test::T;
 
-const std::string kBits = "03 01 00";                  // no order method
+const std::string kBits = "03 01 00"; // no order method
 
 // A price with its decimals, so that list elements can be told apart.
 std::string PriceWith(int decimals) { return "30 05 09 00 02 01 0" + std::to_string(decimals); }
@@ -48,8 +48,8 @@ TEST(MarketDecode, BoardsMarketsAndInstruments)
         {&VogBoardRep::_desc, "with boardName", T("30", Cat(boardRow, "04 01 4E")), kRoundTrips},
         {&VogBoardRep::_desc, "indefinite, ends after orderMethods", "30 80 " + boardRow + " 00 00", kDecodes},
         {&VogBoardRep::_desc, "second EOC octet not zero", "30 80 " + boardRow + " 00 01", kDecodes, true},
-        {&VogBoardRep::_desc, "constructed orderMethods",
-         T("30", Cat(kCtx, "04 01 42", "0A 01 00", "23 03 03 01 00")), kDecodes},
+        {&VogBoardRep::_desc, "constructed orderMethods", T("30", Cat(kCtx, "04 01 42", "0A 01 00", "23 03 03 01 00")),
+         kDecodes},
         {&VogBoardSuspend::_desc, "boardId only", "30 03 04 01 42", kRoundTrips},
         {&VogBoardSuspend::_desc, "displayMode popup under [1]", "30 06 04 01 42 81 01 02", kRoundTrips},
         {&VogBoardSuspend::_desc, "displayMode untagged is no member", "30 06 04 01 42 0A 01 02", -110},
@@ -58,8 +58,7 @@ TEST(MarketDecode, BoardsMarketsAndInstruments)
 
         {&VogMarketRep::_desc, "without marketName, three elements", T("30", Cat(kCtx, "04 01 4D", "0A 01 00")),
          kRoundTrips},
-        {&VogMarketRep::_desc, "with marketName", T("30", Cat(kCtx, "04 01 4D", "04 01 4E", "0A 01 01")),
-         kRoundTrips},
+        {&VogMarketRep::_desc, "with marketName", T("30", Cat(kCtx, "04 01 4D", "04 01 4E", "0A 01 01")), kRoundTrips},
         {&VogMarketRep::_desc, "a text where marketStatus belongs",
          T("30", Cat(kCtx, "04 01 4D", "04 01 4E", "04 01 4F")), -105},
         {&VogMarketSuspend::_desc, "displayMode statusline untagged", "30 06 04 01 4D 0A 01 01", kRoundTrips},
@@ -104,8 +103,8 @@ TEST(MarketDecode, SecuritiesAndSectors)
         {&VogSecChangeState::_desc, "secCode and messageText", "30 06 04 01 53 04 01 4D", kRoundTrips},
         {&VogSecChangeState::_desc, "every member",
          T("30", Cat("04 01 53", T("A1", "02 01 01 02 01 02"), "04 01 4D", "82 01 01", "83 01 31")), kRoundTrips},
-        {&VogSecChangeState::_desc, "indefinite, second EOC octet not zero", "30 80 04 01 53 04 01 4D 00 01",
-         kDecodes, true},
+        {&VogSecChangeState::_desc, "indefinite, second EOC octet not zero", "30 80 04 01 53 04 01 4D 00 01", kDecodes,
+         true},
         {&VogSecChangeState::_desc, "constructed displayMode", T("30", Cat("04 01 53", "04 01 4D", "A2 03 0A 01 01")),
          -146},
         {&VogSecSetForeignLimit::_desc, "a bare REAL", "30 05 04 01 53 09 00", kRoundTrips},
@@ -200,4 +199,4 @@ TEST(MarketDecode, SettlementPricesSummariesAndPriceParameters)
     });
 }
 
-}  // namespace
+} // namespace

@@ -51,19 +51,29 @@ const QueryBinding kQueries[] = {
     {275, "marketReq", &Vog::VogMarketReq::_desc, "marketRep", &Vog::VogMarketRep::_desc},
     {291, "secReq", &Vog::VogSecReq::_desc, "secRep", &Vog::VogSecRep::_desc},
     {292, "secStatesReq", &Vog::VogSecStatesReq::_desc, "secStatesRep", &Vog::VogSecStatesRep::_desc},
-    {293, "secStatesTransitionReq", &Vog::VogSecStatesTransitionReq::_desc, "secStatesTransitionRep", &Vog::VogSecStatesTransitionRep::_desc},
+    {293, "secStatesTransitionReq", &Vog::VogSecStatesTransitionReq::_desc, "secStatesTransitionRep",
+     &Vog::VogSecStatesTransitionRep::_desc},
     {294, "secBoardReq", &Vog::VogSecBoardReq::_desc, "secBoardRep", &Vog::VogSecBoardRep::_desc},
-    {295, "secBoardSnapshotReq", &Vog::VogSecBoardSnapshotReq::_desc, "secBoardSnapshotRep", &Vog::VogSecBoardSnapshotRep::_desc},
+    {295, "secBoardSnapshotReq", &Vog::VogSecBoardSnapshotReq::_desc, "secBoardSnapshotRep",
+     &Vog::VogSecBoardSnapshotRep::_desc},
     {296, "sectorReq", &Vog::VogSectorReq::_desc, "sectorRep", &Vog::VogSectorRep::_desc},
-    {298, "summaryInstrBoardReq", &Vog::VogSummaryInstrBoardReq::_desc, "summaryInstrBoardRep", &Vog::VogSummaryInstrBoardRep::_desc},
-    {299, "summarySectorMarketBoardReq", &Vog::VogSummarySectorMarketBoardReq::_desc, "summarySectorMarketBoardRep", &Vog::VogSummarySectorMarketBoardRep::_desc},
-    {314, "mktSummByPriceChangeReq", &Vog::VogMktSummByPriceChangeReq::_desc, "mktSummByPriceChangeRep", &Vog::VogMktSummByPriceChangeRep::_desc},
-    {315, "mktSummByFirmChangeReq", &Vog::VogMktSummByFirmChangeReq::_desc, "mktSummByFirmChangeRep", &Vog::VogMktSummByFirmChangeRep::_desc},
-    {316, "mktSummByUserChangeReq", &Vog::VogMktSummByUserChangeReq::_desc, "mktSummByUserChangeRep", &Vog::VogMktSummByUserChangeRep::_desc},
-    {322, "secBoardConvertPriceYieldReq", &Vog::VogSecBoardConvertPriceYieldReq::_desc, "secBoardConvertPriceYieldRep", &Vog::VogSecBoardConvertPriceYieldRep::_desc},
-    {323, "secBoardConvertYieldPriceReq", &Vog::VogSecBoardConvertYieldPriceReq::_desc, "secBoardConvertYieldPriceRep", &Vog::VogSecBoardConvertYieldPriceRep::_desc},
+    {298, "summaryInstrBoardReq", &Vog::VogSummaryInstrBoardReq::_desc, "summaryInstrBoardRep",
+     &Vog::VogSummaryInstrBoardRep::_desc},
+    {299, "summarySectorMarketBoardReq", &Vog::VogSummarySectorMarketBoardReq::_desc, "summarySectorMarketBoardRep",
+     &Vog::VogSummarySectorMarketBoardRep::_desc},
+    {314, "mktSummByPriceChangeReq", &Vog::VogMktSummByPriceChangeReq::_desc, "mktSummByPriceChangeRep",
+     &Vog::VogMktSummByPriceChangeRep::_desc},
+    {315, "mktSummByFirmChangeReq", &Vog::VogMktSummByFirmChangeReq::_desc, "mktSummByFirmChangeRep",
+     &Vog::VogMktSummByFirmChangeRep::_desc},
+    {316, "mktSummByUserChangeReq", &Vog::VogMktSummByUserChangeReq::_desc, "mktSummByUserChangeRep",
+     &Vog::VogMktSummByUserChangeRep::_desc},
+    {322, "secBoardConvertPriceYieldReq", &Vog::VogSecBoardConvertPriceYieldReq::_desc, "secBoardConvertPriceYieldRep",
+     &Vog::VogSecBoardConvertPriceYieldRep::_desc},
+    {323, "secBoardConvertYieldPriceReq", &Vog::VogSecBoardConvertYieldPriceReq::_desc, "secBoardConvertYieldPriceRep",
+     &Vog::VogSecBoardConvertYieldPriceRep::_desc},
     {328, "instrBoardReq", &Vog::VogInstrBoardReq::_desc, "instrBoardRep", &Vog::VogInstrBoardRep::_desc},
-    {334, "secSettlePriceHistReq", &Vog::VogSecSettlePriceHistReq::_desc, "secSettlePriceHistRep", &Vog::VogSecSettlePriceHistRep::_desc},
+    {334, "secSettlePriceHistReq", &Vog::VogSecSettlePriceHistReq::_desc, "secSettlePriceHistRep",
+     &Vog::VogSecSettlePriceHistRep::_desc},
     {335, "priceparamReq", &Vog::VogPriceParamReq::_desc, "priceparamRep", &Vog::VogPriceParamRep::_desc},
 };
 
@@ -77,4 +87,4 @@ TEST(MarketEnvelope, EveryQueryHasItsRequestAndReplyAlternativeAndTravelsInThem)
     topics_test::ExpectQueries(std::begin(kQueries), std::end(kQueries));
 }
 
-}  // namespace
+} // namespace

@@ -52,4 +52,4 @@ TEST(QuoteBases, TransactionCarriesTheText)
     EXPECT_EQ(trading_test::GetText(transaction, "quoteBases"), " ABB");
 }
 
-}  // namespace
+} // namespace

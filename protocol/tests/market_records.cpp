@@ -144,4 +144,4 @@ TEST(MarketRecords, IndexValueListByPosition)
     EXPECT_EQ(list._getref("-1", false), nullptr);
 }
 
-}  // namespace
+} // namespace

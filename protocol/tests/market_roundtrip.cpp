@@ -25,10 +25,12 @@ class MarketRoundTrip : public ::testing::TestWithParam<const AsnModuleDesc*> {}
 
 TEST_P(MarketRoundTrip, EveryTypeFullyPopulated) { ExpectRoundTripAll(*GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Market, MarketRoundTrip,
-                         ::testing::Values(&Vog::VOGBOARD_moduleDesc, &Vog::VOGINDEX_moduleDesc, &Vog::VOGINSTR_moduleDesc, &Vog::VOGMARKET_moduleDesc, &Vog::VOGMKTSUMM_moduleDesc, &Vog::VOGPRICEPARAM_moduleDesc, &Vog::VOGSEC_moduleDesc, &Vog::VOGSECBOARD_moduleDesc, &Vog::VOGSECTOR_moduleDesc, &Vog::VOGSETTLEMENTPRICE_moduleDesc, &Vog::VOGSUMMARY_moduleDesc),
-                         [](const ::testing::TestParamInfo<const AsnModuleDesc*>& info) {
-                             return std::string(info.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Market, MarketRoundTrip,
+    ::testing::Values(&Vog::VOGBOARD_moduleDesc, &Vog::VOGINDEX_moduleDesc, &Vog::VOGINSTR_moduleDesc,
+                      &Vog::VOGMARKET_moduleDesc, &Vog::VOGMKTSUMM_moduleDesc, &Vog::VOGPRICEPARAM_moduleDesc,
+                      &Vog::VOGSEC_moduleDesc, &Vog::VOGSECBOARD_moduleDesc, &Vog::VOGSECTOR_moduleDesc,
+                      &Vog::VOGSETTLEMENTPRICE_moduleDesc, &Vog::VOGSUMMARY_moduleDesc),
+    [](const ::testing::TestParamInfo<const AsnModuleDesc*>& info) { return std::string(info.param->name); });
 
-}  // namespace
+} // namespace

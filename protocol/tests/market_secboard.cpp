@@ -15,22 +15,20 @@ namespace {
 
 using namespace Vog;
 using topics_test::DecodeCase;
-using topics_test::kPrice;
-using topics_test::kSecBoard;
 using topics_test::kDecodes;
+using topics_test::kPrice;
 using topics_test::kRoundTrips;
+using topics_test::kSecBoard;
 using trading_test::Cat;
 using trading_test::EncodeHex;
 using trading_test::T;
-
 
 // The static half with no optional member: six by-value texts "X", equity,
 // lot size 100, two price decimals, either initiator, zero volume and value.
 const std::string kStaticContent =
     "04 01 58 04 01 58 04 01 58 04 01 58 04 01 58 0A 01 05 04 01 58 02 01 64 02 01 02 0A 01 02 30 02 09 00 30 02 09 00";
 
-template <class Fixed = VogPrice>
-Fixed* NewPrice(double value)
+template <class Fixed = VogPrice> Fixed* NewPrice(double value)
 {
     auto* p = new Fixed;
     p->value = value;
@@ -69,8 +67,7 @@ TEST(SecBoardRecords, HalvesOnTheWire)
     const std::string s = kStaticContent;
     topics_test::ExpectDecodeCases({
         {&VogSecBoardRepStatic::_desc, "the fixture", "30 26 " + s, kRoundTrips},
-        {&VogSecBoardRepStatic::_desc, "secClassId as INTEGER",
-         "30 26 " + s.substr(0, 45) + "02" + s.substr(47), -107},
+        {&VogSecBoardRepStatic::_desc, "secClassId as INTEGER", "30 26 " + s.substr(0, 45) + "02" + s.substr(47), -107},
         {&VogSecBoardRepStatic::_desc, "a text where totValue belongs",
          T("30", s.substr(0, s.size() - 12) + " 04 02 09 00"), -113},
         {&VogSecBoardRepStatic::_desc, "listingTypeId before issuerId",
@@ -235,4 +232,4 @@ TEST(SecBoardQueries, ANewSnapshotHoldsZeros)
     EXPECT_EQ(static_cast<int>(snap.inheritedStatus), 0);
 }
 
-}  // namespace
+} // namespace

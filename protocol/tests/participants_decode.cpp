@@ -26,13 +26,12 @@ namespace {
 using namespace Vog;
 using topics_test::kCtx;
 using topics_test::kDateTime;
+using topics_test::kDecodes;
 using topics_test::kLong;
 using topics_test::kPrice;
-using topics_test::kDecodes;
 using topics_test::kRoundTrips;
 using trading_test::Cat;
 using trading_test::T;
-
 
 TEST(ParticipantsDecode, AuditEventsCashPoolsAndDepositoryAccounts)
 {
@@ -46,11 +45,12 @@ TEST(ParticipantsDecode, AuditEventsCashPoolsAndDepositoryAccounts)
         {&VogAuditEventRep::_desc, "primitive auditEvent", T("30", Cat(kCtx, "02 01 05", "81 01 00")), -131},
         {&VogAuditEvent::_desc, "no optional member", T("30", Cat(event, "04 01 54")), kRoundTrips},
         {&VogAuditEvent::_desc, "every member",
-         T("30", Cat(event, "0A 01 02", "81 01 55", "82 01 46", "83 01 56", "A4 03 0A 01 01",
-                     "A5 06 0A 01 06 04 01 55", "04 01 54")),
+         T("30",
+           Cat(event, "0A 01 02", "81 01 55", "82 01 46", "83 01 56", "A4 03 0A 01 01", "A5 06 0A 01 06 04 01 55",
+               "04 01 54")),
          kRoundTrips},
-        {&VogAuditEvent::_desc, "toWhom before toWhat", T("30", Cat(event, "A5 03 0A 01 06", "A4 03 0A 01 01", "04 01 54")),
-         -107},
+        {&VogAuditEvent::_desc, "toWhom before toWhat",
+         T("30", Cat(event, "A5 03 0A 01 06", "A4 03 0A 01 01", "04 01 54")), -107},
         {&VogAuditEvent::_desc, "texts in constructed form", T("30", Cat(event, "A1 03 04 01 55", "24 03 04 01 54")),
          kDecodes},
         {&VogAuditEventTypeRep::_desc, "without displayMode", T("30", Cat(kCtx, "02 01 01", type, "04 01 44")),
@@ -61,10 +61,10 @@ TEST(ParticipantsDecode, AuditEventsCashPoolsAndDepositoryAccounts)
 
         {&VogCashPosChangeLimit::_desc, "nothing set", "30 00", kRoundTrips},
         {&VogCashPosChangeLimit::_desc, "allowHardBreach only", "30 03 86 01 FF", kRoundTrips},
-        {&VogCashPosChangeLimit::_desc, "every member", T("30", Cat("A1 02 09 00", "83 01 00", "A4 02 09 00", "86 01 FF")),
-         kRoundTrips},
-        {&VogCashPosChangeLimitForAcc::_desc, "an empty limit", T("30", Cat("30 09 04 01 46 04 01 41 04 01 43", "30 00")),
-         kRoundTrips},
+        {&VogCashPosChangeLimit::_desc, "every member",
+         T("30", Cat("A1 02 09 00", "83 01 00", "A4 02 09 00", "86 01 FF")), kRoundTrips},
+        {&VogCashPosChangeLimitForAcc::_desc, "an empty limit",
+         T("30", Cat("30 09 04 01 46 04 01 41 04 01 43", "30 00")), kRoundTrips},
         {&VogCashPosChange::_desc, "balances by position", T("30", Cat("04 01 43", kLong, kLong)), kRoundTrips},
         {&VogCashPosChange::_desc, "every member",
          T("30", Cat("04 01 43", "A1 02 09 00", kLong, kLong, "A2 02 09 00", "A3 02 09 00")), kRoundTrips},
@@ -99,9 +99,8 @@ TEST(ParticipantsDecode, FirmsHoldingsMessagesAndNews)
         {&VogFirmRep::_desc, "seqContext only", "30 02 30 00", kRoundTrips},
         {&VogFirmRep::_desc, "statics without firmId", T("30", Cat(kCtx, T("A1", statics))), kRoundTrips},
         {&VogFirmRepStatic::_desc, "third text is clearingCode", T("30", statics), kRoundTrips},
-        {&VogFirmRepStatic::_desc, "every member", T("30", Cat("04 01 4E", "04 01 54", "0A 01 00", "81 01 31", "82 01 32",
-                                                            "83 01 33", "04 01 43")),
-         kRoundTrips},
+        {&VogFirmRepStatic::_desc, "every member",
+         T("30", Cat("04 01 4E", "04 01 54", "0A 01 00", "81 01 31", "82 01 32", "83 01 33", "04 01 43")), kRoundTrips},
         {&VogFirmRepDynamic::_desc, "the two statuses", "30 06 0A 01 00 0A 01 01", kRoundTrips},
         {&VogFirmRepDynamic::_desc, "no firmStatus first", "30 06 02 01 00 0A 01 01", -100},
         {&VogFirmRep::_desc, "dynamics before statics",
@@ -119,8 +118,8 @@ TEST(ParticipantsDecode, FirmsHoldingsMessagesAndNews)
          T("30", Cat(holding, "02 01 01 02 01 02 02 01 03", kLong, kLong, "02 01 04 02 01 05 02 01 06")), kRoundTrips},
         {&VogHoldingChangeRep::_desc, "a text for wapDivisor",
          T("30", Cat(holding, "02 01 01 02 01 02 02 01 03", kLong, kLong, "02 01 04 02 01 05 04 01 06")), -113},
-        {&VogHoldingPledge::_desc, "without holdingType", T("30", Cat("04 01 44 04 01 46 04 01 53", "04 01 47", "02 01 05")),
-         kRoundTrips},
+        {&VogHoldingPledge::_desc, "without holdingType",
+         T("30", Cat("04 01 44 04 01 46 04 01 53", "04 01 47", "02 01 05")), kRoundTrips},
         {&VogHoldingPledge::_desc, "with holdingType",
          T("30", Cat("04 01 44 04 01 46 04 01 53", "0A 01 01", "04 01 47", "02 01 05")), kRoundTrips},
         {&VogHoldingTransfer::_desc, "frozen",
@@ -184,7 +183,8 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
     const std::string details = Cat("02 01 01", "04 01 41", "04 01 46", "04 01 44");
     const std::string grpKey = "30 06 04 01 46 04 01 47";
     const std::string userKey = "30 09 04 01 46 04 01 47 04 01 55";
-    const std::string position = Cat(kCtx, "30 06 04 01 53 04 01 41", "04 01 46", "02 01 01 02 01 02 02 01 03 02 01 04 02 01 05");
+    const std::string position =
+        Cat(kCtx, "30 06 04 01 53 04 01 41", "04 01 46", "02 01 01 02 01 02 02 01 03 02 01 04 02 01 05");
     const std::string eventRow = Cat(kCtx, "02 01 01", kDateTime, "02 01 05");
     topics_test::ExpectDecodeCases({
         {&VogTrdAccRep::_desc, "without command", T("30", Cat(kCtx, accRow)), kRoundTrips},
@@ -201,8 +201,8 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
          T("30", Cat(details, "31 80", entry, "00 01")), kDecodes, true},
         {&VogTrdAccDetailsRep::_desc, "an entry without plannedSell",
          T("30", Cat(details, T("31", Cat(T("30", "04 01 53 02 01 01 02 01 02 02 01 03"), entry)))), -104},
-        {&VogTrdAccDetailsReq::_desc, "secCode without firmId", T("30", Cat("02 01 01", "01 01 FF", "81 01 41", "83 01 53")),
-         kRoundTrips},
+        {&VogTrdAccDetailsReq::_desc, "secCode without firmId",
+         T("30", Cat("02 01 01", "01 01 FF", "81 01 41", "83 01 53")), kRoundTrips},
         {&VogTrdAccDetailsReq::_desc, "[3] before [2]",
          T("30", Cat("02 01 01", "01 01 FF", "81 01 41", "83 01 53", "82 01 46")), -112},
         {&VogTrdAccSuspend::_desc, "without displayMode", "30 06 04 01 46 04 01 41", kRoundTrips},
@@ -237,14 +237,15 @@ TEST(ParticipantsDecode, TradingAccountsGroupsPositionsAndEvents)
         {&VogTrdEventAdd::_desc, "priority first", "30 06 02 01 01 04 01 54", kRoundTrips},
         {&VogTrdEventAdd::_desc, "no priority", "30 03 04 01 54", -111},
         {&VogTrdEventRep::_desc, "market-wide", T("30", Cat(eventRow, "04 01 54", "0A 01 00")), kRoundTrips},
-        {&VogTrdEventRep::_desc, "secCode alone after status", T("30", Cat(eventRow, "04 01 54", "0A 01 00", "85 01 53")),
-         kRoundTrips},
+        {&VogTrdEventRep::_desc, "secCode alone after status",
+         T("30", Cat(eventRow, "04 01 54", "0A 01 00", "85 01 53")), kRoundTrips},
         {&VogTrdEventRep::_desc, "every member",
-         T("30", Cat(eventRow, "81 01 0A", "A2 06 02 01 01 02 01 02", "04 01 54", "0A 01 01", "83 01 42", "84 01 49",
-                     "85 01 53")),
+         T("30",
+           Cat(eventRow, "81 01 0A", "A2 06 02 01 01 02 01 02", "04 01 54", "0A 01 01", "83 01 42", "84 01 49",
+               "85 01 53")),
          kRoundTrips},
-        {&VogTrdEventRep::_desc, "primitive actualEventTime", T("30", Cat(eventRow, "82 01 00", "04 01 54", "0A 01 00")),
-         -107},
+        {&VogTrdEventRep::_desc, "primitive actualEventTime",
+         T("30", Cat(eventRow, "82 01 00", "04 01 54", "0A 01 00")), -107},
         {&VogTrdEventRep::_desc, "status of no name", T("30", Cat(eventRow, "04 01 54", "0A 01 07")), kRoundTrips},
         {&VogTrdEventTransitionRep::_desc, "an INTEGER for transitionId", T("30", Cat(kCtx, "02 01 00")), -121},
     });
@@ -280,8 +281,8 @@ TEST(ParticipantsDecode, UsersLogOnAndOrderRules)
         {&VogUserUpdateActivityStatus::_desc, "end-of-contents in a definite list", "30 04 31 02 00 00", -105},
         {&VogUserSetIPAddrRange::_desc, "six members, empty addresses",
          T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00 04 00")), kRoundTrips},
-        {&VogUserSetIPAddrRange::_desc, "three addresses", T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00 02 01 00")),
-         -158},
+        {&VogUserSetIPAddrRange::_desc, "three addresses",
+         T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00 02 01 00")), -158},
         {&VogUserSetIPAddrRange::_desc, "three addresses at the end of the data",
          T("30", Cat("04 01 55", "0A 01 01", "04 00 04 00 04 00")), -22},
         {&VogUserForceLogoff::_desc, "userId alone", "30 03 04 01 55", kRoundTrips},
@@ -302,4 +303,4 @@ TEST(ParticipantsDecode, UsersLogOnAndOrderRules)
     });
 }
 
-}  // namespace
+} // namespace

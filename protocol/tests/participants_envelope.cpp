@@ -80,13 +80,19 @@ const Binding kTransactions[] = {
 
 const QueryBinding kQueries[] = {
     {256, "permissionReq", &Vog::VogPermissionReq::_desc, "permissionRep", &Vog::VogPermissionRep::_desc},
-    {257, "auditEventGroupReq", &Vog::VogAuditEventGroupReq::_desc, "auditEventGroupRep", &Vog::VogAuditEventGroupRep::_desc},
-    {258, "auditEventTypeReq", &Vog::VogAuditEventTypeReq::_desc, "auditEventTypeRep", &Vog::VogAuditEventTypeRep::_desc},
+    {257, "auditEventGroupReq", &Vog::VogAuditEventGroupReq::_desc, "auditEventGroupRep",
+     &Vog::VogAuditEventGroupRep::_desc},
+    {258, "auditEventTypeReq", &Vog::VogAuditEventTypeReq::_desc, "auditEventTypeRep",
+     &Vog::VogAuditEventTypeRep::_desc},
     {259, "auditEventReq", &Vog::VogAuditEventReq::_desc, "auditEventRep", &Vog::VogAuditEventRep::_desc},
-    {260, "messageTemplateReq", &Vog::VogMessageTemplateReq::_desc, "messageTemplateRep", &Vog::VogMessageTemplateRep::_desc},
-    {262, "cashPosChangeByAccReq", &Vog::VogCashPosChangeByAccReq::_desc, "cashPosChangeByAccRep", &Vog::VogCashPosChangeByAccRep::_desc},
-    {263, "cashPosChangeByFirmReq", &Vog::VogCashPosChangeByFirmReq::_desc, "cashPosChangeByFirmRep", &Vog::VogCashPosChangeByFirmRep::_desc},
-    {264, "cashPosChangeByUserReq", &Vog::VogCashPosChangeByUserReq::_desc, "cashPosChangeByUserRep", &Vog::VogCashPosChangeByUserRep::_desc},
+    {260, "messageTemplateReq", &Vog::VogMessageTemplateReq::_desc, "messageTemplateRep",
+     &Vog::VogMessageTemplateRep::_desc},
+    {262, "cashPosChangeByAccReq", &Vog::VogCashPosChangeByAccReq::_desc, "cashPosChangeByAccRep",
+     &Vog::VogCashPosChangeByAccRep::_desc},
+    {263, "cashPosChangeByFirmReq", &Vog::VogCashPosChangeByFirmReq::_desc, "cashPosChangeByFirmRep",
+     &Vog::VogCashPosChangeByFirmRep::_desc},
+    {264, "cashPosChangeByUserReq", &Vog::VogCashPosChangeByUserReq::_desc, "cashPosChangeByUserRep",
+     &Vog::VogCashPosChangeByUserRep::_desc},
     {265, "depAccReq", &Vog::VogDepAccReq::_desc, "depAccRep", &Vog::VogDepAccRep::_desc},
     {266, "firmReq", &Vog::VogFirmReq::_desc, "firmRep", &Vog::VogFirmRep::_desc},
     {268, "holdingChangeReq", &Vog::VogHoldingChangeReq::_desc, "holdingChangeRep", &Vog::VogHoldingChangeRep::_desc},
@@ -99,8 +105,10 @@ const QueryBinding kQueries[] = {
     {309, "trdAccGrpReq", &Vog::VogTrdAccGrpReq::_desc, "trdAccGrpRep", &Vog::VogTrdAccGrpRep::_desc},
     {310, "trdAccGrpUserReq", &Vog::VogTrdAccGrpUserReq::_desc, "trdAccGrpUserRep", &Vog::VogTrdAccGrpUserRep::_desc},
     {312, "trdEventReq", &Vog::VogTrdEventReq::_desc, "trdEventRep", &Vog::VogTrdEventRep::_desc},
-    {313, "trdEventTransitionReq", &Vog::VogTrdEventTransitionReq::_desc, "trdEventTransitionRep", &Vog::VogTrdEventTransitionRep::_desc},
-    {317, "trdAccPositionChangeReq", &Vog::VogTrdAccPositionChangeReq::_desc, "trdAccPositionChangeRep", &Vog::VogTrdAccPositionChangeRep::_desc},
+    {313, "trdEventTransitionReq", &Vog::VogTrdEventTransitionReq::_desc, "trdEventTransitionRep",
+     &Vog::VogTrdEventTransitionRep::_desc},
+    {317, "trdAccPositionChangeReq", &Vog::VogTrdAccPositionChangeReq::_desc, "trdAccPositionChangeRep",
+     &Vog::VogTrdAccPositionChangeRep::_desc},
     {318, "userReq", &Vog::VogUserReq::_desc, "userRep", &Vog::VogUserRep::_desc},
     {320, "userIpAddrReq", &Vog::VogUserIpAddrReq::_desc, "userIpAddrRep", &Vog::VogUserIpAddrRep::_desc},
     {327, "userOrderRuleReq", &Vog::VogUserOrderRuleReq::_desc, "userOrderRuleRep", &Vog::VogUserOrderRuleRep::_desc},
@@ -117,4 +125,4 @@ TEST(ParticipantsEnvelope, EveryQueryHasItsRequestAndReplyAlternativeAndTravelsI
     topics_test::ExpectQueries(std::begin(kQueries), std::end(kQueries));
 }
 
-}  // namespace
+} // namespace

@@ -214,4 +214,4 @@ TEST(PermissionChoice, CopyOfAChoiceWithoutValueHoldsNone)
     EXPECT_EQ(copy.value, nullptr);
 }
 
-}  // namespace
+} // namespace

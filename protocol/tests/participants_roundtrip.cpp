@@ -27,10 +27,13 @@ class ParticipantsRoundTrip : public ::testing::TestWithParam<const AsnModuleDes
 
 TEST_P(ParticipantsRoundTrip, EveryTypeFullyPopulated) { ExpectRoundTripAll(*GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Participants, ParticipantsRoundTrip,
-                         ::testing::Values(&Vog::VOGAUDITEVENT_moduleDesc, &Vog::VOGCASHPOOL_moduleDesc, &Vog::VOGDEPACC_moduleDesc, &Vog::VOGFIRM_moduleDesc, &Vog::VOGHOLDING_moduleDesc, &Vog::VOGMESSAGE_moduleDesc, &Vog::VOGNEWS_moduleDesc, &Vog::VOGPERMISSION_moduleDesc, &Vog::VOGTRDACC_moduleDesc, &Vog::VOGTRDACCGRP_moduleDesc, &Vog::VOGTRDACCPOSITION_moduleDesc, &Vog::VOGTRDEVENT_moduleDesc, &Vog::VOGUSER_moduleDesc),
-                         [](const ::testing::TestParamInfo<const AsnModuleDesc*>& info) {
-                             return std::string(info.param->name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Participants, ParticipantsRoundTrip,
+    ::testing::Values(&Vog::VOGAUDITEVENT_moduleDesc, &Vog::VOGCASHPOOL_moduleDesc, &Vog::VOGDEPACC_moduleDesc,
+                      &Vog::VOGFIRM_moduleDesc, &Vog::VOGHOLDING_moduleDesc, &Vog::VOGMESSAGE_moduleDesc,
+                      &Vog::VOGNEWS_moduleDesc, &Vog::VOGPERMISSION_moduleDesc, &Vog::VOGTRDACC_moduleDesc,
+                      &Vog::VOGTRDACCGRP_moduleDesc, &Vog::VOGTRDACCPOSITION_moduleDesc, &Vog::VOGTRDEVENT_moduleDesc,
+                      &Vog::VOGUSER_moduleDesc),
+    [](const ::testing::TestParamInfo<const AsnModuleDesc*>& info) { return std::string(info.param->name); });
 
-}  // namespace
+} // namespace

@@ -114,4 +114,4 @@ INSTANTIATE_TEST_SUITE_P(Envelope, EnvelopeAlternatives,
                              return std::string(info.param.desc->name);
                          });
 
-}  // namespace
+} // namespace

@@ -10,8 +10,7 @@ namespace {
 using runtime_test::Hex;
 using runtime_test::Input;
 
-std::string EncodedLen(AsnLen len, unsigned room, AsnLen* returned = nullptr,
-                       bool* writeErr = nullptr)
+std::string EncodedLen(AsnLen len, unsigned room, AsnLen* returned = nullptr, bool* writeErr = nullptr)
 {
     std::vector<char> block(room);
     AsnBuf b;
@@ -88,8 +87,7 @@ TEST(RuntimeLength, DecodesDefiniteAndIndefiniteForms)
 
 // The code that reading octets with one of the octet-layer decoders fails
 // with, 0 when it does not fail.
-template <class Reader>
-int FailureOf(Reader read, const char* octets)
+template <class Reader> int FailureOf(Reader read, const char* octets)
 {
     Input in(octets);
     AsnLen counted = 0;
@@ -104,15 +102,9 @@ int FailureOf(Reader read, const char* octets)
     return code;
 }
 
-int LenFailure(const char* octets)
-{
-    return FailureOf(BDecLen, octets);
-}
+int LenFailure(const char* octets) { return FailureOf(BDecLen, octets); }
 
-int TagFailure(const char* octets)
-{
-    return FailureOf(BDecTag, octets);
-}
+int TagFailure(const char* octets) { return FailureOf(BDecTag, octets); }
 
 TEST(RuntimeLength, RefusesWhatItCannotRead)
 {
@@ -130,15 +122,9 @@ TEST(RuntimeTag, ReadsOneToThreeIdentifierOctets)
         AsnTag tag;
         AsnLen counted;
     } cases[] = {
-        {"30", 0x30000000, 1},
-        {"02", INTEGER_TAG_CODE, 1},
-        {"A1", 0xA1000000, 1},
-        {"1F 05", 0x1F050000, 2},
-        {"9F 1F", 0x9F1F0000, 2},
-        {"BF 7F", 0xBF7F0000, 2},
-        {"BF 83 01", 0xBF830100, 3},
-        {"BF FF 7F", 0xBFFF7F00, 3},
-        {"00", 0, 1},
+        {"30", 0x30000000, 1},       {"02", INTEGER_TAG_CODE, 1}, {"A1", 0xA1000000, 1},
+        {"1F 05", 0x1F050000, 2},    {"9F 1F", 0x9F1F0000, 2},    {"BF 7F", 0xBF7F0000, 2},
+        {"BF 83 01", 0xBF830100, 3}, {"BF FF 7F", 0xBFFF7F00, 3}, {"00", 0, 1},
     };
     for (const auto& c : cases) {
         Input in(c.octets);

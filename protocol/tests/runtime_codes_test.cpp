@@ -32,8 +32,7 @@ struct CodeCase {
     std::function<AsnType*()> make;
 };
 
-template <class T>
-std::function<AsnType*()> Make()
+template <class T> std::function<AsnType*()> Make()
 {
     return [] { return new T; };
 }

@@ -127,14 +127,10 @@ TEST_F(RuntimeFormat, FixedRealsShowTheirDecimals)
         bool showZero;
         const char* text;
     } cases[] = {
-        {0.000000001, absent, false, ""},
-        {0.000000001, absent, true, "0.000000001"},
-        {3.14159, 2, false, "3.14"},
-        {3.14159, 12, false, "3.141590000"},
-        {3.14159, -1, false, "3"},
-        {-2.25, 1, false, "-2.2"},
-        {std::nan(""), 2, false, ""},
-        {0.0, 2, true, "0.00"},
+        {0.000000001, absent, false, ""}, {0.000000001, absent, true, "0.000000001"},
+        {3.14159, 2, false, "3.14"},      {3.14159, 12, false, "3.141590000"},
+        {3.14159, -1, false, "3"},        {-2.25, 1, false, "-2.2"},
+        {std::nan(""), 2, false, ""},     {0.0, 2, true, "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(VogFormat::FixedReal(Fixed(c.value, c.decimals), c.showZero, false), c.text)
@@ -165,8 +161,12 @@ TEST_F(RuntimeFormat, LocalisedNumbersFollowTheUsersLocale)
 
     UseLocale("hu_HU.UTF-8");
     EXPECT_STREQ(VogFormat::FixedReal(Fixed(1234567.891, 2), false, true),
-                 "1\xA0" "234\xA0" "567,89");
-    EXPECT_STREQ(VogFormat::Integer(Vog::VogInteger(-1234), false, true), "-1\xA0" "234");
+                 "1\xA0"
+                 "234\xA0"
+                 "567,89");
+    EXPECT_STREQ(VogFormat::Integer(Vog::VogInteger(-1234), false, true),
+                 "-1\xA0"
+                 "234");
 }
 
 TEST_F(RuntimeFormat, DatesAndTimesUseTheUsersFormats)

@@ -7,12 +7,10 @@
 namespace {
 
 const AsnNameDesc commandNames[] = {{"deleteTable", 1}, {"deleteRow", 2}, {nullptr, -1}};
-const AsnEnumTypeDesc commandDesc(nullptr, "Command", false, AsnTypeDesc::ENUMERATED, nullptr,
-                                  commandNames);
-const AsnAliasTypeDesc commandAlias(nullptr, "CommandAlias", false, AsnTypeDesc::ALIAS, nullptr,
-                                    &commandDesc);
-const AsnAliasTypeDesc commandAliasAlias(nullptr, "CommandAliasAlias", false, AsnTypeDesc::ALIAS,
-                                         nullptr, &commandAlias);
+const AsnEnumTypeDesc commandDesc(nullptr, "Command", false, AsnTypeDesc::ENUMERATED, nullptr, commandNames);
+const AsnAliasTypeDesc commandAlias(nullptr, "CommandAlias", false, AsnTypeDesc::ALIAS, nullptr, &commandDesc);
+const AsnAliasTypeDesc commandAliasAlias(nullptr, "CommandAliasAlias", false, AsnTypeDesc::ALIAS, nullptr,
+                                         &commandAlias);
 
 const AsnChoiceMemberDesc choiceMembers[] = {
     {"null", &AsnInt::_desc, 0},
@@ -20,8 +18,7 @@ const AsnChoiceMemberDesc choiceMembers[] = {
     {"again", &AsnReal::_desc, 5},
     {},
 };
-const AsnChoiceTypeDesc choiceDesc(nullptr, "Request", false, AsnTypeDesc::CHOICE, nullptr,
-                                   choiceMembers);
+const AsnChoiceTypeDesc choiceDesc(nullptr, "Request", false, AsnTypeDesc::CHOICE, nullptr, choiceMembers);
 
 TEST(RuntimeDesc, RuntimeClassesHaveTheirKinds)
 {
@@ -99,8 +96,7 @@ TEST(RuntimeDesc, CopiesKeepEveryField)
     EXPECT_EQ(copy.members, choiceMembers);
     EXPECT_STREQ(copy.name, "Request");
     EXPECT_EQ(copy.type, AsnTypeDesc::CHOICE);
-    const AsnListTypeDesc list(nullptr, "List", false, AsnTypeDesc::SET_OF, nullptr,
-                               &AsnInt::_desc);
+    const AsnListTypeDesc list(nullptr, "List", false, AsnTypeDesc::SET_OF, nullptr, &AsnInt::_desc);
     const AsnListTypeDesc listCopy(list);
     EXPECT_EQ(listCopy.base, &AsnInt::_desc);
 }

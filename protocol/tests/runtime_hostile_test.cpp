@@ -54,8 +54,7 @@ TEST(RuntimeHostile, NestingOfConstructedStringsIsBounded)
             deep.push_back(static_cast<char>(outer));
             deep.push_back(static_cast<char>(0x80));
         }
-        std::unique_ptr<AsnType> v(outer == 0x24 ? static_cast<AsnType*>(new AsnOcts)
-                                                 : new AsnBits);
+        std::unique_ptr<AsnType> v(outer == 0x24 ? static_cast<AsnType*>(new AsnOcts) : new AsnBits);
         EXPECT_EQ(DecodeInto(*v, deep).code, code);
     }
     // Nesting within the bound still decodes, also right after failures that
@@ -97,9 +96,9 @@ TEST(RuntimeHostile, ManySmallSegmentsStayWithinTheData)
 TEST(RuntimeHostile, ArbitraryInputNeverLeavesTheBuffer)
 {
     const std::vector<std::function<AsnType*()>> makers = {
-        [] { return new AsnInt; },  [] { return new AsnEnum; },  [] { return new AsnBool; },
-        [] { return new AsnReal; }, [] { return new AsnOcts; },  [] { return new AsnBits; },
-        [] { return new AsnOid; },  [] { return new AsnNull; },  [] { return new EXTERNAL; },
+        [] { return new AsnInt; },        [] { return new AsnEnum; }, [] { return new AsnBool; },
+        [] { return new AsnReal; },       [] { return new AsnOcts; }, [] { return new AsnBits; },
+        [] { return new AsnOid; },        [] { return new AsnNull; }, [] { return new EXTERNAL; },
         [] { return new VisibleString; },
     };
     const std::vector<std::vector<char>> seeds = {

@@ -48,11 +48,7 @@ TEST(RuntimeInt, DecodesSignExtendedContent)
         const char* octets;
         int32_t value;
     } cases[] = {
-        {"02 01 FF", -1},
-        {"02 02 00 FF", 255},
-        {"02 02 FF FF", -1},
-        {"02 04 00 00 00 01", 1},
-        {"02 81 01 05", 5},
+        {"02 01 FF", -1}, {"02 02 00 FF", 255}, {"02 02 FF FF", -1}, {"02 04 00 00 00 01", 1}, {"02 81 01 05", 5},
     };
     for (const auto& c : cases) {
         AsnInt v;
@@ -67,11 +63,7 @@ TEST(RuntimeInt, RefusesContentItCannotHold)
         const char* octets;
         int code;
     } cases[] = {
-        {"02 05 00 00 00 00 01", -7},
-        {"02 80 01 00 00", -7},
-        {"02 02 05", -8},
-        {"02 00", -8},
-        {"04 01 41", -53},
+        {"02 05 00 00 00 00 01", -7}, {"02 80 01 00 00", -7}, {"02 02 05", -8}, {"02 00", -8}, {"04 01 41", -53},
     };
     for (const auto& c : cases) {
         AsnInt v;
@@ -138,8 +130,7 @@ TEST(RuntimeRoot, ReportsMisuseOfTheRootClass)
 
     std::ostringstream os;
     root.Print(os);
-    EXPECT_EQ(os.str(),
-              "ERROR - Attempt to print an improperly formed ANY type (programming error).\n");
+    EXPECT_EQ(os.str(), "ERROR - Attempt to print an improperly formed ANY type (programming error).\n");
 
     char block[4];
     AsnBuf b;

@@ -61,8 +61,7 @@ inline std::string EncodeHex(AsnType& value)
 {
     std::vector<char> block(4096);
     unsigned length = 0;
-    const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value,
-                                           length);
+    const char* p = Vog::AsnBuffer::Encode(block.data(), static_cast<unsigned>(block.size()), value, length);
     if (!p)
         return "(does not fit)";
     return Hex(p, length);
@@ -112,9 +111,6 @@ inline Outcome DecodeInto(AsnType& value, const std::vector<char>& octets)
     return out;
 }
 
-inline Outcome DecodeInto(AsnType& value, std::string_view hex)
-{
-    return DecodeInto(value, Bytes(hex));
-}
+inline Outcome DecodeInto(AsnType& value, std::string_view hex) { return DecodeInto(value, Bytes(hex)); }
 
 } // namespace runtime_test

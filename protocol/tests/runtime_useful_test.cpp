@@ -63,18 +63,12 @@ TEST(RuntimeUseful, EachStringTypeTakesItsOwnTagInBothForms)
         unsigned tag;
         int wrongTagCode;
     } cases[] = {
-        {[] { return new ObjectDescriptor; }, 0x07, 50},
-        {[] { return new NumericString; }, 0x12, 49},
-        {[] { return new PrintableString; }, 0x13, 48},
-        {[] { return new TeletexString; }, 0x14, 47},
-        {[] { return new T61String; }, 0x14, 46},
-        {[] { return new VideotexString; }, 0x15, 45},
-        {[] { return new IA5String; }, 0x16, 44},
-        {[] { return new GraphicString; }, 0x19, 43},
-        {[] { return new VisibleString; }, 0x1A, 42},
-        {[] { return new ISO646String; }, 0x1A, 41},
-        {[] { return new GeneralString; }, 0x1B, 40},
-        {[] { return new UTCTime; }, 0x17, 39},
+        {[] { return new ObjectDescriptor; }, 0x07, 50}, {[] { return new NumericString; }, 0x12, 49},
+        {[] { return new PrintableString; }, 0x13, 48},  {[] { return new TeletexString; }, 0x14, 47},
+        {[] { return new T61String; }, 0x14, 46},        {[] { return new VideotexString; }, 0x15, 45},
+        {[] { return new IA5String; }, 0x16, 44},        {[] { return new GraphicString; }, 0x19, 43},
+        {[] { return new VisibleString; }, 0x1A, 42},    {[] { return new ISO646String; }, 0x1A, 41},
+        {[] { return new GeneralString; }, 0x1B, 40},    {[] { return new UTCTime; }, 0x17, 39},
         {[] { return new GeneralizedTime; }, 0x18, 38},
     };
     for (const auto& c : cases) {
@@ -132,8 +126,9 @@ TEST(RuntimeAny, KeysSharingTheirLowOctetMoveOneLevelDown)
     const auto key = [](int32_t v) {
         uint32_t h = 0;
         for (int i = 0; i < 4; ++i)
-            h = h * 65587u + static_cast<uint32_t>(static_cast<int32_t>(
-                                 static_cast<signed char>(static_cast<uint32_t>(v) >> (8 * i))));
+            h = h * 65587u +
+                static_cast<uint32_t>(
+                    static_cast<int32_t>(static_cast<signed char>(static_cast<uint32_t>(v) >> (8 * i))));
         return h;
     };
     const int32_t first = 90001;

@@ -258,27 +258,13 @@ const ExpectedCode vogordermarketmakerblock[] = {
 };
 
 const ExpectedCode vogquote[] = {
-    {-100, "VogQuoteId", "quoteNo"},
-    {-101, "VogQuoteId", "length"},
-    {-102, "VogQuoteId", "tag"},
-    {-103, "VogQuoteAdd", "secBoardId"},
-    {-104, "VogQuoteAdd", "quoteType"},
-    {-105, "VogQuoteAdd", "length"},
-    {-106, "VogQuoteAdd", "tag"},
-    {-107, "VogQuoteRemove", "quoteId"},
-    {-108, "VogQuoteRemove", "length"},
-    {-109, "VogQuoteRemove", "tag"},
-    {-110, "VogQuoteReq", "seqContext"},
-    {-111, "VogQuoteReq", "length"},
-    {-112, "VogQuoteReq", "tag"},
-    {-113, "VogQuoteRep", "seqContext"},
-    {-114, "VogQuoteRep", "quoteId"},
-    {-115, "VogQuoteRep", "secBoardId"},
-    {-116, "VogQuoteRep", "quoteType"},
-    {-117, "VogQuoteRep", "status"},
-    {-118, "VogQuoteRep", "time"},
-    {-119, "VogQuoteRep", "length"},
-    {-120, "VogQuoteRep", "tag"},
+    {-100, "VogQuoteId", "quoteNo"},     {-101, "VogQuoteId", "length"},      {-102, "VogQuoteId", "tag"},
+    {-103, "VogQuoteAdd", "secBoardId"}, {-104, "VogQuoteAdd", "quoteType"},  {-105, "VogQuoteAdd", "length"},
+    {-106, "VogQuoteAdd", "tag"},        {-107, "VogQuoteRemove", "quoteId"}, {-108, "VogQuoteRemove", "length"},
+    {-109, "VogQuoteRemove", "tag"},     {-110, "VogQuoteReq", "seqContext"}, {-111, "VogQuoteReq", "length"},
+    {-112, "VogQuoteReq", "tag"},        {-113, "VogQuoteRep", "seqContext"}, {-114, "VogQuoteRep", "quoteId"},
+    {-115, "VogQuoteRep", "secBoardId"}, {-116, "VogQuoteRep", "quoteType"},  {-117, "VogQuoteRep", "status"},
+    {-118, "VogQuoteRep", "time"},       {-119, "VogQuoteRep", "length"},     {-120, "VogQuoteRep", "tag"},
 };
 
 const ExpectedCode vognegdeal[] = {
@@ -474,10 +460,9 @@ TEST_P(TradingDecodeCodes, GeneratedTableListsTheProtocolsCodesInOrder)
     for (const AsnDecodeCodeDesc* g = m.generated; g->type; ++g, ++n) {
         ASSERT_LT(n, m.count) << m.module << ": more codes than the protocol has, from " << g->code;
         EXPECT_EQ(g->code, m.expected[n].code) << m.module << " entry " << n;
-        EXPECT_STREQ(g->type, m.expected[n].type) << m.module << " code " << m.expected[n].code << " ("
-                                                  << m.expected[n].site << ")";
-        EXPECT_EQ(std::string(g->text ? g->text : ""), ExpectedText(m.expected[n]))
-            << m.module << " code " << g->code;
+        EXPECT_STREQ(g->type, m.expected[n].type)
+            << m.module << " code " << m.expected[n].code << " (" << m.expected[n].site << ")";
+        EXPECT_EQ(std::string(g->text ? g->text : ""), ExpectedText(m.expected[n])) << m.module << " code " << g->code;
     }
     EXPECT_EQ(n, m.count) << m.module << ": codes missing from " << (n < m.count ? m.expected[n].code : 0);
 }
@@ -495,4 +480,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Codes("VOGTRADEALLOCATION", Vog::VOGTRADEALLOCATION_decodeCodes, vogtradeallocation)),
     [](const ::testing::TestParamInfo<ModuleCodes>& info) { return std::string(info.param.module); });
 
-}  // namespace
+} // namespace

@@ -183,12 +183,13 @@ TEST(TradingEnvelope, OrderTravelsUnderFourTwentySix)
     SetInt(*order, "order.quantity", 100);
     SetInt(*order, "order.duration", 3);
     const std::string wire = EncodeHex(req);
-    EXPECT_EQ(wire, T("30", Cat("04 01 55", "BF 83 2A 15",
-                                "30 13 30 05 04 03 41 42 43 0A 01 00 0A 01 00 02 01 64 0A 01 03")));
+    EXPECT_EQ(
+        wire,
+        T("30", Cat("04 01 55", "BF 83 2A 15", "30 13 30 05 04 03 41 42 43 0A 01 00 0A 01 00 02 01 64 0A 01 03")));
     Vog::VogTransReq back;
     ASSERT_TRUE(DecodeHex(back, wire).ok);
     EXPECT_EQ(back.upTransMsg->choiceId, 426);
     EXPECT_EQ(GetInt(*back.upTransMsg->value, "order.quantity"), 100);
 }
 
-}  // namespace
+} // namespace

@@ -47,8 +47,9 @@ TEST(VogOrderMultiLeg, LegListOnTheWire)
     Leg(order.legList.Append(), "A", 1);
     Leg(order.legList.Append(), "B", 2);
     const std::string wire =
-        T("30", Cat(head, T("31", Cat(T("30", "30 03 04 01 41 0A 01 00 02 01 01"),
-                                      T("30", "30 03 04 01 42 0A 01 00 02 01 02")))));
+        T("30",
+          Cat(head,
+              T("31", Cat(T("30", "30 03 04 01 41 0A 01 00 02 01 01"), T("30", "30 03 04 01 42 0A 01 00 02 01 02")))));
     EXPECT_EQ(EncodeHex(order), wire);
 
     Vog::VogOrderMultiLeg back;
@@ -81,12 +82,11 @@ TEST(VogOrderMultiLeg, LegsTagTheirOptionalsDifferently)
 
     // Yield before price in a definite leg ends in the leg's length check.
     Vog::VogOrderMultiLegAmendSetOfSeq late;
-    EXPECT_EQ(DecodeHex(late, T("30", Cat(kOrderId, "0A 01 00", "02 01 01", "A6 02 09 00", "A5 02 09 00"))).code,
-              -103);
+    EXPECT_EQ(DecodeHex(late, T("30", Cat(kOrderId, "0A 01 00", "02 01 01", "A6 02 09 00", "A5 02 09 00"))).code, -103);
     Vog::VogOrderMultiLegSetOfSeq lateNew;
-    EXPECT_EQ(DecodeHex(lateNew, T("30", Cat("30 03 04 01 41", "0A 01 00", "02 01 01", "A5 02 09 00", "A4 02 09 00")))
-                  .code,
-              -108);
+    EXPECT_EQ(
+        DecodeHex(lateNew, T("30", Cat("30 03 04 01 41", "0A 01 00", "02 01 01", "A5 02 09 00", "A4 02 09 00"))).code,
+        -108);
 }
 
 TEST(VogOrderMultiLegApprove, MayBeEmpty)
@@ -105,9 +105,9 @@ TEST(VogOrderMultiLegApprove, MayBeEmpty)
 
 TEST(VogOrderMultiLegRep, RowKeyByPosition)
 {
-    const std::string statics =
-        T("A1", Cat("30 06 04 01 41 04 01 42", "04 01 4D", "04 01 55", "04 01 46", "02 01 0A", "02 01 02",
-                    T("30", "02 01 01 02 01 02 02 01 03"), "0A 01 03"));
+    const std::string statics = T("A1",
+                                  Cat("30 06 04 01 41 04 01 42", "04 01 4D", "04 01 55", "04 01 46", "02 01 0A",
+                                      "02 01 02", T("30", "02 01 01 02 01 02 02 01 03"), "0A 01 03"));
     Vog::VogOrderMultiLegRep row;
     const Decoded d = DecodeHex(row, T("30", Cat("30 00", statics)));
     ASSERT_TRUE(d.ok) << d.log;
@@ -215,11 +215,16 @@ TEST(VogOrderMarketMakerBlock, PairsKeepTheirOrder)
     Vog::VogOrderMarketMakerBlock block;
     Pair(block.mmorderList.Append(), 1);
     Pair(block.mmorderList.Append(), 2);
-    const std::string pair1 = T("30", Cat(T("30", "30 03 04 01 41 0A 01 00 0A 01 00 02 01 01 0A 01 03"), "01 01 00",
-                                          "01 01 FF"));
-    const std::string wire = T("30", T("31", Cat(pair1, T("30", Cat(T("30", "30 03 04 01 41 0A 01 00 0A 01 00 02 01 02 "
-                                                                             "0A 01 03"),
-                                                                     "01 01 00", "01 01 FF")))));
+    const std::string pair1 =
+        T("30", Cat(T("30", "30 03 04 01 41 0A 01 00 0A 01 00 02 01 01 0A 01 03"), "01 01 00", "01 01 FF"));
+    const std::string wire = T("30",
+                               T("31",
+                                 Cat(pair1,
+                                     T("30",
+                                       Cat(T("30",
+                                             "30 03 04 01 41 0A 01 00 0A 01 00 02 01 02 "
+                                             "0A 01 03"),
+                                           "01 01 00", "01 01 FF")))));
     EXPECT_EQ(EncodeHex(block), wire);
     Vog::VogOrderMarketMakerBlock back;
     const Decoded d = DecodeHex(back, wire);
@@ -300,4 +305,4 @@ TEST(VogOrderEntryBlock, YieldWithoutPriceFollowsTheQuantity)
     EXPECT_EQ(EncodeHex(back), wire);
 }
 
-}  // namespace
+} // namespace

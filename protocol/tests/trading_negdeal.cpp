@@ -19,7 +19,7 @@ using Vog::VogNegDealCPDetails;
 const std::string kSecBoard = T("30", "04 01 41 04 01 42");
 const std::string kOrderId = T("30", "04 02 4F 31");
 const std::string kDealHead = Cat("0A 01 00", kSecBoard);
-const std::string kDealTail = Cat("02 01 0A", "04 01 53");  // quantity 10, trade source "S"
+const std::string kDealTail = Cat("02 01 0A", "04 01 53"); // quantity 10, trade source "S"
 
 TEST(VogNegDeal, TwoSidedDetailsEndTheDeal)
 {
@@ -215,8 +215,9 @@ TEST(VogNegDeal, AllOptionalRecordsMayBeEmpty)
 
 std::string RepStatic(const std::string& afterQuantity)
 {
-    return T("30", Cat(kSecBoard, "04 01 49", "0A 01 00", "03 01 00", "04 01 55", "04 01 46", kOrderId, "04 01 56",
-                       "04 01 47", T("30", "02 01 01 02 01 02"), "02 01 0A", afterQuantity));
+    return T("30",
+             Cat(kSecBoard, "04 01 49", "0A 01 00", "03 01 00", "04 01 55", "04 01 46", kOrderId, "04 01 56",
+                 "04 01 47", T("30", "02 01 01 02 01 02"), "02 01 0A", afterQuantity));
 }
 
 TEST(VogNegDealRepStatic, PositionsOfTheSharedTags)
@@ -259,4 +260,4 @@ TEST(VogNegDealTwoSidedDetails, TimeoutIsPrimitiveOnly)
     EXPECT_NE(d.log.find("ERROR - Length discrepancy on sequence."), std::string::npos);
 }
 
-}  // namespace
+} // namespace

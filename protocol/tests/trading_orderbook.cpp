@@ -57,9 +57,9 @@ VogPricePointList ListOf(std::initializer_list<int> marks)
 struct GetrefCase {
     const char* name;
     bool create;
-    int result;               // mark of the element returned, -1 for null, 0 for a new element
-    std::vector<int> after;   // marks afterwards (a new element shows as 0)
-    int current;              // mark of the current element afterwards, -1 for none
+    int result; // mark of the element returned, -1 for null, 0 for a new element
+    std::vector<int> after; // marks afterwards (a new element shows as 0)
+    int current; // mark of the current element afterwards, -1 for none
 };
 
 void PrintTo(const GetrefCase& c, std::ostream* os) { *os << '"' << c.name << '"' << (c.create ? " create" : ""); }
@@ -233,8 +233,8 @@ TEST(VogPricePointList, DecodingAppendsToWhatTheListHolds)
 
 TEST(VogPricePointList, ElementsThatAreNoSequence)
 {
-    for (const std::string& hex : {T("31", Cat(Point("01"), "02 01 05")), T("31", Cat(Point("01"), "00 00")),
-                                   T("31", T("A1", "09 00"))}) {
+    for (const std::string& hex :
+         {T("31", Cat(Point("01"), "02 01 05")), T("31", Cat(Point("01"), "00 00")), T("31", T("A1", "09 00"))}) {
         VogPricePointList l;
         const Decoded d = DecodeHex(l, hex);
         EXPECT_EQ(d.code, -114) << hex;
@@ -279,8 +279,9 @@ TEST(VogOrderbookOrder, OrderIdIsOptionalInFront)
 
     Vog::VogOrderbookOrder withId;
     d = DecodeHex(withId,
-                  T("30", Cat(T("30", "04 02 4F 31"), "0A 01 00", kPrice, "02 01 0A", T("A1", "04 01 46"), "01 01 00",
-                              "01 01 00", "01 01 FF")));
+                  T("30",
+                    Cat(T("30", "04 02 4F 31"), "0A 01 00", kPrice, "02 01 0A", T("A1", "04 01 46"), "01 01 00",
+                        "01 01 00", "01 01 FF")));
     ASSERT_TRUE(d.ok) << d.log;
     EXPECT_EQ(GetText(withId, "orderId.orderNo"), "O1");
     EXPECT_EQ(GetText(withId, "firmId"), "F");
@@ -390,4 +391,4 @@ TEST(OrderBookByOrder, StoredRowsAreCopies)
     EXPECT_EQ(static_cast<int>(book.Find(1)->order->quantity), 10);
 }
 
-}  // namespace
+} // namespace

@@ -120,4 +120,4 @@ TEST(VogQuoteRep, FlatRow)
     EXPECT_EQ(DecodeHex(extra, T("30", Cat(head, time, "04 01 41"))).code, -119);
 }
 
-}  // namespace
+} // namespace

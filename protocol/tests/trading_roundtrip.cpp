@@ -24,12 +24,11 @@ TEST_P(TradingRoundTrip, EveryTypeFullyPopulated) { ExpectRoundTripAll(*GetParam
 
 INSTANTIATE_TEST_SUITE_P(Trading, TradingRoundTrip,
                          ::testing::Values(&Vog::VOGORDER_moduleDesc, &Vog::VOGORDERBOOK_moduleDesc,
-                                           &Vog::VOGORDERMULTILEG_moduleDesc,
-                                           &Vog::VOGORDERMARKETMAKERBLOCK_moduleDesc, &Vog::VOGQUOTE_moduleDesc,
-                                           &Vog::VOGNEGDEAL_moduleDesc, &Vog::VOGTRADE_moduleDesc,
-                                           &Vog::VOGTRADEALLOCATION_moduleDesc),
+                                           &Vog::VOGORDERMULTILEG_moduleDesc, &Vog::VOGORDERMARKETMAKERBLOCK_moduleDesc,
+                                           &Vog::VOGQUOTE_moduleDesc, &Vog::VOGNEGDEAL_moduleDesc,
+                                           &Vog::VOGTRADE_moduleDesc, &Vog::VOGTRADEALLOCATION_moduleDesc),
                          [](const ::testing::TestParamInfo<const AsnModuleDesc*>& info) {
                              return std::string(info.param->name);
                          });
 
-}  // namespace
+} // namespace

@@ -45,8 +45,7 @@ inline std::string T(std::string_view tag, std::string_view content)
 }
 
 // Elements side by side.
-template <class... S>
-std::string Cat(const S&... parts)
+template <class... S> std::string Cat(const S&... parts)
 {
     std::string out;
     for (std::string_view p : {std::string_view(parts)...}) {
@@ -89,10 +88,10 @@ private:
 };
 
 struct Decoded {
-    bool ok = false;          // ended without a failure and without reading past the data
-    int code = 0;             // the failure's code, 0 when none
-    std::string log;          // what the decoders wrote to std::cerr
-    AsnLen consumed = 0;      // octets counted by the decoders
+    bool ok = false; // ended without a failure and without reading past the data
+    int code = 0; // the failure's code, 0 when none
+    std::string log; // what the decoders wrote to std::cerr
+    AsnLen consumed = 0; // octets counted by the decoders
 };
 
 // Decodes one whole value (BDec) from the hex octets into value, which should
@@ -130,8 +129,7 @@ inline AsnType* At(AsnType& rec, std::string_view path, bool create)
     return cur;
 }
 
-template <class T>
-T& MemberAs(AsnType& rec, std::string_view path)
+template <class T> T& MemberAs(AsnType& rec, std::string_view path)
 {
     AsnType* m = At(rec, path, true);
     T* t = dynamic_cast<T*>(m);
@@ -171,4 +169,4 @@ inline std::string Printed(const AsnType& v)
     return os.str();
 }
 
-}  // namespace trading_test
+} // namespace trading_test

@@ -116,7 +116,7 @@ TEST(VogTradeRepDynamic, MergeTakesStatusAndPresentAmendTime)
 
 // --- allocations
 
-const std::string kAllocationId = T("30", Cat(kTradeId, "0A 01 01", "02 01 02"));  // T1, sell, allocation 2
+const std::string kAllocationId = T("30", Cat(kTradeId, "0A 01 01", "02 01 02")); // T1, sell, allocation 2
 
 TEST(VogTradeAllocationAdd, TheHostsTwentyFiveOctets)
 {
@@ -180,9 +180,11 @@ TEST(VogTradeAllocationRep, DynamicsUpdateKeepsTheStatics)
 {
     Vog::VogTradeAllocationRep stored;
     Vog::VogTradeAllocationRep full;
-    ASSERT_TRUE(DecodeHex(full, T("30", Cat(T("30", "A2 03 02 01 04"), kAllocationId,
-                                            AllocationStatic("", Cat(kDateTime, "04 01 55")).replace(0, 2, "A1"),
-                                            T("A2", "02 01 64 0A 01 01"))))
+    ASSERT_TRUE(DecodeHex(full,
+                          T("30",
+                            Cat(T("30", "A2 03 02 01 04"), kAllocationId,
+                                AllocationStatic("", Cat(kDateTime, "04 01 55")).replace(0, 2, "A1"),
+                                T("A2", "02 01 64 0A 01 01"))))
                     .ok);
     stored = full;
     Vog::VogTradeAllocationRep update;
@@ -197,4 +199,4 @@ TEST(VogTradeAllocationRep, DynamicsUpdateKeepsTheStatics)
     EXPECT_EQ(GetText(stored, "tradeAllocationId.tradeId.tradeNo"), "T1");
 }
 
-}  // namespace
+} // namespace

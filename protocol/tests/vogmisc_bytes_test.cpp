@@ -17,8 +17,7 @@ struct Refused {
     int code;
 };
 
-template <class T>
-void ExpectRefused(const Refused& c)
+template <class T> void ExpectRefused(const Refused& c)
 {
     T value;
     Decoded d = Decode(Hex(c.octets), value);
@@ -102,11 +101,11 @@ TEST(VogmiscEmptyRecords, DecodeOnlyWithoutContent)
 Vog::VogStatsRepStatic Statics()
 {
     Vog::VogStatsRepStatic s;
-    AsnInt* counts[] = {&s.statsVersion, &s.numBoard,      &s.numCurrency,   &s.numDepAcc,     &s.numIndex,
-                        &s.numInstrument, &s.numFirm,      &s.numLanguage,   &s.numMarket,     &s.numSecurity,
-                        &s.numSector,     &s.numSecBoard,  &s.numUser,       &s.numTrdAcc,     &s.numXRate,
-                        &s.maxCashPool,   &s.maxMessage,   &s.maxNegDeal,    &s.maxOrder,      &s.maxPermission,
-                        &s.maxSession,    &s.maxTimerEvent, &s.maxTrade,     &s.maxTrdEvent,   &s.maxLegsPerMulti};
+    AsnInt* counts[] = {&s.statsVersion,  &s.numBoard,      &s.numCurrency, &s.numDepAcc,   &s.numIndex,
+                        &s.numInstrument, &s.numFirm,       &s.numLanguage, &s.numMarket,   &s.numSecurity,
+                        &s.numSector,     &s.numSecBoard,   &s.numUser,     &s.numTrdAcc,   &s.numXRate,
+                        &s.maxCashPool,   &s.maxMessage,    &s.maxNegDeal,  &s.maxOrder,    &s.maxPermission,
+                        &s.maxSession,    &s.maxTimerEvent, &s.maxTrade,    &s.maxTrdEvent, &s.maxLegsPerMulti};
     int n = 1;
     for (AsnInt* c : counts)
         *c = n++;
@@ -314,4 +313,4 @@ TEST(VogmiscExternalMessages, OptionalNamesAndMemberOrder)
     EXPECT_EQ(ToHex(Encode(req)), "30 03 02 01 05");
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,4 @@
 
 #include <gtest/gtest.h>
 
-TEST(VogmiscRoundTrip, EveryTypeOfTheModule)
-{
-    ExpectRoundTripAll(Vog::VOGMISC_moduleDesc);
-}
+TEST(VogmiscRoundTrip, EveryTypeOfTheModule) { ExpectRoundTripAll(Vog::VOGMISC_moduleDesc); }

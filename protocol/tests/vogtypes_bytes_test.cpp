@@ -83,8 +83,7 @@ TEST(VogTypesBytes, NamedValuesAndBits)
          "none=0 board=1 security=2 secboard=3 trade=4 order=5 user=6 firm=7 instrument=8"},
         {&VogFirmClass::_desc, "broker=0 issuer=1 institution=2 exchange=3 other=4"},
         {&VogDisseminationStatus::_desc, "notmatched=1 nodelay=2 delayed=3 sent=4 released=5 lapsed=6"},
-        {&VogOrderDuration::_desc,
-         "immediate=1 session=2 day=3 goodTilDate=4 goodTilTime=5 goodTilCancelled=6"},
+        {&VogOrderDuration::_desc, "immediate=1 session=2 day=3 goodTilDate=4 goodTilTime=5 goodTilCancelled=6"},
         {&VogOrderFillType::_desc, "fillAny=0 fillMinimumQuantity=1 fillAllOrNone=2"},
         {&VogOrderType::_desc, "limit=0 market=1"},
         {&VogOrderStatus::_desc,
@@ -196,7 +195,7 @@ TEST(VogTypesBytes, KeyRecordDecoding)
         const AsnTypeDesc* type;
         int code;
     } cases[] = {
-        {"30 07 04 02 4F 37 04 01 41", &VogOrderId::_desc, -101},         // a text where speedIndex belongs
+        {"30 07 04 02 4F 37 04 01 41", &VogOrderId::_desc, -101}, // a text where speedIndex belongs
         {"30 80 04 02 4F 37 02 01 05 00 00", &VogOrderId::_desc, 0},
         {"30 80 04 02 4F 37 00 00", &VogOrderId::_desc, 0},
         {"30 03 02 01 05", &VogOrderId::_desc, -100},
@@ -210,7 +209,7 @@ TEST(VogTypesBytes, KeyRecordDecoding)
         {"30 08 0A 01 02 04 03 53 31 32", &VogEventSubject::_desc, 0},
         {"30 05 04 03 53 31 32", &VogEventSubject::_desc, -119},
         {"30 06 04 02 41 42 05 00", &VogSecOptBoardId::_desc, -131},
-        {"30 05 04 02 41 42 05", &VogSecOptBoardId::_desc, 0},  // the identifier octet alone fills the length
+        {"30 05 04 02 41 42 05", &VogSecOptBoardId::_desc, 0}, // the identifier octet alone fills the length
         {"30 04 30 02 09 00", &VogSurvStats::_desc, -22},
         {"30 08 30 02 09 00 30 02 09 00", &VogSurvStats::_desc, 0},
         {"30 06 04 01 46 04 01 55", &VogTrdAccGrpFirmUserId::_desc, -22},
@@ -292,4 +291,4 @@ TEST(VogTypesBytes, GetrefOfKeyRecords)
     EXPECT_NE(subject._getref("subjectId", true), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -15,17 +15,20 @@ namespace {
 
 struct Record {
     const char* type;
-    int members;  // mandatory members, each with a missing-member code
+    int members; // mandatory members, each with a missing-member code
 };
 
 // The key records in module order with their mandatory members; each record
 // then has a length code and a wrong-tag code.
 const Record kRecords[] = {
-    {"VogOrderId", 1},         {"VogTradeId", 1},          {"VogCashPosAccId", 3},
-    {"VogCashPosFirmId", 2},   {"VogCashPosUserId", 2},    {"VogEventSubject", 1},
-    {"VogInstrBoardId", 2},    {"VogSecBoardId", 2},       {"VogSecOptBoardId", 1},
-    {"VogSurvStats", 2},       {"VogTradeAllocation", 3},  {"VogTrdAccFirmId", 2},
-    {"VogTrdAccGrpFirmId", 2}, {"VogTrdAccGrpFirmUserId", 3}, {"VogTrdAccPosition", 2},
+    {"VogOrderId", 1},         {"VogTradeId", 1},
+    {"VogCashPosAccId", 3},    {"VogCashPosFirmId", 2},
+    {"VogCashPosUserId", 2},   {"VogEventSubject", 1},
+    {"VogInstrBoardId", 2},    {"VogSecBoardId", 2},
+    {"VogSecOptBoardId", 1},   {"VogSurvStats", 2},
+    {"VogTradeAllocation", 3}, {"VogTrdAccFirmId", 2},
+    {"VogTrdAccGrpFirmId", 2}, {"VogTrdAccGrpFirmUserId", 3},
+    {"VogTrdAccPosition", 2},
 };
 
 TEST(VogTypes, DecodeCodesAreTheListedOnes)
@@ -43,9 +46,6 @@ TEST(VogTypes, DecodeCodesAreTheListedOnes)
     ExpectDecodeCodes(VOGTYPES_decodeCodes, expected);
 }
 
-TEST(VogTypes, EveryTypeRoundTrips)
-{
-    ExpectRoundTripAll(VOGTYPES_moduleDesc);
-}
+TEST(VogTypes, EveryTypeRoundTrips) { ExpectRoundTripAll(VOGTYPES_moduleDesc); }
 
-}  // namespace
+} // namespace

@@ -40,8 +40,7 @@ public:
     // Copies the index-th item of an array at offset, when it lies wholly in
     // the file. Offsets come from the file and need not be aligned, so the
     // bytes are copied into an aligned value instead of being cast in place.
-    template <typename T>
-    bool Read(uint64_t offset, uint64_t index, T& out) const
+    template <typename T> bool Read(uint64_t offset, uint64_t index, T& out) const
     {
         if (!data_ || offset > size_ || index >= (size_ - offset) / sizeof(T))
             return false;

@@ -37,39 +37,32 @@ void RegisterSource(const std::string& source)
     std::string keyName = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\" + source;
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+                       &key, nullptr) != ERROR_SUCCESS)
         return;
     DWORD types = 7;
     RegSetValueEx(key, "TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&types), sizeof types);
     std::string self = win32::ModulePathOf(reinterpret_cast<const void*>(&EvlogOpen));
     RegSetValueEx(key, "EventMessageFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(self.c_str()),
-                   static_cast<DWORD>(self.size() + 1));
+                  static_cast<DWORD>(self.size() + 1));
     RegCloseKey(key);
 }
 
 WORD EventType(int level)
 {
     switch (level) {
-    case EVLOG_WARNING:
-        return EVENTLOG_WARNING_TYPE;
-    case EVLOG_INFORMATION:
-        return EVENTLOG_INFORMATION_TYPE;
-    default:
-        return EVENTLOG_ERROR_TYPE;
+    case EVLOG_WARNING: return EVENTLOG_WARNING_TYPE;
+    case EVLOG_INFORMATION: return EVENTLOG_INFORMATION_TYPE;
+    default: return EVENTLOG_ERROR_TYPE;
     }
 }
 
 char Letter(int level)
 {
     switch (level) {
-    case EVLOG_ERROR:
-        return 'E';
-    case EVLOG_WARNING:
-        return 'W';
-    case EVLOG_INFORMATION:
-        return 'I';
-    default:
-        return ' ';
+    case EVLOG_ERROR: return 'E';
+    case EVLOG_WARNING: return 'W';
+    case EVLOG_INFORMATION: return 'I';
+    default: return ' ';
     }
 }
 

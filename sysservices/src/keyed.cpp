@@ -53,8 +53,7 @@ const char* OrNull(const std::string& name) { return name.empty() ? nullptr : na
 
 // A new object under the name, or null (ERROR_ALREADY_EXISTS) when the
 // name was taken.
-template <typename Make>
-HANDLE CreateNew(Make make)
+template <typename Make> HANDLE CreateNew(Make make)
 {
     HANDLE h = make();
     if (h && GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -65,8 +64,7 @@ HANDLE CreateNew(Make make)
     return h;
 }
 
-template <typename T>
-T* NewHandle(int key)
+template <typename T> T* NewHandle(int key)
 {
     T* h = new (std::nothrow) T{};
     if (!h) {
@@ -78,10 +76,8 @@ T* NewHandle(int key)
     return h;
 }
 
-
 // Creates a new event or mutex under the key's name and registers it.
-template <typename Make>
-void* CreateSingle(int type, int key, Make make)
+template <typename Make> void* CreateSingle(int type, int key, Make make)
 {
     std::string name = NameOf(type, key);
     HANDLE object = CreateNew([&] { return make(OrNull(name)); });
@@ -97,8 +93,7 @@ void* CreateSingle(int type, int key, Make make)
     return h;
 }
 
-template <typename OpenFn>
-void* OpenSingle(int type, int key, OpenFn open)
+template <typename OpenFn> void* OpenSingle(int type, int key, OpenFn open)
 {
     HANDLE object = open(ObjectName(type, key).c_str());
     if (!object)
@@ -203,9 +198,9 @@ void* ReslockCreate(int key)
     std::string controlName = NameOf(ControlLock, key);
     std::string resourceName = NameOf(ResourceLock, key);
     HANDLE control = CreateNew([&] { return CreateSemaphoreA(nullptr, 1, 1, OrNull(controlName)); });
-    HANDLE resource =
-        control ? CreateNew([&] { return CreateSemaphoreA(nullptr, readerUnits, readerUnits, OrNull(resourceName)); })
-                : nullptr;
+    HANDLE resource = control
+        ? CreateNew([&] { return CreateSemaphoreA(nullptr, readerUnits, readerUnits, OrNull(resourceName)); })
+        : nullptr;
     bool ok = control && resource;
     if (ok && key) {
         bool resourceHeld = Register(ResourceLock, key);
@@ -229,8 +224,8 @@ void* ReslockCreate(int key)
 void* ReslockOpen(int key)
 {
     HANDLE control = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, TRUE, ObjectName(ControlLock, key).c_str());
-    HANDLE resource = control ? OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, TRUE, ObjectName(ResourceLock, key).c_str())
-                              : nullptr;
+    HANDLE resource =
+        control ? OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, TRUE, ObjectName(ResourceLock, key).c_str()) : nullptr;
     auto* h = resource ? NewHandle<ReslockHandle>(key) : nullptr;
     if (!h) {
         CloseKeepingError(resource);

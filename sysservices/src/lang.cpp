@@ -75,8 +75,8 @@ bool Read(FILE* f, LangTable& t)
     Reader r(f);
     uint32_t namesSize = 0, textsSize = 0;
     return r.U32(t.nLang) && r.U32s(t.nameOffsets, t.nLang) && r.U32(namesSize) && r.Block(t.names, namesSize) &&
-           r.U32(t.nStrings) && r.U32s(t.textOffsets, static_cast<uint64_t>(t.nStrings) * t.nLang) &&
-           r.U32(textsSize) && r.Block(t.texts, textsSize);
+        r.U32(t.nStrings) && r.U32s(t.textOffsets, static_cast<uint64_t>(t.nStrings) * t.nLang) && r.U32(textsSize) &&
+        r.Block(t.texts, textsSize);
 }
 
 LangTable* AsTable(void* table) { return static_cast<LangTable*>(table); }

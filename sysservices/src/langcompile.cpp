@@ -57,14 +57,10 @@ public:
         }
         ++pos_;
         switch (c) {
-        case '{':
-            return {Tok::Open, {}};
-        case '|':
-            return {Tok::Bar, {}};
-        case '}':
-            return {Tok::Close, {}};
-        default:
-            return {Tok::Error, {}};
+        case '{': return {Tok::Open, {}};
+        case '|': return {Tok::Bar, {}};
+        case '}': return {Tok::Close, {}};
+        default: return {Tok::Error, {}};
         }
     }
 
@@ -198,9 +194,8 @@ int Compile(const std::string& source, FILE* table, FILE* header, int& line)
     languages.clear();
     Parse(writing, entries, languages);
     line = writing.Line();
-    return WriteAll(table, TableBytes(entries, languages)) && WriteAll(header, HeaderText(entries))
-               ? LANG_COMPILED
-               : LANG_WRITE_FAILED;
+    return WriteAll(table, TableBytes(entries, languages)) && WriteAll(header, HeaderText(entries)) ? LANG_COMPILED
+                                                                                                    : LANG_WRITE_FAILED;
 }
 
 } // namespace

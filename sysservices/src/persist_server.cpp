@@ -75,15 +75,11 @@ private:
     static HANDLE Open(int type, const char* name)
     {
         switch (type) {
-        case Shmem:
-            return OpenFileMappingA(FILE_MAP_ALL_ACCESS, TRUE, name);
+        case Shmem: return OpenFileMappingA(FILE_MAP_ALL_ACCESS, TRUE, name);
         case ResourceLock:
-        case ControlLock:
-            return OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, TRUE, name);
-        case Event:
-            return OpenEventA(EVENT_ALL_ACCESS, TRUE, name);
-        default:
-            return OpenMutexA(MUTEX_ALL_ACCESS, TRUE, name);
+        case ControlLock: return OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, TRUE, name);
+        case Event: return OpenEventA(EVENT_ALL_ACCESS, TRUE, name);
+        default: return OpenMutexA(MUTEX_ALL_ACCESS, TRUE, name);
         }
     }
 
@@ -99,12 +95,8 @@ bool Serve(int fd, Holdings& holdings)
     ReplyHead reply{0, 0};
     std::vector<PersistEntry> entries;
     switch (request.message) {
-    case Accept:
-        holdings.Accept(request.type, request.key);
-        break;
-    case Release:
-        holdings.Release(request.type, request.key);
-        break;
+    case Accept: holdings.Accept(request.type, request.key); break;
+    case Release: holdings.Release(request.type, request.key); break;
     case Query:
         entries = holdings.Query();
         reply = ReplyHead{1, static_cast<uint32_t>(entries.size())};
@@ -112,8 +104,7 @@ bool Serve(int fd, Holdings& holdings)
     case Quit:
         // Answered once everything is let go, so the asker knows when.
         return false;
-    default:
-        break;
+    default: break;
     }
     if (WriteAll(fd, &reply, sizeof reply) && !entries.empty())
         WriteAll(fd, entries.data(), entries.size() * sizeof(PersistEntry));

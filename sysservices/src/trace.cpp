@@ -70,8 +70,8 @@ uint32_t ParseMask(const std::string& text)
         if (dash == std::string::npos) {
             if (ParseNumber(item, n) && n >= 1 && n <= 32)
                 mask |= 1u << (n - 1);
-        } else if (ParseNumber(item.substr(0, dash), n) && ParseNumber(item.substr(dash + 1), m) && n <= 32 &&
-                   m >= n && m != 0) {
+        } else if (ParseNumber(item.substr(0, dash), n) && ParseNumber(item.substr(dash + 1), m) && n <= 32 && m >= n &&
+                   m != 0) {
             for (long b = std::max(n, 1L); b <= std::min(m, 32L); ++b)
                 mask |= 1u << (b - 1);
         }
@@ -155,8 +155,7 @@ int TraceInit(const char* path)
             *slot = TraceGetMask(modules, name);
             s.modules.emplace_back(name, slot.get());
         }
-        std::sort(s.modules.begin(), s.modules.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(s.modules.begin(), s.modules.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < s.modules.size(); ++i)
             std::fprintf(stderr, "DBG: Trace module %d: \"%s\"\n", static_cast<int>(i), s.modules[i].first.c_str());
         ConfigClose(config);

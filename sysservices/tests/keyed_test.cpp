@@ -36,8 +36,7 @@ protected:
         if (halmek::persist::Send({halmek::persist::Quit, 0, 0}, reply, fd) == 0)
             close(fd);
     }
-    template <typename F>
-    static pid_t Fork(F body)
+    template <typename F> static pid_t Fork(F body)
     {
         pid_t pid = fork();
         if (pid == 0)
@@ -230,9 +229,10 @@ TEST_F(Keyed, ServerLinesSecondServerAndQuery)
     std::vector<std::pair<int, int>> listed;
     for (const PersistEntry& e : answer)
         listed.emplace_back(e.key, e.kind);
-    EXPECT_EQ(listed, (std::vector<std::pair<int, int>>{
-                          {5, PERSIST_SHMEM}, {6, PERSIST_RESLOCK}, {2, PERSIST_EVENT}, {1, PERSIST_EVENT},
-                          {8, PERSIST_MUTEX}}));
+    EXPECT_EQ(
+        listed,
+        (std::vector<std::pair<int, int>>{
+            {5, PERSIST_SHMEM}, {6, PERSIST_RESLOCK}, {2, PERSIST_EVENT}, {1, PERSIST_EVENT}, {8, PERSIST_MUTEX}}));
 
     ShmemCondemn(shm);
     EXPECT_EQ(ShmemClose(shm), 1);
@@ -252,10 +252,7 @@ TEST_F(Keyed, ServerLinesSecondServerAndQuery)
     EXPECT_EQ(SysQueryPersistServer(nullptr, 0), 0);
 }
 
-TEST_F(Keyed, QueryWithoutAServerAnswersZero)
-{
-    EXPECT_EQ(SysQueryPersistServer(nullptr, 0), 0);
-}
+TEST_F(Keyed, QueryWithoutAServerAnswersZero) { EXPECT_EQ(SysQueryPersistServer(nullptr, 0), 0); }
 
 TEST_F(Keyed, ServerIsNeverTakenFromTheCurrentDirectory)
 {

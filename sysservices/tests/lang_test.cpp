@@ -34,8 +34,8 @@ TEST_F(LangTables, CompilesTheTableLayoutAndHeader)
     int line = -1;
     ASSERT_EQ(Compile("# greetings\nE1 { en | \"Hello\" hu | \"Szia\" }\n", &line), LANG_COMPILED);
     EXPECT_EQ(line, 2);
-    std::string expected = U32(2) + U32(0) + U32(3) + U32(6) + std::string("en\0hu\0", 6) + U32(1) + U32(0) +
-                           U32(6) + U32(11) + std::string("Hello\0Szia\0", 11);
+    std::string expected = U32(2) + U32(0) + U32(3) + U32(6) + std::string("en\0hu\0", 6) + U32(1) + U32(0) + U32(6) +
+        U32(11) + std::string("Hello\0Szia\0", 11);
     EXPECT_EQ(vogtesting::TempRoots::Read(Table()), expected);
     EXPECT_EQ(vogtesting::TempRoots::Read(Header()),
               "/* This file was automatically generated - DO NOT EDIT */\n#define E1 0\n");
@@ -140,8 +140,8 @@ TEST_F(LangTables, DamagedTablesAreSafe)
     // Counts whose product would overflow 32 bits.
     EXPECT_EQ(load(U32(0x10000) + std::string(0x40000, '\0') + U32(0) + U32(0x10000)), nullptr);
     // Offsets outside their blocks and a last text without its NUL.
-    void* t = load(U32(2) + U32(0) + U32(99) + U32(3) + std::string("en\0", 3) + U32(2) + U32(0) + U32(0) +
-                   U32(50) + U32(2) + U32(3) + "abc");
+    void* t = load(U32(2) + U32(0) + U32(99) + U32(3) + std::string("en\0", 3) + U32(2) + U32(0) + U32(0) + U32(50) +
+                   U32(2) + U32(3) + "abc");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(LangGetId(t, "en"), 0);
     EXPECT_EQ(LangGetId(t, "hu"), -1);

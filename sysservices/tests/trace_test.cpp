@@ -57,8 +57,9 @@ TEST_F(Trace, DateTimeAndThreadFields)
 
 TEST_F(Trace, ModuleMasksAndTheDefault)
 {
-    dir_.Write("trace.ini", "[Settings]\nDefaultMask=1-3, 12\n[Modules]\nwrelcli=10, 12\nzeta=32\nalpha=1-0 40 x\n"
-                            "beta=0-2\ngamma=30-99\n");
+    dir_.Write("trace.ini",
+               "[Settings]\nDefaultMask=1-3, 12\n[Modules]\nwrelcli=10, 12\nzeta=32\nalpha=1-0 40 x\n"
+               "beta=0-2\ngamma=30-99\n");
     testing::internal::CaptureStderr();
     ASSERT_EQ(TraceInit(nullptr), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -8,20 +8,13 @@ namespace {
 const char* Reason(int code)
 {
     switch (code) {
-    case LANG_OPEN_FAILED:
-        return "a file could not be opened";
-    case LANG_NAME_EXPECTED:
-        return "a name was expected at the start of an entry";
-    case LANG_BRACE_EXPECTED:
-        return "\"{\" was expected after the entry's name";
-    case LANG_LANGUAGE_EXPECTED:
-        return "a language name or \"}\" was expected";
-    case LANG_BAR_EXPECTED:
-        return "\"|\" was expected after the language name";
-    case LANG_TEXT_EXPECTED:
-        return "a quoted text was expected after \"|\"";
-    default:
-        return "out of memory, or a write failed";
+    case LANG_OPEN_FAILED: return "a file could not be opened";
+    case LANG_NAME_EXPECTED: return "a name was expected at the start of an entry";
+    case LANG_BRACE_EXPECTED: return "\"{\" was expected after the entry's name";
+    case LANG_LANGUAGE_EXPECTED: return "a language name or \"}\" was expected";
+    case LANG_BAR_EXPECTED: return "\"|\" was expected after the language name";
+    case LANG_TEXT_EXPECTED: return "a quoted text was expected after \"|\"";
+    default: return "out of memory, or a write failed";
     }
 }
 

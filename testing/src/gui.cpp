@@ -149,8 +149,8 @@ bool PickMenuItem(CWnd& frame, UINT commandId)
 std::filesystem::path ScreenshotPath(const std::string& name)
 {
     const char* configured = std::getenv("VOG_SCREENSHOT_DIR");
-    const std::filesystem::path dir =
-        configured != nullptr && *configured != '\0' ? std::filesystem::path(configured) : std::filesystem::current_path();
+    const std::filesystem::path dir = configured != nullptr && *configured != '\0' ? std::filesystem::path(configured)
+                                                                                   : std::filesystem::current_path();
     std::filesystem::create_directories(dir);
     return dir / (name + ".png");
 }

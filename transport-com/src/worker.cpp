@@ -172,8 +172,7 @@ void CWrelWorker::ResetTimer()
         return;
     KillTimer(window_, kPollTimerId);
     MSG queued;
-    while (PeekMessageA(&queued, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&queued, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {}
     if (polling_)
         SetTimer(window_, kPollTimerId, static_cast<UINT>(period_), nullptr);
 }
@@ -251,8 +250,7 @@ void CWrelWorker::Deliver()
     std::vector<BYTE> bytes(receive_.begin(), receive_.begin() + used_);
     std::vector<WrelMessageRecord> records(records_.begin(), records_.begin() + messageCount_);
     LONG left = outstanding_.load();
-    while (left > 0 && !outstanding_.compare_exchange_weak(left, left - 1)) {
-    }
+    while (left > 0 && !outstanding_.compare_exchange_weak(left, left - 1)) {}
     pending_ = false;
     Request(kNothing);
     OnPacketDelivered(static_cast<int>(records.size()), records.data(), bytes.data());

@@ -36,7 +36,7 @@ struct WrelRequest {
     uint32_t callerValue = 0; // the id of the target that replies go to
     const char* userName = nullptr;
     const char* password = nullptr;
-    int result = 0;     // 0, or the transport's code
+    int result = 0; // 0, or the transport's code
     char text[256] = {}; // empty on success, else the failure's text
 };
 

@@ -210,23 +210,16 @@ void CWrelWorker::Perform(int code, WrelRequest& record)
 {
     int result = 0;
     switch (code) {
-    case kLogOn:
-        result = LogOn(record);
-        break;
+    case kLogOn: result = LogOn(record); break;
     case kLogOff:
         if (handle_)
             LogOff();
         else
             result = 1;
         break;
-    case kSend:
-        result = SendOne(record);
-        break;
-    case kEndPacket:
-        result = EndPacket();
-        break;
-    default:
-        break;
+    case kSend: result = SendOne(record); break;
+    case kEndPacket: result = EndPacket(); break;
+    default: break;
     }
     record.result = result;
     if (result == 0)
@@ -295,8 +288,7 @@ int CWrelWorker::SendOne(const WrelRequest& record)
     if (inPoll_) {
         if (batchOpen_)
             return WRELAddMessage(handle_, record.msgType, record.data, record.length, record.callerValue);
-        const int code =
-            WRELStartPacket(handle_, record.msgType, record.data, record.length, 0, record.callerValue);
+        const int code = WRELStartPacket(handle_, record.msgType, record.data, record.length, 0, record.callerValue);
         if (code == 0)
             batchOpen_ = true;
         else

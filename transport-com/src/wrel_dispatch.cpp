@@ -28,8 +28,7 @@ HRESULT ReturnLong(HRESULT hr, LONG value, VARIANT* result)
     return hr;
 }
 
-template <class Interface>
-HRESULT ReturnObject(HRESULT hr, Interface* value, VARIANT* result)
+template <class Interface> HRESULT ReturnObject(HRESULT hr, Interface* value, VARIANT* result)
 {
     if (SUCCEEDED(hr) && result) {
         result->vt = VT_DISPATCH;
@@ -69,15 +68,13 @@ HRESULT CWrel::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* re
             FAILED(hr = DispGetParam(&params, 1, VT_BSTR, &second, nullptr)))
             return hr;
         return Login(first.bstrVal, second.bstrVal);
-    case DISPID_WREL_LOGOUT:
-        return Logout();
+    case DISPID_WREL_LOGOUT: return Logout();
     case DISPID_WREL_NEWTARGET: {
         IWrelTarget* target = nullptr;
         hr = NewTarget(&target);
         return ReturnObject(hr, target, result);
     }
-    case DISPID_WREL_POLLNOW:
-        return PollNow();
+    case DISPID_WREL_POLLNOW: return PollNow();
     case DISPID_WREL_USER: {
         BSTR user = nullptr;
         hr = get_User(&user);
@@ -118,8 +115,7 @@ HRESULT CWrel::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* re
         hr = get_ConfigFile(&config);
         return ReturnBstr(hr, config, result);
     }
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 
@@ -151,7 +147,6 @@ HRESULT CWrelTarget::InvokeById(DISPID id, WORD flags, DISPPARAMS& params, VARIA
             return hr;
         return SendMsg(type.lVal, &data.parray, blocking.boolVal);
     }
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }

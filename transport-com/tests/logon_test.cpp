@@ -53,8 +53,8 @@ TEST_F(Logon, OutcomesOfTheHostsAnswer)
         {"refused with a text", LogonDecision::Refuse("Unknown user"), DISP_E_EXCEPTION, "Unknown user", 0},
         {"refused with a long text", LogonDecision::Refuse(longText), DISP_E_EXCEPTION, std::string(255, 'z'), 0},
         {"refused without text", LogonDecision::Scripted({Reply::Text(192, "")}, false), DISP_E_EXCEPTION, "", 0},
-        {"answered with another type", LogonDecision::Scripted({Reply::Text(17, "odd")}, false), DISP_E_EXCEPTION,
-         "", 0},
+        {"answered with another type", LogonDecision::Scripted({Reply::Text(17, "odd")}, false), DISP_E_EXCEPTION, "",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +99,8 @@ TEST_F(Logon, TextsOfTheLogonAndTheRelogon)
     const LogonRequest first = Requests()[0];
     EXPECT_EQ(first.type, 129);
     EXPECT_NE(first.userValue, 0u) << "the worker is named by a number of its own";
-    EXPECT_EQ(std::string(first.data.begin(), first.data.end()), "fifteen_lett" + std::string("p") + std::string(63, ' '));
+    EXPECT_EQ(std::string(first.data.begin(), first.data.end()),
+              "fifteen_lett" + std::string("p") + std::string(63, ' '));
 
     // The host drops the connection: the client connects again by itself and
     // logs on with the mark of a re-log-on, and the new hint is kept.

@@ -95,8 +95,8 @@ TEST_F(Properties, ConfigFileFallsBackAndIsCut)
 TEST_F(Properties, PollingTakesAnyNonZeroAsOn)
 {
     CComPtr<IWrel> wrel = Connect();
-    for (auto [put, get] : {std::pair<VARIANT_BOOL, VARIANT_BOOL>{5, VARIANT_TRUE}, {0, VARIANT_FALSE},
-                            {VARIANT_TRUE, VARIANT_TRUE}}) {
+    for (auto [put, get] :
+         {std::pair<VARIANT_BOOL, VARIANT_BOOL>{5, VARIANT_TRUE}, {0, VARIANT_FALSE}, {VARIANT_TRUE, VARIANT_TRUE}}) {
         ASSERT_EQ(wrel->put_Polling(put), S_OK);
         VARIANT_BOOL on = 1;
         ASSERT_EQ(wrel->get_Polling(&on), S_OK);

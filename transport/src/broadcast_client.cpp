@@ -182,8 +182,8 @@ int WRELBCCreate(WRELBCHandle* handleOut, const char* configuration, const char*
         return WREL_NO_EVENT;
     if ((c->lock = ReslockOpen(Word(base, kLockKey))) == nullptr)
         return WREL_NO_MUTEX;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
-                        PLUGIN_BC_CLIENT};
+    PluginInitInfo init{
+        WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0, PLUGIN_BC_CLIENT};
     if ((c->plugins = PluginsInit(&init, base + kPluginArea, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
     *handleOut = owner.release();

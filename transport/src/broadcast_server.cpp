@@ -104,13 +104,14 @@ int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* configuration,
         return WREL_NO_MEMORY;
     }
     for (int i = 0; i < receivers; ++i) {
-        void* event = EventOpen(Word(base, kSenderHeader + static_cast<size_t>(i) * kReceiverEntry + kReceiverEventKey));
+        void* event =
+            EventOpen(Word(base, kSenderHeader + static_cast<size_t>(i) * kReceiverEntry + kReceiverEventKey));
         if (event == nullptr)
             return WREL_NO_EVENT;
         s->events.push_back(event);
     }
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
-                        PLUGIN_BC_SENDER};
+    PluginInitInfo init{
+        WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0, PLUGIN_BC_SENDER};
     if ((s->plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
     s->header = base;

@@ -157,9 +157,9 @@ int64_t NowSeconds()
 
 uint64_t NowTicks()
 {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 void CloseTcp(WRELClient& c)
@@ -231,8 +231,9 @@ int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* ser
     }
     c->tcpPort = htons(static_cast<uint16_t>(tcpPort));
     c->udpPort = htons(static_cast<uint16_t>(udpPort));
-    c->hostType = (hostType != nullptr && hostType[0] != '\0' ? std::string(hostType) : ReadText(config, "HostType", ""))
-                      .substr(0, 30);
+    c->hostType =
+        (hostType != nullptr && hostType[0] != '\0' ? std::string(hostType) : ReadText(config, "HostType", ""))
+            .substr(0, 30);
     c->tag = kClientTag;
     {
         std::lock_guard lock(liveMutex);
@@ -285,8 +286,8 @@ int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* ser
     }
     RebuildProbeTargets(*c);
 
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, c->configFile.c_str(), c->pluginSection.c_str(), 1, 1,
-                        PLUGIN_CLIENT};
+    PluginInitInfo init{
+        WREL_PLUGIN_INTERFACE_VERSION, c->configFile.c_str(), c->pluginSection.c_str(), 1, 1, PLUGIN_CLIENT};
     c->plugins = PluginsInit(&init, nullptr, 0);
     if (c->plugins == nullptr) {
         Release(c);

@@ -18,9 +18,9 @@ struct ProbeAnswer {
 };
 
 struct WindowSlot {
-    WRELPktHdr header{};       // host order
-    int64_t sendTime = 0;      // seconds; 0 while queued behind a host switch
-    uint64_t sendTick = 0;     // milliseconds
+    WRELPktHdr header{}; // host order
+    int64_t sendTime = 0; // seconds; 0 while queued behind a host switch
+    uint64_t sendTick = 0; // milliseconds
     WindowSlot* next = nullptr;
     WindowSlot* prev = nullptr;
     std::vector<uint8_t> buffer;

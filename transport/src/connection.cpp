@@ -63,8 +63,10 @@ PluginPktContext* PacketContext(WRELClient& c) { return PluginsDefaultContext(c.
 
 PluginTimeoutInfo TimeoutInfo(WRELClient& c, int totalLength, int timeout, uint64_t sentTick, int waitedMs)
 {
-    return {0,          0, totalLength, c.recvHeld, timeout, static_cast<int32_t>(NowTicks() - sentTick),
-            waitedMs, PacketContext(c)};
+    return {0,           0,
+            totalLength, c.recvHeld,
+            timeout,     static_cast<int32_t>(NowTicks() - sentTick),
+            waitedMs,    PacketContext(c)};
 }
 
 WindowSlot* FindOutstanding(WRELClient& c, uint32_t sequence)
@@ -152,8 +154,8 @@ int DoOnConnect(WRELClient& c)
             PluginsStartPluginPkt(c.plugins);
         if (int error = PluginsSendPluginPkt(c.plugins, c.tcp); error != 0)
             return error;
-        if (int error = PluginsRecvPluginPkt(c.plugins, c.tcp, c.receiveTimeout, c.characterTimeout, c.packetTimeout,
-                                             0, phase, &answer);
+        if (int error = PluginsRecvPluginPkt(c.plugins, c.tcp, c.receiveTimeout, c.characterTimeout, c.packetTimeout, 0,
+                                             phase, &answer);
             error != 0)
             return error;
         phase = 2;
@@ -164,8 +166,9 @@ int DoOnConnect(WRELClient& c)
 int LogonExchange(WRELClient& c)
 {
     std::vector<uint8_t> packet(WREL_PKTHDR_SIZE + WREL_MSGHDR_SIZE + kLogonRoom);
-    PluginMsgInfo add{0, c.logonType, c.logonData.data(), static_cast<int32_t>(c.logonData.size()), c.logonUserValue,
-                      0, 0, 0, 0, PacketContext(c)};
+    PluginMsgInfo add{
+        0, c.logonType, c.logonData.data(), static_cast<int32_t>(c.logonData.size()), c.logonUserValue, 0, 0,
+        0, 0,           PacketContext(c)};
     int32_t length = 0;
     const int32_t step = PluginsAddMsg(c.plugins, &add, c.logonData.data(), static_cast<int32_t>(c.logonData.size()),
                                        packet.data() + WREL_PKTHDR_SIZE + WREL_MSGHDR_SIZE, kLogonRoom, &length);
@@ -174,8 +177,8 @@ int LogonExchange(WRELClient& c)
     if (step != 0)
         return WREL_PLUGIN_ERROR;
     WRELPktHdr header{WREL_PACKET_TYPE, 0, 1, 0, 0, 1, static_cast<uint16_t>(36 + length)};
-    WRELMsg message{static_cast<uint16_t>(c.logonType), static_cast<uint16_t>(length), 0, 0, 0xFFFF, 0,
-                    c.logonUserValue};
+    WRELMsg message{
+        static_cast<uint16_t>(c.logonType), static_cast<uint16_t>(length), 0, 0, 0xFFFF, 0, c.logonUserValue};
     WRELPktHdrOut(packet.data(), &header);
     WRELMsgOut(packet.data() + WREL_PKTHDR_SIZE, &message);
     const uint64_t sentTick = NowTicks();
@@ -197,8 +200,8 @@ int LogonExchange(WRELClient& c)
     WRELPktHdrIn(reply.data(), &h);
     const uint8_t* body = reply.data();
     std::vector<uint8_t> transformed;
-    PluginPktInfo info{h.sequence, 0, 0, reply.data(), h.flags, h.messageCount, 0, 0, h.totalLength, -1, 0, 0,
-                       PacketContext(c)};
+    PluginPktInfo info{h.sequence, 0, 0, reply.data(),    h.flags, h.messageCount, 0, 0, h.totalLength,
+                       -1,         0, 0, PacketContext(c)};
     if (PluginsHaveRecvFromNet(c.plugins)) {
         transformed.resize(kTransformedSize);
         int32_t out = 0;
@@ -222,8 +225,9 @@ int LogonExchange(WRELClient& c)
     if (WREL_PKTHDR_SIZE + WREL_MSGHDR_SIZE + first.length > h.totalLength)
         return WREL_BAD_PACKET;
     std::vector<uint8_t> data(WREL_MAX_PLUGIN_PACKET);
-    PluginMsgInfo get{0, first.type, body + WREL_PKTHDR_SIZE + WREL_MSGHDR_SIZE, first.length, first.userValue,
-                      0, 0, 0, 0, PacketContext(c)};
+    PluginMsgInfo get{
+        0, first.type,      body + WREL_PKTHDR_SIZE + WREL_MSGHDR_SIZE, first.length, first.userValue, 0, 0, 0,
+        0, PacketContext(c)};
     int32_t length2 = 0;
     const int32_t got2 = PluginsGetMsg(c.plugins, &get, get.data, first.length, data.data(),
                                        static_cast<int32_t>(data.size()), &length2);
@@ -231,16 +235,15 @@ int LogonExchange(WRELClient& c)
         return WREL_BUFFER_TOO_SMALL;
     if (got2 != 0)
         return WREL_PLUGIN_ERROR;
-    const int verdict =
-        c.logonCallback(static_cast<int16_t>(first.type), data.data(), first.length, c.logonUserValue);
+    const int verdict = c.logonCallback(static_cast<int16_t>(first.type), data.data(), first.length, c.logonUserValue);
     return verdict == -1 ? WREL_LOGON_REFUSED : 0;
 }
 
 int SendOutstanding(WRELClient& c)
 {
     for (WindowSlot* s = c.outHead; s != nullptr; s = s->next) {
-        if (int error = PluginsSendPacket(c.plugins, c.tcp, 0, 0, s->buffer.data(),
-                                          static_cast<int32_t>(s->buffer.size()), 1);
+        if (int error =
+                PluginsSendPacket(c.plugins, c.tcp, 0, 0, s->buffer.data(), static_cast<int32_t>(s->buffer.size()), 1);
             error != 0)
             return error;
         s->sendTick = NowTicks();
@@ -334,9 +337,19 @@ int WRELStartPacket(WRELHandle handle, int type, const void* data, int length, i
         }
     if (slot == nullptr)
         return WREL_NO_FREE_SLOT;
-    PluginPktInfo last{c.haveCurrent ? c.current.sequence : 0u, 0, 0, c.currentPacket,
-                       c.haveCurrent ? c.current.flags : 0, c.haveCurrent ? c.current.messageCount : 0, 0, 0,
-                       c.haveCurrent ? c.current.totalLength : 0, -1, c.roundTripMs, 0, PacketContext(c)};
+    PluginPktInfo last{c.haveCurrent ? c.current.sequence : 0u,
+                       0,
+                       0,
+                       c.currentPacket,
+                       c.haveCurrent ? c.current.flags : 0,
+                       c.haveCurrent ? c.current.messageCount : 0,
+                       0,
+                       0,
+                       c.haveCurrent ? c.current.totalLength : 0,
+                       -1,
+                       c.roundTripMs,
+                       0,
+                       PacketContext(c)};
     PluginMsgInfo lastMsg{0, 0, nullptr, 0, 0, 0, 0, c.roundTripMs, 0, PacketContext(c)};
     if (PluginsGetPktOverhead(c.plugins, &last, &c.packetOverhead) == PLUGIN_ABORT ||
         PluginsGetMsgOverhead(c.plugins, &lastMsg, &c.messageOverhead) == PLUGIN_ABORT)
@@ -390,8 +403,8 @@ int WRELSpaceLeft(WRELHandle handle, int* roomOut)
     WRELClient& c = *handle;
     if (c.openSlot == nullptr)
         return WREL_NO_OPEN_PACKET;
-    const int room = c.sendBufferSize - c.openSlot->header.totalLength - c.messageOverhead - c.packetOverhead -
-                     WREL_MSGHDR_SIZE;
+    const int room =
+        c.sendBufferSize - c.openSlot->header.totalLength - c.messageOverhead - c.packetOverhead - WREL_MSGHDR_SIZE;
     if (roomOut != nullptr)
         *roomOut = std::max(room, 0);
     return 0;
@@ -541,13 +554,25 @@ int WRELRecv(WRELHandle handle, int timeout)
                         return WREL_BAD_PACKET;
                     c.roundTripMs = static_cast<int32_t>(NowTicks() - slot->sendTick);
                     FreeSlot(c, slot);
-                    PluginPktInfo info{h.sequence, 0, 0, at, h.flags, h.messageCount, 0, 0, h.totalLength, timeout,
-                                       c.roundTripMs, waitedMs, PacketContext(c)};
+                    PluginPktInfo info{h.sequence,
+                                       0,
+                                       0,
+                                       at,
+                                       h.flags,
+                                       h.messageCount,
+                                       0,
+                                       0,
+                                       h.totalLength,
+                                       timeout,
+                                       c.roundTripMs,
+                                       waitedMs,
+                                       PacketContext(c)};
                     const uint8_t* current = at;
                     WRELPktHdr currentHeader = h;
                     if (PluginsHaveRecvFromNet(c.plugins)) {
                         int32_t out = 0;
-                        if (PluginsRecvFromNet(c.plugins, &info, at + WREL_PKTHDR_SIZE, h.totalLength - WREL_PKTHDR_SIZE,
+                        if (PluginsRecvFromNet(c.plugins, &info, at + WREL_PKTHDR_SIZE,
+                                               h.totalLength - WREL_PKTHDR_SIZE,
                                                c.transformed.data() + WREL_PKTHDR_SIZE, kTransformRoom, &out) != 0)
                             return WREL_PLUGIN_ERROR;
                         currentHeader.totalLength = static_cast<uint16_t>(WREL_PKTHDR_SIZE + out);
@@ -593,7 +618,8 @@ int WRELRecv(WRELHandle handle, int timeout)
             }
         }
         int wait = c.recvPos == 0 ? c.receiveTimeout : c.characterTimeout;
-        wait = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(wait, sentTime + c.packetTimeout - NowSeconds())));
+        wait =
+            static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(wait, sentTime + c.packetTimeout - NowSeconds())));
         const bool callerLimited = timeout >= 0 && timeout < wait;
         if (callerLimited)
             wait = timeout;
@@ -661,11 +687,12 @@ int WRELGetMessage(WRELHandle handle, int index, int* typeOut, void* buffer, int
         return WREL_NULL_BUFFER;
     if (int error = MoveCursor(c, index); error != 0)
         return error;
-    PluginMsgInfo info{index, c.cursorHeader.type, CursorData(c), c.cursorHeader.length, c.cursorHeader.userValue,
-                       0, 0, c.roundTripMs, 0, PacketContext(c)};
+    PluginMsgInfo info{
+        index, c.cursorHeader.type, CursorData(c), c.cursorHeader.length, c.cursorHeader.userValue, 0, 0, c.roundTripMs,
+        0,     PacketContext(c)};
     int32_t length = 0;
-    const int32_t step = PluginsGetMsg(c.plugins, &info, CursorData(c), c.cursorHeader.length, buffer,
-                                       std::max(bufferSize, 0), &length);
+    const int32_t step =
+        PluginsGetMsg(c.plugins, &info, CursorData(c), c.cursorHeader.length, buffer, std::max(bufferSize, 0), &length);
     if (step == PLUGIN_CUT)
         return WREL_BUFFER_TOO_SMALL;
     if (step != 0)

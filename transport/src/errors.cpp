@@ -137,8 +137,8 @@ int WRELSetLanguage(const char* language)
     column = LangGetId(table, name != nullptr ? name : "");
     if (column >= 0)
         return 1;
-    PrintToEventLog(WREL_WARNING, nullptr, -1, "Language %s not available in message file %s", name != nullptr ? name : "",
-                    MessageFileName());
+    PrintToEventLog(WREL_WARNING, nullptr, -1, "Language %s not available in message file %s",
+                    name != nullptr ? name : "", MessageFileName());
     return 0;
 }
 

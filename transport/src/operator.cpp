@@ -96,8 +96,8 @@ int ReadReply(OperatorCall& call, int* replyTypeOut, void* replyBuffer, int* rep
         *replyLengthOut = m.length;
     if (replyBuffer == nullptr)
         return 0;
-    PluginMsgInfo info{0, m.type, reply + kHeaders, m.length, m.userValue, 0, 0, 0, 0,
-                       PluginsDefaultContext(call.plugins)};
+    PluginMsgInfo info{
+        0, m.type, reply + kHeaders, m.length, m.userValue, 0, 0, 0, 0, PluginsDefaultContext(call.plugins)};
     const int copied = CopyOutMessage(call.plugins, info, replyBuffer, kOperatorBuffer, replyLengthOut);
     return copied == WREL_BUFFER_TOO_SMALL ? WREL_NO_ROOM : copied;
 }
@@ -145,8 +145,8 @@ int WRELOperator(const char* configuration, const char* service, const char* hos
     const int keyResult = config.OpenForBlock(configuration, "WRELServer", service, key);
     if (keyResult == WREL_NO_CONFIG)
         return keyResult;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 1, 1,
-                        PLUGIN_CLIENT};
+    PluginInitInfo init{
+        WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 1, 1, PLUGIN_CLIENT};
     if ((call.plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
     if (keyResult != 0)
@@ -197,7 +197,12 @@ int WRELOperator(const char* configuration, const char* service, const char* hos
         return WREL_PLUGIN_ERROR;
     const WRELMsg m{static_cast<uint16_t>(type), static_cast<uint16_t>(stored), 0xFFFFFFFFu, 0, 0, 0, 0};
     WRELMsgOut(request + WREL_PKTHDR_SIZE, &m);
-    const WRELPktHdr h{WREL_PACKET_TYPE, 0, static_cast<uint16_t>(packetClass), 0xFFFFFFFFu, 0, 1,
+    const WRELPktHdr h{WREL_PACKET_TYPE,
+                       0,
+                       static_cast<uint16_t>(packetClass),
+                       0xFFFFFFFFu,
+                       0,
+                       1,
                        static_cast<uint16_t>(kHeaders + stored)};
     WRELPktHdrOut(request, &h);
     const size_t state = b.SlotState(0);

@@ -174,8 +174,7 @@ void FatalLog(const char* format, const char* a, const char* b = "", const char*
     PrintToEventLog(WREL_FATAL, nullptr, -1, format, a, b, c);
 }
 
-template <typename Info, typename Slot>
-int32_t Observe(PluginsContext* context, Info* info, Slot slot)
+template <typename Info, typename Slot> int32_t Observe(PluginsContext* context, Info* info, Slot slot)
 {
     if (context == nullptr)
         return 0;
@@ -415,8 +414,19 @@ int32_t PluginsSendPacket(PluginsContext* c, SOCKET socket, int32_t server1, int
 {
     WRELPktHdr h;
     WRELPktHdrIn(packet, &h);
-    PluginPktInfo info{h.sequence, server1,   server2, packet, h.flags, h.messageCount, resend, 0,
-                       h.totalLength, -1, 0, 0, c != nullptr ? &c->packet : nullptr};
+    PluginPktInfo info{h.sequence,
+                       server1,
+                       server2,
+                       packet,
+                       h.flags,
+                       h.messageCount,
+                       resend,
+                       0,
+                       h.totalLength,
+                       -1,
+                       0,
+                       0,
+                       c != nullptr ? &c->packet : nullptr};
     const auto* out = static_cast<const uint8_t*>(packet);
     std::vector<uint8_t> transformed;
     if (PluginsHaveSendToNet(c)) {
@@ -497,7 +507,10 @@ int32_t PluginsContextRecvPluginPkt(PluginPktContext* c, SOCKET socket, int32_t 
 
 int32_t PluginsStartPluginPkt(PluginsContext* c) { return PluginsContextStartPluginPkt(&c->packet); }
 int32_t PluginsHasPluginPktStarted(PluginsContext* c) { return PluginsContextHasPluginPktStarted(&c->packet); }
-int32_t PluginsSendPluginPkt(PluginsContext* c, SOCKET socket) { return PluginsContextSendPluginPkt(&c->packet, socket); }
+int32_t PluginsSendPluginPkt(PluginsContext* c, SOCKET socket)
+{
+    return PluginsContextSendPluginPkt(&c->packet, socket);
+}
 int32_t PluginsRecvPluginPkt(PluginsContext* c, SOCKET socket, int32_t firstWait, int32_t laterWait,
                              int32_t totalSeconds, int32_t word, int32_t phase, int32_t* answerOut)
 {

@@ -108,8 +108,7 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
     // do not restart it, so a stream of strays cannot keep collection open.
     int64_t deadline = NowSeconds() + seconds;
     for (;;) {
-        if (c.answers.size() >= kMaxAddresses ||
-            (c.maxHosts != 0 && static_cast<int>(c.answers.size()) >= c.maxHosts))
+        if (c.answers.size() >= kMaxAddresses || (c.maxHosts != 0 && static_cast<int>(c.answers.size()) >= c.maxHosts))
             return 0;
         TraceDetail("RecvFromWRELHosts", "Waiting for response to connect probe (%d secs timeout)", seconds);
         uint8_t answer[WREL_CONNECTINFO_SIZE];
@@ -198,7 +197,7 @@ uint32_t SelectWRELHost(WRELClient& c, uint32_t current)
         const ProbeAnswer& kept = c.answers[static_cast<size_t>(currentIndex)];
         const bool noneInNetwork = bestInNetwork < 0;
         const bool allInNetwork = InPreferredNetwork(c, chosen.address) && chosen.address != c.preferredAddress &&
-                                  InPreferredNetwork(c, kept.address);
+            InPreferredNetwork(c, kept.address);
         if (kept.load <= chosen.load + c.loadBalanceThreshold && (noneInNetwork || allInNetwork))
             choice = currentIndex;
     }

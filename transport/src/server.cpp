@@ -75,7 +75,10 @@ WRELPktHdr ReplyHeader(const WRELServer& s)
     return h;
 }
 
-void SetReplyHeader(const WRELServer& s, const WRELPktHdr& h) { std::memcpy(s.block.base() + StateOf(s), &h, sizeof h); }
+void SetReplyHeader(const WRELServer& s, const WRELPktHdr& h)
+{
+    std::memcpy(s.block.base() + StateOf(s), &h, sizeof h);
+}
 
 bool ReplyOpen(const WRELServer& s) { return s.client >= 0 && ReplyStateOf(s) == kReplyOpen; }
 
@@ -180,8 +183,8 @@ int AppendMessage(WRELServer& s, int type, const void* data, int length, const W
         if (step != 0 || stored < 0 || stored > room)
             return WREL_PLUGIN_ERROR;
     }
-    WRELMsg m{static_cast<uint16_t>(type), static_cast<uint16_t>(stored), s.cursor.address, s.cursor.packetSlot,
-              s.cursor.clientSlot, s.cursor.packetSequence, s.cursor.userValue};
+    WRELMsg m{static_cast<uint16_t>(type), static_cast<uint16_t>(stored), s.cursor.address,  s.cursor.packetSlot,
+              s.cursor.clientSlot,         s.cursor.packetSequence,       s.cursor.userValue};
     if (forwarded != nullptr) {
         m.address = forwarded->address;
         m.packetSequence = forwarded->packetSequence;
@@ -206,8 +209,7 @@ bool HostTypeMatches(const ServerBlock& b, const std::string& hostType)
 
 extern "C" {
 
-int WRELServerCreate(WRELServerHandle* handleOut, const char* configuration, const char* service,
-                     const char* hostType)
+int WRELServerCreate(WRELServerHandle* handleOut, const char* configuration, const char* service, const char* hostType)
 {
     if (handleOut == nullptr)
         return WREL_BAD_HANDLE;
@@ -236,8 +238,8 @@ int WRELServerCreate(WRELServerHandle* handleOut, const char* configuration, con
         return WREL_NO_EVENT;
     if ((s->queueMutex = MutexOpen(s->block.Word(kQueueMutexKey))) == nullptr)
         return WREL_NO_MUTEX;
-    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0,
-                        PLUGIN_SERVER};
+    PluginInitInfo init{
+        WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0, PLUGIN_SERVER};
     if ((s->plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
     *handleOut = owner.release();
@@ -500,7 +502,8 @@ int WRELServerSpaceLeft(WRELServerHandle handle, int* roomOut)
     WRELServer& s = *handle;
     if (!ReplyOpen(s))
         return WREL_NO_OPEN_PACKET;
-    const int room = s.replyLimit - ReplyHeader(s).totalLength - s.messageOverhead - s.packetOverhead - WREL_MSGHDR_SIZE;
+    const int room =
+        s.replyLimit - ReplyHeader(s).totalLength - s.messageOverhead - s.packetOverhead - WREL_MSGHDR_SIZE;
     if (roomOut != nullptr)
         *roomOut = std::max(room, 0);
     return 0;
@@ -516,8 +519,8 @@ int WRELServerForwardMessage(WRELServerHandle handle, const void* message)
     // Only a whole message inside the current request can be forwarded.
     const auto* at = static_cast<const uint8_t*>(message);
     WRELMsg m;
-    if (at < s.requestBuffer || at >= s.requestBuffer + s.request.totalLength ||
-        s.request.type != WREL_PACKET_TYPE || !MessageAt(s, static_cast<int>(at - s.requestBuffer), m))
+    if (at < s.requestBuffer || at >= s.requestBuffer + s.request.totalLength || s.request.type != WREL_PACKET_TYPE ||
+        !MessageAt(s, static_cast<int>(at - s.requestBuffer), m))
         return WREL_NOT_CURRENT_CLIENT;
     if (m.packetSequence != s.request.sequence || m.clientSlot != s.client || m.packetSlot != s.packet)
         return WREL_NOT_CURRENT_CLIENT;

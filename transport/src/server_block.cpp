@@ -83,8 +83,8 @@ void ServerBlock::ClearEntry(int i) const
 
 extern "C" {
 
-void* GetWRELSharedMemory(void** shmemOut, int32_t key, int clients, int requestSize, int replySize,
-                          int packetSlots, int create)
+void* GetWRELSharedMemory(void** shmemOut, int32_t key, int clients, int requestSize, int replySize, int packetSlots,
+                          int create)
 {
     void* shmem = nullptr;
     if (create != 0) {
@@ -143,8 +143,7 @@ std::string HostConfig::ArgumentOr(const char* argument, const char* key) const
     return argument != nullptr && argument[0] != '\0' ? std::string(argument) : Text(key, "");
 }
 
-int HostConfig::OpenForBlock(const char* configuration, const char* defaultSection, const char* service,
-                             int32_t& key)
+int HostConfig::OpenForBlock(const char* configuration, const char* defaultSection, const char* service, int32_t& key)
 {
     StartSockets();
     if (int error = Open(configuration, defaultSection); error != 0)

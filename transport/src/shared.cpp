@@ -5,7 +5,6 @@
 #include <halmek/config.h>
 #include <wrel/wrel.h>
 
-
 namespace {
 
 // The largest socket buffer the transport asks the system for.
@@ -36,8 +35,8 @@ void CopyCut(const char* from, size_t length, char* to, int size)
 
 extern "C" {
 
-int CreateSocket(SOCKET* socketOut, int kind, uint16_t port, uint32_t address, int sendSize, int recvSize,
-                 int noDelay, uint32_t localAddress)
+int CreateSocket(SOCKET* socketOut, int kind, uint16_t port, uint32_t address, int sendSize, int recvSize, int noDelay,
+                 uint32_t localAddress)
 {
     const bool stream = kind == 1;
     SOCKET s = socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0);

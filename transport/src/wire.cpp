@@ -7,15 +7,13 @@ namespace {
 void Swap16(uint16_t& v) { v = ntohs(v); }
 void Swap32(uint32_t& v) { v = ntohl(v); }
 
-template <typename Record>
-void In(const void* wire, Record* host, void (*swap)(Record*))
+template <typename Record> void In(const void* wire, Record* host, void (*swap)(Record*))
 {
     std::memcpy(host, wire, sizeof(Record));
     swap(host);
 }
 
-template <typename Record>
-void Out(void* wire, const Record* host, void (*swap)(Record*))
+template <typename Record> void Out(void* wire, const Record* host, void (*swap)(Record*))
 {
     Record copy;
     std::memcpy(&copy, host, sizeof(Record));

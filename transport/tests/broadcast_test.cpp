@@ -16,12 +16,14 @@ class BroadcastTest : public ::testing::Test {
 protected:
     explicit BroadcastTest(int ringSize = 100)
         : key_(static_cast<int>(getpid() % 20000) * 100000 + 50000 + ++counter_ * 100),
-          daemon_(WREL_TEST_BCD, {std::to_string(key_), std::to_string(ringSize), std::to_string(key_ + 10),
-                                  std::to_string(key_ + 20), "4", "400"})
+          daemon_(WREL_TEST_BCD,
+                  {std::to_string(key_), std::to_string(ringSize), std::to_string(key_ + 10), std::to_string(key_ + 20),
+                   "4", "400"})
     {
-        config_ = dir_.WriteIni("bc.ini", {{"BCServer", {{"shmkey", std::to_string(key_)}}},
-                                           {"BCClient", {{"shmkey", std::to_string(key_ + 10)}}},
-                                           {"Second", {{"shmkey", std::to_string(key_ + 20)}}}});
+        config_ = dir_.WriteIni("bc.ini",
+                                {{"BCServer", {{"shmkey", std::to_string(key_)}}},
+                                 {"BCClient", {{"shmkey", std::to_string(key_ + 10)}}},
+                                 {"Second", {{"shmkey", std::to_string(key_ + 20)}}}});
         ready_ = daemon_.ReadLine(10000) == "ready";
     }
     ~BroadcastTest() override
@@ -42,10 +44,7 @@ protected:
         ASSERT_EQ(WRELBCCreate(&receivers_[1], (config_ + ",Second").c_str(), nullptr), 0);
     }
     // A packet with one message of five bytes: 25 bytes, 28 in the ring.
-    int SendFive(uint32_t word, const char* text = "hello")
-    {
-        return WRELBCServerSend(sender_, word, 9, text, 5);
-    }
+    int SendFive(uint32_t word, const char* text = "hello") { return WRELBCServerSend(sender_, word, 9, text, 5); }
 
     static inline int counter_ = 0;
     wreltest::TempDir dir_;
@@ -104,8 +103,8 @@ TEST_F(BroadcastTest, RingWrapsBehindTheDaemon)
     for (uint32_t word = 1; word <= 3; ++word)
         ASSERT_EQ(SendFive(word), 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(daemon_.Ask("take"), "packet " + std::to_string(i + 1) + " " + std::to_string(i) + " 1 25 at " +
-                                            std::to_string(28 * i));
+        EXPECT_EQ(daemon_.Ask("take"),
+                  "packet " + std::to_string(i + 1) + " " + std::to_string(i) + " 1 25 at " + std::to_string(28 * i));
     ASSERT_EQ(SendFive(4), 0);
     EXPECT_EQ(daemon_.Ask("sender"), "2 4 84 28 84");
     EXPECT_EQ(daemon_.Ask("relay"), "packet 4 3 1 25 at 0");

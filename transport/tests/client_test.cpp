@@ -236,9 +236,9 @@ TEST_F(WrelClient, SplitReplyIsReassembled)
 TEST_F(WrelClient, MalformedRepliesAreBadPackets)
 {
     using testhost::Malformation;
-    const Malformation cases[] = {Malformation::BadType,          Malformation::TotalLengthTooSmall,
-                                  Malformation::TotalLengthAboveClientLimit, Malformation::UnknownSequence,
-                                  Malformation::CountTooHigh,     Malformation::MessageLengthPastEnd};
+    const Malformation cases[] = {
+        Malformation::BadType,         Malformation::TotalLengthTooSmall, Malformation::TotalLengthAboveClientLimit,
+        Malformation::UnknownSequence, Malformation::CountTooHigh,        Malformation::MessageLengthPastEnd};
     for (Malformation m : cases) {
         if (h != nullptr)
             WRELDisconnect(h);

@@ -52,7 +52,8 @@ TEST_F(WrelOptions, CreateFailsCleanly)
     h = reinterpret_cast<WRELHandle>(0x1);
     EXPECT_EQ(WREL_UNKNOWN_SERVICE, WRELCreate(&h, ini.c_str(), nullptr, nullptr));
     EXPECT_EQ(nullptr, h);
-    EXPECT_NE(std::string::npos, dir.ReadFile("wrel.eventlog").find("getservbyname tcp failed for service 'no-such-service'"));
+    EXPECT_NE(std::string::npos,
+              dir.ReadFile("wrel.eventlog").find("getservbyname tcp failed for service 'no-such-service'"));
 
     const std::string plugins = dir.WriteIni(
         "plugins.ini", {{"WRELClient", {{"Service", "5555"}}}, {"WRELClient_plugins", {{"broken", "nocomma"}}}});
@@ -119,8 +120,8 @@ TEST_F(WrelOptions, ProbeTargetsArePossibleHostsThenBroadcastAddresses)
     WRELHandle h = Create({{"PossibleHosts", "127.0.0.2, 127.0.0.3, no.such.host.invalid"},
                            {"BroadcastAddress", "127.255.255.255,junk,10.1.255.255,192.168.1.255"}});
     ASSERT_EQ(6u, h->probeTargets.size());
-    const char* expected[] = {"127.0.0.2", "127.0.0.3", "127.255.255.255", "255.255.255.255", "10.1.255.255",
-                              "192.168.1.255"};
+    const char* expected[] = {"127.0.0.2",       "127.0.0.3",    "127.255.255.255",
+                              "255.255.255.255", "10.1.255.255", "192.168.1.255"};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(inet_addr(expected[i]), h->probeTargets[i].sin_addr.s_addr) << i;
         EXPECT_EQ(htons(5555), h->probeTargets[i].sin_port);

@@ -152,7 +152,8 @@ TEST_F(WrelPlugins, FullPluginTakesPartInAnExchange)
     });
     host.Start();
     auto keys = vogtesting::LoopbackClientKeys(host.TcpPort());
-    const std::string ini = dir.WriteIni("client.ini", {{"WRELClient", keys}, {"WRELClient_plugins", {{"full", Entry()}}}});
+    const std::string ini =
+        dir.WriteIni("client.ini", {{"WRELClient", keys}, {"WRELClient_plugins", {{"full", Entry()}}}});
     TestPluginStateRecord& s = PluginState();
     const TestPluginStateRecord before = s;
     WRELHandle h = nullptr;

@@ -99,8 +99,7 @@ TEST_F(WrelProbe, StrayAnswersAreIgnored)
         ConnectInfo answer{};
         ConnectInfo_hton(&answer);
         while (!stop) {
-            sendto(stray, &answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&clientAddress),
-                   sizeof clientAddress);
+            sendto(stray, &answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&clientAddress), sizeof clientAddress);
             std::this_thread::sleep_for(5ms);
         }
     });

@@ -9,7 +9,7 @@ uint32_t Ip(const char* text) { return inet_addr(text); }
 struct Case {
     const char* name;
     const char* preferred; // "" for none
-    const char* current;   // "" for none
+    const char* current; // "" for none
     int threshold;
     std::vector<std::pair<const char*, int>> answers;
     const char* chosen;
@@ -24,12 +24,24 @@ TEST(WrelSelection, PreferredThenPreferredNetworkThenLeastLoadedWithTolerance)
         {"equal loads: first recorded", "", "", 0, {{"20.0.0.1", 10}, {"30.0.0.1", 10}}, "20.0.0.1"},
         {"current kept within the threshold", "", "20.0.0.1", 10, {{"20.0.0.1", 25}, {"30.0.0.1", 20}}, "20.0.0.1"},
         {"current left without a threshold", "", "20.0.0.1", 0, {{"20.0.0.1", 25}, {"30.0.0.1", 20}}, "30.0.0.1"},
-        {"a current host that did not answer plays no part", "", "40.0.0.1", 50, {{"20.0.0.1", 25}, {"30.0.0.1", 20}},
+        {"a current host that did not answer plays no part",
+         "",
+         "40.0.0.1",
+         50,
+         {{"20.0.0.1", 25}, {"30.0.0.1", 20}},
          "30.0.0.1"},
-        {"current outside the network loses to the network", "10.0.0.5", "20.0.0.1", 50,
-         {{"20.0.0.1", 5}, {"10.9.0.1", 30}}, "10.9.0.1"},
-        {"current in the network kept against a network host", "10.0.0.5", "10.1.0.1", 10,
-         {{"10.1.0.1", 35}, {"10.9.0.1", 30}}, "10.1.0.1"},
+        {"current outside the network loses to the network",
+         "10.0.0.5",
+         "20.0.0.1",
+         50,
+         {{"20.0.0.1", 5}, {"10.9.0.1", 30}},
+         "10.9.0.1"},
+        {"current in the network kept against a network host",
+         "10.0.0.5",
+         "10.1.0.1",
+         10,
+         {{"10.1.0.1", 35}, {"10.9.0.1", 30}},
+         "10.1.0.1"},
         {"no answers", "", "", 0, {}, "0.0.0.0"},
     };
     for (const Case& c : cases) {

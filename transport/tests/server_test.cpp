@@ -21,7 +21,8 @@ protected:
         : key_(static_cast<int>(getpid() % 20000) * 100000 + ++counter_ * 100),
           daemon_(WREL_TEST_SERVERD, {std::to_string(key_), "3", "2000", std::to_string(kReplySize), "2", "TESTHOST"})
     {
-        config_ = dir_.WriteIni("wrel.ini", {{"WRELServer", {{"shmkey", std::to_string(key_)}, {"HostType", "TESTHOST"}}}});
+        config_ =
+            dir_.WriteIni("wrel.ini", {{"WRELServer", {{"shmkey", std::to_string(key_)}, {"HostType", "TESTHOST"}}}});
         ready_ = daemon_.ReadLine(10000) == "ready";
     }
     ~ServerBlockTest() override
@@ -275,9 +276,9 @@ TEST_F(ServerBlockTest, DamagedBlockIsNotFollowedOutside)
         const char* damage;
         int recv;
     } cases[] = {
-        {"poke header 0 96 1000", WREL_TIMEOUT},     // read index past the queue
+        {"poke header 0 96 1000", WREL_TIMEOUT}, // read index past the queue
         {"poke header 0 96 -7", WREL_TIMEOUT},
-        {"poke queue 0 0 3", WREL_TIMEOUT},          // an entry naming a client slot that does not exist
+        {"poke queue 0 0 3", WREL_TIMEOUT}, // an entry naming a client slot that does not exist
         {"poke queue 0 4 -5", WREL_TIMEOUT},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,8 @@ public:
     TempDir() : TempRoots("wrel") {}
 
     // Writes an INI file of sections, each a list of key=value lines.
-    std::string WriteIni(const std::string& name, const std::map<std::string, std::map<std::string, std::string>>& sections) const
+    std::string WriteIni(const std::string& name,
+                         const std::map<std::string, std::map<std::string, std::string>>& sections) const
     {
         std::ofstream out(File(name));
         for (const auto& [section, keys] : sections) {

@@ -126,22 +126,23 @@ int32_t GetMsgOverhead(void*, PluginMsgInfo*, int32_t* bytes)
     return 0;
 }
 
-PluginFunctions fullTable{Cleanup,   OnAddMsg, OnGetMsg,  OnSendToNet, OnRecvFromNet, OnRecvTimeout,
-                          OnRecvPluginPkt, OnConnectToServer, OnClientConnect, OnClientDisconnect, AddMsg, GetMsg,
-                          SendToNet, RecvFromNet, GetPktOverhead, GetMsgOverhead};
-PluginFunctions observerTable{Cleanup,  OnAddMsg, OnGetMsg, OnSendToNet, OnRecvFromNet, OnRecvTimeout,
-                              OnRecvPluginPkt, OnConnectToServer, OnClientConnect, OnClientDisconnect,
-                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-PluginFunctions overheadOnlyTable{Cleanup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+PluginFunctions fullTable{Cleanup,         OnAddMsg,           OnGetMsg,        OnSendToNet,
+                          OnRecvFromNet,   OnRecvTimeout,      OnRecvPluginPkt, OnConnectToServer,
+                          OnClientConnect, OnClientDisconnect, AddMsg,          GetMsg,
+                          SendToNet,       RecvFromNet,        GetPktOverhead,  GetMsgOverhead};
+PluginFunctions observerTable{Cleanup,       OnAddMsg,        OnGetMsg,          OnSendToNet,     OnRecvFromNet,
+                              OnRecvTimeout, OnRecvPluginPkt, OnConnectToServer, OnClientConnect, OnClientDisconnect,
+                              nullptr,       nullptr,         nullptr,           nullptr,         nullptr,
+                              nullptr};
+PluginFunctions overheadOnlyTable{Cleanup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,        nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, GetPktOverhead, nullptr};
-PluginFunctions sendOnlyTable{Cleanup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+PluginFunctions sendOnlyTable{Cleanup, nullptr, nullptr, nullptr, nullptr,   nullptr, nullptr, nullptr,
                               nullptr, nullptr, nullptr, nullptr, SendToNet, nullptr, nullptr, nullptr};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t TestPluginInit(PluginInitInfo* info,
-                                                                        const PluginCallbacks* callbacks,
-                                                                        PluginFunctions** tableOut, void** instanceOut)
+extern "C" __attribute__((visibility("default"))) int32_t
+TestPluginInit(PluginInitInfo* info, const PluginCallbacks* callbacks, PluginFunctions** tableOut, void** instanceOut)
 {
     const std::string mode = info->section != nullptr ? info->section : "";
     if (info->interfaceVersion != WREL_PLUGIN_INTERFACE_VERSION || mode == "fail")

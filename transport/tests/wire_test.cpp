@@ -21,8 +21,8 @@ TEST(WrelWire, PacketAndMessageHeadersAreBigEndianWithAddressesUntouched)
     WRELPktHdr h{2, 0, 0x0102, Ip("10.1.2.3"), 0x0A0B0C0D, 3, 0x0124};
     uint8_t wire[16];
     WRELPktHdrOut(wire, &h);
-    EXPECT_EQ(Bytes(wire, 16), (std::vector<uint8_t>{2, 0, 0x01, 0x02, 10, 1, 2, 3, 0x0A, 0x0B, 0x0C, 0x0D, 0, 3,
-                                                     0x01, 0x24}));
+    EXPECT_EQ(Bytes(wire, 16),
+              (std::vector<uint8_t>{2, 0, 0x01, 0x02, 10, 1, 2, 3, 0x0A, 0x0B, 0x0C, 0x0D, 0, 3, 0x01, 0x24}));
     WRELPktHdr back{};
     WRELPktHdrIn(wire, &back);
     EXPECT_EQ(0, std::memcmp(&back, &h, sizeof h));
@@ -30,8 +30,8 @@ TEST(WrelWire, PacketAndMessageHeadersAreBigEndianWithAddressesUntouched)
     WRELMsg m{129, 76, Ip("192.168.0.9"), 7, 0xFFFF, 0x11223344, 0xCAFEBABE};
     uint8_t mw[20];
     WRELMsgOut(mw, &m);
-    EXPECT_EQ(Bytes(mw, 20), (std::vector<uint8_t>{0, 129, 0, 76, 192, 168, 0, 9, 0, 7, 0xFF, 0xFF, 0x11, 0x22, 0x33,
-                                                  0x44, 0xCA, 0xFE, 0xBA, 0xBE}));
+    EXPECT_EQ(Bytes(mw, 20), (std::vector<uint8_t>{0,    129,  0,    76,   192,  168,  0,    9,    0,    7,
+                                                   0xFF, 0xFF, 0x11, 0x22, 0x33, 0x44, 0xCA, 0xFE, 0xBA, 0xBE}));
     WRELMsg mb{};
     WRELMsgIn(mw, &mb);
     EXPECT_EQ(0, std::memcmp(&mb, &m, sizeof m));
@@ -58,8 +58,8 @@ TEST(WrelWire, ConnectInfoAndBroadcastRecords)
     EXPECT_EQ(Bytes(bw, 4), (std::vector<uint8_t>{2, 3, 0, 5}));
     BCConnectInfo bc{1, 2, 3, Ip("1.2.3.4"), 5, 6, 7};
     BCConnectInfo_hton(&bc);
-    EXPECT_EQ(Bytes(&bc, 28), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 1, 2, 3, 4, 0, 0, 0, 5, 0, 0, 0,
-                                                   6, 0, 0, 0, 7}));
+    EXPECT_EQ(Bytes(&bc, 28), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 1, 2,
+                                                    3, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7}));
 }
 
 TEST(WrelWire, AddressArithmetic)
@@ -67,8 +67,11 @@ TEST(WrelWire, AddressArithmetic)
     struct Case {
         const char* address;
         const char* mask;
-    } cases[] = {{"10.0.0.0", "255.0.0.0"},       {"10.1.0.0", "255.255.255.255"}, {"172.16.0.0", "255.255.0.0"},
-                 {"192.168.1.0", "255.255.255.0"}, {"192.168.1.7", "255.255.255.255"}};
+    } cases[] = {{"10.0.0.0", "255.0.0.0"},
+                 {"10.1.0.0", "255.255.255.255"},
+                 {"172.16.0.0", "255.255.0.0"},
+                 {"192.168.1.0", "255.255.255.0"},
+                 {"192.168.1.7", "255.255.255.255"}};
     for (const Case& c : cases)
         EXPECT_EQ(GetDefaultNetmask(Ip(c.address)), Ip(c.mask)) << c.address;
     EXPECT_EQ(1, CheckAddressAndNetmask(Ip("192.168.1.0"), Ip("255.255.255.0")));
@@ -87,8 +90,8 @@ TEST(WrelWire, ConfigStringSplitsAtTheFirstComma)
         const char* text;
         const char* file;
         const char* section;
-    } cases[] = {{"file.ini", "file.ini", ""}, {"file.ini,Other", "file.ini", "Other"}, {"a,b,c", "a", "b,c"},
-                 {",S", "", "S"}};
+    } cases[] = {
+        {"file.ini", "file.ini", ""}, {"file.ini,Other", "file.ini", "Other"}, {"a,b,c", "a", "b,c"}, {",S", "", "S"}};
     for (const Case& c : cases) {
         char file[260], section[128];
         SplitWRELConfigString(c.text, file, sizeof file, section, sizeof section);

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fixture& f = Shared();
     if (f.meta == nullptr)
         return 0;
-    std::ofstream(f.file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                     static_cast<std::streamsize>(size));
+    std::ofstream(f.file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     auto* table = new CDataTable(*f.meta, true, nullptr);
     const bool taken = table->ReadCache();
     if ((!taken && table->GetRowCount() != 0) || !InKeyOrder(*table, *f.meta))

@@ -12,20 +12,26 @@ bool VariantEquals(const VARIANT& a, const VARIANT& b)
         return false;
     switch (a.vt) {
     case VT_EMPTY:
-    case VT_NULL:
-        return true;
+    case VT_NULL: return true;
     case VT_BSTR:
         return SysStringByteLen(a.bstrVal) == SysStringByteLen(b.bstrVal) &&
-               (SysStringByteLen(a.bstrVal) == 0 ||
-                std::memcmp(a.bstrVal, b.bstrVal, SysStringByteLen(a.bstrVal)) == 0);
+            (SysStringByteLen(a.bstrVal) == 0 || std::memcmp(a.bstrVal, b.bstrVal, SysStringByteLen(a.bstrVal)) == 0);
     case VT_DECIMAL:
         return a.decVal.scale == b.decVal.scale && a.decVal.sign == b.decVal.sign && a.decVal.Hi32 == b.decVal.Hi32 &&
-               a.decVal.Lo64 == b.decVal.Lo64;
-    case VT_I1: case VT_UI1: return a.bVal == b.bVal;
-    case VT_I2: case VT_UI2: case VT_BOOL: return a.uiVal == b.uiVal;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: return a.ulVal == b.ulVal;
+            a.decVal.Lo64 == b.decVal.Lo64;
+    case VT_I1:
+    case VT_UI1: return a.bVal == b.bVal;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return a.uiVal == b.uiVal;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: return a.ulVal == b.ulVal;
     case VT_R4: return a.fltVal == b.fltVal;
-    case VT_R8: case VT_DATE: return a.dblVal == b.dblVal;
+    case VT_R8:
+    case VT_DATE: return a.dblVal == b.dblVal;
     default:
         // 64-bit integers, currency, pointers and references.
         return a.ullVal == b.ullVal;

@@ -223,9 +223,10 @@ INT VariantTimeToSystemTime(DATE time, SYSTEMTIME* out)
     com::Parts p{};
     if (!out || !com::Split(time, p))
         return FALSE;
-    *out = SYSTEMTIME{static_cast<WORD>(p.year), static_cast<WORD>(p.month), static_cast<WORD>(p.dayOfWeek),
-                      static_cast<WORD>(p.day),  static_cast<WORD>(p.hour),  static_cast<WORD>(p.minute),
-                      static_cast<WORD>(p.second), 0};
+    *out = SYSTEMTIME{static_cast<WORD>(p.year),      static_cast<WORD>(p.month),
+                      static_cast<WORD>(p.dayOfWeek), static_cast<WORD>(p.day),
+                      static_cast<WORD>(p.hour),      static_cast<WORD>(p.minute),
+                      static_cast<WORD>(p.second),    0};
     return TRUE;
 }
 

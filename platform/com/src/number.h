@@ -47,7 +47,7 @@ bool ParseNumber(std::string_view text, Number& out);
 std::string RealToText(double value, int digits);
 
 // Dates: days since 1899-12-30 with the time as the fraction.
-constexpr double kMinDate = -657434.0;          // 1 January 100
+constexpr double kMinDate = -657434.0; // 1 January 100
 constexpr double kMaxDate = 2958465.99998842593; // 31 December 9999, 23:59:59
 std::string DateToText(double date, unsigned long flags);
 bool ParseDate(std::string_view text, double& out);

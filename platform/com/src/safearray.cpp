@@ -16,17 +16,31 @@ namespace {
 constexpr size_t kPrefix = 16;
 
 constexpr USHORT kNotOurMemory = FADF_AUTO | FADF_STATIC | FADF_EMBEDDED;
-constexpr USHORT kTypeFlags = FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT | FADF_HAVEVARTYPE |
-                              FADF_HAVEIID | FADF_RECORD;
+constexpr USHORT kTypeFlags =
+    FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT | FADF_HAVEVARTYPE | FADF_HAVEIID | FADF_RECORD;
 
 ULONG ElementSize(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_I8: case VT_UI8: case VT_R8: case VT_CY: case VT_DATE: return 8;
-    case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return sizeof(void*);
     case VT_DECIMAL: return sizeof(DECIMAL);
     case VT_VARIANT: return sizeof(VARIANT);
     default: return 0;
@@ -44,10 +58,7 @@ USHORT FeaturesOf(VARTYPE vt)
     }
 }
 
-VARTYPE& TypeSlot(SAFEARRAY* array)
-{
-    return *reinterpret_cast<VARTYPE*>(reinterpret_cast<char*>(array) - kPrefix);
-}
+VARTYPE& TypeSlot(SAFEARRAY* array) { return *reinterpret_cast<VARTYPE*>(reinterpret_cast<char*>(array) - kPrefix); }
 
 bool ElementCount(const SAFEARRAY* array, size_t& count)
 {
@@ -402,6 +413,7 @@ HRESULT SafeArrayRedim(SAFEARRAY* array, const SAFEARRAYBOUND* lastBound)
     }
     array->pvData = data;
     if (newCount > oldCount)
-        std::memset(static_cast<char*>(data) + oldCount * array->cbElements, 0, (newCount - oldCount) * array->cbElements);
+        std::memset(static_cast<char*>(data) + oldCount * array->cbElements, 0,
+                    (newCount - oldCount) * array->cbElements);
     return S_OK;
 }

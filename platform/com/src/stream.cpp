@@ -60,10 +60,10 @@ public:
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
     {
         std::lock_guard lock(data_->mutex);
-        int64_t base = origin == STREAM_SEEK_SET   ? 0
-                       : origin == STREAM_SEEK_CUR ? static_cast<int64_t>(position_)
-                       : origin == STREAM_SEEK_END ? static_cast<int64_t>(data_->bytes.size())
-                                                   : -1;
+        int64_t base = origin == STREAM_SEEK_SET ? 0
+            : origin == STREAM_SEEK_CUR          ? static_cast<int64_t>(position_)
+            : origin == STREAM_SEEK_END          ? static_cast<int64_t>(data_->bytes.size())
+                                                 : -1;
         if (base < 0)
             return STG_E_INVALIDFUNCTION;
         int64_t target = base + move.QuadPart;

@@ -11,12 +11,27 @@ namespace com {
 bool IsScalarType(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_BSTR: case VT_DISPATCH:
-    case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_DECIMAL: case VT_I1: case VT_UI1: case VT_UI2:
-    case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
-        return true;
-    default:
-        return false;
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_UNKNOWN:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
     }
 }
 
@@ -104,15 +119,29 @@ HRESULT Dereference(const VARIANT& src, VARIANT& out)
         return S_OK;
     }
     switch (base) {
-    case VT_I1: case VT_UI1: out.bVal = *src.pbVal; break;
-    case VT_I2: case VT_UI2: case VT_BOOL: out.iVal = *src.piVal; break;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: out.lVal = *src.plVal; break;
+    case VT_I1:
+    case VT_UI1: out.bVal = *src.pbVal; break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: out.iVal = *src.piVal; break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR: out.lVal = *src.plVal; break;
     case VT_R4: out.fltVal = *src.pfltVal; break;
-    case VT_R8: case VT_DATE: out.dblVal = *src.pdblVal; break;
-    case VT_I8: case VT_UI8: case VT_CY: out.llVal = *src.pllVal; break;
+    case VT_R8:
+    case VT_DATE: out.dblVal = *src.pdblVal; break;
+    case VT_I8:
+    case VT_UI8:
+    case VT_CY: out.llVal = *src.pllVal; break;
     case VT_BSTR: out.bstrVal = *src.pbstrVal; break;
-    case VT_UNKNOWN: case VT_DISPATCH: out.punkVal = *src.ppunkVal; break;
-    case VT_DECIMAL: out.decVal = *src.pdecVal; out.vt = VT_DECIMAL; break;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: out.punkVal = *src.ppunkVal; break;
+    case VT_DECIMAL:
+        out.decVal = *src.pdecVal;
+        out.vt = VT_DECIMAL;
+        break;
     default: return DISP_E_BADVARTYPE;
     }
     return S_OK;

@@ -56,11 +56,23 @@ bool IsObject(VARTYPE vt) { return vt == VT_UNKNOWN || vt == VT_DISPATCH; }
 bool IsNumberType(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8:
-    case VT_UINT: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_DECIMAL: case VT_BOOL:
-        return true;
-    default:
-        return false;
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_DECIMAL:
+    case VT_BOOL: return true;
+    default: return false;
     }
 }
 
@@ -75,22 +87,63 @@ Decimal DecimalOfInteger(bool negative, uint128 magnitude)
 HRESULT ToNumber(const VARIANT& v, Number& n)
 {
     switch (v.vt) {
-    case VT_EMPTY: n.kind = Number::Signed; n.s = 0; return S_OK;
-    case VT_I1: n.kind = Number::Signed; n.s = v.cVal; return S_OK;
-    case VT_I2: n.kind = Number::Signed; n.s = v.iVal; return S_OK;
-    case VT_I4: case VT_INT: n.kind = Number::Signed; n.s = v.lVal; return S_OK;
-    case VT_I8: n.kind = Number::Signed; n.s = v.llVal; return S_OK;
-    case VT_BOOL: n.kind = Number::Signed; n.s = v.boolVal ? -1 : 0; return S_OK;
-    case VT_UI1: n.kind = Number::Unsigned; n.u = v.bVal; return S_OK;
-    case VT_UI2: n.kind = Number::Unsigned; n.u = v.uiVal; return S_OK;
-    case VT_UI4: case VT_UINT: n.kind = Number::Unsigned; n.u = v.ulVal; return S_OK;
-    case VT_UI8: n.kind = Number::Unsigned; n.u = v.ullVal; return S_OK;
-    case VT_R4: n.kind = Number::Real; n.r = v.fltVal; n.realDigits = 7; return S_OK;
-    case VT_R8: case VT_DATE: n.kind = Number::Real; n.r = v.dblVal; return S_OK;
+    case VT_EMPTY:
+        n.kind = Number::Signed;
+        n.s = 0;
+        return S_OK;
+    case VT_I1:
+        n.kind = Number::Signed;
+        n.s = v.cVal;
+        return S_OK;
+    case VT_I2:
+        n.kind = Number::Signed;
+        n.s = v.iVal;
+        return S_OK;
+    case VT_I4:
+    case VT_INT:
+        n.kind = Number::Signed;
+        n.s = v.lVal;
+        return S_OK;
+    case VT_I8:
+        n.kind = Number::Signed;
+        n.s = v.llVal;
+        return S_OK;
+    case VT_BOOL:
+        n.kind = Number::Signed;
+        n.s = v.boolVal ? -1 : 0;
+        return S_OK;
+    case VT_UI1:
+        n.kind = Number::Unsigned;
+        n.u = v.bVal;
+        return S_OK;
+    case VT_UI2:
+        n.kind = Number::Unsigned;
+        n.u = v.uiVal;
+        return S_OK;
+    case VT_UI4:
+    case VT_UINT:
+        n.kind = Number::Unsigned;
+        n.u = v.ulVal;
+        return S_OK;
+    case VT_UI8:
+        n.kind = Number::Unsigned;
+        n.u = v.ullVal;
+        return S_OK;
+    case VT_R4:
+        n.kind = Number::Real;
+        n.r = v.fltVal;
+        n.realDigits = 7;
+        return S_OK;
+    case VT_R8:
+    case VT_DATE:
+        n.kind = Number::Real;
+        n.r = v.dblVal;
+        return S_OK;
     case VT_CY: {
         n.kind = Number::Exact;
         bool negative = v.cyVal.int64 < 0;
-        uint128 magnitude = negative ? static_cast<uint128>(-(v.cyVal.int64 + 1)) + 1 : static_cast<uint128>(v.cyVal.int64);
+        uint128 magnitude =
+            negative ? static_cast<uint128>(-(v.cyVal.int64 + 1)) + 1 : static_cast<uint128>(v.cyVal.int64);
         n.d = DecimalOfInteger(negative, magnitude);
         n.d.scale = 4;
         return S_OK;
@@ -107,8 +160,7 @@ HRESULT ToNumber(const VARIANT& v, Number& n)
             return DISP_E_TYPEMISMATCH;
         return S_OK;
     }
-    default:
-        return DISP_E_TYPEMISMATCH;
+    default: return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -134,9 +186,7 @@ HRESULT ToInteger(const Number& n, bool& negative, uint128& magnitude)
         magnitude = static_cast<uint128>(std::fabs(rounded));
         return S_OK;
     }
-    case Number::Exact:
-        DecimalRoundToInteger(n.d, negative, magnitude);
-        return S_OK;
+    case Number::Exact: DecimalRoundToInteger(n.d, negative, magnitude); return S_OK;
     }
     return DISP_E_TYPEMISMATCH;
 }
@@ -163,11 +213,8 @@ HRESULT ToDecimal(const Number& n, Decimal& d)
         d = DecimalOfInteger(negative, magnitude);
         return S_OK;
     }
-    case Number::Real:
-        return DecimalFromDouble(n.r, d) ? S_OK : DISP_E_OVERFLOW;
-    case Number::Exact:
-        d = n.d;
-        return d.mantissa <= kDecimalMax ? S_OK : DISP_E_OVERFLOW;
+    case Number::Real: return DecimalFromDouble(n.r, d) ? S_OK : DISP_E_OVERFLOW;
+    case Number::Exact: d = n.d; return d.mantissa <= kDecimalMax ? S_OK : DISP_E_OVERFLOW;
     }
     return DISP_E_TYPEMISMATCH;
 }
@@ -180,18 +227,26 @@ HRESULT IntegerInto(const Number& n, VARTYPE vt, VARIANT& out)
     if (FAILED(hr))
         return hr;
     bool isSigned = vt == VT_I1 || vt == VT_I2 || vt == VT_I4 || vt == VT_INT || vt == VT_I8;
-    int bits = vt == VT_I1 || vt == VT_UI1 ? 8 : vt == VT_I2 || vt == VT_UI2 ? 16 : vt == VT_I8 || vt == VT_UI8 ? 64 : 32;
-    uint128 limit = isSigned ? (static_cast<uint128>(1) << (bits - 1)) - (negative ? 0 : 1)
-                             : (static_cast<uint128>(1) << bits) - 1;
+    int bits = vt == VT_I1 || vt == VT_UI1 ? 8
+        : vt == VT_I2 || vt == VT_UI2      ? 16
+        : vt == VT_I8 || vt == VT_UI8      ? 64
+                                           : 32;
+    uint128 limit =
+        isSigned ? (static_cast<uint128>(1) << (bits - 1)) - (negative ? 0 : 1) : (static_cast<uint128>(1) << bits) - 1;
     if ((negative && !isSigned) || magnitude > limit)
         return DISP_E_OVERFLOW;
     // Two's complement of the magnitude, truncated to the target's width by the stores below.
     auto bitsValue = static_cast<uint64_t>(negative ? ~magnitude + 1 : magnitude);
     out.vt = vt;
     switch (vt) {
-    case VT_I1: case VT_UI1: out.bVal = static_cast<BYTE>(bitsValue); break;
-    case VT_I2: case VT_UI2: out.uiVal = static_cast<USHORT>(bitsValue); break;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: out.ulVal = static_cast<ULONG>(bitsValue); break;
+    case VT_I1:
+    case VT_UI1: out.bVal = static_cast<BYTE>(bitsValue); break;
+    case VT_I2:
+    case VT_UI2: out.uiVal = static_cast<USHORT>(bitsValue); break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT: out.ulVal = static_cast<ULONG>(bitsValue); break;
     default: out.ullVal = bitsValue; break;
     }
     return S_OK;
@@ -200,14 +255,21 @@ HRESULT IntegerInto(const Number& n, VARTYPE vt, VARIANT& out)
 HRESULT NumberInto(const Number& n, VARTYPE vt, VARIANT& out)
 {
     switch (vt) {
-    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT: case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8:
-    case VT_UINT:
-        return IntegerInto(n, vt, out);
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT: return IntegerInto(n, vt, out);
     case VT_BOOL: {
         bool truth = n.kind == Number::Signed ? n.s != 0
-                     : n.kind == Number::Unsigned ? n.u != 0
-                     : n.kind == Number::Real   ? n.r != 0
-                                                : n.d.mantissa != 0;
+            : n.kind == Number::Unsigned      ? n.u != 0
+            : n.kind == Number::Real          ? n.r != 0
+                                              : n.d.mantissa != 0;
         out.vt = VT_BOOL;
         out.boolVal = truth ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
@@ -263,8 +325,7 @@ HRESULT NumberInto(const Number& n, VARTYPE vt, VARIANT& out)
         out.vt = VT_DECIMAL;
         return S_OK;
     }
-    default:
-        return DISP_E_TYPEMISMATCH;
+    default: return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -275,7 +336,7 @@ HRESULT TextInto(const VARIANT& v, USHORT flags, VARIANT& out)
     case VT_EMPTY: break;
     case VT_BOOL:
         text = (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) ? (v.boolVal ? "True" : "False")
-                                                                  : (v.boolVal ? "-1" : "0");
+                                                                 : (v.boolVal ? "-1" : "0");
         break;
     case VT_DATE:
         if (!(v.date >= kMinDate && v.date < kMaxDate + 1.0 / 86400))

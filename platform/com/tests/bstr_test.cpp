@@ -46,7 +46,8 @@ TEST_P(BstrAlloc, HasTheRightLengthAndContent)
 INSTANTIATE_TEST_SUITE_P(
     Table, BstrAlloc,
     ::testing::Values(AllocCase{"empty", [] { return SysAllocString(u""); }, 0, 0, u""},
-                      AllocCase{"embedded NUL", [] { return SysAllocStringLen(u"a\0b", 3); }, 3, 6, std::u16string(u"a\0b", 3)},
+                      AllocCase{"embedded NUL", [] { return SysAllocStringLen(u"a\0b", 3); }, 3, 6,
+                                std::u16string(u"a\0b", 3)},
                       AllocCase{"zeroed", [] { return SysAllocStringLen(nullptr, 4); }, 4, 8, std::u16string(4, u'\0')},
                       AllocCase{"prefix of longer", [] { return SysAllocStringLen(u"abcdef", 2); }, 2, 4, u"ab"},
                       AllocCase{"odd bytes", [] { return SysAllocStringByteLen("abc", 3); }, 1, 3, u"\u6261"},

@@ -131,8 +131,9 @@ TEST_F(ClassRegistry, ModuleUnloadsOnceNothingHoldsIt)
 TEST_F(ClassRegistry, UnregisterRemovesOnlyItsOwnNames)
 {
     // Another class has since taken the version-independent name.
-    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "VogTest.Counter\\CLSID", REG_SZ, "{00000000-0000-0000-0000-000000000001}", 0),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValue(HKEY_CLASSES_ROOT, "VogTest.Counter\\CLSID", REG_SZ, "{00000000-0000-0000-0000-000000000001}", 0),
+        ERROR_SUCCESS);
     ASSERT_EQ(com::UnregisterServerModule(kServer), S_OK);
     EXPECT_EQ(ClassesValue("CLSID\\" + com::GuidToString(CLSID_TestCounter)), "<missing>");
     EXPECT_EQ(ClassesValue("VogTest.Counter.1\\CLSID"), "<missing>");
@@ -163,7 +164,8 @@ TEST_F(ClassRegistry, AMissingModuleIsReported)
     CComBSTR description;
     info->GetDescription(&description);
     EXPECT_NE(description.ToAnsi().find("no-such-module"), std::string::npos) << description.ToAnsi();
-    EXPECT_EQ(com::RegisterServerModule((roots_->Path() / "no-such-module.so").string()), HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(com::RegisterServerModule((roots_->Path() / "no-such-module.so").string()),
+              HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
 }
 
 TEST_F(ClassRegistry, ClassObjectsRegisteredInTheProcessComeFirst)

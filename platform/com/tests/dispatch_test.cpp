@@ -73,8 +73,9 @@ TEST_F(Dispatch, FailuresComeBackAsExceptions)
     DISPPARAMS params{&why, nullptr, 1, 0};
     EXCEPINFO exception{};
     CComVariant result;
-    EXPECT_EQ(driver_.p->Invoke(DISPID_COUNTER_FAIL, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr),
-              DISP_E_EXCEPTION);
+    EXPECT_EQ(
+        driver_.p->Invoke(DISPID_COUNTER_FAIL, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr),
+        DISP_E_EXCEPTION);
     EXPECT_EQ(exception.scode, E_FAIL);
     EXPECT_EQ(CComBSTR(exception.bstrDescription).View(), u"No route");
     EXPECT_EQ(CComBSTR(exception.bstrSource).View(), u"VogTest.Counter.1");

@@ -60,13 +60,11 @@ TEST_P(BadGuidText, IsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadGuidText,
-                         ::testing::Values(u"", u"{}", u"48FDD60E-4074-11D2-B41F-0000F81A67F4",
-                                           u"{48FDD60E-4074-11D2-B41F-0000F81A67F}",
-                                           u"{48FDD60E-4074-11D2-B41F-0000F81A67F4",
-                                           u"{48FDD60E+4074-11D2-B41F-0000F81A67F4}",
-                                           u"{48FDD60G-4074-11D2-B41F-0000F81A67F4}",
-                                           u"{48FDD60E-4074-11D2-B41F-0000F81A67F4}x",
-                                           u"{48FDD60E-4074-11D2-B41F-0000F81A67\u00F4}"));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadGuidText,
+    ::testing::Values(u"", u"{}", u"48FDD60E-4074-11D2-B41F-0000F81A67F4", u"{48FDD60E-4074-11D2-B41F-0000F81A67F}",
+                      u"{48FDD60E-4074-11D2-B41F-0000F81A67F4", u"{48FDD60E+4074-11D2-B41F-0000F81A67F4}",
+                      u"{48FDD60G-4074-11D2-B41F-0000F81A67F4}", u"{48FDD60E-4074-11D2-B41F-0000F81A67F4}x",
+                      u"{48FDD60E-4074-11D2-B41F-0000F81A67\u00F4}"));
 
 } // namespace

@@ -45,7 +45,8 @@ TEST_F(Running, TheFirstRegisteredObjectOfAClassAnswers)
     ASSERT_EQ(RegisterActiveObject(first_, CLSID_TestCounter, ACTIVEOBJECT_STRONG, &strong), S_OK);
     EXPECT_EQ(References(first_), before + 1);
     ULONG secondBefore = References(second_);
-    ASSERT_EQ(RegisterActiveObject(second_, CLSID_TestCounter, ACTIVEOBJECT_WEAK, &weak), MK_S_MONIKERALREADYREGISTERED);
+    ASSERT_EQ(RegisterActiveObject(second_, CLSID_TestCounter, ACTIVEOBJECT_WEAK, &weak),
+              MK_S_MONIKERALREADYREGISTERED);
     EXPECT_EQ(References(second_), secondBefore);
     EXPECT_NE(strong, weak);
 

@@ -27,8 +27,10 @@ public:
 
     static const DispatchName* GetDispatchNames()
     {
-        static const DispatchName names[] = {
-            {u"Value", DISPID_VALUE}, {u"Increment", DISPID_COUNTER_INCREMENT}, {u"Fail", DISPID_COUNTER_FAIL}, {nullptr, 0}};
+        static const DispatchName names[] = {{u"Value", DISPID_VALUE},
+                                             {u"Increment", DISPID_COUNTER_INCREMENT},
+                                             {u"Fail", DISPID_COUNTER_FAIL},
+                                             {nullptr, 0}};
         return names;
     }
 
@@ -53,8 +55,7 @@ public:
             HRESULT hr = DispGetParam(&params, 0, VT_BSTR, &arg, nullptr);
             return FAILED(hr) ? hr : Fail(arg.bstrVal);
         }
-        default:
-            return DISP_E_MEMBERNOTFOUND;
+        default: return DISP_E_MEMBERNOTFOUND;
         }
     }
 

@@ -43,8 +43,9 @@ int main(int argc, char** argv)
             info->GetDescription(&description);
             why = ": " + description.ToAnsi();
         }
-        std::fprintf(stderr, "%s in %s failed with 0x%08X%s\n", unregister ? "DllUnregisterServer" : "DllRegisterServer",
-                     module.c_str(), static_cast<unsigned>(hr), why.c_str());
+        std::fprintf(stderr, "%s in %s failed with 0x%08X%s\n",
+                     unregister ? "DllUnregisterServer" : "DllRegisterServer", module.c_str(),
+                     static_cast<unsigned>(hr), why.c_str());
     }
     return failures ? 1 : 0;
 }

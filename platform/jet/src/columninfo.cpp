@@ -152,12 +152,13 @@ HRESULT ColumnsRowsetSpec(const std::vector<ResultColumn>& columns, bool changea
 {
     if (cOptColumns)
         return DB_E_BADCOLUMNID;
-    content.columns = {MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),   MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
-                    MakeColumn(u"DBCOLUMN_PROPID", "LONG"),           MakeColumn(u"DBCOLUMN_NAME", "VARCHAR(255)"),
-                    MakeColumn(u"DBCOLUMN_NUMBER", "LONG", false),    MakeColumn(u"DBCOLUMN_TYPE", "SMALLINT", false),
-                    MakeColumn(u"DBCOLUMN_TYPEINFO", "VARCHAR(255)"), MakeColumn(u"DBCOLUMN_COLUMNSIZE", "LONG", false),
-                    MakeColumn(u"DBCOLUMN_PRECISION", "SMALLINT"),    MakeColumn(u"DBCOLUMN_SCALE", "SMALLINT"),
-                    MakeColumn(u"DBCOLUMN_FLAGS", "LONG", false)};
+    content.columns = {
+        MakeColumn(u"DBCOLUMN_IDNAME", "VARCHAR(255)"),   MakeColumn(u"DBCOLUMN_GUID", "VARCHAR(38)"),
+        MakeColumn(u"DBCOLUMN_PROPID", "LONG"),           MakeColumn(u"DBCOLUMN_NAME", "VARCHAR(255)"),
+        MakeColumn(u"DBCOLUMN_NUMBER", "LONG", false),    MakeColumn(u"DBCOLUMN_TYPE", "SMALLINT", false),
+        MakeColumn(u"DBCOLUMN_TYPEINFO", "VARCHAR(255)"), MakeColumn(u"DBCOLUMN_COLUMNSIZE", "LONG", false),
+        MakeColumn(u"DBCOLUMN_PRECISION", "SMALLINT"),    MakeColumn(u"DBCOLUMN_SCALE", "SMALLINT"),
+        MakeColumn(u"DBCOLUMN_FLAGS", "LONG", false)};
     auto text = [](std::u16string_view s) { return CComVariant(CComBSTR(static_cast<UINT>(s.size()), s.data())); };
     CComVariant null;
     null.vt = VT_NULL;

@@ -321,8 +321,8 @@ HRESULT CJetRowset::CreateAccessor(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM 
                                    DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[])
 {
     return accessors_.Create(
-        DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return CheckBinding(b, &content_.columns, 0); }, dwAccessorFlags,
-        cBindings, rgBindings, cbRowSize, phAccessor, rgStatus);
+        DBACCESSOR_ROWDATA, [this](const DBBINDING& b) { return CheckBinding(b, &content_.columns, 0); },
+        dwAccessorFlags, cBindings, rgBindings, cbRowSize, phAccessor, rgStatus);
 }
 
 HRESULT CJetRowset::GetBindings(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,

@@ -91,7 +91,8 @@ HRESULT CJetRowset::FindNextRow(HCHAPTER, HACCESSOR hAccessor, void* pFindValue,
         return DB_E_BADCOMPAREOP;
     bool set = false;
     CComVariant wanted;
-    HRESULT hr = ReadBinding(convert_, b, static_cast<BYTE*>(pFindValue), content_.columns[b.iOrdinal - 1], set, wanted);
+    HRESULT hr =
+        ReadBinding(convert_, b, static_cast<BYTE*>(pFindValue), content_.columns[b.iOrdinal - 1], set, wanted);
     if (FAILED(hr))
         return hr;
     if (!set)

@@ -71,10 +71,10 @@ void AddRow(RowsetContent& content, std::vector<CComVariant> values)
 bool TablesRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetContent& content, std::string& why)
 {
     content.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"), MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
-                    MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),    MakeColumn(u"TABLE_TYPE", "VARCHAR(32)"),
-                    MakeColumn(u"TABLE_GUID", "VARCHAR(38)"),     MakeColumn(u"DESCRIPTION", "VARCHAR(255)"),
-                    MakeColumn(u"TABLE_PROPID", "LONG"),          MakeColumn(u"DATE_CREATED", "DATETIME"),
-                    MakeColumn(u"DATE_MODIFIED", "DATETIME")};
+                       MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),    MakeColumn(u"TABLE_TYPE", "VARCHAR(32)"),
+                       MakeColumn(u"TABLE_GUID", "VARCHAR(38)"),     MakeColumn(u"DESCRIPTION", "VARCHAR(255)"),
+                       MakeColumn(u"TABLE_PROPID", "LONG"),          MakeColumn(u"DATE_CREATED", "DATETIME"),
+                       MakeColumn(u"DATE_MODIFIED", "DATETIME")};
     std::vector<std::pair<std::string, std::string>> tables;
     if (!Tables(db, tables, why))
         return false;
@@ -89,33 +89,33 @@ bool TablesRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetC
 bool ColumnsRows(Database& db, ULONG count, const VARIANT restrictions[], RowsetContent& content, std::string& why)
 {
     content.columns = {MakeColumn(u"TABLE_CATALOG", "VARCHAR(128)"),
-                    MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
-                    MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),
-                    MakeColumn(u"COLUMN_NAME", "VARCHAR(128)"),
-                    MakeColumn(u"COLUMN_GUID", "VARCHAR(38)"),
-                    MakeColumn(u"COLUMN_PROPID", "LONG"),
-                    MakeColumn(u"ORDINAL_POSITION", "LONG"),
-                    MakeColumn(u"COLUMN_HASDEFAULT", "BIT"),
-                    MakeColumn(u"COLUMN_DEFAULT", "VARCHAR(255)"),
-                    MakeColumn(u"COLUMN_FLAGS", "LONG"),
-                    MakeColumn(u"IS_NULLABLE", "BIT"),
-                    MakeColumn(u"DATA_TYPE", "SMALLINT"),
-                    MakeColumn(u"TYPE_GUID", "VARCHAR(38)"),
-                    MakeColumn(u"CHARACTER_MAXIMUM_LENGTH", "LONG"),
-                    MakeColumn(u"CHARACTER_OCTET_LENGTH", "LONG"),
-                    MakeColumn(u"NUMERIC_PRECISION", "SMALLINT"),
-                    MakeColumn(u"NUMERIC_SCALE", "SMALLINT"),
-                    MakeColumn(u"DATETIME_PRECISION", "LONG"),
-                    MakeColumn(u"CHARACTER_SET_CATALOG", "VARCHAR(128)"),
-                    MakeColumn(u"CHARACTER_SET_SCHEMA", "VARCHAR(128)"),
-                    MakeColumn(u"CHARACTER_SET_NAME", "VARCHAR(128)"),
-                    MakeColumn(u"COLLATION_CATALOG", "VARCHAR(128)"),
-                    MakeColumn(u"COLLATION_SCHEMA", "VARCHAR(128)"),
-                    MakeColumn(u"COLLATION_NAME", "VARCHAR(128)"),
-                    MakeColumn(u"DOMAIN_CATALOG", "VARCHAR(128)"),
-                    MakeColumn(u"DOMAIN_SCHEMA", "VARCHAR(128)"),
-                    MakeColumn(u"DOMAIN_NAME", "VARCHAR(128)"),
-                    MakeColumn(u"DESCRIPTION", "VARCHAR(255)")};
+                       MakeColumn(u"TABLE_SCHEMA", "VARCHAR(128)"),
+                       MakeColumn(u"TABLE_NAME", "VARCHAR(128)"),
+                       MakeColumn(u"COLUMN_NAME", "VARCHAR(128)"),
+                       MakeColumn(u"COLUMN_GUID", "VARCHAR(38)"),
+                       MakeColumn(u"COLUMN_PROPID", "LONG"),
+                       MakeColumn(u"ORDINAL_POSITION", "LONG"),
+                       MakeColumn(u"COLUMN_HASDEFAULT", "BIT"),
+                       MakeColumn(u"COLUMN_DEFAULT", "VARCHAR(255)"),
+                       MakeColumn(u"COLUMN_FLAGS", "LONG"),
+                       MakeColumn(u"IS_NULLABLE", "BIT"),
+                       MakeColumn(u"DATA_TYPE", "SMALLINT"),
+                       MakeColumn(u"TYPE_GUID", "VARCHAR(38)"),
+                       MakeColumn(u"CHARACTER_MAXIMUM_LENGTH", "LONG"),
+                       MakeColumn(u"CHARACTER_OCTET_LENGTH", "LONG"),
+                       MakeColumn(u"NUMERIC_PRECISION", "SMALLINT"),
+                       MakeColumn(u"NUMERIC_SCALE", "SMALLINT"),
+                       MakeColumn(u"DATETIME_PRECISION", "LONG"),
+                       MakeColumn(u"CHARACTER_SET_CATALOG", "VARCHAR(128)"),
+                       MakeColumn(u"CHARACTER_SET_SCHEMA", "VARCHAR(128)"),
+                       MakeColumn(u"CHARACTER_SET_NAME", "VARCHAR(128)"),
+                       MakeColumn(u"COLLATION_CATALOG", "VARCHAR(128)"),
+                       MakeColumn(u"COLLATION_SCHEMA", "VARCHAR(128)"),
+                       MakeColumn(u"COLLATION_NAME", "VARCHAR(128)"),
+                       MakeColumn(u"DOMAIN_CATALOG", "VARCHAR(128)"),
+                       MakeColumn(u"DOMAIN_SCHEMA", "VARCHAR(128)"),
+                       MakeColumn(u"DOMAIN_NAME", "VARCHAR(128)"),
+                       MakeColumn(u"DESCRIPTION", "VARCHAR(255)")};
     std::vector<std::pair<std::string, std::string>> tables;
     if (!Tables(db, tables, why))
         return false;
@@ -232,7 +232,8 @@ const std::vector<std::pair<GUID, ULONG>>& OfferedSchemas()
     return schemas;
 }
 
-HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[], RowsetContent& content)
+HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[],
+                   RowsetContent& content)
 {
     ULONG supported = 0;
     bool offered = false;

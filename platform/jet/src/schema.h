@@ -15,6 +15,7 @@ const std::vector<std::pair<GUID, ULONG>>& OfferedSchemas();
 
 // The rows of a schema rowset; DB_E_NOTSUPPORTED (with a record) for a
 // schema not offered, E_INVALIDARG for a restriction it does not take.
-HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[], RowsetContent& content);
+HRESULT SchemaRows(Database& db, REFGUID schema, ULONG cRestrictions, const VARIANT rgRestrictions[],
+                   RowsetContent& content);
 
 } // namespace jet

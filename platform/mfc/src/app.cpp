@@ -69,7 +69,7 @@ bool ReadValue(const CWinApp& app, LPCSTR section, LPCSTR entry, DWORD& type, st
         return false;
     data.resize(size);
     return RegQueryValueEx(key.get(), entry, nullptr, &type, data.data(), &size) == ERROR_SUCCESS &&
-           (data.resize(size), true);
+        (data.resize(size), true);
 }
 
 BOOL WriteValue(const CWinApp& app, LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD size)
@@ -322,4 +322,3 @@ HINSTANCE AfxGetInstanceHandle()
     CWinApp* app = AfxGetApp();
     return app ? app->m_hInstance : nullptr;
 }
-

@@ -45,22 +45,18 @@ UINT MouseMessage(const QMouseEvent& event)
     bool dbl = event.type() == QEvent::MouseButtonDblClick;
     bool down = event.type() == QEvent::MouseButtonPress;
     switch (event.button()) {
-    case Qt::LeftButton:
-        return dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case Qt::RightButton:
-        return dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case Qt::MiddleButton:
-        return dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default:
-        return 0;
+    case Qt::LeftButton: return dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton: return dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::MiddleButton: return dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return 0;
     }
 }
 
 enum class Outcome {
-    Eaten,    // PreTranslateMessage took it
-    Handled,  // a handler took it without calling Default
+    Eaten, // PreTranslateMessage took it
+    Handled, // a handler took it without calling Default
     PassedOn, // the default procedure had it
-    Gone,     // the window was destroyed meanwhile
+    Gone, // the window was destroyed meanwhile
 };
 
 thread_local afx::InputInFlight* t_flight = nullptr;
@@ -108,7 +104,7 @@ Outcome Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 bool WidgetTakes(const QWidget& widget, const QKeyEvent& event)
 {
     bool tab = (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
-               !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     return !tab || widget.inherits("QPlainTextEdit") || widget.inherits("QTextEdit");
 }
 
@@ -131,10 +127,8 @@ bool IsInputEvent(QEvent::Type type)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
     }
 }
 
@@ -162,7 +156,8 @@ bool TranslateMouse(HWND hwnd, QWidget* watched, QMouseEvent& mouse)
         afx::TakeBackCursor();
         LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()));
         if (IsWindow(hwnd))
-            SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), message));
+            SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                         MAKELPARAM(static_cast<WORD>(hit), message));
         if (!IsWindow(hwnd))
             return true;
     }
@@ -297,8 +292,7 @@ private:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             return TranslateMouse(hwnd, static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(event));
-        case QEvent::Wheel:
-            return TranslateWheel(hwnd, *static_cast<QWheelEvent*>(event));
+        case QEvent::Wheel: return TranslateWheel(hwnd, *static_cast<QWheelEvent*>(event));
         case QEvent::ContextMenu:
             // WM_CONTEXTMENU comes from the default procedures of the right
             // button and of the keyboard, as on Windows.
@@ -354,8 +348,7 @@ private:
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 };

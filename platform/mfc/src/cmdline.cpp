@@ -70,9 +70,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
         return TRUE;
     case CCommandLineInfo::FileOpen:
     case CCommandLineInfo::FilePrint:
-    case CCommandLineInfo::FilePrintTo:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
-    default:
-        return TRUE;
+    case CCommandLineInfo::FilePrintTo: return OpenDocumentFile(info.m_strFileName) != nullptr;
+    default: return TRUE;
     }
 }

@@ -18,7 +18,7 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id)
 {
     bool command = message == WM_COMMAND || message == WM_NOTIFY || message == WM_REFLECT_BASE + WM_COMMAND ||
-                   message == WM_REFLECT_BASE + WM_NOTIFY;
+        message == WM_REFLECT_BASE + WM_NOTIFY;
     for (; map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn != nullptr; ++entry) {
             if (entry->pRegistered != nullptr) {
@@ -31,8 +31,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
             if (!command)
                 return entry;
             // Codes are 16 bits in WM_COMMAND and in the packed OnCmdMsg code.
-            if (static_cast<WORD>(entry->nCode) == static_cast<WORD>(code) && id >= entry->nID &&
-                id <= entry->nLastID)
+            if (static_cast<WORD>(entry->nCode) == static_cast<WORD>(code) && id >= entry->nID && id <= entry->nLastID)
                 return entry;
         }
     }

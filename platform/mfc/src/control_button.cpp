@@ -132,15 +132,15 @@ LRESULT ButtonProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPAR
     case BM_GETCHECK:
         if (auto* box = qobject_cast<QCheckBox*>(widget))
             return box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
-                   : box->isChecked()                        ? BST_CHECKED
+                : box->isChecked()                           ? BST_CHECKED
                                                              : BST_UNCHECKED;
         return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         if (auto* box = qobject_cast<QCheckBox*>(widget)) {
             QSignalBlocker block(box);
             box->setCheckState(wParam == BST_INDETERMINATE ? Qt::PartiallyChecked
-                               : wParam ? Qt::Checked
-                                        : Qt::Unchecked);
+                                   : wParam                ? Qt::Checked
+                                                           : Qt::Unchecked);
         } else if (button) {
             QSignalBlocker block(button);
             bool checkable = button->isCheckable();
@@ -166,12 +166,8 @@ LRESULT ButtonProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPAR
             button->click();
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        handled = false;
-        return 0;
-    default:
-        handled = false;
-        return 0;
+    case WM_KILLFOCUS: handled = false; return 0;
+    default: handled = false; return 0;
     }
 }
 

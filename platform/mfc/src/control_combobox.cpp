@@ -18,10 +18,10 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 
-using afx::StyleOf;
-using afx::TextArg;
 using afx::CopyText;
 using afx::SortedIndex;
+using afx::StyleOf;
+using afx::TextArg;
 
 constexpr int kComboEditId = 1001;
 
@@ -74,10 +74,10 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
     };
     auto find = [&](bool exact) { return afx::FindString(count, index, TextArg(lParam), exact, itemText); };
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (combo->isEditable() ? DLGC_HASSETSEL : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (combo->isEditable() ? DLGC_HASSETSEL : 0);
     case CB_ADDSTRING:
-        return insert(StyleOf(hwnd) & CBS_SORT ? SortedIndex(count, TextArg(lParam), itemText) : count, TextArg(lParam));
+        return insert(StyleOf(hwnd) & CBS_SORT ? SortedIndex(count, TextArg(lParam), itemText) : count,
+                      TextArg(lParam));
     case CB_INSERTSTRING:
         if (index > count)
             return CB_ERR;
@@ -95,10 +95,8 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         combo->clear();
         return CB_OKAY;
     }
-    case CB_GETCOUNT:
-        return count;
-    case CB_GETCURSEL:
-        return combo->currentIndex();
+    case CB_GETCOUNT: return count;
+    case CB_GETCURSEL: return combo->currentIndex();
     case CB_SETCURSEL: {
         QSignalBlocker block(combo);
         if (index < 0 || index >= count) {
@@ -110,14 +108,10 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         combo->setCurrentIndex(index);
         return index;
     }
-    case CB_GETLBTEXT:
-        return afx::CopyItemText(count, index, lParam, itemText);
-    case CB_GETLBTEXTLEN:
-        return index < 0 || index >= count ? CB_ERR : itemText(index).GetLength();
-    case CB_FINDSTRING:
-        return find(false);
-    case CB_FINDSTRINGEXACT:
-        return find(true);
+    case CB_GETLBTEXT: return afx::CopyItemText(count, index, lParam, itemText);
+    case CB_GETLBTEXTLEN: return index < 0 || index >= count ? CB_ERR : itemText(index).GetLength();
+    case CB_FINDSTRING: return find(false);
+    case CB_FINDSTRINGEXACT: return find(true);
     case CB_SELECTSTRING: {
         LRESULT found = find(false);
         if (found != CB_ERR) {
@@ -143,8 +137,7 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         else
             combo->hidePopup();
         return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return combo->view() && combo->view()->isVisible();
+    case CB_GETDROPPEDSTATE: return combo->view() && combo->view()->isVisible();
     case CB_GETEDITSEL: {
         QLineEdit* edit = combo->lineEdit();
         if (edit == nullptr)
@@ -190,16 +183,10 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
             return TRUE;
         }
         return CB_ERR;
-    case WM_GETTEXT:
-        return CopyText(afx::FromQt(combo->currentText()), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return afx::FromQt(combo->currentText()).GetLength();
-    case WM_SETFOCUS:
-        afx::NotifyParent(hwnd, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        afx::NotifyParent(hwnd, CBN_KILLFOCUS);
-        return 0;
+    case WM_GETTEXT: return CopyText(afx::FromQt(combo->currentText()), wParam, lParam);
+    case WM_GETTEXTLENGTH: return afx::FromQt(combo->currentText()).GetLength();
+    case WM_SETFOCUS: afx::NotifyParent(hwnd, CBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: afx::NotifyParent(hwnd, CBN_KILLFOCUS); return 0;
     case WM_COMMAND:
         // The focus of an editable combo box is in its edit.
         if (LOWORD(wParam) == kComboEditId && HIWORD(wParam) == EN_SETFOCUS)
@@ -207,8 +194,7 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         else if (LOWORD(wParam) == kComboEditId && HIWORD(wParam) == EN_KILLFOCUS)
             afx::NotifyParent(hwnd, CBN_KILLFOCUS);
         return 0;
-    case WM_MOUSEWHEEL:
-        return 0;
+    case WM_MOUSEWHEEL: return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
@@ -216,9 +202,7 @@ LRESULT ComboProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARA
         if (HWND parent = GetParent(hwnd))
             return SendMessageA(parent, message, wParam, lParam);
         return afx::DefaultCtlColor(message, wParam);
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -238,8 +222,8 @@ namespace afx {
 
 void RegisterComboBoxKind()
 {
-    RegisterKind({"ComboBox", &CreateCombo, &afx::HandledBy<ComboProc>, &afx::MakeWrapper<CComboBox>,
-                  &CreateComboParts});
+    RegisterKind(
+        {"ComboBox", &CreateCombo, &afx::HandledBy<ComboProc>, &afx::MakeWrapper<CComboBox>, &CreateComboParts});
 }
 
 } // namespace afx

@@ -45,7 +45,7 @@ QWidget* CreateDatePicker(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     auto* edit = new QDateTimeEdit(QDateTime::currentDateTime(), box);
     DWORD kind = static_cast<DWORD>(cs.style) & 0x000C;
     edit->setDisplayFormat((static_cast<DWORD>(cs.style) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT ? "HH:mm:ss"
-                           : kind == DTS_LONGDATEFORMAT                                      ? "yyyy MMMM d"
+                               : kind == DTS_LONGDATEFORMAT                                  ? "yyyy MMMM d"
                                                                                              : "yyyy.MM.dd");
     edit->setCalendarPopup(!(cs.style & DTS_UPDOWN));
     layout->addWidget(edit, 1);
@@ -77,10 +77,10 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
         if (st == nullptr)
             return GDT_ERROR;
         QDateTime value = parts.edit->dateTime();
-        *st = SYSTEMTIME{static_cast<WORD>(value.date().year()),  static_cast<WORD>(value.date().month()),
+        *st = SYSTEMTIME{static_cast<WORD>(value.date().year()),          static_cast<WORD>(value.date().month()),
                          static_cast<WORD>(value.date().dayOfWeek() % 7), static_cast<WORD>(value.date().day()),
-                         static_cast<WORD>(value.time().hour()),  static_cast<WORD>(value.time().minute()),
-                         static_cast<WORD>(value.time().second()), static_cast<WORD>(value.time().msec())};
+                         static_cast<WORD>(value.time().hour()),          static_cast<WORD>(value.time().minute()),
+                         static_cast<WORD>(value.time().second()),        static_cast<WORD>(value.time().msec())};
         return GDT_VALID;
     }
     case DTM_SETSYSTEMTIME: {
@@ -110,9 +110,7 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
     case DTM_SETFORMATA:
         parts.edit->setDisplayFormat(QtPicture(afx::ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")));
         return TRUE;
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -122,8 +120,8 @@ namespace afx {
 
 void RegisterDateTimeKind()
 {
-    RegisterKind({"SysDateTimePick32", &CreateDatePicker, &afx::HandledBy<DatePickerProc>,
-                  &afx::MakeWrapper<CDateTimeCtrl>});
+    RegisterKind(
+        {"SysDateTimePick32", &CreateDatePicker, &afx::HandledBy<DatePickerProc>, &afx::MakeWrapper<CDateTimeCtrl>});
 }
 
 } // namespace afx

@@ -15,9 +15,9 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 namespace {
 
+using afx::CopyText;
 using afx::StyleOf;
 using afx::TextArg;
-using afx::CopyText;
 
 QWidget* CreateEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
@@ -34,7 +34,9 @@ QWidget* CreateEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     edit->setReadOnly(style & ES_READONLY);
     if (style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
-    Qt::Alignment align = (style & 3) == ES_CENTER ? Qt::AlignHCenter : (style & 3) == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment align = (style & 3) == ES_CENTER ? Qt::AlignHCenter
+        : (style & 3) == ES_RIGHT                  ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
     edit->setAlignment(align | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd, edit](const QString& now) {
         DWORD style = StyleOf(hwnd);
@@ -78,8 +80,7 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
                              : QPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
         return 0;
     }
-    case WM_MOUSEWHEEL:
-        return 0;
+    case WM_MOUSEWHEEL: return 0;
     case WM_GETDLGCODE: {
         // A multi-line edit that wants Enter keeps it from the default button.
         UINT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
@@ -101,22 +102,20 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         }
         return TRUE;
     }
-    case WM_GETTEXT:
-        return CopyText(text(), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return text().GetLength();
+    case WM_GETTEXT: return CopyText(text(), wParam, lParam);
+    case WM_GETTEXTLENGTH: return text().GetLength();
     case EM_LIMITTEXT:
         if (line)
             line->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)));
         return 0;
-    case EM_GETLIMITTEXT:
-        return line ? line->maxLength() : 0x7FFFFFFE;
+    case EM_GETLIMITTEXT: return line ? line->maxLength() : 0x7FFFFFFE;
     case EM_SETREADONLY:
         if (line)
             line->setReadOnly(wParam != 0);
         if (multi)
             multi->setReadOnly(wParam != 0);
-        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? StyleOf(hwnd) | ES_READONLY : StyleOf(hwnd) & ~ES_READONLY));
+        SetWindowLongA(hwnd, GWL_STYLE,
+                       static_cast<LONG>(wParam ? StyleOf(hwnd) | ES_READONLY : StyleOf(hwnd) & ~ES_READONLY));
         return TRUE;
     case EM_SETSEL:
         if (line) {
@@ -134,7 +133,8 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         return 0;
     case EM_GETSEL:
         if (line) {
-            int start = line->hasSelectedText() ? static_cast<int>(line->selectionStart()) : static_cast<int>(line->cursorPosition());
+            int start = line->hasSelectedText() ? static_cast<int>(line->selectionStart())
+                                                : static_cast<int>(line->cursorPosition());
             int end = start + static_cast<int>(line->selectedText().size());
             if (wParam)
                 *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
@@ -149,16 +149,14 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         if (multi)
             multi->insertPlainText(afx::ToQt(TextArg(lParam)));
         return 0;
-    case EM_GETMODIFY:
-        return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
+    case EM_GETMODIFY: return line ? line->isModified() : multi ? multi->document()->isModified() : 0;
     case EM_SETMODIFY:
         if (line)
             line->setModified(wParam != 0);
         if (multi)
             multi->document()->setModified(wParam != 0);
         return 0;
-    case EM_GETLINECOUNT:
-        return multi ? multi->document()->blockCount() : 1;
+    case EM_GETLINECOUNT: return multi ? multi->document()->blockCount() : 1;
     case EM_LINEFROMCHAR: {
         if (!multi)
             return 0;
@@ -219,15 +217,9 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         if (multi)
             multi->undo();
         return TRUE;
-    case WM_SETFOCUS:
-        afx::NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        afx::NotifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    default:
-        handled = false;
-        return 0;
+    case WM_SETFOCUS: afx::NotifyParent(hwnd, EN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: afx::NotifyParent(hwnd, EN_KILLFOCUS); return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -235,10 +227,7 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
 
 namespace afx {
 
-void RegisterEditKind()
-{
-    RegisterKind({"Edit", &CreateEdit, &afx::HandledBy<EditProc>, &afx::MakeWrapper<CEdit>});
-}
+void RegisterEditKind() { RegisterKind({"Edit", &CreateEdit, &afx::HandledBy<EditProc>, &afx::MakeWrapper<CEdit>}); }
 
 } // namespace afx
 
@@ -257,4 +246,7 @@ void CEdit::GetSel(int& start, int& end) const
     end = static_cast<int>(e);
 }
 
-void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) { SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
+void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo)
+{
+    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+}

@@ -43,9 +43,7 @@ LRESULT IpAddressProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, L
         return 0;
     }
     switch (message) {
-    case IPM_CLEARADDRESS:
-        edit->clear();
-        return 0;
+    case IPM_CLEARADDRESS: edit->clear(); return 0;
     case IPM_SETADDRESS: {
         auto address = static_cast<DWORD>(lParam);
         edit->setText(QString("%1.%2.%3.%4")
@@ -91,9 +89,7 @@ LRESULT IpAddressProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, L
         IpAddressProc(hwnd, widget, IPM_SETADDRESS, 0, static_cast<LPARAM>(address), handled);
         return TRUE;
     }
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -103,8 +99,8 @@ namespace afx {
 
 void RegisterIpAddressKind()
 {
-    RegisterKind({"SysIPAddress32", &CreateIpAddress, &afx::HandledBy<IpAddressProc>,
-                  &afx::MakeWrapper<CIPAddressCtrl>});
+    RegisterKind(
+        {"SysIPAddress32", &CreateIpAddress, &afx::HandledBy<IpAddressProc>, &afx::MakeWrapper<CIPAddressCtrl>});
 }
 
 } // namespace afx

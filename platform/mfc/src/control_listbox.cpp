@@ -14,9 +14,9 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace {
 
+using afx::SortedIndex;
 using afx::StyleOf;
 using afx::TextArg;
-using afx::SortedIndex;
 
 UINT ListCtlColor(HWND) { return WM_CTLCOLORLISTBOX; }
 
@@ -24,9 +24,9 @@ QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     DWORD style = static_cast<DWORD>(cs.style);
-    list->setSelectionMode(style & LBS_EXTENDEDSEL   ? QAbstractItemView::ExtendedSelection
-                           : style & LBS_MULTIPLESEL ? QAbstractItemView::MultiSelection
-                                                     : QAbstractItemView::SingleSelection);
+    list->setSelectionMode(style & LBS_EXTENDEDSEL       ? QAbstractItemView::ExtendedSelection
+                               : style & LBS_MULTIPLESEL ? QAbstractItemView::MultiSelection
+                                                         : QAbstractItemView::SingleSelection);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [hwnd] {
         if (StyleOf(hwnd) & LBS_NOTIFY)
             afx::NotifyParent(hwnd, LBN_SELCHANGE);
@@ -54,10 +54,8 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     auto find = [&](bool exact) { return afx::FindString(count, index, TextArg(lParam), exact, itemText); };
     QSignalBlocker block(list);
     switch (message) {
-    case WM_MOUSEWHEEL:
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEWHEEL: return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
         int at = StyleOf(hwnd) & LBS_SORT ? SortedIndex(count, TextArg(lParam), itemText) : count;
         list->insertItem(at, afx::ToQt(TextArg(lParam)));
@@ -73,11 +71,8 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
             return LB_ERR;
         delete list->takeItem(index);
         return list->count();
-    case LB_RESETCONTENT:
-        list->clear();
-        return 0;
-    case LB_GETCOUNT:
-        return count;
+    case LB_RESETCONTENT: list->clear(); return 0;
+    case LB_GETCOUNT: return count;
     case LB_GETCURSEL:
         if (single) {
             QList<QListWidgetItem*> selected = list->selectedItems();
@@ -93,8 +88,7 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         list->setCurrentRow(index);
         list->item(index)->setSelected(true);
         return index;
-    case LB_GETSEL:
-        return index < 0 || index >= count ? LB_ERR : list->item(index)->isSelected();
+    case LB_GETSEL: return index < 0 || index >= count ? LB_ERR : list->item(index)->isSelected();
     case LB_SETSEL: {
         if (single)
             return LB_ERR;
@@ -109,8 +103,7 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         list->item(which)->setSelected(wParam != 0);
         return 0;
     }
-    case LB_GETSELCOUNT:
-        return single ? LB_ERR : list->selectedItems().size();
+    case LB_GETSELCOUNT: return single ? LB_ERR : list->selectedItems().size();
     case LB_GETSELITEMS: {
         if (single)
             return LB_ERR;
@@ -120,14 +113,10 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
                 reinterpret_cast<int*>(lParam)[written++] = i;
         return written;
     }
-    case LB_GETTEXT:
-        return afx::CopyItemText(count, index, lParam, itemText);
-    case LB_GETTEXTLEN:
-        return index < 0 || index >= count ? LB_ERR : itemText(index).GetLength();
-    case LB_FINDSTRING:
-        return find(false);
-    case LB_FINDSTRINGEXACT:
-        return find(true);
+    case LB_GETTEXT: return afx::CopyItemText(count, index, lParam, itemText);
+    case LB_GETTEXTLEN: return index < 0 || index >= count ? LB_ERR : itemText(index).GetLength();
+    case LB_FINDSTRING: return find(false);
+    case LB_FINDSTRINGEXACT: return find(true);
     case LB_SELECTSTRING: {
         LRESULT found = find(false);
         if (found != LB_ERR && single) {
@@ -138,16 +127,15 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         return found;
     }
     case LB_GETITEMDATA:
-        return index < 0 || index >= count ? LB_ERR : static_cast<LRESULT>(list->item(index)->data(Qt::UserRole).toULongLong());
+        return index < 0 || index >= count ? LB_ERR
+                                           : static_cast<LRESULT>(list->item(index)->data(Qt::UserRole).toULongLong());
     case LB_SETITEMDATA:
         if (index < 0 || index >= count)
             return LB_ERR;
         list->item(index)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(lParam)));
         return 0;
-    case LB_SETTABSTOPS:
-        return TRUE;
-    case LB_GETTOPINDEX:
-        return count ? list->row(list->itemAt(0, 0)) : 0;
+    case LB_SETTABSTOPS: return TRUE;
+    case LB_GETTOPINDEX: return count ? list->row(list->itemAt(0, 0)) : 0;
     case LB_SETTOPINDEX:
         if (index < 0 || index >= count)
             return LB_ERR;
@@ -161,9 +149,7 @@ LRESULT ListProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         if (StyleOf(hwnd) & LBS_NOTIFY)
             afx::NotifyParent(hwnd, LBN_KILLFOCUS);
         return 0;
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 

@@ -36,16 +36,17 @@ QWidget* CreateListView(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
         activate.iSubItem = column;
         afx::NotifyParent(hwnd, activate.hdr);
     });
-    QObject::connect(list, &QTreeWidget::currentItemChanged, list, [hwnd, list](QTreeWidgetItem* now, QTreeWidgetItem*) {
-        if (now == nullptr)
-            return;
-        NMLISTVIEW change{};
-        change.hdr.code = LVN_ITEMCHANGED;
-        change.iItem = list->indexOfTopLevelItem(now);
-        change.uChanged = LVIF_STATE;
-        change.uNewState = LVIS_SELECTED | LVIS_FOCUSED;
-        afx::NotifyParent(hwnd, change.hdr);
-    });
+    QObject::connect(list, &QTreeWidget::currentItemChanged, list,
+                     [hwnd, list](QTreeWidgetItem* now, QTreeWidgetItem*) {
+                         if (now == nullptr)
+                             return;
+                         NMLISTVIEW change{};
+                         change.hdr.code = LVN_ITEMCHANGED;
+                         change.iItem = list->indexOfTopLevelItem(now);
+                         change.uChanged = LVIF_STATE;
+                         change.uNewState = LVIS_SELECTED | LVIS_FOCUSED;
+                         afx::NotifyParent(hwnd, change.hdr);
+                     });
     afx::EnableCustomDraw(hwnd, list, false);
     return list;
 }
@@ -83,7 +84,8 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         QStringList headers;
         for (int c = 0; c < list->columnCount(); ++c)
             headers << list->headerItem()->text(c);
-        headers.insert(at, column && (column->mask & LVCF_TEXT) && column->pszText ? afx::ToQt(column->pszText) : QString());
+        headers.insert(
+            at, column && (column->mask & LVCF_TEXT) && column->pszText ? afx::ToQt(column->pszText) : QString());
         list->setColumnCount(static_cast<int>(headers.size()));
         list->setHeaderLabels(headers);
         if (column && (column->mask & LVCF_WIDTH) && column->cx > 0)
@@ -131,17 +133,14 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
             lv->lParam = static_cast<LPARAM>(row->data(0, Qt::UserRole).toLongLong());
         return message == LVM_GETITEMA ? TRUE : std::min(text.GetLength(), std::max(lv->cchTextMax - 1, 0));
     }
-    case LVM_GETITEMCOUNT:
-        return count;
+    case LVM_GETITEMCOUNT: return count;
     case LVM_DELETEITEM:
         if (QTreeWidgetItem* row = item(index)) {
             delete row;
             return TRUE;
         }
         return FALSE;
-    case LVM_DELETEALLITEMS:
-        list->clear();
-        return TRUE;
+    case LVM_DELETEALLITEMS: list->clear(); return TRUE;
     case LVM_SETITEMSTATE: {
         auto* lv = reinterpret_cast<const LVITEMA*>(lParam);
         if (lv == nullptr)
@@ -175,10 +174,8 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         }
         return -1;
     }
-    case LVM_GETSELECTEDCOUNT:
-        return list->selectedItems().size();
-    case LVM_GETSELECTIONMARK:
-        return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+    case LVM_GETSELECTEDCOUNT: return list->selectedItems().size();
+    case LVM_GETSELECTIONMARK: return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
     case LVM_GETHEADER: return static_cast<LRESULT>(list->property(kHeaderWindow).value<quintptr>());
     case WM_NOTIFY: {
         // A click on a heading is the list's column click to its parent.
@@ -201,9 +198,7 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         hit->flags = row ? LVHT_ONITEM : LVHT_NOWHERE;
         return hit->iItem;
     }
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -226,8 +221,12 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CListCtrl::InsertColumn(int column, LPCSTR heading, int format, int width, int subItem)
 {
-    LVCOLUMNA lv{LVCF_TEXT | LVCF_FMT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u), format, width,
-                 const_cast<LPSTR>(heading), 0, subItem};
+    LVCOLUMNA lv{LVCF_TEXT | LVCF_FMT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u),
+                 format,
+                 width,
+                 const_cast<LPSTR>(heading),
+                 0,
+                 subItem};
     return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&lv)));
 }
 

@@ -20,7 +20,9 @@ QWidget* CreateStatic(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setText(afx::ToQt(cs.lpszName ? cs.lpszName : ""));
     DWORD align = static_cast<DWORD>(cs.style) & 3;
-    label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+    label->setAlignment((align == SS_CENTER      ? Qt::AlignHCenter
+                             : align == SS_RIGHT ? Qt::AlignRight
+                                                 : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     afx::AskColorsOnPaint(hwnd, label, &StaticCtlColor);
     return label;

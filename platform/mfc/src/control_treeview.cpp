@@ -58,13 +58,14 @@ QWidget* CreateTreeView(HWND hwnd, const CREATESTRUCT&, QWidget* parent)
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [hwnd, tree](QTreeWidgetItem* now, QTreeWidgetItem* old) {
-        NMTREEVIEWA change{};
-        change.hdr.code = TVN_SELCHANGED;
-        change.itemNew.hItem = HandleOf(now);
-        change.itemOld.hItem = HandleOf(old);
-        afx::NotifyParent(hwnd, change.hdr);
-    });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [hwnd, tree](QTreeWidgetItem* now, QTreeWidgetItem* old) {
+                         NMTREEVIEWA change{};
+                         change.hdr.code = TVN_SELCHANGED;
+                         change.itemNew.hItem = HandleOf(now);
+                         change.itemOld.hItem = HandleOf(old);
+                         afx::NotifyParent(hwnd, change.hdr);
+                     });
     afx::EnableCustomDraw(hwnd, tree, true);
     return tree;
 }
@@ -82,7 +83,8 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         auto* insert = reinterpret_cast<const TVINSERTSTRUCTA*>(lParam);
         if (insert == nullptr)
             return 0;
-        QTreeWidgetItem* parent = insert->hParent == TVI_ROOT || insert->hParent == nullptr ? nullptr : ItemOf(tree, insert->hParent);
+        QTreeWidgetItem* parent =
+            insert->hParent == TVI_ROOT || insert->hParent == nullptr ? nullptr : ItemOf(tree, insert->hParent);
         if (insert->hParent != TVI_ROOT && insert->hParent != nullptr && parent == nullptr)
             return 0;
         QString text = afx::ToQt(insert->item.pszText && (insert->item.mask & TVIF_TEXT) ? insert->item.pszText : "");
@@ -127,10 +129,8 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         delete item;
         return TRUE;
     }
-    case TVM_GETCOUNT:
-        return static_cast<LRESULT>(Items(tree).byHandle.size());
-    case TVM_SETIMAGELIST:
-        return 0;
+    case TVM_GETCOUNT: return static_cast<LRESULT>(Items(tree).byHandle.size());
+    case TVM_SETIMAGELIST: return 0;
     case TVM_EXPAND:
         if (QTreeWidgetItem* item = ItemOf(tree, handle)) {
             item->setExpanded((wParam & TVE_EXPAND) != 0);
@@ -151,18 +151,10 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         QTreeWidgetItem* item = ItemOf(tree, handle);
         QTreeWidgetItem* found = nullptr;
         switch (wParam) {
-        case TVGN_ROOT:
-            found = tree->topLevelItem(0);
-            break;
-        case TVGN_CARET:
-            found = tree->currentItem();
-            break;
-        case TVGN_CHILD:
-            found = item ? item->child(0) : (handle == TVI_ROOT ? tree->topLevelItem(0) : nullptr);
-            break;
-        case TVGN_PARENT:
-            found = item ? item->parent() : nullptr;
-            break;
+        case TVGN_ROOT: found = tree->topLevelItem(0); break;
+        case TVGN_CARET: found = tree->currentItem(); break;
+        case TVGN_CHILD: found = item ? item->child(0) : (handle == TVI_ROOT ? tree->topLevelItem(0) : nullptr); break;
+        case TVGN_PARENT: found = item ? item->parent() : nullptr; break;
         case TVGN_NEXT:
         case TVGN_PREVIOUS:
             if (item) {
@@ -172,8 +164,7 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
                 found = parent ? parent->child(j) : (j >= 0 ? tree->topLevelItem(j) : nullptr);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return reinterpret_cast<LRESULT>(HandleOf(found));
     }
@@ -196,9 +187,7 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         }
         return TRUE;
     }
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 

@@ -32,8 +32,7 @@ void SetControlText(HWND control, LPCSTR text)
         SetWindowTextA(control, text);
 }
 
-template <typename T>
-void ExchangeInteger(CDataExchange* pDX, int id, T& value, bool isSigned)
+template <typename T> void ExchangeInteger(CDataExchange* pDX, int id, T& value, bool isSigned)
 {
     HWND control = pDX->PrepareEditCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
@@ -55,7 +54,7 @@ void ExchangeInteger(CDataExchange* pDX, int id, T& value, bool isSigned)
     if (ok) {
         if (isSigned)
             ok = parsed >= static_cast<long long>(std::numeric_limits<T>::min()) &&
-                 parsed <= static_cast<long long>(std::numeric_limits<T>::max());
+                parsed <= static_cast<long long>(std::numeric_limits<T>::max());
         else
             ok = uparsed <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
     }

@@ -49,7 +49,10 @@ QWidget* CreateDialogWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 
 namespace afx {
 
-QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) { return CreateDialogWidget(hwnd, cs, parent); }
+QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
+{
+    return CreateDialogWidget(hwnd, cs, parent);
+}
 
 INT_PTR RunModalWindow(CWnd& window, const BOOL& ended, const std::function<void(int)>& end)
 {
@@ -83,7 +86,10 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_nIDTe
 {
 }
 
-QWidget* CDialog::CreateWidget(const CREATESTRUCT& cs, QWidget* parent) { return CreateDialogWidget(m_hWnd, cs, parent); }
+QWidget* CDialog::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
+{
+    return CreateDialogWidget(m_hWnd, cs, parent);
+}
 
 BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, DWORD style)
 {
@@ -213,7 +219,8 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
     CWnd* current = control ? FromHandle(control) : nullptr;
     switch (msg->wParam) {
     case VK_ESCAPE:
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
         return TRUE;
     case VK_RETURN: {
         // Enter presses the push button that has the focus, else the default one.
@@ -245,8 +252,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
         }
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

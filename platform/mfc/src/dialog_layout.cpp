@@ -28,7 +28,7 @@ bool IsLabel(const AFX_DLGITEM& item) { return Is(item, "Static"); }
 bool IsDialogButton(const AFX_DLGITEM& item)
 {
     return Is(item, "Button") && (item.style & kButtonTypeMask) <= 1 &&
-           (item.id == 1 || item.id == 2 || item.id == 9 || item.id == 0x3021);
+        (item.id == 1 || item.id == 2 || item.id == 9 || item.id == 0x3021);
 }
 
 bool IsGroupBox(const AFX_DLGITEM& item) { return Is(item, "Button") && (item.style & kButtonTypeMask) == kGroupBox; }

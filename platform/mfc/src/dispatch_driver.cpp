@@ -24,65 +24,36 @@ void TakeArgument(BYTE kind, va_list& args, COleVariant& arg)
         AfxThrowOleException(DISP_E_BADVARTYPE);
     }
     switch (kind) {
-    case VT_I2:
-        arg.iVal = static_cast<SHORT>(va_arg(args, int));
-        break;
-    case VT_I4:
-        arg.lVal = va_arg(args, LONG);
-        break;
-    case VT_R4:
-        arg.fltVal = static_cast<FLOAT>(va_arg(args, double));
-        break;
+    case VT_I2: arg.iVal = static_cast<SHORT>(va_arg(args, int)); break;
+    case VT_I4: arg.lVal = va_arg(args, LONG); break;
+    case VT_R4: arg.fltVal = static_cast<FLOAT>(va_arg(args, double)); break;
     case VT_R8:
-    case VT_DATE:
-        arg.dblVal = va_arg(args, double);
-        break;
-    case VT_CY:
-        arg.cyVal = va_arg(args, CY);
-        break;
+    case VT_DATE: arg.dblVal = va_arg(args, double); break;
+    case VT_CY: arg.cyVal = va_arg(args, CY); break;
     case VT_BSTR:
         // A narrow text, handed over as a BSTR.
         arg = COleVariant(va_arg(args, LPCSTR));
         return;
-    case wideText:
-        arg = COleVariant(va_arg(args, LPCOLESTR));
-        return;
+    case wideText: arg = COleVariant(va_arg(args, LPCOLESTR)); return;
     case VT_DISPATCH:
     case VT_UNKNOWN:
         arg.punkVal = va_arg(args, IUnknown*);
         if (arg.punkVal)
             arg.punkVal->AddRef();
         break;
-    case VT_ERROR:
-        arg.scode = va_arg(args, SCODE);
-        break;
-    case VT_BOOL:
-        arg.boolVal = va_arg(args, BOOL) ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
+    case VT_ERROR: arg.scode = va_arg(args, SCODE); break;
+    case VT_BOOL: arg.boolVal = va_arg(args, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
     case VT_VARIANT:
         if (const VARIANT* value = va_arg(args, const VARIANT*))
             arg = *value;
         return;
-    case VT_I1:
-        arg.cVal = static_cast<CHAR>(va_arg(args, int));
-        break;
-    case VT_UI1:
-        arg.bVal = static_cast<BYTE>(va_arg(args, int));
-        break;
-    case VT_UI2:
-        arg.uiVal = static_cast<USHORT>(va_arg(args, int));
-        break;
-    case VT_UI4:
-        arg.ulVal = va_arg(args, ULONG);
-        break;
-    case VT_I8:
-        arg.llVal = va_arg(args, LONGLONG);
-        break;
-    case VT_UI8:
-        arg.ullVal = va_arg(args, ULONGLONG);
-        break;
-    default:
-        AfxThrowOleException(DISP_E_BADVARTYPE);
+    case VT_I1: arg.cVal = static_cast<CHAR>(va_arg(args, int)); break;
+    case VT_UI1: arg.bVal = static_cast<BYTE>(va_arg(args, int)); break;
+    case VT_UI2: arg.uiVal = static_cast<USHORT>(va_arg(args, int)); break;
+    case VT_UI4: arg.ulVal = va_arg(args, ULONG); break;
+    case VT_I8: arg.llVal = va_arg(args, LONGLONG); break;
+    case VT_UI8: arg.ullVal = va_arg(args, ULONGLONG); break;
+    default: AfxThrowOleException(DISP_E_BADVARTYPE);
     }
     arg.vt = kind;
 }
@@ -98,57 +69,28 @@ void StoreResult(COleVariant& value, VARTYPE vt, void* result)
     if (value.vt != vt)
         value.ChangeType(vt);
     switch (vt) {
-    case VT_I2:
-        *static_cast<SHORT*>(result) = value.iVal;
-        break;
-    case VT_I4:
-        *static_cast<LONG*>(result) = value.lVal;
-        break;
-    case VT_R4:
-        *static_cast<FLOAT*>(result) = value.fltVal;
-        break;
+    case VT_I2: *static_cast<SHORT*>(result) = value.iVal; break;
+    case VT_I4: *static_cast<LONG*>(result) = value.lVal; break;
+    case VT_R4: *static_cast<FLOAT*>(result) = value.fltVal; break;
     case VT_R8:
-    case VT_DATE:
-        *static_cast<DOUBLE*>(result) = value.dblVal;
-        break;
-    case VT_CY:
-        *static_cast<CY*>(result) = value.cyVal;
-        break;
-    case VT_BSTR:
-        *static_cast<CString*>(result) = FromBstr(value.bstrVal);
-        break;
+    case VT_DATE: *static_cast<DOUBLE*>(result) = value.dblVal; break;
+    case VT_CY: *static_cast<CY*>(result) = value.cyVal; break;
+    case VT_BSTR: *static_cast<CString*>(result) = FromBstr(value.bstrVal); break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
         // The reference moves to the caller.
         *static_cast<IUnknown**>(result) = value.punkVal;
         value.vt = VT_EMPTY;
         break;
-    case VT_ERROR:
-        *static_cast<SCODE*>(result) = value.scode;
-        break;
-    case VT_BOOL:
-        *static_cast<BOOL*>(result) = value.boolVal != VARIANT_FALSE;
-        break;
-    case VT_I1:
-        *static_cast<CHAR*>(result) = value.cVal;
-        break;
-    case VT_UI1:
-        *static_cast<BYTE*>(result) = value.bVal;
-        break;
-    case VT_UI2:
-        *static_cast<USHORT*>(result) = value.uiVal;
-        break;
-    case VT_UI4:
-        *static_cast<ULONG*>(result) = value.ulVal;
-        break;
-    case VT_I8:
-        *static_cast<LONGLONG*>(result) = value.llVal;
-        break;
-    case VT_UI8:
-        *static_cast<ULONGLONG*>(result) = value.ullVal;
-        break;
-    default:
-        AfxThrowOleException(DISP_E_BADVARTYPE);
+    case VT_ERROR: *static_cast<SCODE*>(result) = value.scode; break;
+    case VT_BOOL: *static_cast<BOOL*>(result) = value.boolVal != VARIANT_FALSE; break;
+    case VT_I1: *static_cast<CHAR*>(result) = value.cVal; break;
+    case VT_UI1: *static_cast<BYTE*>(result) = value.bVal; break;
+    case VT_UI2: *static_cast<USHORT*>(result) = value.uiVal; break;
+    case VT_UI4: *static_cast<ULONG*>(result) = value.ulVal; break;
+    case VT_I8: *static_cast<LONGLONG*>(result) = value.llVal; break;
+    case VT_UI8: *static_cast<ULONGLONG*>(result) = value.ullVal; break;
+    default: AfxThrowOleException(DISP_E_BADVARTYPE);
     }
 }
 
@@ -258,8 +200,8 @@ void COleDispatchDriver::InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtResul
     va_end(args);
 }
 
-void COleDispatchDriver::InvokeHelperV(DISPID dispid, WORD flags, VARTYPE vtResult, void* result,
-                                       const BYTE* paramInfo, va_list args)
+void COleDispatchDriver::InvokeHelperV(DISPID dispid, WORD flags, VARTYPE vtResult, void* result, const BYTE* paramInfo,
+                                       va_list args)
 {
     if (m_lpDispatch == nullptr)
         AfxThrowOleException(E_POINTER);

@@ -212,12 +212,9 @@ BOOL CDocument::SaveModified()
     CString prompt;
     prompt.Format("Save changes to %s?", name.GetString());
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return OnSaveDocument(m_strPathName);
-    default:
-        return TRUE;
+    case IDCANCEL: return FALSE;
+    case IDYES: return OnSaveDocument(m_strPathName);
+    default: return TRUE;
     }
 }
 

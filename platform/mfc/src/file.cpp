@@ -19,31 +19,22 @@ IMPLEMENT_DYNAMIC(CMemFile, CFile)
 int CFileException::OsErrorToException(LONG error)
 {
     switch (error) {
-    case ENOENT:
-        return fileNotFound;
+    case ENOENT: return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-        return badPath;
+    case ELOOP: return badPath;
     case EMFILE:
-    case ENFILE:
-        return tooManyOpenFiles;
+    case ENFILE: return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-        return accessDenied;
-    case EBADF:
-        return invalidFile;
-    case ENOSPC:
-        return diskFull;
+    case EISDIR: return accessDenied;
+    case EBADF: return invalidFile;
+    case ENOSPC: return diskFull;
     case ESPIPE:
-    case EINVAL:
-        return badSeek;
-    case EIO:
-        return hardIO;
-    default:
-        return genericException;
+    case EINVAL: return badSeek;
+    case EIO: return hardIO;
+    default: return genericException;
     }
 }
 
@@ -54,35 +45,23 @@ BOOL CFileException::GetErrorMessage(LPSTR buffer, UINT size, UINT* helpContext)
     const char* name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString();
     CString text;
     switch (m_cause) {
-    case fileNotFound:
-        text.Format("%s was not found.", name);
-        break;
-    case badPath:
-        text.Format("%s contains an incorrect path.", name);
-        break;
-    case tooManyOpenFiles:
-        text.Format("%s could not be opened because there are too many open files.", name);
-        break;
-    case accessDenied:
-        text.Format("Access to %s was denied.", name);
-        break;
-    case diskFull:
-        text.Format("There was not enough space on the disk while accessing %s.", name);
-        break;
-    case endOfFile:
-        text.Format("An attempt was made to access %s past its end.", name);
-        break;
-    case none:
-        return FALSE;
-    default:
-        text.Format("An unexpected error occurred while accessing %s.", name);
-        break;
+    case fileNotFound: text.Format("%s was not found.", name); break;
+    case badPath: text.Format("%s contains an incorrect path.", name); break;
+    case tooManyOpenFiles: text.Format("%s could not be opened because there are too many open files.", name); break;
+    case accessDenied: text.Format("Access to %s was denied.", name); break;
+    case diskFull: text.Format("There was not enough space on the disk while accessing %s.", name); break;
+    case endOfFile: text.Format("An attempt was made to access %s past its end.", name); break;
+    case none: return FALSE;
+    default: text.Format("An unexpected error occurred while accessing %s.", name); break;
     }
     AfxCopyMessage(text, buffer, size);
     return TRUE;
 }
 
-void AfxThrowFileException(int cause, LONG osError, LPCSTR fileName) { throw new CFileException(cause, osError, fileName); }
+void AfxThrowFileException(int cause, LONG osError, LPCSTR fileName)
+{
+    throw new CFileException(cause, osError, fileName);
+}
 
 BOOL CArchiveException::GetErrorMessage(LPSTR buffer, UINT size, UINT*) const
 {
@@ -340,7 +319,9 @@ void CMemFile::Write(const void* buffer, UINT count)
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = from == current ? static_cast<LONGLONG>(m_position) : from == end ? static_cast<LONGLONG>(m_data.size()) : 0;
+    LONGLONG base = from == current ? static_cast<LONGLONG>(m_position)
+        : from == end               ? static_cast<LONGLONG>(m_data.size())
+                                    : 0;
     if (base + offset < 0)
         AfxThrowFileException(CFileException::badSeek);
     m_position = static_cast<size_t>(base + offset);

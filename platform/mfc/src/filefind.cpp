@@ -49,7 +49,8 @@ BOOL CFileFind::FindFile(LPCSTR pattern, DWORD)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    std::sort(m_found.begin(), m_found.end(), [](const Entry& a, const Entry& b) { return a.name.CompareNoCase(b.name) < 0; });
+    std::sort(m_found.begin(), m_found.end(),
+              [](const Entry& a, const Entry& b) { return a.name.CompareNoCase(b.name) < 0; });
     return TRUE;
 }
 

@@ -310,7 +310,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
             pending.pop_back();
             for (HWND child = ::GetWindow(at, GW_CHILD); child && !view; child = ::GetWindow(child, GW_HWNDNEXT)) {
                 CWnd* pane = FromHandlePermanent(child);
-                if (pane && ::GetDlgCtrlID(child) == static_cast<int>(AFX_IDW_PANE_FIRST) && pane->IsKindOf(RUNTIME_CLASS(CView)))
+                if (pane && ::GetDlgCtrlID(child) == static_cast<int>(AFX_IDW_PANE_FIRST) &&
+                    pane->IsKindOf(RUNTIME_CLASS(CView)))
                     view = static_cast<CView*>(pane);
                 else if (!pane || !pane->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
                     pending.push_back(child);
@@ -405,7 +406,8 @@ BOOL CFrameWnd::SetMenu(CMenu* menu)
     QMainWindow* window = MainWindowOf(this);
     if (window == nullptr)
         return FALSE;
-    window->setProperty("afx_menu", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(menu ? menu->m_hMenu : nullptr)));
+    window->setProperty("afx_menu",
+                        QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(menu ? menu->m_hMenu : nullptr)));
     RefreshMenuBar();
     return TRUE;
 }
@@ -548,9 +550,9 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*) { return C
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
 {
-    m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                        0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)),
-                                        nullptr, nullptr);
+    m_hWndMDIClient = ::CreateWindowExA(
+        WS_EX_CLIENTEDGE, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
     return m_hWndMDIClient != nullptr;
 }
 
@@ -631,7 +633,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
     // The active child's accelerators come before the frame's.
-    if (CMDIChildWnd* child = MDIGetActive(); child && child->m_hWnd != msg->hwnd && !::IsChild(child->m_hWnd, msg->hwnd))
+    if (CMDIChildWnd* child = MDIGetActive();
+        child && child->m_hWnd != msg->hwnd && !::IsChild(child->m_hWnd, msg->hwnd))
         if (child->CFrameWnd::PreTranslateMessage(msg))
             return TRUE;
     return CFrameWnd::PreTranslateMessage(msg);
@@ -673,8 +676,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext*
     m_accelerators = AfxFindAccelerators(id);
     if (context && context->m_pNewDocTemplate)
         m_hMenuShared = context->m_pNewDocTemplate->m_hMenuShared;
-    return CreateEx(0, AFX_FRAME_CLASS, nullptr, (style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
-                    frame->m_hWndMDIClient, nullptr, context);
+    return CreateEx(0, AFX_FRAME_CLASS, nullptr, (style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0, frame->m_hWndMDIClient,
+                    nullptr, context);
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
@@ -750,9 +753,6 @@ void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*)
 
 namespace afx {
 
-void RegisterFrameKinds()
-{
-    RegisterKind({"MDIClient", nullptr, nullptr, &MakeClient});
-}
+void RegisterFrameKinds() { RegisterKind({"MDIClient", nullptr, nullptr, &MakeClient}); }
 
 } // namespace afx

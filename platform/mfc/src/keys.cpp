@@ -133,20 +133,13 @@ int ControlCharacter(UINT vk)
     if (vk >= 'A' && vk <= 'Z')
         return static_cast<int>(vk - 'A' + 1);
     switch (vk) {
-    case VK_OEM_4:
-        return 27;
-    case VK_OEM_5:
-        return 28;
-    case VK_OEM_6:
-        return 29;
-    case VK_RETURN:
-        return 10;
-    case VK_BACK:
-        return 127;
-    case VK_SPACE:
-        return ' ';
-    default:
-        return -1;
+    case VK_OEM_4: return 27;
+    case VK_OEM_5: return 28;
+    case VK_OEM_6: return 29;
+    case VK_RETURN: return 10;
+    case VK_BACK: return 127;
+    case VK_SPACE: return ' ';
+    default: return -1;
     }
 }
 
@@ -158,16 +151,11 @@ int CharacterOf(UINT vk, bool shift, bool control, bool alt, bool capsLock, bool
     if (control)
         return ControlCharacter(vk);
     switch (vk) {
-    case VK_RETURN:
-        return '\r';
-    case VK_BACK:
-        return '\b';
-    case VK_TAB:
-        return '\t';
-    case VK_ESCAPE:
-        return 27;
-    default:
-        break;
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 27;
+    default: break;
     }
     if (vk >= 'A' && vk <= 'Z')
         return static_cast<int>(shift != capsLock ? vk : vk - 'A' + 'a');
@@ -192,17 +180,13 @@ bool IsExtendedKey(const QKeyEvent& event, UINT vk)
     case VK_RIGHT:
     case VK_DOWN:
     case VK_INSERT:
-    case VK_DELETE:
-        return !keypad;
-    case VK_RETURN:
-        return keypad;
+    case VK_DELETE: return !keypad;
+    case VK_RETURN: return keypad;
     case VK_DIVIDE:
     case VK_APPS:
     case VK_LWIN:
-    case VK_SNAPSHOT:
-        return true;
-    default:
-        return false;
+    case VK_SNAPSHOT: return true;
+    default: return false;
     }
 }
 
@@ -322,18 +306,10 @@ std::unique_ptr<QKeyEvent> KeyEventFor(UINT message, WPARAM wParam)
                                                : ToQt(std::string_view(reinterpret_cast<const char*>(&ch), 1));
         int key = Qt::Key_unknown;
         switch (ch) {
-        case '\b':
-            key = Qt::Key_Backspace;
-            break;
-        case '\r':
-            key = Qt::Key_Return;
-            break;
-        case '\t':
-            key = Qt::Key_Tab;
-            break;
-        case 27:
-            key = Qt::Key_Escape;
-            break;
+        case '\b': key = Qt::Key_Backspace; break;
+        case '\r': key = Qt::Key_Return; break;
+        case '\t': key = Qt::Key_Tab; break;
+        case 27: key = Qt::Key_Escape; break;
         default:
             if (ch >= 1 && ch <= 26) {
                 key = Qt::Key_A + ch - 1;

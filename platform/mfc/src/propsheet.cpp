@@ -42,19 +42,15 @@ LRESULT TabProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM, bool
         return 0;
     }
     switch (message) {
-    case TCM_GETITEMCOUNT:
-        return tabs->count();
-    case TCM_GETCURSEL:
-        return tabs->currentIndex();
+    case TCM_GETITEMCOUNT: return tabs->count();
+    case TCM_GETCURSEL: return tabs->currentIndex();
     case TCM_SETCURSEL: {
         int previous = tabs->currentIndex();
         QSignalBlocker block(tabs);
         tabs->setCurrentIndex(static_cast<int>(wParam));
         return previous;
     }
-    default:
-        handled = false;
-        return 0;
+    default: handled = false; return 0;
     }
 }
 
@@ -263,8 +259,8 @@ BOOL CPropertySheet::ShowPage(int index)
         // The page is a child dialog of the sheet, made on its tab.
         page->m_pParentWnd = this;
         m_placing = page;
-        BOOL made = page->CreateEx(0, AFX_DIALOG_CLASS, tmpl->caption.c_str(), WS_CHILD | DS_CONTROL, 0, 0, 0, 0, m_hWnd,
-                                   nullptr);
+        BOOL made = page->CreateEx(0, AFX_DIALOG_CLASS, tmpl->caption.c_str(), WS_CHILD | DS_CONTROL, 0, 0, 0, 0,
+                                   m_hWnd, nullptr);
         m_placing = nullptr;
         if (!made)
             return FALSE;

@@ -81,8 +81,7 @@ public:
                 SendMessageA(top, WM_KICKIDLE, 0, 0);
         } else if (CWinApp* app = AfxGetApp()) {
             // Bounded, so that an OnIdle that always wants more cannot spin.
-            for (LONG count = 0; count < 16 && app->OnIdle(count); ++count) {
-            }
+            for (LONG count = 0; count < 16 && app->OnIdle(count); ++count) {}
         }
         m_inIdle = false;
     }

@@ -40,8 +40,8 @@ QWidget* OwnerWidget(CWnd* owner)
 int DefaultAnswer(UINT type)
 {
     static const int buttons[][3] = {
-        {IDOK, IDOK, IDOK},        {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},   {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
     };
     UINT kind = type & MB_TYPEMASK;
     if (kind > 5)
@@ -69,35 +69,27 @@ public:
         box.setText(afx::ToQt(text ? text : ""));
         box.setWindowTitle(afx::ToQt(caption ? caption : ""));
         switch (type & MB_ICONMASK) {
-        case MB_ICONHAND:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MB_ICONEXCLAMATION:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MB_ICONINFORMATION:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
+        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
         }
-        static const int sets[][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},   {IDABORT, IDRETRY, IDIGNORE},
-                                      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0}};
+        static const int sets[][3] = {
+            {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+            {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}};
         UINT kind = (type & MB_TYPEMASK) > 5 ? 0 : (type & MB_TYPEMASK);
         std::vector<std::pair<QAbstractButton*, int>> buttons;
         for (int answer : sets[kind]) {
             if (answer == 0)
                 continue;
-            QMessageBox::StandardButton standard = answer == IDOK       ? QMessageBox::Ok
-                                                   : answer == IDCANCEL ? QMessageBox::Cancel
-                                                   : answer == IDABORT  ? QMessageBox::Abort
-                                                   : answer == IDRETRY  ? QMessageBox::Retry
-                                                   : answer == IDIGNORE ? QMessageBox::Ignore
-                                                   : answer == IDYES    ? QMessageBox::Yes
-                                                                        : QMessageBox::No;
+            QMessageBox::StandardButton standard = answer == IDOK ? QMessageBox::Ok
+                : answer == IDCANCEL                              ? QMessageBox::Cancel
+                : answer == IDABORT                               ? QMessageBox::Abort
+                : answer == IDRETRY                               ? QMessageBox::Retry
+                : answer == IDIGNORE                              ? QMessageBox::Ignore
+                : answer == IDYES                                 ? QMessageBox::Yes
+                                                                  : QMessageBox::No;
             buttons.emplace_back(box.addButton(standard), answer);
         }
         size_t defaultIndex = (type & MB_DEFMASK) >> 8;
@@ -298,10 +290,7 @@ std::optional<CString> CScriptedServices::FileDialog(CWnd*, const AFX_FILEDIALOG
     return answer;
 }
 
-std::optional<int> CScriptedServices::ModalAnswer(CWnd& dialog)
-{
-    return onModal ? onModal(dialog) : std::nullopt;
-}
+std::optional<int> CScriptedServices::ModalAnswer(CWnd& dialog) { return onModal ? onModal(dialog) : std::nullopt; }
 
 UINT CScriptedServices::TrackPopupMenu(CMenu& menu, UINT flags, int, int, CWnd*)
 {

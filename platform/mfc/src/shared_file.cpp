@@ -84,7 +84,9 @@ void CSharedFile::Write(const void* buffer, UINT count)
 
 ULONGLONG CSharedFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = from == current ? static_cast<LONGLONG>(m_position) : from == end ? static_cast<LONGLONG>(m_length) : 0;
+    LONGLONG base = from == current ? static_cast<LONGLONG>(m_position)
+        : from == end               ? static_cast<LONGLONG>(m_length)
+                                    : 0;
     if (base + offset < 0)
         AfxThrowFileException(CFileException::badSeek);
     m_position = static_cast<size_t>(base + offset);

@@ -54,7 +54,8 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parame
 
 UINT WinExec(LPCSTR commandLine, UINT show)
 {
-    return AfxServices().StartProcess(commandLine, static_cast<int>(show)) ? 33u : static_cast<UINT>(ERROR_FILE_NOT_FOUND);
+    return AfxServices().StartProcess(commandLine, static_cast<int>(show)) ? 33u
+                                                                           : static_cast<UINT>(ERROR_FILE_NOT_FOUND);
 }
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defaultExt, LPCSTR fileName, DWORD flags, LPCSTR filter,

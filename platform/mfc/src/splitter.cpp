@@ -204,8 +204,8 @@ BOOL CSplitterWnd::CreateView(int row, int column, CRuntimeClass* viewClass, SIZ
         return FALSE;
     }
     HMENU id = reinterpret_cast<HMENU>(static_cast<uintptr_t>(IdFromRowCol(row, column)));
-    if (!view->CreateEx(0, AFX_FRAME_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, initialSize.cx, initialSize.cy, m_hWnd,
-                        id, &local))
+    if (!view->CreateEx(0, AFX_FRAME_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, initialSize.cx, initialSize.cy,
+                        m_hWnd, id, &local))
         return FALSE;
     if (initialSize.cx > 0)
         SetColumnInfo(column, initialSize.cx, 0);

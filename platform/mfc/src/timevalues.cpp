@@ -102,7 +102,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     m_time = std::mktime(&tm);
 }
 
-CTime::CTime(const SYSTEMTIME& st, int dst) : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, dst) {}
+CTime::CTime(const SYSTEMTIME& st, int dst) : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, dst)
+{
+}
 
 CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
 
@@ -162,8 +164,9 @@ COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(std::time(null
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    SYSTEMTIME st{static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day),
-                  static_cast<WORD>(hour),   static_cast<WORD>(minute), static_cast<WORD>(second), 0};
+    SYSTEMTIME st{
+        static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day), static_cast<WORD>(hour),
+        static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     DATE date = 0;
     if (!ValidDate(year, month, day, hour, minute, second) || !SystemTimeToVariantTime(&st, &date)) {
         m_dt = 0;
@@ -184,11 +187,11 @@ BOOL COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
     return ok;
 }
 
-#define AFX_DATE_PART(name, field, bad) \
-    int COleDateTime::name() const \
-    { \
-        SYSTEMTIME st; \
-        return GetAsSystemTime(st) ? static_cast<int>(st.field) : (bad); \
+#define AFX_DATE_PART(name, field, bad)                                                                                \
+    int COleDateTime::name() const                                                                                     \
+    {                                                                                                                  \
+        SYSTEMTIME st;                                                                                                 \
+        return GetAsSystemTime(st) ? static_cast<int>(st.field) : (bad);                                               \
     }
 AFX_DATE_PART(GetYear, wYear, -1)
 AFX_DATE_PART(GetMonth, wMonth, -1)

@@ -139,7 +139,8 @@ bool Unframe(const QByteArray& frame, QByteArray& bytes)
         return false;
     uint32_t size = 0;
     for (int i = 0; i < 4; ++i)
-        size |= static_cast<uint32_t>(static_cast<unsigned char>(frame[static_cast<qsizetype>(sizeof magic) + i])) << (8 * i);
+        size |= static_cast<uint32_t>(static_cast<unsigned char>(frame[static_cast<qsizetype>(sizeof magic) + i]))
+            << (8 * i);
     if (static_cast<size_t>(frame.size()) - header != size)
         return false;
     bytes = frame.mid(static_cast<qsizetype>(header));

@@ -98,8 +98,9 @@ std::map<HWND, unsigned long long>& Targets()
 void NoteWrapper(HWND hwnd, CWnd* wnd)
 {
     thread_local unsigned long long order = 0;
-    bool target = wnd && (wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || wnd->IsKindOf(RUNTIME_CLASS(CControlBar)) ||
-                          wnd->IsKindOf(RUNTIME_CLASS(CView)));
+    bool target = wnd &&
+        (wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || wnd->IsKindOf(RUNTIME_CLASS(CControlBar)) ||
+         wnd->IsKindOf(RUNTIME_CLASS(CView)));
     if (target)
         Targets().try_emplace(hwnd, ++order);
     else

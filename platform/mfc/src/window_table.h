@@ -27,11 +27,7 @@ struct WindowKind {
 };
 
 // The wrapper a kind gives windows made without one.
-template <typename T>
-CWnd* MakeWrapper()
-{
-    return new T;
-}
+template <typename T> CWnd* MakeWrapper() { return new T; }
 
 // A kind's procedure that answers "handled" unless it says otherwise.
 template <LRESULT (*Proc)(HWND, QWidget*, UINT, WPARAM, LPARAM, bool&)>

@@ -126,7 +126,8 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (cs->hwndParent != nullptr && cs->hwndParent != HWND_MESSAGE)
             parentWnd = CWnd::FromHandlePermanent(cs->hwndParent);
         bool child = (cs->style & WS_CHILD) != 0;
-        QWidget* parentWidget = parentWnd ? (child ? parentWnd->GetContainerWidget() : parentWnd->GetWidget()) : nullptr;
+        QWidget* parentWidget =
+            parentWnd ? (child ? parentWnd->GetContainerWidget() : parentWnd->GetWidget()) : nullptr;
         if (QWidget* adopted = std::exchange(t_adopting, nullptr)) {
             added.widget = adopted;
             added.part = true;
@@ -286,8 +287,8 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& 
     return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, param);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                    CWnd* parent, UINT id, LPVOID param)
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, LPVOID param)
 {
     HMENU idOrMenu = reinterpret_cast<HMENU>(static_cast<uintptr_t>(id));
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
@@ -300,15 +301,24 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (m_hWnd != nullptr)
         return FALSE;
     AfxInstallMessagePump();
-    CREATESTRUCT cs{param,  nullptr, idOrMenu,   parent,    height,     width,
-                    y,      x,       static_cast<LONG>(style), windowName, className ? className : AFX_WND_CLASS,
+    CREATESTRUCT cs{param,
+                    nullptr,
+                    idOrMenu,
+                    parent,
+                    height,
+                    width,
+                    y,
+                    x,
+                    static_cast<LONG>(style),
+                    windowName,
+                    className ? className : AFX_WND_CLASS,
                     exStyle};
     if (!PreCreateWindow(cs))
         return FALSE;
     CWnd* outer = t_creating;
     t_creating = this;
-    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
-                                  cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     t_creating = outer;
     return hwnd != nullptr && m_hWnd == hwnd;
 }
@@ -458,7 +468,7 @@ CFrameWnd* CWnd::GetParentFrame() const
 CFrameWnd* CWnd::GetTopLevelFrame() const
 {
     CFrameWnd* frame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? const_cast<CFrameWnd*>(static_cast<const CFrameWnd*>(this))
-                                                         : GetParentFrame();
+                                                          : GetParentFrame();
     while (frame != nullptr) {
         CFrameWnd* up = frame->GetParentFrame();
         if (up == nullptr)
@@ -499,7 +509,7 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
     char* end = nullptr;
     long long value = isSigned ? std::strtoll(text, &end, 10) : static_cast<long long>(std::strtoull(text, &end, 10));
     bool ok = !text.IsEmpty() && end && *end == '\0' && (isSigned || text[0] != '-') &&
-              (isSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX);
+        (isSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX);
     if (translated)
         *translated = ok;
     return ok ? static_cast<UINT>(value) : 0;
@@ -573,21 +583,16 @@ BOOL CWnd::ShowWindow(int command)
     }
     if (QWidget* widget = MovableWidget(GetWidget())) {
         switch (command) {
-        case SW_SHOWMAXIMIZED:
-            widget->showMaximized();
-            break;
+        case SW_SHOWMAXIMIZED: widget->showMaximized(); break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
-        case SW_SHOWMINNOACTIVE:
-            widget->showMinimized();
-            break;
+        case SW_SHOWMINNOACTIVE: widget->showMinimized(); break;
         case SW_RESTORE:
         case SW_SHOWNORMAL:
             if (widget->isMaximized() || widget->isMinimized())
                 widget->showNormal();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return wasVisible;
@@ -756,10 +761,10 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     afx::WindowRecord* record = afx::Record(m_hWnd);
     placement->length = sizeof(WINDOWPLACEMENT);
     placement->flags = record ? record->placementFlags : 0;
-    placement->showCmd = !IsWindowVisible()       ? SW_HIDE
-                         : widget->isMinimized() ? SW_SHOWMINIMIZED
-                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
-                                                 : SW_SHOWNORMAL;
+    placement->showCmd = !IsWindowVisible() ? SW_HIDE
+        : widget->isMinimized()             ? SW_SHOWMINIMIZED
+        : widget->isMaximized()             ? SW_SHOWMAXIMIZED
+                                            : SW_SHOWNORMAL;
     placement->ptMinPosition = record ? record->minPosition : POINT{-1, -1};
     placement->ptMaxPosition = record ? record->maxPosition : POINT{-1, -1};
     QRect normal = widget->isWindow() ? widget->normalGeometry() : widget->geometry();
@@ -768,8 +773,8 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
         normal = record->normalRect;
     if (!normal.isValid())
         normal = widget->geometry();
-    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
-                                       normal.top() + normal.height()};
+    placement->rcNormalPosition =
+        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
     return TRUE;
 }
 
@@ -1025,8 +1030,7 @@ BOOL CWnd::ReflectCtlColor(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message == WM_COMMAND)
-        return OnCmdMsg(0, static_cast<int>(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)), nullptr,
-                        nullptr);
+        return OnCmdMsg(0, static_cast<int>(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)), nullptr, nullptr);
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         LRESULT ignored = 0;
@@ -1216,10 +1220,7 @@ HWND SetFocus(HWND hwnd)
 
 namespace {
 
-HWND ParentOfChild(HWND hwnd)
-{
-    return (::GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
-}
+HWND ParentOfChild(HWND hwnd) { return (::GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hwnd) : nullptr; }
 
 void SendContextMenu(HWND hwnd, LPARAM screenPoint)
 {
@@ -1281,8 +1282,7 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
         case SC_RESTORE: CWnd::FromHandle(hwnd)->ShowWindow(SW_RESTORE); return 0;
         default: return DefWindowProcA(hwnd, message, wParam, lParam);
         }
-    case WM_NCHITTEST:
-        return HTCLIENT;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_SETCURSOR:
         // The parent first; then the class cursor of the window the mouse
         // is in, when its class has one (else its widget's own shows).
@@ -1321,8 +1321,7 @@ LRESULT GenericDefProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, 
             }
         }
         return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 

@@ -57,7 +57,8 @@ TEST_F(Clipboard, TextAndARegisteredFormatTravelTogether)
     EXPECT_EQ(Bytes(GetClipboardData(rows)), std::string(archive, sizeof archive));
     std::u16string wide = u"Árfolyam és ő";
     wide.push_back(u'\0');
-    EXPECT_EQ(Bytes(GetClipboardData(CF_UNICODETEXT)), std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
+    EXPECT_EQ(Bytes(GetClipboardData(CF_UNICODETEXT)),
+              std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2));
     std::vector<UINT> formats;
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
         formats.push_back(f);

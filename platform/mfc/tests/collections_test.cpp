@@ -28,15 +28,13 @@ using collections_test::CLeg;
 using collections_test::Symbol;
 using mfc_test::Throws;
 
-template <>
-UINT HashKey<const Symbol&>(const Symbol& key)
+template <> UINT HashKey<const Symbol&>(const Symbol& key)
 {
     CString folded = key.text;
     folded.MakeUpper();
     return HashKey<LPCSTR>(folded);
 }
-template <>
-BOOL CompareElements<Symbol, Symbol>(const Symbol* a, const Symbol* b)
+template <> BOOL CompareElements<Symbol, Symbol>(const Symbol* a, const Symbol* b)
 {
     return a->text.CompareNoCase(b->text) == 0;
 }

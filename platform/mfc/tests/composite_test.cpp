@@ -36,9 +36,9 @@ public:
     }
     LRESULT OnClipboard(WPARAM, LPARAM)
     {
-        g_log.push_back(GetCurrentMessage()->message == WM_CUT     ? "cut"
-                        : GetCurrentMessage()->message == WM_PASTE ? "paste"
-                                                                   : "clear");
+        g_log.push_back(GetCurrentMessage()->message == WM_CUT         ? "cut"
+                            : GetCurrentMessage()->message == WM_PASTE ? "paste"
+                                                                       : "clear");
         return Default();
     }
     DECLARE_MESSAGE_MAP()

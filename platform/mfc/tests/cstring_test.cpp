@@ -10,9 +10,16 @@ TEST(CString, SlicesClampLikeMfc)
         CString got;
         const char* want;
     } cases[] = {
-        {s.Left(3), "Bid"},      {s.Left(99), "Bid-Ask"}, {s.Left(-1), ""},  {s.Mid(4), "Ask"},
-        {s.Mid(4, 99), "Ask"},   {s.Mid(99), ""},         {s.Mid(-2, 3), "Bid"},
-        {s.Right(3), "Ask"},     {s.Right(99), "Bid-Ask"}, {s.SpanIncluding("Bdi"), "Bid"},
+        {s.Left(3), "Bid"},
+        {s.Left(99), "Bid-Ask"},
+        {s.Left(-1), ""},
+        {s.Mid(4), "Ask"},
+        {s.Mid(4, 99), "Ask"},
+        {s.Mid(99), ""},
+        {s.Mid(-2, 3), "Bid"},
+        {s.Right(3), "Ask"},
+        {s.Right(99), "Bid-Ask"},
+        {s.SpanIncluding("Bdi"), "Bid"},
         {s.SpanExcluding("-"), "Bid"},
     };
     for (const Case& c : cases)

@@ -97,9 +97,18 @@ TEST(DispatchDriver, EachParameterKindArrivesAsItsVariant)
         const char* text;
     };
     const Expected expected[] = {
-        {VT_I2, "-3"},       {VT_I4, "70000"},   {VT_R4, "1.5"},  {VT_R8, "2.25"},
-        {VT_DATE, ""},       {VT_BSTR, "\xC1rfolyam"}, {VT_BSTR, "wide"}, {VT_BOOL, "-1"},
-        {VT_ERROR, ""},      {VT_I4, "5"},       {VT_DISPATCH, ""}, {VT_UI1, "200"},
+        {VT_I2, "-3"},
+        {VT_I4, "70000"},
+        {VT_R4, "1.5"},
+        {VT_R8, "2.25"},
+        {VT_DATE, ""},
+        {VT_BSTR, "\xC1rfolyam"},
+        {VT_BSTR, "wide"},
+        {VT_BOOL, "-1"},
+        {VT_ERROR, ""},
+        {VT_I4, "5"},
+        {VT_DISPATCH, ""},
+        {VT_UI1, "200"},
         {VT_I8, "1099511627776"},
     };
     ASSERT_EQ(recorder.args.size(), std::size(expected));
@@ -204,7 +213,8 @@ TEST(DispatchDriver, FailuresThrowWithTheObjectsText)
         driver.InvokeHelper(recordCall, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>("\x1F"), 1);
     }));
     COleDispatchDriver none;
-    EXPECT_TRUE(Throws<COleException>([&] { none.InvokeHelper(recordCall, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }));
+    EXPECT_TRUE(
+        Throws<COleException>([&] { none.InvokeHelper(recordCall, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr); }));
 }
 
 TEST(DispatchDriver, CreatesByProgIdAndCarriesTheServersErrorText)

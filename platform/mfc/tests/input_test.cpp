@@ -69,7 +69,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         bool modifier = (message != WM_CHAR && message != WM_SYSCHAR) &&
-                        (wParam == VK_SHIFT || wParam == VK_CONTROL || wParam == VK_MENU);
+            (wParam == VK_SHIFT || wParam == VK_CONTROL || wParam == VK_MENU);
         if (message >= WM_KEYFIRST && message <= WM_KEYLAST && !modifier) {
             log.push_back({message, wParam});
             if (message == WM_CHAR && wParam == 3)

@@ -58,13 +58,17 @@ const bool resources = [] {
                         {ID_ORDER_HOLD, "Hold the order\nHold"},
                         {ID_INDICATOR_FEED, "FEED"},
                         {ID_INDICATOR_USER, "USER"}});
-    std::vector<AFX_MENUITEM> file = {{ID_FILE_NEW, "&New", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_APP_EXIT, "E&xit", 0, {}}};
+    std::vector<AFX_MENUITEM> file = {
+        {ID_FILE_NEW, "&New", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_APP_EXIT, "E&xit", 0, {}}};
     std::vector<AFX_MENUITEM> window = {{ID_WINDOW_CASCADE, "&Cascade", 0, {}},
                                         {ID_WINDOW_TILE_HORZ, "Tile &Horizontally", 0, {}}};
     AfxRegisterMenu(IDR_MAINFRAME, {{0, "&File", 0, file}, {0, "&Window", 0, window}});
-    std::vector<AFX_MENUITEM> orders = {{ID_ORDER_SEND, "&Send", 0, {}},     {ID_ORDER_HOLD, "&Hold", 0, {}},
-                                        {ID_ROUTE_ALL, "Route &all", 0, {}}, {ID_ROUTE_DOC, "Route &doc", 0, {}},
-                                        {ID_ROUTE_FRAME, "Route &frame", 0, {}}, {ID_ROUTE_APP, "Route a&pp", 0, {}},
+    std::vector<AFX_MENUITEM> orders = {{ID_ORDER_SEND, "&Send", 0, {}},
+                                        {ID_ORDER_HOLD, "&Hold", 0, {}},
+                                        {ID_ROUTE_ALL, "Route &all", 0, {}},
+                                        {ID_ROUTE_DOC, "Route &doc", 0, {}},
+                                        {ID_ROUTE_FRAME, "Route &frame", 0, {}},
+                                        {ID_ROUTE_APP, "Route a&pp", 0, {}},
                                         {ID_NOBODY, "&Nobody", 0, {}}};
     for (UINT id : {IDR_ORDERS, IDR_TRADES})
         AfxRegisterMenu(id, {{0, "&File", 0, file}, {0, "&Orders", 0, orders}, {0, "&Window", 0, window}});
@@ -228,8 +232,8 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override
     {
         return m_split.CreateStatic(this, 1, 2) &&
-               m_split.CreateView(0, 1, RUNTIME_CLASS(CTradesView), CSize(200, 0), context) &&
-               m_split.CreateView(0, 0, RUNTIME_CLASS(COrdersView), CSize(300, 0), context);
+            m_split.CreateView(0, 1, RUNTIME_CLASS(CTradesView), CSize(200, 0), context) &&
+            m_split.CreateView(0, 0, RUNTIME_CLASS(COrdersView), CSize(300, 0), context);
     }
 };
 IMPLEMENT_DYNCREATE(CSplitFrame, CMDIChildWnd)
@@ -339,7 +343,8 @@ TEST_F(Mdi, FileOpenAsksForAFileAndRemembersIt)
     QDir dir(QDir::tempPath());
     std::vector<std::string> paths;
     for (const char* name : {"a", "b", "c"}) {
-        paths.push_back(dir.filePath(QString("mfc_mru_%1_%2.ord").arg(QCoreApplication::applicationPid()).arg(name)).toStdString());
+        paths.push_back(
+            dir.filePath(QString("mfc_mru_%1_%2.ord").arg(QCoreApplication::applicationPid()).arg(name)).toStdString());
         std::FILE* file = std::fopen(paths.back().c_str(), "w");
         ASSERT_NE(file, nullptr);
         std::fclose(file);

@@ -107,8 +107,9 @@ TEST_F(Mouse, MovesWheelAndCaptureGoWhereWindowsSendsThem)
     right.SetCapture();
     ReleaseCapture();
     SendMouse(right.GetWidget(), QEvent::MouseMove, {1, 2});
-    EXPECT_EQ(g_log, (std::vector<std::string>{"left lost capture to a window", "right lost capture to none",
-                                               "right move 1,2"}));
+    EXPECT_EQ(
+        g_log,
+        (std::vector<std::string>{"left lost capture to a window", "right lost capture to none", "right move 1,2"}));
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
@@ -119,9 +120,10 @@ TEST_F(Mouse, ContextMenuFromTheRightButtonAndFromTheKeyboard)
     QPoint global = left.GetWidget()->mapToGlobal(QPoint(7, 8));
     QTest::keyClick(left.GetWidget(), Qt::Key_Menu);
     QTest::keyClick(left.GetWidget(), Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_EQ(g_log, (std::vector<std::string>{
-                         "left context menu of itself at " + Where(CPoint(global.x(), global.y())),
-                         "left context menu of itself at -1,-1", "left context menu of itself at -1,-1"}));
+    EXPECT_EQ(
+        g_log,
+        (std::vector<std::string>{"left context menu of itself at " + Where(CPoint(global.x(), global.y())),
+                                  "left context menu of itself at -1,-1", "left context menu of itself at -1,-1"}));
 }
 
 TEST_F(Mouse, AWindowGoneInItsOwnHandlerHoldsNothing)

@@ -99,8 +99,12 @@ TEST_F(ProbeFixture, MapHandlersGetCrackedArguments)
     EXPECT_EQ(wnd.lastSize, CSize(120, 80));
     for (UINT id : {ID_FIRST - 1, ID_FIRST, ID_LAST, ID_LAST + 1})
         wnd.SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    std::vector<std::string> want{"create:probe",          "ping:3,4", "registered:9", "timer:17",
-                                  "range:" + std::to_string(ID_FIRST), "range:" + std::to_string(ID_LAST)};
+    std::vector<std::string> want{"create:probe",
+                                  "ping:3,4",
+                                  "registered:9",
+                                  "timer:17",
+                                  "range:" + std::to_string(ID_FIRST),
+                                  "range:" + std::to_string(ID_LAST)};
     EXPECT_EQ(wnd.log, want);
     // What no entry handles goes to the default procedure: the text stays.
     wnd.SetWindowText("renamed");
@@ -179,7 +183,8 @@ TEST(Window, RawCreatedControlsGetWrappersAndDieWithTheirWindow)
 TEST(Window, StylesShowAndEnableTheWidget)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 50, 20), &parent, 7));
     EXPECT_TRUE(edit.IsWindowVisible());

@@ -25,9 +25,13 @@ TEST_P(Profile, ValuesRoundTripAndMissingOnesDefault)
     EXPECT_EQ(app.GetProfileInt("Settings", "Pinned", 5), 5u);
     EXPECT_STREQ(app.GetProfileString("Settings", "LastUser", "nobody"), "nobody");
     ASSERT_TRUE(app.WriteProfileInt("Settings", "Pinned", -3));
-    ASSERT_TRUE(app.WriteProfileString("Settings", "LastUser", "tr\xE1" "der 1"));
+    ASSERT_TRUE(app.WriteProfileString("Settings", "LastUser",
+                                       "tr\xE1"
+                                       "der 1"));
     EXPECT_EQ(static_cast<int>(app.GetProfileInt("Settings", "Pinned", 5)), -3);
-    EXPECT_STREQ(app.GetProfileString("Settings", "LastUser"), "tr\xE1" "der 1");
+    EXPECT_STREQ(app.GetProfileString("Settings", "LastUser"),
+                 "tr\xE1"
+                 "der 1");
 
     BYTE placement[44];
     for (int i = 0; i < 44; ++i)

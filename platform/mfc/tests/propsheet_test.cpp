@@ -11,8 +11,10 @@ namespace propsheet_test {
 enum : UINT { IDD_DETAILS = 20400, IDD_SIMPLE = 20401, IDC_ACCOUNT = 1601, IDC_LIMIT = 1602 };
 
 const bool registered = [] {
-    AfxRegisterDialogTemplate({IDD_DETAILS, "Details", WS_CHILD, {{IDC_STATIC, "Static", "Account:"}, {IDC_ACCOUNT, "Edit", ""}}});
-    AfxRegisterDialogTemplate({IDD_SIMPLE, "Simple", WS_CHILD, {{IDC_STATIC, "Static", "Limit:"}, {IDC_LIMIT, "Edit", ""}}});
+    AfxRegisterDialogTemplate(
+        {IDD_DETAILS, "Details", WS_CHILD, {{IDC_STATIC, "Static", "Account:"}, {IDC_ACCOUNT, "Edit", ""}}});
+    AfxRegisterDialogTemplate(
+        {IDD_SIMPLE, "Simple", WS_CHILD, {{IDC_STATIC, "Static", "Limit:"}, {IDC_LIMIT, "Edit", ""}}});
     return true;
 }();
 
@@ -89,7 +91,8 @@ TEST(PropertySheet, PagesAreMadeWhenFirstShownAndApplyOnOk)
         return IDOK;
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"init:details", "init:simple", "apply:details:ACC9", "apply:simple:42"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"init:details", "init:simple", "apply:details:ACC9", "apply:simple:42"}));
     EXPECT_STREQ(details.m_account, "ACC9");
     EXPECT_EQ(simple.m_limit, 42);
     EXPECT_EQ(script.calls.size(), 1u) << "the range complaint";
@@ -99,7 +102,8 @@ TEST(PropertySheet, AChildSheetLivesInItsParentAndSwitchesByTab)
 {
     g_log.clear();
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "form", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "form", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     CDetailsPage details;
     CSimplePage simple;
     CPropertySheet sheet;

@@ -8,8 +8,8 @@ TEST(Services, SoundShellAndProcessesAreScripted)
     EXPECT_TRUE(PlaySound("alert.wav", nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
     EXPECT_TRUE(Beep(256, 500));
     EXPECT_TRUE(MessageBeep(MB_ICONEXCLAMATION));
-    EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecute(nullptr, "open", "http://example.invalid/", nullptr, nullptr,
-                                                       SW_SHOWNORMAL)),
+    EXPECT_GT(reinterpret_cast<uintptr_t>(
+                  ShellExecute(nullptr, "open", "http://example.invalid/", nullptr, nullptr, SW_SHOWNORMAL)),
               32u);
     EXPECT_GT(WinExec("tool --flag \"a b\"", SW_SHOWNORMAL), 31u);
     script.processesStart = FALSE;

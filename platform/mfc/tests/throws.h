@@ -4,8 +4,7 @@
 
 namespace mfc_test {
 
-template <typename E, typename F>
-bool Throws(F&& body)
+template <typename E, typename F> bool Throws(F&& body)
 {
     try {
         body();

@@ -276,7 +276,7 @@ TEST(Archive, DamagedArchivesThrowInsteadOfReadingOn)
         int cause;
     } cases[] = {
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, CArchiveException::endOfFile}, // a huge string length
-        {{5, 'a', 'b'}, CArchiveException::endOfFile},                        // a string cut short
+        {{5, 'a', 'b'}, CArchiveException::endOfFile}, // a string cut short
     };
     for (const Case& c : cases) {
         CMemFile memory(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
@@ -294,7 +294,7 @@ TEST(Archive, DamagedArchivesThrowInsteadOfReadingOn)
         std::vector<BYTE> bytes;
         int cause;
     } objects[] = {
-        {{0x05, 0x00}, CArchiveException::badIndex},                                        // an object never read
+        {{0x05, 0x00}, CArchiveException::badIndex}, // an object never read
         {{0xFF, 0xFF, 0x01, 0x00, 0x03, 0x00, 'C', 'N', 'o'}, CArchiveException::badClass}, // an unknown class
         {{0xFF, 0xFF, 0x09, 0x00, 0x06, 0x00, 'C', 'Q', 'u', 'o', 't', 'e'}, CArchiveException::badSchema},
     };

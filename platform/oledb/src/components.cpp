@@ -13,8 +13,7 @@ namespace oledb {
 
 namespace {
 
-template <class Interface, HRESULT (*Create)(Interface**)>
-HRESULT CreateAs(IUnknown** out)
+template <class Interface, HRESULT (*Create)(Interface**)> HRESULT CreateAs(IUnknown** out)
 {
     Interface* object = nullptr;
     HRESULT hr = Create(&object);

@@ -26,10 +26,21 @@ using detail::TimestampParts;
 DBLENGTH FixedSize(DBTYPE type)
 {
     switch (type) {
-    case DBTYPE_I1: case DBTYPE_UI1: return 1;
-    case DBTYPE_I2: case DBTYPE_UI2: case DBTYPE_BOOL: return 2;
-    case DBTYPE_I4: case DBTYPE_UI4: case DBTYPE_R4: case DBTYPE_ERROR: return 4;
-    case DBTYPE_I8: case DBTYPE_UI8: case DBTYPE_R8: case DBTYPE_CY: case DBTYPE_DATE: case DBTYPE_FILETIME: return 8;
+    case DBTYPE_I1:
+    case DBTYPE_UI1: return 1;
+    case DBTYPE_I2:
+    case DBTYPE_UI2:
+    case DBTYPE_BOOL: return 2;
+    case DBTYPE_I4:
+    case DBTYPE_UI4:
+    case DBTYPE_R4:
+    case DBTYPE_ERROR: return 4;
+    case DBTYPE_I8:
+    case DBTYPE_UI8:
+    case DBTYPE_R8:
+    case DBTYPE_CY:
+    case DBTYPE_DATE:
+    case DBTYPE_FILETIME: return 8;
     case DBTYPE_DECIMAL: return sizeof(DECIMAL);
     case DBTYPE_NUMERIC: return sizeof(DB_NUMERIC);
     case DBTYPE_DBDATE: return sizeof(DBDATE);
@@ -38,7 +49,8 @@ DBLENGTH FixedSize(DBTYPE type)
     case DBTYPE_GUID: return sizeof(GUID);
     case DBTYPE_VARIANT: return sizeof(VARIANT);
     case DBTYPE_BSTR: return sizeof(BSTR);
-    case DBTYPE_IUNKNOWN: case DBTYPE_IDISPATCH: return sizeof(void*);
+    case DBTYPE_IUNKNOWN:
+    case DBTYPE_IDISPATCH: return sizeof(void*);
     default: return 0;
     }
 }
@@ -47,12 +59,21 @@ DBLENGTH FixedSize(DBTYPE type)
 bool IsScalar(DBTYPE type)
 {
     switch (type) {
-    case DBTYPE_I1: case DBTYPE_I2: case DBTYPE_I4: case DBTYPE_I8: case DBTYPE_UI1: case DBTYPE_UI2:
-    case DBTYPE_UI4: case DBTYPE_UI8: case DBTYPE_R4: case DBTYPE_R8: case DBTYPE_CY: case DBTYPE_DATE:
-    case DBTYPE_BOOL: case DBTYPE_DECIMAL:
-        return true;
-    default:
-        return false;
+    case DBTYPE_I1:
+    case DBTYPE_I2:
+    case DBTYPE_I4:
+    case DBTYPE_I8:
+    case DBTYPE_UI1:
+    case DBTYPE_UI2:
+    case DBTYPE_UI4:
+    case DBTYPE_UI8:
+    case DBTYPE_R4:
+    case DBTYPE_R8:
+    case DBTYPE_CY:
+    case DBTYPE_DATE:
+    case DBTYPE_BOOL:
+    case DBTYPE_DECIMAL: return true;
+    default: return false;
     }
 }
 
@@ -63,10 +84,7 @@ bool IsUnsigned(DBTYPE type)
 
 bool IsNumber(DBTYPE type) { return (IsScalar(type) && type != DBTYPE_DATE) || type == DBTYPE_NUMERIC; }
 bool IsText(DBTYPE type) { return type == DBTYPE_STR || type == DBTYPE_WSTR || type == DBTYPE_BSTR; }
-bool IsDbDateTime(DBTYPE type)
-{
-    return type == DBTYPE_DBDATE || type == DBTYPE_DBTIME || type == DBTYPE_DBTIMESTAMP;
-}
+bool IsDbDateTime(DBTYPE type) { return type == DBTYPE_DBDATE || type == DBTYPE_DBTIME || type == DBTYPE_DBTIMESTAMP; }
 
 bool PairConverts(DBTYPE src, DBTYPE dst)
 {
@@ -76,7 +94,7 @@ bool PairConverts(DBTYPE src, DBTYPE dst)
         return FixedSize(src) != 0 || IsText(src) || src == DBTYPE_BYTES;
     if (IsText(src))
         return IsText(dst) || IsNumber(dst) || dst == DBTYPE_DATE || IsDbDateTime(dst) || dst == DBTYPE_GUID ||
-               dst == DBTYPE_BYTES;
+            dst == DBTYPE_BYTES;
     if (IsNumber(src)) {
         if (IsText(dst) || IsNumber(dst) || dst == DBTYPE_BYTES)
             return true;
@@ -115,12 +133,9 @@ Result Fail(DBSTATUS status)
 {
     switch (status) {
     case DBSTATUS_E_DATAOVERFLOW:
-    case DBSTATUS_E_SIGNMISMATCH:
-        return {status, DB_E_DATAOVERFLOW};
-    case DBSTATUS_E_CANTCONVERTVALUE:
-        return {status, DB_E_CANTCONVERTVALUE};
-    default:
-        return {status, DB_E_UNSUPPORTEDCONVERSION};
+    case DBSTATUS_E_SIGNMISMATCH: return {status, DB_E_DATAOVERFLOW};
+    case DBSTATUS_E_CANTCONVERTVALUE: return {status, DB_E_CANTCONVERTVALUE};
+    default: return {status, DB_E_UNSUPPORTEDCONVERSION};
     }
 }
 
@@ -329,8 +344,7 @@ HRESULT ReadSource(DBTYPE type, const void* src, DBLENGTH length, DBDATACONVERT 
         if (v.variant.punkVal)
             v.variant.punkVal->AddRef();
         return S_OK;
-    default:
-        return DB_E_UNSUPPORTEDCONVERSION;
+    default: return DB_E_UNSUPPORTEDCONVERSION;
     }
 }
 
@@ -339,9 +353,7 @@ Result ChangeVariant(const Value& v, VARTYPE vt, CComVariant& out)
 {
     CComVariant in;
     switch (v.kind) {
-    case Value::Variant:
-        in = v.variant;
-        break;
+    case Value::Variant: in = v.variant; break;
     case Value::Timestamp: {
         DATE date = 0;
         if (!detail::TimestampToDate(v.timestamp, date))
@@ -349,8 +361,7 @@ Result ChangeVariant(const Value& v, VARTYPE vt, CComVariant& out)
         in = CComVariant(date, VT_DATE);
         break;
     }
-    default:
-        return Fail(DBSTATUS_E_CANTCONVERTVALUE);
+    default: return Fail(DBSTATUS_E_CANTCONVERTVALUE);
     }
     USHORT flags = (vt == VT_BSTR && in.vt == VT_BOOL) ? VARIANT_ALPHABOOL : 0;
     HRESULT hr = VariantChangeType(&out, &in, flags, vt);
@@ -370,18 +381,14 @@ Result TextOf(const Value& v, std::u16string& out)
     std::string ansi;
     switch (v.kind) {
     case Value::Timestamp:
-        ansi = v.parts == TimestampParts::Date   ? detail::DateText(DBDATE{v.timestamp.year, v.timestamp.month,
-                                                                           v.timestamp.day})
-               : v.parts == TimestampParts::Time ? detail::TimeText(DBTIME{v.timestamp.hour, v.timestamp.minute,
-                                                                           v.timestamp.second})
-                                                 : detail::TimestampText(v.timestamp);
+        ansi = v.parts == TimestampParts::Date
+            ? detail::DateText(DBDATE{v.timestamp.year, v.timestamp.month, v.timestamp.day})
+            : v.parts == TimestampParts::Time
+            ? detail::TimeText(DBTIME{v.timestamp.hour, v.timestamp.minute, v.timestamp.second})
+            : detail::TimestampText(v.timestamp);
         break;
-    case Value::Guid:
-        ansi = com::GuidToString(v.guid);
-        break;
-    case Value::Bytes:
-        ansi = HexText(v.bytes);
-        break;
+    case Value::Guid: ansi = com::GuidToString(v.guid); break;
+    case Value::Bytes: ansi = HexText(v.bytes); break;
     default: {
         CComVariant text;
         Result r = ChangeVariant(v, VT_BSTR, text);
@@ -487,8 +494,7 @@ Result WriteVariant(const Value& v, void* dst)
     VariantInit(out);
     switch (v.kind) {
     case Value::Null:
-    case Value::Variant:
-        return SUCCEEDED(VariantCopy(out, &v.variant)) ? Result{} : Fail(DBSTATUS_E_CANTCONVERTVALUE);
+    case Value::Variant: return SUCCEEDED(VariantCopy(out, &v.variant)) ? Result{} : Fail(DBSTATUS_E_CANTCONVERTVALUE);
     case Value::Timestamp: {
         DATE date = 0;
         if (!detail::TimestampToDate(v.timestamp, date))
@@ -517,8 +523,7 @@ Result WriteVariant(const Value& v, void* dst)
     return Fail(DBSTATUS_E_CANTCONVERTVALUE);
 }
 
-Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLENGTH* length,
-                   BYTE precision, BYTE scale)
+Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLENGTH* length, BYTE precision, BYTE scale)
 {
     bool byRef = (target & DBTYPE_BYREF) != 0;
     target &= ~DBTYPE_BYREF;

@@ -58,9 +58,10 @@ const Named kPrompts[] = {{"Prompt", DBPROMPT_PROMPT},
                           {"Complete", DBPROMPT_COMPLETE},
                           {"CompleteRequired", DBPROMPT_COMPLETEREQUIRED},
                           {"NoPrompt", DBPROMPT_NOPROMPT}};
-const Named kModes[] = {{"ReadWrite", DB_MODE_READWRITE}, {"Read", DB_MODE_READ}, {"Write", DB_MODE_WRITE},
-                        {"Share Deny None", DB_MODE_SHARE_DENY_NONE}, {"Share Deny Read", 0x4},
-                        {"Share Deny Write", 0x8}, {"Share Exclusive", 0xC}};
+const Named kModes[] = {{"ReadWrite", DB_MODE_READWRITE}, {"Read", DB_MODE_READ},
+                        {"Write", DB_MODE_WRITE},         {"Share Deny None", DB_MODE_SHARE_DENY_NONE},
+                        {"Share Deny Read", 0x4},         {"Share Deny Write", 0x8},
+                        {"Share Exclusive", 0xC}};
 
 bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -403,7 +404,7 @@ private:
     static bool Writable(const DBPROP& prop)
     {
         return prop.dwStatus == DBPROPSTATUS_OK && prop.vValue.vt != VT_EMPTY && prop.vValue.vt != VT_NULL &&
-               prop.dwPropertyID != DBPROP_AUTH_PASSWORD && prop.dwPropertyID != DBPROP_INIT_HWND;
+            prop.dwPropertyID != DBPROP_AUTH_PASSWORD && prop.dwPropertyID != DBPROP_INIT_HWND;
     }
 
     static HRESULT SetProperties(IDBProperties* properties, const InitEntries& entries)

@@ -27,7 +27,6 @@ void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d)
 constexpr long long kDateEpoch = -25569; // 1899-12-30 in days from 1970-01-01
 constexpr long long kMillisPerDay = 86400000;
 
-
 bool Digits(std::string_view text, size_t& pos, size_t minDigits, size_t maxDigits, unsigned long& value,
             size_t* count = nullptr)
 {
@@ -76,8 +75,8 @@ bool ParseTime(std::string_view text, size_t& pos, DBTIMESTAMP& out)
 bool IsValidTimestamp(const DBTIMESTAMP& t)
 {
     using namespace std::chrono;
-    return year_month_day(year(t.year), month(t.month), day(t.day)).ok() && t.hour < 24 &&
-           t.minute < 60 && t.second < 60 && t.fraction < 1000000000u;
+    return year_month_day(year(t.year), month(t.month), day(t.day)).ok() && t.hour < 24 && t.minute < 60 &&
+        t.second < 60 && t.fraction < 1000000000u;
 }
 
 bool TimestampToDate(const DBTIMESTAMP& t, DATE& out)

@@ -167,8 +167,8 @@ public:
     COM_INTERFACE_ENTRY(IErrorInfo)
     END_COM_MAP()
 
-    HRESULT AddErrorRecord(ERRORINFO* pErrorInfo, DWORD dwLookupID, DISPPARAMS* pdispparams,
-                           IUnknown* punkCustomError, DWORD dwDynamicErrorID) override
+    HRESULT AddErrorRecord(ERRORINFO* pErrorInfo, DWORD dwLookupID, DISPPARAMS* pdispparams, IUnknown* punkCustomError,
+                           DWORD dwDynamicErrorID) override
     {
         if (!pErrorInfo)
             return E_INVALIDARG;
@@ -284,13 +284,22 @@ public:
     }
 
     // IErrorInfo: record 0's.
-    HRESULT GetGUID(GUID* guid) override { return FromTop([&](IErrorInfo* i) { return i->GetGUID(guid); }); }
-    HRESULT GetSource(BSTR* out) override { return FromTop([&](IErrorInfo* i) { return i->GetSource(out); }); }
+    HRESULT GetGUID(GUID* guid) override
+    {
+        return FromTop([&](IErrorInfo* i) { return i->GetGUID(guid); });
+    }
+    HRESULT GetSource(BSTR* out) override
+    {
+        return FromTop([&](IErrorInfo* i) { return i->GetSource(out); });
+    }
     HRESULT GetDescription(BSTR* out) override
     {
         return FromTop([&](IErrorInfo* i) { return i->GetDescription(out); });
     }
-    HRESULT GetHelpFile(BSTR* out) override { return FromTop([&](IErrorInfo* i) { return i->GetHelpFile(out); }); }
+    HRESULT GetHelpFile(BSTR* out) override
+    {
+        return FromTop([&](IErrorInfo* i) { return i->GetHelpFile(out); });
+    }
     HRESULT GetHelpContext(DWORD* out) override
     {
         return FromTop([&](IErrorInfo* i) { return i->GetHelpContext(out); });
@@ -322,8 +331,7 @@ private:
         return true;
     }
 
-    template <class F>
-    HRESULT FromTop(F&& f)
+    template <class F> HRESULT FromTop(F&& f)
     {
         CComPtr<IErrorInfo> top;
         HRESULT hr = GetErrorInfo(0, 0, &top);

@@ -18,8 +18,8 @@ std::string Trim(const std::string& text)
 bool NeedsQuotes(const std::string& value)
 {
     return value.find_first_of(";\"'=") != std::string::npos ||
-           (!value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '\t' ||
-                               value.back() == '\t'));
+        (!value.empty() &&
+         (value.front() == ' ' || value.back() == ' ' || value.front() == '\t' || value.back() == '\t'));
 }
 
 } // namespace
@@ -33,7 +33,8 @@ std::optional<InitEntries> ParseInitString(const std::string& text)
         size_t semicolon = text.find(';', pos);
         if (equals == std::string::npos || (semicolon != std::string::npos && semicolon < equals)) {
             // Only blanks may stand between separators.
-            std::string rest = Trim(text.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos));
+            std::string rest =
+                Trim(text.substr(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos));
             if (!rest.empty())
                 return std::nullopt;
             if (semicolon == std::string::npos)

@@ -6,8 +6,7 @@
 namespace oledb::detail {
 
 // A new T answering Interface, with one reference for the caller.
-template <class T, class Interface>
-HRESULT CreateObject(Interface** out)
+template <class T, class Interface> HRESULT CreateObject(Interface** out)
 {
     if (!out)
         return E_POINTER;

@@ -85,10 +85,8 @@ std::string Show(DBTYPE type, void* buffer)
                       t->second, static_cast<unsigned>(t->fraction));
         return text;
     }
-    case DBTYPE_GUID:
-        return com::GuidToString(*static_cast<GUID*>(buffer));
-    case DBTYPE_BYTES:
-        return "";
+    case DBTYPE_GUID: return com::GuidToString(*static_cast<GUID*>(buffer));
+    case DBTYPE_BYTES: return "";
     default: {
         CComVariant v;
         if ((type & ~DBTYPE_BYREF) == DBTYPE_DECIMAL) {

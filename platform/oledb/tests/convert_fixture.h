@@ -22,8 +22,7 @@ struct Source {
     DBSTATUS status = DBSTATUS_S_OK;
 };
 
-template <class T>
-Source Fixed(DBTYPE type, const T& value)
+template <class T> Source Fixed(DBTYPE type, const T& value)
 {
     Source s{type, std::vector<unsigned char>(sizeof(T))};
     std::memcpy(s.bytes.data(), &value, sizeof(T));

@@ -79,10 +79,12 @@ TEST_F(OleDbDataConvert, ConversionTable)
         {"BOOL to VARIANT", Bool(true), DBTYPE_VARIANT, 0, S_OK, DBSTATUS_S_OK, "11:True", sizeof(VARIANT)},
         // Dates and times.
         {"DBDATE to STR", DbDate(2026, 12, 6), DBTYPE_STR, 64, S_OK, DBSTATUS_S_OK, "2026-12-06", 10},
-        {"DBDATE to DBTIMESTAMP", DbDate(2026, 2, 28), DBTYPE_DBTIMESTAMP, 0, S_OK, DBSTATUS_S_OK, "2026-2-28 0:0:0.0", 16},
+        {"DBDATE to DBTIMESTAMP", DbDate(2026, 2, 28), DBTYPE_DBTIMESTAMP, 0, S_OK, DBSTATUS_S_OK, "2026-2-28 0:0:0.0",
+         16},
         {"DBDATE to DATE", DbDate(1900, 1, 1), DBTYPE_DATE, 0, S_OK, DBSTATUS_S_OK, "1/1/1900", 8},
         {"DBTIME to STR", DbTime(9, 5, 0), DBTYPE_STR, 64, S_OK, DBSTATUS_S_OK, "09:05:00", 8},
-        {"DBTIMESTAMP to STR", Stamp(2026, 1, 2, 3, 4, 5), DBTYPE_STR, 64, S_OK, DBSTATUS_S_OK, "2026-01-02 03:04:05", 19},
+        {"DBTIMESTAMP to STR", Stamp(2026, 1, 2, 3, 4, 5), DBTYPE_STR, 64, S_OK, DBSTATUS_S_OK, "2026-01-02 03:04:05",
+         19},
         {"DBTIMESTAMP with milliseconds to STR", Stamp(2026, 1, 2, 3, 4, 5, 250000000), DBTYPE_STR, 64, S_OK,
          DBSTATUS_S_OK, "2026-01-02 03:04:05.25", 22},
         {"DBTIMESTAMP to WSTR", Stamp(1999, 12, 31, 23, 59, 59), DBTYPE_WSTR, 64, S_OK, DBSTATUS_S_OK,
@@ -122,11 +124,11 @@ TEST_F(OleDbDataConvert, ConversionTable)
          "2026-1-2 3:4:5.500000000", 16},
         {"STR date alone to DBTIMESTAMP", Str("2026-07-08"), DBTYPE_DBTIMESTAMP, 0, S_OK, DBSTATUS_S_OK,
          "2026-7-8 0:0:0.0", 16},
-        {"STR English date form to DBTIMESTAMP", Str("7/8/2026 1:02:03 PM"), DBTYPE_DBTIMESTAMP, 0, S_OK,
-         DBSTATUS_S_OK, "2026-7-8 13:2:3.0", 16},
+        {"STR English date form to DBTIMESTAMP", Str("7/8/2026 1:02:03 PM"), DBTYPE_DBTIMESTAMP, 0, S_OK, DBSTATUS_S_OK,
+         "2026-7-8 13:2:3.0", 16},
         {"STR to DBDATE", Str("2024-02-29"), DBTYPE_DBDATE, 0, S_OK, DBSTATUS_S_OK, "2024-2-29", 6},
-        {"STR impossible date", Str("2026-02-30"), DBTYPE_DBDATE, 0, DB_E_CANTCONVERTVALUE,
-         DBSTATUS_E_CANTCONVERTVALUE, "", 6},
+        {"STR impossible date", Str("2026-02-30"), DBTYPE_DBDATE, 0, DB_E_CANTCONVERTVALUE, DBSTATUS_E_CANTCONVERTVALUE,
+         "", 6},
         {"STR to DBTIME", Str("23:59:58"), DBTYPE_DBTIME, 0, S_OK, DBSTATUS_S_OK, "23:59:58", 6},
         {"STR to DATE", Str("2026-01-01"), DBTYPE_DATE, 0, S_OK, DBSTATUS_S_OK, "1/1/2026", 8},
         {"STR to GUID", Str("{C8B52232-5CF3-11CE-ADE5-00AA0044773D}"), DBTYPE_GUID, 0, S_OK, DBSTATUS_S_OK,
@@ -224,12 +226,17 @@ TEST_F(OleDbDataConvert, CanConvertAnswersThePairs)
         DBTYPE from, to;
         HRESULT expected;
     } pairs[] = {
-        {DBTYPE_I4, DBTYPE_BSTR, S_OK},          {DBTYPE_UI4, DBTYPE_BYTES, S_OK},
+        {DBTYPE_I4, DBTYPE_BSTR, S_OK},
+        {DBTYPE_UI4, DBTYPE_BYTES, S_OK},
         {DBTYPE_STR | DBTYPE_BYREF, DBTYPE_VARIANT, S_OK},
-        {DBTYPE_DBTIMESTAMP, DBTYPE_STR, S_OK},  {DBTYPE_DBDATE, DBTYPE_DBTIME, S_FALSE},
-        {DBTYPE_BOOL, DBTYPE_DATE, S_FALSE},     {DBTYPE_GUID, DBTYPE_I4, S_FALSE},
-        {DBTYPE_I4, DBTYPE_STR | DBTYPE_BYREF, S_OK}, {DBTYPE_I4, DBTYPE_I4 | DBTYPE_BYREF, S_FALSE},
-        {DBTYPE_BSTR, DBTYPE_NUMERIC, S_OK},     {DBTYPE_DECIMAL, DBTYPE_DBTIMESTAMP, S_FALSE},
+        {DBTYPE_DBTIMESTAMP, DBTYPE_STR, S_OK},
+        {DBTYPE_DBDATE, DBTYPE_DBTIME, S_FALSE},
+        {DBTYPE_BOOL, DBTYPE_DATE, S_FALSE},
+        {DBTYPE_GUID, DBTYPE_I4, S_FALSE},
+        {DBTYPE_I4, DBTYPE_STR | DBTYPE_BYREF, S_OK},
+        {DBTYPE_I4, DBTYPE_I4 | DBTYPE_BYREF, S_FALSE},
+        {DBTYPE_BSTR, DBTYPE_NUMERIC, S_OK},
+        {DBTYPE_DECIMAL, DBTYPE_DBTIMESTAMP, S_FALSE},
     };
     for (const Pair& p : pairs)
         EXPECT_EQ(convert_->CanConvert(p.from, p.to), p.expected) << p.from << " to " << p.to;

@@ -71,7 +71,8 @@ TEST_F(OleDbErrorRecords, RecordsAreNewestFirstAndCarryTheirTexts)
 
 TEST_F(OleDbErrorRecords, DescribeErrorTakesTheBestText)
 {
-    ASSERT_EQ(oledb::ReportErrorRecord(DB_E_NOTABLE, IID_IOpenRowset, "Test Provider", "Table not found."), DB_E_NOTABLE);
+    ASSERT_EQ(oledb::ReportErrorRecord(DB_E_NOTABLE, IID_IOpenRowset, "Test Provider", "Table not found."),
+              DB_E_NOTABLE);
     oledb::ErrorText fromProvider = oledb::DescribeError(DB_E_NOTABLE);
     EXPECT_TRUE(fromProvider.found);
     EXPECT_EQ(fromProvider.description, "Table not found.");

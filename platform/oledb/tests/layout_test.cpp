@@ -51,8 +51,12 @@ TEST(OleDbIds, EqualityFollowsPointerKindsAndComparesNamesExactly)
         const DBID& b;
         bool equal;
     } cases[] = {
-        {byName, byName, true},         {byName, byOtherCase, false}, {byName, guidName, false},
-        {guidName, pguidName, true},    {propid, pguidPropid, true},  {propid, DBCOLUMN_NUMBER, false},
+        {byName, byName, true},
+        {byName, byOtherCase, false},
+        {byName, guidName, false},
+        {guidName, pguidName, true},
+        {propid, pguidPropid, true},
+        {propid, DBCOLUMN_NUMBER, false},
         {DBCOLUMN_BOOKMARK, propid, false},
     };
     for (const Case& c : cases)

@@ -36,9 +36,9 @@ protected:
         price.nullable = true;
         vogtesting::provider::Column status = MakeColumn("status", DBTYPE_I4);
         status.references = "VogOrderStatus";
-        ASSERT_TRUE(store.AddTable("VogOrderRep", {id, MakeColumn("side", DBTYPE_STR), price, status,
-                                                   MakeColumn("created", DBTYPE_DBTIMESTAMP)},
-                                   "Orders"));
+        ASSERT_TRUE(store.AddTable(
+            "VogOrderRep",
+            {id, MakeColumn("side", DBTYPE_STR), price, status, MakeColumn("created", DBTYPE_DBTIMESTAMP)}, "Orders"));
         bm30_ = AddOrder(30, "Sell", 101.5, 0);
         bm10_ = AddOrder(10, "Buy", 99.25, 1);
         bm20_ = AddOrder(20, "buy", -1, 2);
@@ -67,8 +67,8 @@ protected:
         CComVariant p(price);
         if (price < 0)
             p.vt = VT_NULL;
-        return Store::Instance().Insert("VogOrderRep", {CComVariant(id), CComVariant(side), p, CComVariant(status),
-                                                        CComVariant(46000.5, VT_DATE)});
+        return Store::Instance().Insert(
+            "VogOrderRep", {CComVariant(id), CComVariant(side), p, CComVariant(status), CComVariant(46000.5, VT_DATE)});
     }
 
     void OpenSession(const char* text = kOpenString)

@@ -196,10 +196,10 @@ TEST_F(OleDbProvider, FetchesForwardBackwardAndFromTheEnd)
     } steps[] = {
         {true, 0, 2, S_OK, {"10", "20"}},
         {false, 0, 2, DB_S_ENDOFROWSET, {"30"}},
-        {false, 0, -1, S_OK, {"30"}},       // turning round gives the last row again
+        {false, 0, -1, S_OK, {"30"}}, // turning round gives the last row again
         {false, 0, -5, DB_S_ENDOFROWSET, {"20", "10"}},
         {false, -1, 1, DB_E_BADSTARTPOSITION, {}},
-        {true, -1, 1, S_OK, {"30"}},        // from the start, backwards is from the end
+        {true, -1, 1, S_OK, {"30"}}, // from the start, backwards is from the end
         {true, 0, -2, S_OK, {"30", "20"}},
         {true, 1, 1, S_OK, {"20"}},
         {true, 3, 1, DB_S_ENDOFROWSET, {}},
@@ -318,15 +318,16 @@ TEST_F(OleDbProvider, AccessorsOfSeveralTypes)
         bind(1, DBTYPE_I2, offsetof(Buffer, id), 2),
         bind(0, DBTYPE_BYTES, offsetof(Buffer, bookmark), 4),
         bind(5, DBTYPE_DBTIMESTAMP, offsetof(Buffer, created), sizeof(DBTIMESTAMP)),
-        bind(2, DBTYPE_STR, offsetof(Buffer, shortSide), 3, offsetof(Buffer, shortStatus), offsetof(Buffer, shortLength)),
+        bind(2, DBTYPE_STR, offsetof(Buffer, shortSide), 3, offsetof(Buffer, shortStatus),
+             offsetof(Buffer, shortLength)),
         bind(4, DBTYPE_I4, offsetof(Buffer, status), 4, offsetof(Buffer, statusStatus)),
     };
     CComQIPtr<IAccessor> accessor(rowset);
     HACCESSOR handle = 0;
     DBBINDSTATUS status[std::size(bindings)] = {};
-    ASSERT_EQ(accessor->CreateAccessor(DBACCESSOR_ROWDATA, std::size(bindings), bindings, sizeof(Buffer), &handle,
-                                       status),
-              S_OK);
+    ASSERT_EQ(
+        accessor->CreateAccessor(DBACCESSOR_ROWDATA, std::size(bindings), bindings, sizeof(Buffer), &handle, status),
+        S_OK);
     DBCOUNTITEM obtained = 0;
     HROW* rows = nullptr;
     ASSERT_EQ(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 2, &obtained, &rows), S_OK);
@@ -429,9 +430,9 @@ TEST_F(OleDbProvider, FindsRowsFromABookmarkOrTheFetchPosition)
         BSTR raw = value.m_str;
         DBCOUNTITEM obtained = 0;
         HROW* rows = nullptr;
-        EXPECT_EQ(find->FindNextRow(DB_NULL_HCHAPTER, handle, &raw, c.op, 1, c.bookmark, c.offset, c.rows, &obtained,
-                                    &rows),
-                  c.hr);
+        EXPECT_EQ(
+            find->FindNextRow(DB_NULL_HCHAPTER, handle, &raw, c.op, 1, c.bookmark, c.offset, c.rows, &obtained, &rows),
+            c.hr);
         EXPECT_EQ(obtained, *c.found ? 1u : 0u);
         if (obtained) {
             EXPECT_EQ(RowText(rowset, ids, rows[0]), c.found);

@@ -8,7 +8,7 @@ namespace {
 class OleDbSchema : public ProviderTest {
 protected:
     std::vector<std::string> SchemaRows(const GUID& schema, std::vector<CComVariant> restrictions,
-                                  std::vector<DBORDINAL> ordinals)
+                                        std::vector<DBORDINAL> ordinals)
     {
         if (!session_)
             OpenSession();
@@ -35,7 +35,8 @@ TEST_F(OleDbSchema, SchemaRowsetsListTablesColumnsAndProcedures)
     CComVariant empty;
     EXPECT_EQ(SchemaRows(DBSCHEMA_TABLES, {}, {3, 4, 6}),
               (Rows{"VogOrderRep|TABLE|Orders", "VogOrderStatus|SYSTEM TABLE|", "VogTradeRep|TABLE|Trades"}));
-    EXPECT_EQ(SchemaRows(DBSCHEMA_TABLES, {empty, empty, empty, CComVariant("SYSTEM TABLE")}, {3}), Rows{"VogOrderStatus"});
+    EXPECT_EQ(SchemaRows(DBSCHEMA_TABLES, {empty, empty, empty, CComVariant("SYSTEM TABLE")}, {3}),
+              Rows{"VogOrderStatus"});
     EXPECT_EQ(SchemaRows(DBSCHEMA_COLUMNS, {empty, empty, CComVariant("VogOrderRep")}, {4, 7, 12, 28}),
               (Rows{"orderId|1|3|Order Id", "side|2|129|", "price|3|5|", "status|4|3|", "created|5|135|"}));
     EXPECT_EQ(SchemaRows(DBSCHEMA_COLUMNS, {empty, empty, CComVariant("VogOrderRep"), CComVariant("price")}, {4, 11}),
@@ -80,9 +81,9 @@ TEST_F(OleDbSchema, ColumnsRowsetCarriesTheDescriptions)
     CComQIPtr<IColumnsInfo> info(described);
     ASSERT_EQ(info->MapColumnIDs(1, &byName, &ordinal), S_OK);
     TextAccessor a = MakeTextAccessor(described, {1, 5, ordinal});
-    EXPECT_EQ(All(described, a), (std::vector<std::string>{"bookmark|0|<<Bookmark>>", "orderId|1|Order Id",
-                                                           "side|2|side", "price|3|price", "status|4|status",
-                                                           "created|5|created"}));
+    EXPECT_EQ(All(described, a),
+              (std::vector<std::string>{"bookmark|0|<<Bookmark>>", "orderId|1|Order Id", "side|2|side", "price|3|price",
+                                        "status|4|status", "created|5|created"}));
     Release(described, a.handle);
 
     OLECHAR other[] = u"DBCOLUMN_OTHER";

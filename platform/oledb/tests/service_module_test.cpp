@@ -56,7 +56,8 @@ const Component kComponents[] = {
 HRESULT Create(const Component& c)
 {
     IUnknown* object = nullptr;
-    const HRESULT hr = CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid, reinterpret_cast<void**>(&object));
+    const HRESULT hr =
+        CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, *c.iid, reinterpret_cast<void**>(&object));
     if (object)
         object->Release();
     return hr;

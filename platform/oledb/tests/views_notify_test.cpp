@@ -113,7 +113,9 @@ TEST_F(OleDbViews, SortAndFilterShapeTheViewRowsets)
          {{"", 0, 0, DBSTATUS_S_ISNULL}},
          {DBCOMPAREOPS_IGNORE, DBCOMPAREOPS_EQ},
          {"20|buy|null"}},
-        {"negated text operators", {{"ell", 0, 0, 0}}, {DBCOMPAREOPS_NOTCONTAINS, DBCOMPAREOPS_IGNORE},
+        {"negated text operators",
+         {{"ell", 0, 0, 0}},
+         {DBCOMPAREOPS_NOTCONTAINS, DBCOMPAREOPS_IGNORE},
          {"20|buy|null", "10|Buy|99.25"}},
     };
     for (Case& c : cases) {
@@ -162,8 +164,8 @@ public:
     {
         return DB_S_UNWANTEDREASON;
     }
-    HRESULT OnRowChange(IRowset* rowset, DBCOUNTITEM cRows, const HROW rghRows[], DBREASON eReason,
-                        DBEVENTPHASE ePhase, BOOL fCantDeny) override
+    HRESULT OnRowChange(IRowset* rowset, DBCOUNTITEM cRows, const HROW rghRows[], DBREASON eReason, DBEVENTPHASE ePhase,
+                        BOOL fCantDeny) override
     {
         std::string event = std::to_string(eReason) + "/" + std::to_string(ePhase);
         if (cRows != 1 || !fCantDeny)
@@ -219,20 +221,22 @@ TEST_F(OleDbViews, ChangesAreToldInTheirPhasesToEveryOpenRowset)
     Store& store = Store::Instance();
     LONG bm40 = AddOrder(40, "Sell", 100, 0);
     ASSERT_NE(bm40, 0);
-    ASSERT_TRUE(store.Update("VogOrderRep", bm40, {CComVariant(40), CComVariant("Buy"), CComVariant(100.0),
-                                                   CComVariant(0), CComVariant(46000.0, VT_DATE)}));
+    ASSERT_TRUE(store.Update(
+        "VogOrderRep", bm40,
+        {CComVariant(40), CComVariant("Buy"), CComVariant(100.0), CComVariant(0), CComVariant(46000.0, VT_DATE)}));
     ASSERT_TRUE(store.Delete("VogOrderRep", bm10_));
     EXPECT_FALSE(store.Delete("VogOrderRep", bm10_));
     using Events = std::vector<std::string>;
-    EXPECT_EQ(sink->events, (Events{"8/1:40|Sell", "8/4:40|Sell", "13/1:40|Buy", "13/4:40|Buy", "6/1:10|Buy",
-                                    "6/4:10|Buy"}));
+    EXPECT_EQ(sink->events,
+              (Events{"8/1:40|Sell", "8/4:40|Sell", "13/1:40|Buy", "13/4:40|Buy", "6/1:10|Buy", "6/4:10|Buy"}));
     // The view's rowset saw the sell arrive as a buy, then the buy leave.
     EXPECT_EQ(viewSink->events, (Events{"8/1", "8/4", "6/1", "6/4"}));
     TextAccessor va = MakeTextAccessor(onlyBuys, {1});
     EXPECT_EQ(All(onlyBuys, va), (std::vector<std::string>{"20", "40"}));
 
-    ASSERT_TRUE(store.Reset("VogOrderRep", {{CComVariant(50), CComVariant("Buy"), CComVariant(1.0), CComVariant(1),
-                                             CComVariant(46000.0, VT_DATE)}}));
+    ASSERT_TRUE(store.Reset(
+        "VogOrderRep",
+        {{CComVariant(50), CComVariant("Buy"), CComVariant(1.0), CComVariant(1), CComVariant(46000.0, VT_DATE)}}));
     EXPECT_EQ(sink->events.back(), "rowset 14/4");
     EXPECT_EQ(All(base, a), (std::vector<std::string>{"50|Buy"}));
 

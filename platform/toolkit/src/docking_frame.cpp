@@ -59,10 +59,7 @@ BOOL ShowInMenuBar(CFrameWnd& frame, SECMenuBar* bar, const SECMenuTable& table)
     return TRUE;
 }
 
-BOOL MenuBarKeys(SECMenuBar* bar, MSG* msg)
-{
-    return bar && bar->m_hWnd && bar->PreTranslateFrameMessage(msg);
-}
+BOOL MenuBarKeys(SECMenuBar* bar, MSG* msg) { return bar && bar->m_hWnd && bar->PreTranslateFrameMessage(msg); }
 
 } // namespace
 

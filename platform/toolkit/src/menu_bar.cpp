@@ -23,7 +23,8 @@ const char* const kButtonIndex = "vog_button_index";
 
 bool IsMenuKind(const SECStdBtn* button)
 {
-    return button && (button->IsKindOf(RUNTIME_CLASS(SECTBMenuBtn)) || button->IsKindOf(RUNTIME_CLASS(SECTBSysMenuBtn)));
+    return button &&
+        (button->IsKindOf(RUNTIME_CLASS(SECTBMenuBtn)) || button->IsKindOf(RUNTIME_CLASS(SECTBSysMenuBtn)));
 }
 
 // Closes every pop-up that is open, submenus first.
@@ -139,7 +140,8 @@ BOOL SECMenuBar::SetDefaultButtons(const UINT* ids, int count)
 {
     std::vector<std::unique_ptr<SECStdBtn>> made;
     for (int i = 0; i < count; ++i) {
-        auto entry = std::find_if(m_map.begin(), m_map.end(), [&](const SECBtnMapEntry& e) { return e.m_nID == ids[i]; });
+        auto entry =
+            std::find_if(m_map.begin(), m_map.end(), [&](const SECBtnMapEntry& e) { return e.m_nID == ids[i]; });
         if (entry == m_map.end())
             return FALSE;
         CObject* object = entry->m_pBtnClass->CreateObject();
@@ -187,7 +189,8 @@ void SECMenuBar::SwitchMenu(UINT menuId, HMENU menu)
                 menuButton->m_bHidden = (menuButton->m_menuBits & bit) == 0 || bit == 0;
     }
     for (auto& button : m_buttons)
-        if (auto* menuButton = dynamic_cast<SECTBMenuBtn*>(button.get()); menuButton && menuButton->m_strTitle.IsEmpty())
+        if (auto* menuButton = dynamic_cast<SECTBMenuBtn*>(button.get());
+            menuButton && menuButton->m_strTitle.IsEmpty())
             if (CMenu* source = CMenu::FromHandle(FindMenu(menuButton->m_nMenuId)))
                 source->GetMenuString(menuButton->m_nMenuIndex, menuButton->m_strTitle, MF_BYPOSITION);
     UpdateExtraButtons();

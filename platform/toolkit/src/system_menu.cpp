@@ -14,16 +14,18 @@ constexpr UINT IDS_SYSMENU_CLOSE = 30913;
 constexpr UINT IDS_SYSMENU_CLOSE_CHILD = 30914;
 
 const bool registered = [] {
-    AfxRegisterStrings(LANG_ENGLISH_US, {{IDS_SYSMENU_RESTORE, "&Restore"},
-                                         {IDS_SYSMENU_MINIMIZE, "Mi&nimize"},
-                                         {IDS_SYSMENU_MAXIMIZE, "Ma&ximize"},
-                                         {IDS_SYSMENU_CLOSE, "&Close\tAlt+F4"},
-                                         {IDS_SYSMENU_CLOSE_CHILD, "&Close\tCtrl+F4"}});
-    AfxRegisterStrings(LANG_HUNGARIAN_HU, {{IDS_SYSMENU_RESTORE, "&Előző méret"},
-                                           {IDS_SYSMENU_MINIMIZE, "&Kis méret"},
-                                           {IDS_SYSMENU_MAXIMIZE, "&Teljes méret"},
-                                           {IDS_SYSMENU_CLOSE, "&Bezárás\tAlt+F4"},
-                                           {IDS_SYSMENU_CLOSE_CHILD, "&Bezárás\tCtrl+F4"}});
+    AfxRegisterStrings(LANG_ENGLISH_US,
+                       {{IDS_SYSMENU_RESTORE, "&Restore"},
+                        {IDS_SYSMENU_MINIMIZE, "Mi&nimize"},
+                        {IDS_SYSMENU_MAXIMIZE, "Ma&ximize"},
+                        {IDS_SYSMENU_CLOSE, "&Close\tAlt+F4"},
+                        {IDS_SYSMENU_CLOSE_CHILD, "&Close\tCtrl+F4"}});
+    AfxRegisterStrings(LANG_HUNGARIAN_HU,
+                       {{IDS_SYSMENU_RESTORE, "&Előző méret"},
+                        {IDS_SYSMENU_MINIMIZE, "&Kis méret"},
+                        {IDS_SYSMENU_MAXIMIZE, "&Teljes méret"},
+                        {IDS_SYSMENU_CLOSE, "&Bezárás\tAlt+F4"},
+                        {IDS_SYSMENU_CLOSE_CHILD, "&Bezárás\tCtrl+F4"}});
     return true;
 }();
 

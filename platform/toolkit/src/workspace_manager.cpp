@@ -139,8 +139,7 @@ bool Usable(const WINDOWPLACEMENT& wp)
 {
     constexpr LONG far = 1 << 20;
     const RECT& r = wp.rcNormalPosition;
-    const bool shown = wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_SHOWMAXIMIZED ||
-                       wp.showCmd == SW_SHOWMINIMIZED;
+    const bool shown = wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_SHOWMAXIMIZED || wp.showCmd == SW_SHOWMINIMIZED;
     return wp.length == sizeof(wp) && shown && r.left > -far && r.top > -far && r.right < far && r.bottom < far &&
         r.right > r.left && r.bottom > r.top;
 }

@@ -67,9 +67,12 @@ std::vector<SECBtnMapEntry> ButtonMap()
     auto entry = [](UINT n, UINT menu, UINT index, SECMenuBits bits) {
         return SECBtnMapEntry{RUNTIME_CLASS(SECTBMenuBtn), 0x80000001u + n, 0x10000000, menu, index, nullptr, bits};
     };
-    return {entry(0, IDR_LOGGEDOUT, 0, kBit128),       entry(1, IDR_LOGGEDIN, 0, kAllBut128),
-            entry(2, IDR_LOGGEDIN, 1, kAllBut128),     entry(3, IDR_LOGGEDIN, 2, ~SECMenuBits{0}),
-            entry(4, IDR_ORDERS, 0, kBitOrders),       entry(5, IDR_LOGGEDOUT, 1, ~SECMenuBits{0}),
+    return {entry(0, IDR_LOGGEDOUT, 0, kBit128),
+            entry(1, IDR_LOGGEDIN, 0, kAllBut128),
+            entry(2, IDR_LOGGEDIN, 1, kAllBut128),
+            entry(3, IDR_LOGGEDIN, 2, ~SECMenuBits{0}),
+            entry(4, IDR_ORDERS, 0, kBitOrders),
+            entry(5, IDR_LOGGEDOUT, 1, ~SECMenuBits{0}),
             SECBtnMapEntry{}};
 }
 
@@ -122,7 +125,8 @@ struct MenuBar : testing::Test {
         Titles titles;
         auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
         for (QAction* action : tools->actions())
-            if (auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(action)); button && action->isVisible())
+            if (auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(action));
+                button && action->isVisible())
                 titles.push_back((button->text().isEmpty() ? button->objectName() : button->text()).toStdString());
         return titles;
     }
@@ -134,8 +138,8 @@ struct MenuBar : testing::Test {
     {
         ASSERT_NE(button, nullptr);
         const QPointF middle = QRectF(button->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, middle, button->mapToGlobal(middle), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, middle, button->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(button, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, middle, button->mapToGlobal(middle), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
@@ -390,8 +394,7 @@ TEST_F(MenuBar, LeftAndRightInAnOpenPopupGoOnToTheNeighbours)
     // The real pop-up menus, keys pressed on each as it opens; a quit left
     // by an earlier test's main window would end their loops at once.
     MSG quit;
-    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     AfxSetServices(nullptr);
     std::vector<int> opened;
     std::vector<Qt::Key> keys = {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Escape};
@@ -497,7 +500,8 @@ TEST_F(MenuBar, AMaximisedDocumentWindowHasItsButtonsOnTheBar)
     EXPECT_EQ(ButtonOf(SECMDIMenuBar::ID_MDI_CLOSE), nullptr);
     child->MDIMaximize();
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-    EXPECT_EQ(Shown(), Titles({"button61696", "&File", "&Edit", "&View", "&Orders", "&Help", "Minimize", "Restore", "Close"}));
+    EXPECT_EQ(Shown(),
+              Titles({"button61696", "&File", "&Edit", "&View", "&Orders", "&Help", "Minimize", "Restore", "Close"}));
     // The window's own title bar goes while the bar carries its buttons.
     auto* sub = qobject_cast<QMdiSubWindow*>(child->GetWidget()->parentWidget());
     ASSERT_NE(sub, nullptr);

@@ -99,8 +99,8 @@ void Store(State& s, utilities::LocaleFormats formats)
     s.formats = std::move(formats);
     Copy(s.decimal, s.formats.decimal);
     Copy(s.thousands, s.formats.thousands);
-    s.number = NUMBERFMT{s.formats.digits, s.formats.leadingZero, s.formats.grouping, s.decimal, s.thousands,
-                         s.formats.negativeOrder};
+    s.number = NUMBERFMT{s.formats.digits, s.formats.leadingZero, s.formats.grouping,
+                         s.decimal,        s.thousands,           s.formats.negativeOrder};
     s.read = true;
 }
 

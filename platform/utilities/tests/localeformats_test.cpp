@@ -58,11 +58,11 @@ TEST_P(Formats, OfTheUsersLocale)
     EXPECT_EQ(c.timeText, Time(st, GetTimeFormatString()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EnglishAndHungarian, Formats,
-    ::testing::Values(LocaleCase{LOCALE_ENGLISH_US, '.', ',', "M/d/yyyy", "h:mm:ss tt", "12/17/2026", "3:04:09 PM", TRUE},
-                      LocaleCase{LOCALE_HUNGARIAN, ',', '\xA0', "yyyy. MM. dd.", "H:mm:ss", "2026. 12. 17.",
-                                 "15:04:09", FALSE}));
+INSTANTIATE_TEST_SUITE_P(EnglishAndHungarian, Formats,
+                         ::testing::Values(LocaleCase{LOCALE_ENGLISH_US, '.', ',', "M/d/yyyy", "h:mm:ss tt",
+                                                      "12/17/2026", "3:04:09 PM", TRUE},
+                                           LocaleCase{LOCALE_HUNGARIAN, ',', '\xA0', "yyyy. MM. dd.", "H:mm:ss",
+                                                      "2026. 12. 17.", "15:04:09", FALSE}));
 
 TEST_F(LocaleTest, ASettingsChangeIsSeenOnlyAfterTheFormatsAreReadAgain)
 {

@@ -33,7 +33,11 @@ struct RoundTrip {
 
 const RoundTrip roundTrips[] = {
     {"1234.5", "1234,5", "1234,5", "1234.5", 1234.5},
-    {"1,234,567.25", "1\xA0" "234\xA0" "567,25", "1234567,25", "1234567.25", 1234567.25},
+    {"1,234,567.25",
+     "1\xA0"
+     "234\xA0"
+     "567,25",
+     "1234567,25", "1234567.25", 1234567.25},
     {"1234567", "1 234 567", "1234567", "1234567", 1234567},
     {"-0.5", "-0,5", "-0,5", "-0.5", -0.5},
     {"(12.5)", "(12,5)", "-12,5", "-12.5", -12.5},
@@ -75,8 +79,30 @@ TEST_F(LocaleTest, InEnglishBothNotationsAreOne)
 // conversions hand them back unchanged and nfatof refuses them.
 TEST_F(LocaleTest, TextsThatAreNoNumberStayAsTheyAre)
 {
-    const char* english[] = {"", " ", "abc", "12abc", "1.2.3", "1,23", "12,3456", "1234,567", ",123", "1e", "1e+",
-                             "e5", "-", "+-1", "(", "(1", "(-1)", "1)", "1 2", "0x1F", "1.5.", "--1", "\xA0" "5"};
+    const char* english[] = {"",
+                             " ",
+                             "abc",
+                             "12abc",
+                             "1.2.3",
+                             "1,23",
+                             "12,3456",
+                             "1234,567",
+                             ",123",
+                             "1e",
+                             "1e+",
+                             "e5",
+                             "-",
+                             "+-1",
+                             "(",
+                             "(1",
+                             "(-1)",
+                             "1)",
+                             "1 2",
+                             "0x1F",
+                             "1.5.",
+                             "--1",
+                             "\xA0"
+                             "5"};
     for (const char* text : english) {
         SCOPED_TRACE(text);
         EXPECT_STREQ(text, ConvStrEngl2Intl(text));
@@ -86,7 +112,10 @@ TEST_F(LocaleTest, TextsThatAreNoNumberStayAsTheyAre)
         EXPECT_EQ(0, value);
     }
     UseLocale(LOCALE_HUNGARIAN);
-    for (const char* text : {"1.5", "1,234.5", "12 34", "1\xA0" "23", "1,2,3", "1 234,5,6"}) {
+    for (const char* text : {"1.5", "1,234.5", "12 34",
+                             "1\xA0"
+                             "23",
+                             "1,2,3", "1 234,5,6"}) {
         SCOPED_TRACE(text);
         EXPECT_STREQ(text, ConvStrIntl2Engl(text));
         double value = -1;

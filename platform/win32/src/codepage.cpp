@@ -119,12 +119,9 @@ UINT Resolve(UINT page)
     switch (page) {
     case CP_ACP:
     case CP_THREAD_ACP:
-    case CP_MACCP:
-        return ActivePage();
-    case CP_OEMCP:
-        return GetOEMCP();
-    default:
-        return page;
+    case CP_MACCP: return ActivePage();
+    case CP_OEMCP: return GetOEMCP();
+    default: return page;
     }
 }
 
@@ -239,8 +236,7 @@ int Fail(DWORD error)
     return 0;
 }
 
-template <class Out>
-int Deliver(const Out& converted, typename Out::value_type* dst, int dstSize)
+template <class Out> int Deliver(const Out& converted, typename Out::value_type* dst, int dstSize)
 {
     if (converted.size() > static_cast<size_t>(INT32_MAX))
         return Fail(ERROR_INVALID_PARAMETER);

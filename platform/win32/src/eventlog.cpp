@@ -23,12 +23,9 @@ public:
 int Priority(WORD type)
 {
     switch (type) {
-    case EVENTLOG_ERROR_TYPE:
-        return LOG_ERR;
-    case EVENTLOG_WARNING_TYPE:
-        return LOG_WARNING;
-    default:
-        return LOG_INFO;
+    case EVENTLOG_ERROR_TYPE: return LOG_ERR;
+    case EVENTLOG_WARNING_TYPE: return LOG_WARNING;
+    default: return LOG_INFO;
     }
 }
 

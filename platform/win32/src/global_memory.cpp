@@ -32,8 +32,7 @@ Blocks& Table()
 uintptr_t Key(HGLOBAL handle) { return reinterpret_cast<uintptr_t>(handle); }
 
 // Runs use on the live block under the table's lock; dead handles give dead.
-template <typename Result, typename Use>
-Result OnBlock(HGLOBAL handle, Result dead, Use use)
+template <typename Result, typename Use> Result OnBlock(HGLOBAL handle, Result dead, Use use)
 {
     Blocks& table = Table();
     std::lock_guard<std::mutex> g(table.lock);

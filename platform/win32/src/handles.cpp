@@ -49,10 +49,7 @@ bool IndexOf(HANDLE handle, size_t& index)
 
 constexpr uint64_t waitSliceMs = 10;
 
-uint64_t DeadlineAfter(DWORD milliseconds)
-{
-    return milliseconds == INFINITE ? noDeadline : NowMs() + milliseconds;
-}
+uint64_t DeadlineAfter(DWORD milliseconds) { return milliseconds == INFINITE ? noDeadline : NowMs() + milliseconds; }
 
 } // namespace
 

@@ -38,7 +38,7 @@ struct SharedState {
     int32_t ownerTid;
     uint32_t recursion;
     uint64_t mappingSize;
-    pthread_mutex_t lock;      // guards the fields above; robust
+    pthread_mutex_t lock; // guards the fields above; robust
     pthread_mutex_t ownership; // a mutex object's ownership; robust
     Holder holders[maxHolders];
 };
@@ -86,8 +86,7 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> FindHandle(HANDLE handle);
 bool RemoveHandle(HANDLE handle);
 
-template <typename T>
-std::shared_ptr<T> FindAs(HANDLE handle)
+template <typename T> std::shared_ptr<T> FindAs(HANDLE handle)
 {
     return std::dynamic_pointer_cast<T>(FindHandle(handle));
 }

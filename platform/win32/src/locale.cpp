@@ -54,8 +54,7 @@ const Override overrides[] = {
 bool UserSetting(const char* name, std::string& out)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, internationalKey, 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, internationalKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     char data[256];
     DWORD type = 0;
@@ -68,10 +67,7 @@ bool UserSetting(const char* name, std::string& out)
     return true;
 }
 
-bool IsKnown(LCID lcid)
-{
-    return lcid == LOCALE_ENGLISH_US || lcid == LOCALE_HUNGARIAN || lcid == LOCALE_INVARIANT;
-}
+bool IsKnown(LCID lcid) { return lcid == LOCALE_ENGLISH_US || lcid == LOCALE_HUNGARIAN || lcid == LOCALE_INVARIANT; }
 
 bool IsNumericType(LCTYPE type)
 {
@@ -99,10 +95,8 @@ bool IsNumericType(LCTYPE type)
     case LOCALE_IDAYLZERO:
     case LOCALE_IMONLZERO:
     case LOCALE_ICALENDARTYPE:
-    case LOCALE_IFIRSTDAYOFWEEK:
-        return true;
-    default:
-        return false;
+    case LOCALE_IFIRSTDAYOFWEEK: return true;
+    default: return false;
     }
 }
 
@@ -157,8 +151,7 @@ LCID GetSystemDefaultLCID()
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (value && *value)
-            return std::string_view(value).substr(0, 2) == "hu" ? LOCALE_HUNGARIAN
-                                                                : LOCALE_ENGLISH_US;
+            return std::string_view(value).substr(0, 2) == "hu" ? LOCALE_HUNGARIAN : LOCALE_ENGLISH_US;
     }
     return LOCALE_ENGLISH_US;
 }
@@ -175,15 +168,9 @@ LCID GetUserDefaultLCID()
     return GetSystemDefaultLCID();
 }
 
-LANGID GetUserDefaultLangID()
-{
-    return LANGIDFROMLCID(GetUserDefaultLCID());
-}
+LANGID GetUserDefaultLangID() { return LANGIDFROMLCID(GetUserDefaultLCID()); }
 
-LANGID GetSystemDefaultLangID()
-{
-    return LANGIDFROMLCID(GetSystemDefaultLCID());
-}
+LANGID GetSystemDefaultLangID() { return LANGIDFROMLCID(GetSystemDefaultLCID()); }
 
 int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size)
 {

@@ -225,8 +225,7 @@ const Entry invariant[] = {
     {LOCALE_IFIRSTDAYOFWEEK, "0"},
 };
 
-template <size_t N>
-const char* Find(const Entry (&table)[N], LCTYPE type)
+template <size_t N> const char* Find(const Entry (&table)[N], LCTYPE type)
 {
     for (const Entry& e : table)
         if (e.type == type)

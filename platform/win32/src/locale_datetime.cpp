@@ -10,10 +10,7 @@
 
 namespace {
 
-bool IsLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month)
 {
@@ -44,8 +41,7 @@ std::string Number(int value, int width)
 
 // Runs of one picture letter are elements; text in single quotes (with ''
 // for a quote) and every other character are copied.
-template <class Element>
-void Walk(const std::string& picture, Element element, std::string& literal)
+template <class Element> void Walk(const std::string& picture, Element element, std::string& literal)
 {
     for (size_t i = 0; i < picture.size();) {
         const char c = picture[i];
@@ -97,9 +93,7 @@ std::string FormatDate(LCID resolved, const SYSTEMTIME& d, const std::string& pi
             else if (run == 2)
                 out += Number(d.wMonth, 2);
             else
-                out += LocaleValue(resolved,
-                                   (run == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) +
-                                       d.wMonth - 1,
+                out += LocaleValue(resolved, (run == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + d.wMonth - 1,
                                    false);
             return true;
         case 'y':
@@ -110,19 +104,15 @@ std::string FormatDate(LCID resolved, const SYSTEMTIME& d, const std::string& pi
             else
                 out += std::to_string(d.wYear);
             return true;
-        case 'g':
-            out += resolved == LOCALE_HUNGARIAN ? "i. sz." : "A.D.";
-            return true;
-        default:
-            return false;
+        case 'g': out += resolved == LOCALE_HUNGARIAN ? "i. sz." : "A.D."; return true;
+        default: return false;
         }
     };
     Walk(picture, element, out);
     return out;
 }
 
-std::string FormatTime(LCID resolved, bool useOverride, DWORD flags, const SYSTEMTIME& t,
-                       const std::string& picture)
+std::string FormatTime(LCID resolved, bool useOverride, DWORD flags, const SYSTEMTIME& t, const std::string& picture)
 {
     using win32::nls::LocaleValue;
     std::string out;
@@ -137,10 +127,9 @@ std::string FormatTime(LCID resolved, bool useOverride, DWORD flags, const SYSTE
             dropLeading = true;
     };
     const auto element = [&](char c, size_t run) {
-        const bool writes = (c == 'h' || c == 'H') ||
-                            (c == 'm' && !(flags & TIME_NOMINUTESORSECONDS)) ||
-                            (c == 's' && !(flags & (TIME_NOMINUTESORSECONDS | TIME_NOSECONDS))) ||
-                            (c == 't' && !(flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)));
+        const bool writes = (c == 'h' || c == 'H') || (c == 'm' && !(flags & TIME_NOMINUTESORSECONDS)) ||
+            (c == 's' && !(flags & (TIME_NOMINUTESORSECONDS | TIME_NOSECONDS))) ||
+            (c == 't' && !(flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)));
         if (writes && dropLeading) {
             out.resize(lastElementEnd);
             dropLeading = false;
@@ -176,13 +165,11 @@ std::string FormatTime(LCID resolved, bool useOverride, DWORD flags, const SYSTE
                 suppress();
                 return true;
             }
-            const std::string marker =
-                LocaleValue(resolved, t.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359, useOverride);
+            const std::string marker = LocaleValue(resolved, t.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359, useOverride);
             out += run >= 2 ? marker : marker.substr(0, 1);
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
         lastElementEnd = out.size();
         anyWritten = true;
@@ -203,15 +190,13 @@ bool BadBuffer(LPSTR text, int size)
 
 } // namespace
 
-int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text,
-                   int size)
+int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text, int size)
 {
     using namespace win32::nls;
     if (BadBuffer(text, size))
         return 0;
     const DWORD known = DATE_SHORTDATE | DATE_LONGDATE | LOCALE_NOUSEROVERRIDE;
-    if ((flags & ~known) || (flags & DATE_SHORTDATE && flags & DATE_LONGDATE) ||
-        (format && (flags & known))) {
+    if ((flags & ~known) || (flags & DATE_SHORTDATE && flags & DATE_LONGDATE) || (format && (flags & known))) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
@@ -229,21 +214,19 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR form
         return 0;
     }
     const bool useOverride = !(flags & LOCALE_NOUSEROVERRIDE);
-    const std::string picture =
-        format ? std::string(format)
-               : LocaleValue(resolved, flags & DATE_LONGDATE ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE,
-                             useOverride);
+    const std::string picture = format
+        ? std::string(format)
+        : LocaleValue(resolved, flags & DATE_LONGDATE ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE, useOverride);
     return HandOut(FormatDate(resolved, d, picture), text, size);
 }
 
-int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text,
-                   int size)
+int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text, int size)
 {
     using namespace win32::nls;
     if (BadBuffer(text, size))
         return 0;
-    const DWORD known = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER |
-                        TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
+    const DWORD known =
+        TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
     if ((flags & ~known) || (format && (flags & LOCALE_NOUSEROVERRIDE))) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
@@ -261,7 +244,6 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
         return 0;
     }
     const bool useOverride = !(flags & LOCALE_NOUSEROVERRIDE);
-    const std::string picture =
-        format ? std::string(format) : LocaleValue(resolved, LOCALE_STIMEFORMAT, useOverride);
+    const std::string picture = format ? std::string(format) : LocaleValue(resolved, LOCALE_STIMEFORMAT, useOverride);
     return HandOut(FormatTime(resolved, useOverride, flags, t, picture), text, size);
 }

@@ -133,19 +133,14 @@ std::string Apply(const char* value, const Format& f, bool& ok)
     if (f.digits)
         number += f.decimalSep + fraction;
     // A value that rounds to zero shows no sign.
-    if (negative && (whole.find_first_not_of('0') != std::string::npos ||
-                     fraction.find_first_not_of('0') != std::string::npos)) {
+    if (negative &&
+        (whole.find_first_not_of('0') != std::string::npos || fraction.find_first_not_of('0') != std::string::npos)) {
         switch (f.negativeOrder) {
-        case 0:
-            return "(" + number + ")";
-        case 2:
-            return "- " + number;
-        case 3:
-            return number + "-";
-        case 4:
-            return number + " -";
-        default:
-            return "-" + number;
+        case 0: return "(" + number + ")";
+        case 2: return "- " + number;
+        case 3: return number + "-";
+        case 4: return number + " -";
+        default: return "-" + number;
         }
     }
     return number;
@@ -159,8 +154,7 @@ unsigned LocaleNumber(LCID resolved, LCTYPE type, bool useOverride)
 
 } // namespace
 
-int GetNumberFormatA(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format,
-                     LPSTR number, int size)
+int GetNumberFormatA(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format, LPSTR number, int size)
 {
     using namespace win32::nls;
     if (!value || size < 0 || (size > 0 && !number)) {
@@ -176,14 +170,13 @@ int GetNumberFormatA(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* f
         return 0;
     Format f;
     if (format) {
-        if (format->NumDigits > 9 || format->LeadingZero > 1 || format->Grouping > 99 ||
-            format->NegativeOrder > 4 || !format->lpDecimalSep || !format->lpThousandSep) {
+        if (format->NumDigits > 9 || format->LeadingZero > 1 || format->Grouping > 99 || format->NegativeOrder > 4 ||
+            !format->lpDecimalSep || !format->lpThousandSep) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        f = Format{format->NumDigits,          format->LeadingZero != 0,
-                   GroupsOfNumber(format->Grouping), format->lpDecimalSep,
-                   format->lpThousandSep,      format->NegativeOrder};
+        f = Format{format->NumDigits,    format->LeadingZero != 0, GroupsOfNumber(format->Grouping),
+                   format->lpDecimalSep, format->lpThousandSep,    format->NegativeOrder};
     } else {
         const bool useOverride = !(flags & LOCALE_NOUSEROVERRIDE);
         f = Format{LocaleNumber(resolved, LOCALE_IDIGITS, useOverride),

@@ -192,7 +192,4 @@ ATOM AddAtom(LPCSTR name)
 
 } // namespace win32::msg
 
-UINT RegisterWindowMessageA(LPCSTR name)
-{
-    return win32::msg::AddAtom(name);
-}
+UINT RegisterWindowMessageA(LPCSTR name) { return win32::msg::AddAtom(name); }

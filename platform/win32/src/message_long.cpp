@@ -9,10 +9,7 @@
 namespace win32::msg {
 namespace {
 
-bool IsPointerIndex(int index)
-{
-    return index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT;
-}
+bool IsPointerIndex(int index) { return index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT; }
 
 // The field a window-long index names, as a place of width bytes: a
 // LONG_PTR of the window record or the class's extra bytes.
@@ -167,10 +164,7 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
         SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hwnd)
-{
-    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -181,8 +175,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SetText(hwnd, cs->lpszName);
         return TRUE;
     }
-    case WM_SETTEXT:
-        return SetText(hwnd, reinterpret_cast<LPCSTR>(lParam)) ? TRUE : FALSE;
+    case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lParam)) ? TRUE : FALSE;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         std::string text;
@@ -198,15 +191,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return static_cast<LRESULT>(text.size());
         return CopyText(text, reinterpret_cast<LPSTR>(lParam), wParam);
     }
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

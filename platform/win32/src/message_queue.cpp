@@ -504,10 +504,7 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
     return 1;
 }
 
-BOOL InSendMessage()
-{
-    return sentDepth > 0;
-}
+BOOL InSendMessage() { return sentDepth > 0; }
 
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
 {
@@ -583,10 +580,7 @@ LRESULT DispatchMessageA(const MSG* msg)
     return ref.proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG*)
-{
-    return FALSE;
-}
+BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 int win32::MessageQueueReadyFd()
 {

@@ -111,8 +111,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
         return FALSE;
     Queue& q = CurrentQueue();
     std::lock_guard<std::mutex> g(q.lock);
-    auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == q.timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

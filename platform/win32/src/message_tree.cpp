@@ -14,10 +14,7 @@ bool MatchesName(LPCSTR wanted, const std::string& have)
     return wanted == nullptr || FoldCase(wanted) == FoldCase(have.c_str());
 }
 
-bool IsTopLevel(const Window& w)
-{
-    return w.parent == nullptr && !w.messageOnly;
-}
+bool IsTopLevel(const Window& w) { return w.parent == nullptr && !w.messageOnly; }
 
 // The list of siblings the window is in, null when its parent is gone.
 Siblings* ListOf(Tables& t, const Window& w, Siblings& parentEnds)
@@ -42,8 +39,7 @@ void StoreEnds(Tables& t, const Window& w, const Siblings& ends)
     }
 }
 
-template <typename Visit>
-void ForEachIn(Tables& t, HWND first, Visit visit)
+template <typename Visit> void ForEachIn(Tables& t, HWND first, Visit visit)
 {
     for (HWND h = first; h != nullptr;) {
         Window* w = Find(t, h);
@@ -56,8 +52,7 @@ void ForEachIn(Tables& t, HWND first, Visit visit)
 }
 
 // The windows of a list that pass a test, in creation order.
-template <typename Test>
-std::vector<HWND> Where(Tables& t, HWND first, Test test)
+template <typename Test> std::vector<HWND> Where(Tables& t, HWND first, Test test)
 {
     std::vector<HWND> handles;
     ForEachIn(t, first, [&](HWND h, const Window& w) {
@@ -82,8 +77,7 @@ void AddDescendants(Tables& t, HWND hwnd, std::vector<HWND>& out)
 }
 
 // What collect picks from the table, under its lock.
-template <typename Collect>
-std::vector<HWND> Collected(Collect collect)
+template <typename Collect> std::vector<HWND> Collected(Collect collect)
 {
     Tables& t = T();
     std::lock_guard<std::mutex> g(t.lock);
@@ -301,7 +295,8 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
         return FALSE;
     }
     std::vector<HWND> found = Collected([threadId](Tables& t) {
-        return Where(t, t.topLevel.first, [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
+        return Where(t, t.topLevel.first,
+                     [threadId](const Window& w) { return w.thread == threadId && IsTopLevel(w); });
     });
     return !found.empty() && VisitLiving(found, proc, lParam);
 }
@@ -364,7 +359,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
     const ATOM atom = wanted != nullptr ? wanted->atom : 0;
     std::vector<HWND> found = Where(t, t.topLevel.first, [&](const Window& w) {
         return IsTopLevel(w) && (w.style & WS_CHILD) == 0 && (atom == 0 || w.classAtom == atom) &&
-               MatchesName(windowName, w.text);
+            MatchesName(windowName, w.text);
     });
     return found.empty() ? nullptr : found.front();
 }

@@ -79,10 +79,7 @@ Tables& T()
     return tables;
 }
 
-bool IsAtomArgument(LPCSTR name)
-{
-    return reinterpret_cast<uintptr_t>(name) < 0x10000;
-}
+bool IsAtomArgument(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
 HWND HandleOf(const Tables& t, const Window& w)
 {
@@ -162,8 +159,8 @@ void ForgetThreadWindows(DWORD threadId)
 
 using namespace win32::msg;
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     const bool messageOnly = parent == HWND_MESSAGE;
     const bool child = (style & WS_CHILD) != 0 && !messageOnly;
@@ -215,7 +212,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         ++c->windows;
         hwnd = HandleOf(t, w);
     }
-    CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                      windowName, className, exStyle};
     if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (MarkDestroying(hwnd)) {

@@ -192,8 +192,7 @@ uint64_t Segment::DataOffset()
     return page < 4096 ? 4096 : page;
 }
 
-std::unique_ptr<Segment> Segment::Named(Mode mode, Kind kind, const std::string& name, uint64_t dataSize,
-                                        bool& existed)
+std::unique_ptr<Segment> Segment::Named(Mode mode, Kind kind, const std::string& name, uint64_t dataSize, bool& existed)
 {
     NamespaceLock lock;
     if (!lock.Held()) {
@@ -234,9 +233,8 @@ std::unique_ptr<Segment> Segment::Named(Mode mode, Kind kind, const std::string&
         }
         struct stat st {};
         SharedState* s = nullptr;
-        bool usable = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= DataOffset() &&
-                      (s = MapState(fd)) && __atomic_load_n(&s->magic, __ATOMIC_SEQ_CST) == sharedMagic &&
-                      PruneHolders(*s);
+        bool usable = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= DataOffset() && (s = MapState(fd)) &&
+            __atomic_load_n(&s->magic, __ATOMIC_SEQ_CST) == sharedMagic && PruneHolders(*s);
         if (usable) {
             if (s->kind != kind) {
                 munmap(s, DataOffset());

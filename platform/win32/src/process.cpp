@@ -43,7 +43,7 @@ public:
         for (;;) {
             uint64_t now = NowMs();
             int timeout = deadlineMs == noDeadline ? -1
-                          : now >= deadlineMs      ? 0
+                : now >= deadlineMs                ? 0
                                                    : static_cast<int>(std::min<uint64_t>(deadlineMs - now, 1u << 30));
             if (Ended(timeout))
                 return WAIT_OBJECT_0;
@@ -98,8 +98,8 @@ private:
         }
         reaped_ = true;
         code_ = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
-                : WIFSIGNALED(status) ? static_cast<DWORD>(128 + WTERMSIG(status))
-                                      : 0;
+            : WIFSIGNALED(status) ? static_cast<DWORD>(128 + WTERMSIG(status))
+                                  : 0;
         return true;
     }
 
@@ -186,8 +186,8 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<std::string> env = environment ? EnvironmentBlock(static_cast<const char*>(environment))
-                                               : std::vector<std::string>();
+    std::vector<std::string> env =
+        environment ? EnvironmentBlock(static_cast<const char*>(environment)) : std::vector<std::string>();
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 

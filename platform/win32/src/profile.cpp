@@ -38,9 +38,9 @@ bool SameName(std::string_view a, std::string_view b)
 // One line of a file as the reader classifies it.
 struct Line {
     enum Kind { Other, Section, Entry } kind = Other;
-    std::string_view name;  // section or key name, trimmed
+    std::string_view name; // section or key name, trimmed
     std::string_view value; // entry value, trimmed, quotes kept
-    std::string_view raw;   // the whole line without its line end
+    std::string_view raw; // the whole line without its line end
 };
 
 Line Classify(std::string_view raw)
@@ -135,8 +135,7 @@ DWORD StoreString(std::string_view s, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(n);
 }
 
-template <typename Items>
-DWORD StoreList(const Items& items, LPSTR buffer, DWORD size)
+template <typename Items> DWORD StoreList(const Items& items, LPSTR buffer, DWORD size)
 {
     if (!buffer || size == 0)
         return 0;
@@ -348,9 +347,10 @@ UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT def, LPCSTR file)
     unsigned long long n = 0;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)); ++p)
-            n = (n * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(*p))
-                                                    ? *p - '0'
-                                                    : (std::tolower(static_cast<unsigned char>(*p)) - 'a' + 10))) &
+            n = (n * 16 +
+                 static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(*p))
+                                           ? *p - '0'
+                                           : (std::tolower(static_cast<unsigned char>(*p)) - 'a' + 10))) &
                 0xFFFFFFFFull;
     } else {
         for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)

@@ -410,7 +410,8 @@ public:
         if (slot.generation == 0)
             slot.generation = 1;
         ++hive->openKeys;
-        return reinterpret_cast<HKEY>(static_cast<uintptr_t>(index + 1) | (static_cast<uintptr_t>(slot.generation) << 16));
+        return reinterpret_cast<HKEY>(static_cast<uintptr_t>(index + 1) |
+                                      (static_cast<uintptr_t>(slot.generation) << 16));
     }
 
     LONG CloseKey(HKEY key)
@@ -539,10 +540,7 @@ private:
 
 // Writes made through a predefined key while nothing of the hive is open
 // have no close to wait for, so they are written out at once.
-LONG AfterWrite(const Target& t)
-{
-    return t.hive->openKeys == 0 ? t.hive->WriteOut() : ERROR_SUCCESS;
-}
+LONG AfterWrite(const Target& t) { return t.hive->openKeys == 0 ? t.hive->WriteOut() : ERROR_SUCCESS; }
 
 Path Join(const Path& base, const char* subKey)
 {
@@ -799,8 +797,8 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) { return DeleteKeyImpl(key, subKey, f
 
 LONG RegDeleteTree(HKEY key, LPCSTR subKey) { return DeleteKeyImpl(key, subKey, true); }
 
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass,
-                  LPDWORD classChars, FILETIME* lastWriteTime)
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass, LPDWORD classChars,
+                  FILETIME* lastWriteTime)
 {
     OpenedKey opened(key);
     if (opened.Result() != ERROR_SUCCESS)

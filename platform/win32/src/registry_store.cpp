@@ -279,15 +279,17 @@ int CompareNames(std::string_view a, std::string_view b)
 
 Node* Node::FindSubkey(std::string_view subName) const
 {
-    auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subName,
-                               [](const std::unique_ptr<Node>& n, std::string_view s) { return CompareNames(n->name, s) < 0; });
+    auto it = std::lower_bound(
+        subkeys.begin(), subkeys.end(), subName,
+        [](const std::unique_ptr<Node>& n, std::string_view s) { return CompareNames(n->name, s) < 0; });
     return it != subkeys.end() && SameName((*it)->name, subName) ? it->get() : nullptr;
 }
 
 Node* Node::SubkeyOrNew(std::string_view subName, bool* created)
 {
-    auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subName,
-                               [](const std::unique_ptr<Node>& n, std::string_view s) { return CompareNames(n->name, s) < 0; });
+    auto it = std::lower_bound(
+        subkeys.begin(), subkeys.end(), subName,
+        [](const std::unique_ptr<Node>& n, std::string_view s) { return CompareNames(n->name, s) < 0; });
     if (created)
         *created = false;
     if (it != subkeys.end() && SameName((*it)->name, subName))
@@ -374,12 +376,8 @@ Node* FindOrCreate(Node& root, const Path& path)
 void Apply(Node& root, const Change& change)
 {
     switch (change.kind) {
-    case Change::CreateKey:
-        FindOrCreate(root, change.path);
-        break;
-    case Change::SetValue:
-        FindOrCreate(root, change.path)->SetValue(change.name, change.type, change.data);
-        break;
+    case Change::CreateKey: FindOrCreate(root, change.path); break;
+    case Change::SetValue: FindOrCreate(root, change.path)->SetValue(change.name, change.type, change.data); break;
     case Change::DeleteValue:
         if (Node* node = Find(root, change.path))
             node->RemoveValue(change.name);

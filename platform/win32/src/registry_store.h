@@ -23,7 +23,7 @@ struct Value {
 struct Node {
     std::string name;
     std::vector<std::unique_ptr<Node>> subkeys; // kept sorted by CompareNames
-    std::vector<Value> values;                  // in the order first set
+    std::vector<Value> values; // in the order first set
 
     Node* FindSubkey(std::string_view subName) const;
     // The subkey, made when missing; created tells whether it was made.

@@ -132,7 +132,7 @@ private:
     {
         SharedState& s = *State();
         return __atomic_load_n(&s.ownerPid, __ATOMIC_SEQ_CST) == getpid() &&
-               __atomic_load_n(&s.ownerTid, __ATOMIC_SEQ_CST) == CurrentTid();
+            __atomic_load_n(&s.ownerTid, __ATOMIC_SEQ_CST) == CurrentTid();
     }
     DWORD Recurse()
     {
@@ -183,12 +183,11 @@ std::map<uintptr_t, View>& Views()
 
 template <typename T>
 HANDLE CreateNamed(Kind kind, LPCSTR name, uint64_t dataSize, const std::function<void(SharedState&)>& init,
-                   bool& existed,
-                   bool writable = true)
+                   bool& existed, bool writable = true)
 {
     existed = false;
-    std::unique_ptr<Segment> seg = name ? Segment::Named(Segment::Mode::Create, kind, name, dataSize, existed)
-                                        : Segment::Unnamed(kind, dataSize);
+    std::unique_ptr<Segment> seg =
+        name ? Segment::Named(Segment::Mode::Create, kind, name, dataSize, existed) : Segment::Unnamed(kind, dataSize);
     if (!seg)
         return nullptr;
     if (!existed) {
@@ -205,8 +204,7 @@ HANDLE CreateNamed(Kind kind, LPCSTR name, uint64_t dataSize, const std::functio
     return h;
 }
 
-template <typename T>
-HANDLE OpenNamed(Kind kind, LPCSTR name, bool writable = true)
+template <typename T> HANDLE OpenNamed(Kind kind, LPCSTR name, bool writable = true)
 {
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -222,8 +220,7 @@ HANDLE OpenNamed(Kind kind, LPCSTR name, bool writable = true)
         return AddHandle(std::make_shared<T>(std::move(seg)));
 }
 
-template <typename T>
-std::shared_ptr<T> Find(HANDLE h)
+template <typename T> std::shared_ptr<T> Find(HANDLE h)
 {
     auto object = FindAs<T>(h);
     if (!object)
@@ -266,7 +263,8 @@ BOOL ResetEvent(HANDLE event)
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
 {
     bool existed;
-    HANDLE h = CreateNamed<MutexObject>(Kind::Mutex, name, 0, [](SharedState&) {}, existed);
+    HANDLE h = CreateNamed<MutexObject>(
+        Kind::Mutex, name, 0, [](SharedState&) {}, existed);
     if (h && initialOwner && !existed) {
         FindAs<MutexObject>(h)->TryAcquire();
         SetLastError(ERROR_SUCCESS);
@@ -313,8 +311,8 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
         return nullptr;
     }
     bool existed;
-    return CreateNamed<MappingObject>(Kind::Mapping, name, size, [](SharedState&) {}, existed,
-                                      protect == PAGE_READWRITE);
+    return CreateNamed<MappingObject>(
+        Kind::Mapping, name, size, [](SharedState&) {}, existed, protect == PAGE_READWRITE);
 }
 
 HANDLE OpenFileMappingA(DWORD access, BOOL, LPCSTR name)

@@ -89,7 +89,7 @@ void GetSystemTimeAsFileTime(FILETIME* ft)
 {
     timespec ts = Now(CLOCK_REALTIME);
     ULONGLONG v = static_cast<ULONGLONG>(ts.tv_sec) * ticksPerSecond + static_cast<ULONGLONG>(ts.tv_nsec / 100) +
-                  win32::FileTimeEpochOffset;
+        win32::FileTimeEpochOffset;
     *ft = win32::U64ToFileTime(v);
 }
 
@@ -174,7 +174,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft)
         return FALSE;
     }
     long long days = DaysFromCivil(st->wYear, st->wMonth, st->wDay) - DaysFromCivil(1601, 1, 1);
-    ULONGLONG seconds = static_cast<ULONGLONG>(days) * 86400ull + st->wHour * 3600ull + st->wMinute * 60ull + st->wSecond;
+    ULONGLONG seconds =
+        static_cast<ULONGLONG>(days) * 86400ull + st->wHour * 3600ull + st->wMinute * 60ull + st->wSecond;
     *ft = win32::U64ToFileTime(seconds * ticksPerSecond + st->wMilliseconds * 10000ull);
     return TRUE;
 }
@@ -222,8 +223,9 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local)
     ULONGLONG v = win32::FileTimeToU64(*utc);
     time_t at = static_cast<time_t>(static_cast<long long>(v / ticksPerSecond) -
                                     static_cast<long long>(win32::FileTimeEpochOffset / ticksPerSecond));
-    *local = win32::U64ToFileTime(v + static_cast<ULONGLONG>(static_cast<long long>(UtcOffsetSeconds(at)) *
-                                                             static_cast<long long>(ticksPerSecond)));
+    *local = win32::U64ToFileTime(
+        v +
+        static_cast<ULONGLONG>(static_cast<long long>(UtcOffsetSeconds(at)) * static_cast<long long>(ticksPerSecond)));
     return TRUE;
 }
 
@@ -238,8 +240,9 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc)
                                     static_cast<long long>(win32::FileTimeEpochOffset / ticksPerSecond));
     // The offset at the local instant read as UTC is right except within an
     // hour of a daylight-saving change, as on Windows.
-    *utc = win32::U64ToFileTime(v - static_cast<ULONGLONG>(static_cast<long long>(UtcOffsetSeconds(at)) *
-                                                           static_cast<long long>(ticksPerSecond)));
+    *utc = win32::U64ToFileTime(
+        v -
+        static_cast<ULONGLONG>(static_cast<long long>(UtcOffsetSeconds(at)) * static_cast<long long>(ticksPerSecond)));
     return TRUE;
 }
 

@@ -26,8 +26,9 @@ TEST_P(CodePageToWide, Converts)
     }
     ASSERT_EQ(needed, static_cast<int>(c.expected.size()));
     std::u16string out(static_cast<size_t>(needed), u'\0');
-    ASSERT_EQ(MultiByteToWideChar(c.page, c.flags, c.bytes.data(), static_cast<int>(c.bytes.size()), out.data(), needed),
-              needed);
+    ASSERT_EQ(
+        MultiByteToWideChar(c.page, c.flags, c.bytes.data(), static_cast<int>(c.bytes.size()), out.data(), needed),
+        needed);
     EXPECT_EQ(out, c.expected);
 }
 
@@ -41,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToWideCase{1250, 0, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
                       ToWideCase{CP_UTF8, 0, "\xC5\x91\xE2\x82\xAC", u"\u0151\u20AC"},
                       ToWideCase{CP_UTF8, 0, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-                      ToWideCase{CP_UTF8, 0, "a\xC3", u"a\uFFFD"},
-                      ToWideCase{CP_UTF8, 0, "\xC0\xAFx", u"\uFFFDx"},
+                      ToWideCase{CP_UTF8, 0, "a\xC3", u"a\uFFFD"}, ToWideCase{CP_UTF8, 0, "\xC0\xAFx", u"\uFFFDx"},
                       ToWideCase{CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", u""},
                       ToWideCase{CP_UTF8, MB_ERR_INVALID_CHARS, "\xC0\xAF", u""},
                       ToWideCase{CP_UTF8, MB_ERR_INVALID_CHARS, "\xED\xA0\x80", u""},
@@ -75,10 +75,8 @@ TEST_P(CodePageToBytes, Converts)
 INSTANTIATE_TEST_SUITE_P(
     Table, CodePageToBytes,
     ::testing::Values(ToBytesCase{1250, u"\u0151\u0171\u20AC", "\xF5\xFB\x80", false},
-                      ToBytesCase{1250, u"a\u00F1b", "a?b", true},
-                      ToBytesCase{1252, u"\u00F1\u0151", "\xF1?", true},
-                      ToBytesCase{1252, u"\u0081", "\x81", false},
-                      ToBytesCase{1252, u"\xD83D\xDE00!", "?!", true},
+                      ToBytesCase{1250, u"a\u00F1b", "a?b", true}, ToBytesCase{1252, u"\u00F1\u0151", "\xF1?", true},
+                      ToBytesCase{1252, u"\u0081", "\x81", false}, ToBytesCase{1252, u"\xD83D\xDE00!", "?!", true},
                       ToBytesCase{CP_UTF8, u"\u0151\xD83D\xDE00", "\xC5\x91\xF0\x9F\x98\x80", false},
                       ToBytesCase{CP_UTF8, u"a\xD800", "a\xEF\xBF\xBD", false}));
 

@@ -34,8 +34,8 @@ protected:
     static void SetUserValue(const char* name, const char* value)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0,
-                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                                 static_cast<DWORD>(std::strlen(value) + 1)),
@@ -129,13 +129,13 @@ TEST_F(Locale, FollowsTheWin32BufferRules)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
 
     DWORD digits = 0;
-    EXPECT_EQ(GetLocaleInfoA(LOCALE_HUNGARIAN, LOCALE_IDIGITS | LOCALE_RETURN_NUMBER,
-                             reinterpret_cast<LPSTR>(&digits), sizeof digits),
+    EXPECT_EQ(GetLocaleInfoA(LOCALE_HUNGARIAN, LOCALE_IDIGITS | LOCALE_RETURN_NUMBER, reinterpret_cast<LPSTR>(&digits),
+                             sizeof digits),
               4);
     EXPECT_EQ(digits, 2u);
     DWORD language = 0;
-    GetLocaleInfoA(LOCALE_HUNGARIAN, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER,
-                   reinterpret_cast<LPSTR>(&language), sizeof language);
+    GetLocaleInfoA(LOCALE_HUNGARIAN, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPSTR>(&language),
+                   sizeof language);
     EXPECT_EQ(language, LOCALE_HUNGARIAN);
 }
 
@@ -155,8 +155,7 @@ TEST_F(Locale, DefaultsFollowTheEnvironmentAndTheRegistry)
     EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ".");
     EXPECT_EQ(Info(LOCALE_SYSTEM_DEFAULT, LOCALE_SDECIMAL), ",");
     EXPECT_EQ(PRIMARYLANGID(GetUserDefaultLangID()), LANG_ENGLISH);
-    EXPECT_EQ(MAKELCID(MAKELANGID(LANG_HUNGARIAN, SUBLANG_DEFAULT), SORT_DEFAULT),
-              LOCALE_HUNGARIAN);
+    EXPECT_EQ(MAKELCID(MAKELANGID(LANG_HUNGARIAN, SUBLANG_DEFAULT), SORT_DEFAULT), LOCALE_HUNGARIAN);
 }
 
 TEST_F(Locale, TheUsersOverridesApplyToTheUsersLocaleOnly)
@@ -170,7 +169,9 @@ TEST_F(Locale, TheUsersOverridesApplyToTheUsersLocaleOnly)
     EXPECT_EQ(Info(LOCALE_ENGLISH_US, LOCALE_SDECIMAL), ".");
     EXPECT_EQ(Date(0, At(2024, 3, 1)), "2024.03.01");
     EXPECT_EQ(Date(0, At(2024, 3, 1), nullptr, LOCALE_NOUSEROVERRIDE), "2024. 03. 01.");
-    EXPECT_EQ(Number(0, "1234.5"), "1\xA0" "234.50");
+    EXPECT_EQ(Number(0, "1234.5"),
+              "1\xA0"
+              "234.50");
 }
 
 TEST_F(Locale, FormatsNumbersInEachLocale)
@@ -187,7 +188,10 @@ TEST_F(Locale, FormatsNumbersInEachLocale)
         {LOCALE_ENGLISH_US, "999.995", "1,000.00"},
         {LOCALE_ENGLISH_US, "-0.001", "0.00"},
         {LOCALE_ENGLISH_US, "12", "12.00"},
-        {LOCALE_HUNGARIAN, "1234567.891", "1\xA0" "234\xA0" "567,89"},
+        {LOCALE_HUNGARIAN, "1234567.891",
+         "1\xA0"
+         "234\xA0"
+         "567,89"},
         {LOCALE_HUNGARIAN, "-42", "-42,00"},
     };
     for (const auto& c : cases)
@@ -235,8 +239,7 @@ TEST_F(Locale, FormatsDatesInEachLocale)
     EXPECT_EQ(Date(LOCALE_ENGLISH_US, march1, nullptr, DATE_LONGDATE), "Friday, March 1, 2024");
     EXPECT_EQ(Date(LOCALE_HUNGARIAN, march1, nullptr, DATE_LONGDATE), "2024. m\xE1rcius 1.");
     EXPECT_EQ(Date(LOCALE_HUNGARIAN, march1, "dddd, ddd MMM"), "p\xE9ntek, P m\xE1rc.");
-    EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2009, 11, 8), "ddd d MMM yy y 'o''clock' gg"),
-              "Sun 8 Nov 09 9 o'clock A.D.");
+    EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2009, 11, 8), "ddd d MMM yy y 'o''clock' gg"), "Sun 8 Nov 09 9 o'clock A.D.");
     EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2000, 2, 29), "yyyy-MM-dd dddd"), "2000-02-29 Tuesday");
 }
 
@@ -250,8 +253,7 @@ TEST_F(Locale, RefusesDatesThatDoNotExist)
     SetLastError(0);
     EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2024, 1, 1), "d", DATE_LONGDATE), "(failed)");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
-    EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2024, 1, 1), nullptr, DATE_LONGDATE | DATE_SHORTDATE),
-              "(failed)");
+    EXPECT_EQ(Date(LOCALE_ENGLISH_US, At(2024, 1, 1), nullptr, DATE_LONGDATE | DATE_SHORTDATE), "(failed)");
 }
 
 TEST_F(Locale, FormatsTimesInEachLocale)

@@ -143,8 +143,8 @@ TEST(MessageSendStress, ThreadsSendingToEachOtherInARingAllComplete)
     std::vector<HWND> windows(threads);
     std::vector<std::unique_ptr<LoopThread>> loops;
     for (int i = 0; i < threads; ++i) {
-        loops.push_back(std::make_unique<LoopThread>(
-            [&windows, i](HWND, UINT msg, WPARAM hops, LPARAM) -> std::optional<LRESULT> {
+        loops.push_back(
+            std::make_unique<LoopThread>([&windows, i](HWND, UINT msg, WPARAM hops, LPARAM) -> std::optional<LRESULT> {
                 if (msg != WM_APP)
                     return std::nullopt;
                 if (hops == 0)

@@ -55,10 +55,7 @@ struct Recorder {
     }
 };
 
-inline DWORD ThisThread()
-{
-    return static_cast<DWORD>(gettid());
-}
+inline DWORD ThisThread() { return static_cast<DWORD>(gettid()); }
 
 inline LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -96,8 +93,7 @@ inline const char* TestClass()
 inline HWND MakeWindow(Recorder& r, HWND parent = HWND_MESSAGE, DWORD style = 0, const char* title = "",
                        UINT_PTR id = 0)
 {
-    return CreateWindowExA(0, TestClass(), title, style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(id), nullptr, &r);
+    return CreateWindowExA(0, TestClass(), title, style, 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(id), nullptr, &r);
 }
 
 inline bool Readable(int fd, std::chrono::milliseconds wait = 0ms)
@@ -118,8 +114,7 @@ inline bool NextMessage(MSG& m, HWND hwnd = nullptr, UINT min = 0, UINT max = 0,
 inline void Drain()
 {
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 // A thread with one message-only window and a message loop, until the

@@ -14,8 +14,7 @@ std::vector<std::pair<HWND, UINT>> Lifecycle(Recorder& r)
 {
     std::vector<std::pair<HWND, UINT>> out;
     for (const Received& m : r.Log())
-        if (m.message == WM_NCCREATE || m.message == WM_CREATE || m.message == WM_DESTROY ||
-            m.message == WM_NCDESTROY)
+        if (m.message == WM_NCCREATE || m.message == WM_CREATE || m.message == WM_DESTROY || m.message == WM_NCDESTROY)
             out.emplace_back(m.hwnd, m.message);
     return out;
 }
@@ -46,14 +45,15 @@ TEST_F(MessageTest, CreationAndDestructionSendTheirMessagesInOrder)
     EXPECT_EQ(GetWindowLongPtrA(child, GWLP_ID), 100);
     ASSERT_TRUE(DestroyWindow(parent));
     using Step = std::pair<HWND, UINT>;
-    EXPECT_EQ(Lifecycle(recorder), (std::vector<Step>{{parent, WM_NCCREATE},
-                                                      {parent, WM_CREATE},
-                                                      {child, WM_NCCREATE},
-                                                      {child, WM_CREATE},
-                                                      {parent, WM_DESTROY},
-                                                      {child, WM_DESTROY},
-                                                      {child, WM_NCDESTROY},
-                                                      {parent, WM_NCDESTROY}}));
+    EXPECT_EQ(Lifecycle(recorder),
+              (std::vector<Step>{{parent, WM_NCCREATE},
+                                 {parent, WM_CREATE},
+                                 {child, WM_NCCREATE},
+                                 {child, WM_CREATE},
+                                 {parent, WM_DESTROY},
+                                 {child, WM_DESTROY},
+                                 {child, WM_NCDESTROY},
+                                 {parent, WM_NCDESTROY}}));
     EXPECT_TRUE(validInDestroy);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));

@@ -29,10 +29,7 @@ const char* const sampleIni = "; a comment line\n"
                               "Late=ignored\n";
 
 // The list as the caller sees it: names up to the double NUL.
-std::string List(const char* buffer, DWORD n)
-{
-    return std::string(buffer, n);
-}
+std::string List(const char* buffer, DWORD n) { return std::string(buffer, n); }
 
 struct ReadCase {
     const char* name;
@@ -80,8 +77,7 @@ const ReadCase readCases[] = {
      std::string("Service\0PossibleHosts\0Quoted\0Empty\0NoEquals\0", 44), 44},
     {"NullKeyListCutAtSizeLessTwo", "WRELClient", nullptr, "", 12, std::string("Service\0Po", 10), 10},
     {"NullKeyOfAbsentSectionIsEmpty", "Nowhere", nullptr, "", 16, "", 0},
-    {"NullSectionListsSections", nullptr, nullptr, "", 64,
-     std::string("WRELClient\0wrelclient_plugins\0", 30), 30},
+    {"NullSectionListsSections", nullptr, nullptr, "", 64, std::string("WRELClient\0wrelclient_plugins\0", 30), 30},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(readCases),

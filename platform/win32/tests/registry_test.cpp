@@ -84,8 +84,8 @@ const std::vector<StoredValue>& AwkwardValues()
 void WriteAwkwardHive(int)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Odd%Key\\[Sub] \xE9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Odd%Key\\[Sub] \xE9", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
         std::exit(2);
     for (const StoredValue& v : AwkwardValues())
         if (RegSetValueEx(key, v.name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
@@ -404,8 +404,8 @@ TEST_F(Registry, ATemporaryHiveOfAKilledWriterIsRemovedOnOpen)
     const fs::path dir = roots_->Path() / "user" / "registry";
     InChild([](int) {
         HKEY key = nullptr;
-        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                           nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
             std::exit(2);
         DWORD one = 1;
         RegSetValueEx(key, "Kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);

@@ -21,8 +21,7 @@ protected:
     void SetUp() override { roots_.emplace("win32-sync"); }
     void TearDown() override { roots_.reset(); }
     // Runs body in a child process; answers the child's exit code.
-    template <typename F>
-    static pid_t Fork(F body)
+    template <typename F> static pid_t Fork(F body)
     {
         pid_t pid = fork();
         if (pid == 0)

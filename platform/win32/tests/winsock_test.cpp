@@ -42,10 +42,11 @@ TEST(Win32Winsock, LastErrorFollowsTheFailingCall)
 TEST(Win32Winsock, ServicePortsFromFileNumberOrSystem)
 {
     vogtesting::TempRoots roots("win32-services");
-    const std::string file = roots.Write("services", "# installation services\n"
-                                                     "wrelsvc 7001/tcp wrel # the transport\n"
-                                                     "wrelsvc 7002/udp\n"
-                                                     "broken notaport/tcp\n");
+    const std::string file = roots.Write("services",
+                                         "# installation services\n"
+                                         "wrelsvc 7001/tcp wrel # the transport\n"
+                                         "wrelsvc 7002/udp\n"
+                                         "broken notaport/tcp\n");
     roots.Environment().Set("VOG_SERVICES", file);
     EXPECT_EQ(win32::ServicePort("wrelsvc", "tcp"), 7001);
     EXPECT_EQ(win32::ServicePort("wrel", "tcp"), 7001);

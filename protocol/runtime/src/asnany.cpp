@@ -25,15 +25,12 @@ uint32_t AnyHashKey(const char* octets, unsigned len)
 uint32_t IntKey(const AsnInt& id)
 {
     const uint32_t v = static_cast<uint32_t>(static_cast<int>(id));
-    const char octets[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
-                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    const char octets[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                            static_cast<char>(v >> 24)};
     return AnyHashKey(octets, 4);
 }
 
-uint32_t OidKey(const AsnOid& id)
-{
-    return AnyHashKey(id.Str(), id.Len());
-}
+uint32_t OidKey(const AsnOid& id) { return AnyHashKey(id.Str(), id.Len()); }
 
 HashSlot** NewAnyHashTable()
 {
@@ -153,20 +150,11 @@ AsnAny& AsnAny::operator=(const AsnAny& o)
     return *this;
 }
 
-AsnAny::~AsnAny()
-{
-    delete owned_;
-}
+AsnAny::~AsnAny() { delete owned_; }
 
-void AsnAny::SetTypeByInt(const AsnInt& id)
-{
-    ai = AnyHashLookup(intHashTbl, IntKey(id));
-}
+void AsnAny::SetTypeByInt(const AsnInt& id) { ai = AnyHashLookup(intHashTbl, IntKey(id)); }
 
-void AsnAny::SetTypeByOid(const AsnOid& id)
-{
-    ai = AnyHashLookup(oidHashTbl, OidKey(id));
-}
+void AsnAny::SetTypeByOid(const AsnOid& id) { ai = AnyHashLookup(oidHashTbl, OidKey(id)); }
 
 int AsnAny::InstallAnyByInt(const AsnInt& intId, int anyId, AsnType* type)
 {
@@ -190,10 +178,7 @@ int AsnAny::InstallAnyByOid(const AsnOid& oid, int anyId, AsnType* type)
     return Install(oidHashTbl, OidKey(oid), info);
 }
 
-AsnType* AsnAny::Clone() const
-{
-    return new (std::nothrow) AsnAny(*this);
-}
+AsnType* AsnAny::Clone() const { return new (std::nothrow) AsnAny(*this); }
 
 AsnLen AsnAny::BEnc(AsnBuf& b)
 {
@@ -216,15 +201,9 @@ void AsnAny::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
     value->BDec(b, bytesDecoded, env);
 }
 
-int AsnAny::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnAny::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnAny::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnAny::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void AsnAny::Print(std::ostream& os) const
 {
@@ -234,7 +213,4 @@ void AsnAny::Print(std::ostream& os) const
         os << "-- void --";
 }
 
-const AsnTypeDesc* AsnAny::_getdesc() const
-{
-    return &AsnType::_desc;
-}
+const AsnTypeDesc* AsnAny::_getdesc() const { return &AsnType::_desc; }

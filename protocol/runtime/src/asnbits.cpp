@@ -10,18 +10,14 @@
 #include <cstring>
 #include <ostream>
 
-const AsnNamesTypeDesc AsnBits::_desc(nullptr, nullptr, false, AsnTypeDesc::BIT_STRING, nullptr,
-                                      nullptr);
+const AsnNamesTypeDesc AsnBits::_desc(nullptr, nullptr, false, AsnTypeDesc::BIT_STRING, nullptr, nullptr);
 
 namespace {
 
 // Bit lengths are 32-bit: content beyond this many octets has no bit length.
 constexpr AsnLen MAX_BIT_OCTETS = 0x1FFFFFFF;
 
-AsnLen OctetsFor(AsnLen numBits)
-{
-    return static_cast<AsnLen>((static_cast<uint64_t>(numBits) + 7) / 8);
-}
+AsnLen OctetsFor(AsnLen numBits) { return static_cast<AsnLen>((static_cast<uint64_t>(numBits) + 7) / 8); }
 
 char* ZeroedBlock(AsnLen octets)
 {
@@ -34,25 +30,13 @@ char* ZeroedBlock(AsnLen octets)
 
 } // namespace
 
-AsnBits::AsnBits(AsnLen numBits) : bitLen(0), bits(nullptr)
-{
-    Set(numBits);
-}
+AsnBits::AsnBits(AsnLen numBits) : bitLen(0), bits(nullptr) { Set(numBits); }
 
-AsnBits::AsnBits(const char* bitOcts, AsnLen numBits) : bitLen(0), bits(nullptr)
-{
-    Set(bitOcts, numBits);
-}
+AsnBits::AsnBits(const char* bitOcts, AsnLen numBits) : bitLen(0), bits(nullptr) { Set(bitOcts, numBits); }
 
-AsnBits::AsnBits(const AsnBits& o) : AsnType(), bitLen(0), bits(nullptr)
-{
-    Set(o.bits, o.bitLen);
-}
+AsnBits::AsnBits(const AsnBits& o) : AsnType(), bitLen(0), bits(nullptr) { Set(o.bits, o.bitLen); }
 
-AsnBits::~AsnBits()
-{
-    delete[] bits;
-}
+AsnBits::~AsnBits() { delete[] bits; }
 
 void AsnBits::Clear()
 {
@@ -88,10 +72,7 @@ void AsnBits::Set(const AsnBits& o)
         Set(o.bits, o.bitLen);
 }
 
-void AsnBits::ReSet(AsnLen numBits)
-{
-    Set(numBits);
-}
+void AsnBits::ReSet(AsnLen numBits) { Set(numBits); }
 
 void AsnBits::ReSet(const char* bitOcts, AsnLen numBits)
 {
@@ -100,10 +81,7 @@ void AsnBits::ReSet(const char* bitOcts, AsnLen numBits)
     Set(bitOcts, numBits);
 }
 
-void AsnBits::ReSet(const AsnBits& o)
-{
-    Set(o);
-}
+void AsnBits::ReSet(const AsnBits& o) { Set(o); }
 
 bool AsnBits::BitsEquiv(const AsnBits& o) const
 {
@@ -119,10 +97,7 @@ bool AsnBits::BitsEquiv(const AsnBits& o) const
     return ((bits[full] ^ o.bits[full]) & mask) == 0;
 }
 
-AsnType* AsnBits::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnBits::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnBits::BEncContent(AsnBuf& b)
 {
@@ -133,8 +108,7 @@ AsnLen AsnBits::BEncContent(AsnBuf& b)
     return octets + 1;
 }
 
-void AsnBits::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded,
-                          ENV_TYPE env)
+void AsnBits::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     Clear();
     if (tag & CONSTRUCTED_TAG_BIT) {
@@ -151,8 +125,7 @@ void AsnBits::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     }
     // The content must be there in full before a block is made for it, and
     // must hold its unused-bits octet, a count of at most 7.
-    if (elmtLen == 0 || elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining() ||
-        elmtLen - 1 > MAX_BIT_OCTETS) {
+    if (elmtLen == 0 || elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining() || elmtLen - 1 > MAX_BIT_OCTETS) {
         b.Skip(b.Remaining());
         AsnRuntimeFail(-1);
     }
@@ -166,25 +139,16 @@ void AsnBits::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     bitLen = 8 * octets - unused;
 }
 
-AsnLen AsnBits::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, BITSTRING_TAG_CODE);
-}
+AsnLen AsnBits::BEnc(AsnBuf& b) { return BEncElement(*this, b, BITSTRING_TAG_CODE); }
 
 void AsnBits::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, BITSTRING_TAG_CODE, BITSTRING_CONS_TAG_CODE, -50);
 }
 
-int AsnBits::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnBits::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnBits::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnBits::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void AsnBits::Print(std::ostream& os) const
 {
@@ -193,7 +157,4 @@ void AsnBits::Print(std::ostream& os) const
     os << "'H  -- BIT STRING bitlen = " << bitLen << " --";
 }
 
-const AsnTypeDesc* AsnBits::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnBits::_getdesc() const { return &_desc; }

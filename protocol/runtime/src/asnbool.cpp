@@ -8,10 +8,7 @@
 
 const AsnTypeDesc AsnBool::_desc(nullptr, nullptr, false, AsnTypeDesc::BOOLEAN, nullptr);
 
-AsnType* AsnBool::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnBool::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnBool::BEncContent(AsnBuf& b)
 {
@@ -30,32 +27,17 @@ void AsnBool::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
     value = octet != 0;
 }
 
-AsnLen AsnBool::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, BOOLEAN_TAG_CODE);
-}
+AsnLen AsnBool::BEnc(AsnBuf& b) { return BEncElement(*this, b, BOOLEAN_TAG_CODE); }
 
 void AsnBool::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, BOOLEAN_TAG_CODE, BOOLEAN_TAG_CODE, -51);
 }
 
-int AsnBool::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnBool::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnBool::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnBool::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
-void AsnBool::Print(std::ostream& os) const
-{
-    os << (value ? "TRUE" : "FALSE");
-}
+void AsnBool::Print(std::ostream& os) const { os << (value ? "TRUE" : "FALSE"); }
 
-const AsnTypeDesc* AsnBool::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnBool::_getdesc() const { return &_desc; }

@@ -6,10 +6,7 @@
 
 #include <iostream>
 
-const char* AsnDecodeError::what() const noexcept
-{
-    return "BER decoding failed";
-}
+const char* AsnDecodeError::what() const noexcept { return "BER decoding failed"; }
 
 void AsnDecodeFail(const char* text, int code)
 {
@@ -18,10 +15,7 @@ void AsnDecodeFail(const char* text, int code)
     throw AsnDecodeError(code);
 }
 
-void AsnDecodeWarning(const char* text)
-{
-    std::cerr << text << std::endl;
-}
+void AsnDecodeWarning(const char* text) { std::cerr << text << std::endl; }
 
 AsnLen BEncLen(AsnBuf& b, AsnLen len)
 {

@@ -24,10 +24,7 @@ char* AsnBuffer::Encode(char* block, unsigned size, AsnType& value, unsigned& le
     return b.DataPtr();
 }
 
-char* AsnBuffer::Encode(AsnType& value, unsigned& length)
-{
-    return Encode(data, BUFSIZE, value, length);
-}
+char* AsnBuffer::Encode(AsnType& value, unsigned& length) { return Encode(data, BUFSIZE, value, length); }
 
 int AsnBuffer::Decode(const char* octets, unsigned length, AsnType& value)
 {
@@ -43,23 +40,18 @@ int AsnBuffer::Decode(const char* octets, unsigned length, AsnType& value)
         value.BDec(asnBuf, bytesDecoded, &recovery);
     } catch (const AsnDecodeError& e) {
         const char* name = value._getdesc()->name;
-        std::snprintf(line, sizeof line, "Decode for %s failed with code:(%d)\n",
-                      name ? name : "(null)", e.code());
+        std::snprintf(line, sizeof line, "Decode for %s failed with code:(%d)\n", name ? name : "(null)", e.code());
         Error(line);
         return 0;
     } catch (const std::bad_alloc&) {
         const char* name = value._getdesc()->name;
-        std::snprintf(line, sizeof line, "Decode for %s failed: out of memory\n",
-                      name ? name : "(null)");
+        std::snprintf(line, sizeof line, "Decode for %s failed: out of memory\n", name ? name : "(null)");
         Error(line);
         return 0;
     }
     return asnBuf.ReadError() ? 0 : 1;
 }
 
-void AsnBuffer::Error(const char* text)
-{
-    std::cerr << text << std::endl;
-}
+void AsnBuffer::Error(const char* text) { std::cerr << text << std::endl; }
 
 } // namespace Vog

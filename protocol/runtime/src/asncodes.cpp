@@ -10,8 +10,7 @@ const AsnDecodeCodeDesc asnRuntimeCodes[] = {
      "BDecConsBitString: ERROR - a component of a constructed BIT STRING that is not the last "
      "has non-zero unused bits"},
     {-3, "AsnBits", "BDecConsOctetString: ERROR - expecting more data"},
-    {-4, "AsnBits",
-     "BDecConsBitString: ERROR - decoded non-BIT STRING tag inside a constructed BIT STRING"},
+    {-4, "AsnBits", "BDecConsBitString: ERROR - decoded non-BIT STRING tag inside a constructed BIT STRING"},
     {-5, "AsnBool", "AsnBool::BDecContent: ERROR - boolean value too long."},
     {-6, "AsnBool", "AsnBool::BDecContent: ERROR - decoded past end of data "},
     {-7, "AsnInt", "AsnInt::BDecContent: ERROR - integer is too big to decode."},
@@ -23,8 +22,7 @@ const AsnDecodeCodeDesc asnRuntimeCodes[] = {
     {-13, "AsnNull", "AsnNull::BDecContent: ERROR - NULL values len is non-zero"},
     {-14, "AsnOcts", "BDecOctetString: ERROR - decoded past end of data"},
     {-15, "AsnOcts", "BDecConsOctetString: ERROR - attempt to decode past end of data"},
-    {-16, "AsnOcts",
-     "BDecConsOctetString: ERROR - decoded non-OCTET STRING tag inside a constructed OCTET STRING"},
+    {-16, "AsnOcts", "BDecConsOctetString: ERROR - decoded non-OCTET STRING tag inside a constructed OCTET STRING"},
     {-17, "AsnOid", "BDecOctetString: ERROR - decoded past end of data"},
     {-18, "AsnReal", "AsnReal::BDecContent: ERROR - unrecognized 1 octet length real number"},
     {-19, "AsnReal", "AsnReal::BDecContent: ERROR - unsupported base for a binary real number."},
@@ -39,8 +37,7 @@ const AsnDecodeCodeDesc asnRuntimeCodes[] = {
     {-56, "AsnOcts", "AsnOcts::BDec: ERROR tag on OCTET STRING is wrong."},
     {-57, "AsnOid", "AsnOid::BDec: ERROR tag on OBJECT IDENTIFIER is wrong."},
     {-58, "AsnReal", "AsnReal::BDec: ERROR tag on REAL is wrong."},
-    {-80, "AsnType",
-     "ERROR - Attempt to decode an improperly formed ANY type (programming error)."},
+    {-80, "AsnType", "ERROR - Attempt to decode an improperly formed ANY type (programming error)."},
     {-81, "AsnAny", ""},
     {-82, "AsnAny", ""},
     {33, "EXTERNAL", "EXTERNAL::BDec: ERROR - wrong tag"},
@@ -89,7 +86,4 @@ AsnNestingGuard::AsnNestingGuard(int failCode)
     ++nestingDepth;
 }
 
-AsnNestingGuard::~AsnNestingGuard()
-{
-    --nestingDepth;
-}
+AsnNestingGuard::~AsnNestingGuard() { --nestingDepth; }

@@ -6,30 +6,17 @@
 #include <iostream>
 
 const char* const AsnTypeDesc::typenames[16] = {
-    "(void)",  "(alias)",           "INTEGER", "REAL",        "NULL",   "BOOLEAN",
-    "ENUMERATED", "BIT STRING",     "OCTET STRING", "OBJECT IDENTIFIER", "SET", "SEQUENCE",
-    "SET OF",  "SEQUENCE OF",       "CHOICE",  "ANY",
+    "(void)",       "(alias)",           "INTEGER", "REAL",     "NULL",   "BOOLEAN",     "ENUMERATED", "BIT STRING",
+    "OCTET STRING", "OBJECT IDENTIFIER", "SET",     "SEQUENCE", "SET OF", "SEQUENCE OF", "CHOICE",     "ANY",
 };
 
-const AsnModuleDesc* AsnTypeDesc::getmodule() const
-{
-    return module;
-}
+const AsnModuleDesc* AsnTypeDesc::getmodule() const { return module; }
 
-const char* AsnTypeDesc::getname() const
-{
-    return name;
-}
+const char* AsnTypeDesc::getname() const { return name; }
 
-bool AsnTypeDesc::ispdu() const
-{
-    return pdu;
-}
+bool AsnTypeDesc::ispdu() const { return pdu; }
 
-AsnTypeDesc::Type AsnTypeDesc::gettype() const
-{
-    return type;
-}
+AsnTypeDesc::Type AsnTypeDesc::gettype() const { return type; }
 
 // The provider walks descriptors generically, so asking a kind without names
 // is reported and answered with null instead of ending the process.
@@ -41,20 +28,11 @@ const AsnNameDesc* AsnTypeDesc::getnames() const
     return nullptr;
 }
 
-const AsnNameDesc* AsnNamesTypeDesc::getnames() const
-{
-    return names;
-}
+const AsnNameDesc* AsnNamesTypeDesc::getnames() const { return names; }
 
-AsnTypeDesc::Type AsnAliasTypeDesc::gettype() const
-{
-    return alias->gettype();
-}
+AsnTypeDesc::Type AsnAliasTypeDesc::gettype() const { return alias->gettype(); }
 
-const AsnNameDesc* AsnAliasTypeDesc::getnames() const
-{
-    return alias->getnames();
-}
+const AsnNameDesc* AsnAliasTypeDesc::getnames() const { return alias->getnames(); }
 
 int AsnChoiceTypeDesc::choicebyname(const char* wanted) const
 {

@@ -19,16 +19,14 @@ constexpr AsnTag EXTERNAL_BITS_CONS_TAG = 0xA2000000;
 const char* const choiceNames[3] = {"single-ASN1-type", "octet-aligned", "arbitrary"};
 
 // Replaces an owned member with a copy of another's, or with nothing.
-template <class T>
-void CopyMember(T*& mine, const T* theirs)
+template <class T> void CopyMember(T*& mine, const T* theirs)
 {
     T* copy = theirs ? new T(*theirs) : nullptr;
     delete mine;
     mine = copy;
 }
 
-template <class T>
-void PrintMember(std::ostream& os, const char* name, const T* member, bool last)
+template <class T> void PrintMember(std::ostream& os, const char* name, const T* member, bool last)
 {
     PrintIndent(os, indentLevel);
     os << name << ' ';
@@ -53,39 +51,25 @@ EXTERNALChoice::EXTERNALChoice(const EXTERNALChoice& o) : AsnType()
     *this = o;
 }
 
-EXTERNALChoice::~EXTERNALChoice()
-{
-    Release();
-}
+EXTERNALChoice::~EXTERNALChoice() { Release(); }
 
 AsnType* EXTERNALChoice::held() const
 {
     switch (choiceId) {
-    case single_ASN1_typeCid:
-        return single_ASN1_type;
-    case octet_alignedCid:
-        return octet_aligned;
-    case arbitraryCid:
-        return arbitrary;
-    default:
-        return nullptr;
+    case single_ASN1_typeCid: return single_ASN1_type;
+    case octet_alignedCid: return octet_aligned;
+    case arbitraryCid: return arbitrary;
+    default: return nullptr;
     }
 }
 
 void EXTERNALChoice::Release()
 {
     switch (choiceId) {
-    case single_ASN1_typeCid:
-        delete single_ASN1_type;
-        break;
-    case octet_alignedCid:
-        delete octet_aligned;
-        break;
-    case arbitraryCid:
-        delete arbitrary;
-        break;
-    default:
-        break;
+    case single_ASN1_typeCid: delete single_ASN1_type; break;
+    case octet_alignedCid: delete octet_aligned; break;
+    case arbitraryCid: delete arbitrary; break;
+    default: break;
     }
     single_ASN1_type = nullptr;
 }
@@ -106,10 +90,7 @@ EXTERNALChoice& EXTERNALChoice::operator=(const EXTERNALChoice& o)
     return *this;
 }
 
-AsnType* EXTERNALChoice::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* EXTERNALChoice::Clone() const { return CloneOf(*this); }
 
 AsnLen EXTERNALChoice::BEncContent(AsnBuf& b)
 {
@@ -140,8 +121,7 @@ AsnLen EXTERNALChoice::BEncContent(AsnBuf& b)
     }
 }
 
-void EXTERNALChoice::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded,
-                                 ENV_TYPE env)
+void EXTERNALChoice::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     Release();
     if (tag == EXTERNAL_SINGLE_TAG) {
@@ -169,10 +149,7 @@ void EXTERNALChoice::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& 
     }
 }
 
-AsnLen EXTERNALChoice::BEnc(AsnBuf& b)
-{
-    return BEncContent(b);
-}
+AsnLen EXTERNALChoice::BEnc(AsnBuf& b) { return BEncContent(b); }
 
 void EXTERNALChoice::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
@@ -181,15 +158,9 @@ void EXTERNALChoice::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
     BDecContent(b, tag, len, bytesDecoded, env);
 }
 
-int EXTERNALChoice::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int EXTERNALChoice::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int EXTERNALChoice::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int EXTERNALChoice::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void EXTERNALChoice::Print(std::ostream& os) const
 {
@@ -202,10 +173,7 @@ void EXTERNALChoice::Print(std::ostream& os) const
     value->Print(os);
 }
 
-const AsnTypeDesc* EXTERNALChoice::_getdesc() const
-{
-    return &AsnType::_desc;
-}
+const AsnTypeDesc* EXTERNALChoice::_getdesc() const { return &AsnType::_desc; }
 
 AsnType* EXTERNALChoice::_getref(const char* membername, bool create)
 {
@@ -276,10 +244,7 @@ EXTERNAL& EXTERNAL::operator|=(const EXTERNAL& o)
     return *this;
 }
 
-AsnType* EXTERNAL::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* EXTERNAL::Clone() const { return CloneOf(*this); }
 
 AsnLen EXTERNAL::BEncContent(AsnBuf& b)
 {
@@ -322,9 +287,8 @@ void EXTERNAL::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecod
         data_value_descriptor->BDecContent(b, tag, len, own, env);
         tag = BDecTag(b, own, env);
     }
-    if (tag != EXTERNAL_SINGLE_TAG && tag != EXTERNAL_OCTETS_TAG &&
-        tag != EXTERNAL_OCTETS_CONS_TAG && tag != EXTERNAL_BITS_TAG &&
-        tag != EXTERNAL_BITS_CONS_TAG)
+    if (tag != EXTERNAL_SINGLE_TAG && tag != EXTERNAL_OCTETS_TAG && tag != EXTERNAL_OCTETS_CONS_TAG &&
+        tag != EXTERNAL_BITS_TAG && tag != EXTERNAL_BITS_CONS_TAG)
         AsnRuntimeFail(35);
     delete encoding;
     encoding = new EXTERNALChoice;
@@ -353,15 +317,9 @@ void EXTERNAL::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
     BDecContent(b, EXTERNAL_TAG_CODE, len, bytesDecoded, env);
 }
 
-int EXTERNAL::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int EXTERNAL::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int EXTERNAL::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int EXTERNAL::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void EXTERNAL::Print(std::ostream& os) const
 {
@@ -376,10 +334,7 @@ void EXTERNAL::Print(std::ostream& os) const
     os << '}';
 }
 
-const AsnTypeDesc* EXTERNAL::_getdesc() const
-{
-    return &AsnType::_desc;
-}
+const AsnTypeDesc* EXTERNAL::_getdesc() const { return &AsnType::_desc; }
 
 AsnType* EXTERNAL::_getref(const char* membername, bool create)
 {

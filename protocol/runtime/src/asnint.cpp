@@ -6,20 +6,12 @@
 
 #include <ostream>
 
-const AsnNamesTypeDesc AsnInt::_desc(nullptr, nullptr, false, AsnTypeDesc::INTEGER, nullptr,
-                                     nullptr);
-const AsnEnumTypeDesc AsnEnum::_desc(nullptr, nullptr, false, AsnTypeDesc::ENUMERATED, nullptr,
-                                     nullptr);
+const AsnNamesTypeDesc AsnInt::_desc(nullptr, nullptr, false, AsnTypeDesc::INTEGER, nullptr, nullptr);
+const AsnEnumTypeDesc AsnEnum::_desc(nullptr, nullptr, false, AsnTypeDesc::ENUMERATED, nullptr, nullptr);
 
-AsnType* AsnInt::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnInt::Clone() const { return CloneOf(*this); }
 
-AsnLen AsnInt::BEncContent(AsnBuf& b)
-{
-    return BEncSigned(b, value);
-}
+AsnLen AsnInt::BEncContent(AsnBuf& b) { return BEncSigned(b, value); }
 
 void AsnInt::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
 {
@@ -39,52 +31,28 @@ void AsnInt::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded
     value = static_cast<int32_t>(v);
 }
 
-AsnLen AsnInt::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, INTEGER_TAG_CODE);
-}
+AsnLen AsnInt::BEnc(AsnBuf& b) { return BEncElement(*this, b, INTEGER_TAG_CODE); }
 
 void AsnInt::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, INTEGER_TAG_CODE, INTEGER_TAG_CODE, -53);
 }
 
-int AsnInt::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnInt::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnInt::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnInt::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
-void AsnInt::Print(std::ostream& os) const
-{
-    os << value;
-}
+void AsnInt::Print(std::ostream& os) const { os << value; }
 
-const AsnTypeDesc* AsnInt::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnInt::_getdesc() const { return &_desc; }
 
-AsnType* AsnEnum::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnEnum::Clone() const { return CloneOf(*this); }
 
-AsnLen AsnEnum::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, ENUM_TAG_CODE);
-}
+AsnLen AsnEnum::BEnc(AsnBuf& b) { return BEncElement(*this, b, ENUM_TAG_CODE); }
 
 void AsnEnum::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, ENUM_TAG_CODE, ENUM_TAG_CODE, -52);
 }
 
-const AsnTypeDesc* AsnEnum::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnEnum::_getdesc() const { return &_desc; }

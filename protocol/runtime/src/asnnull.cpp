@@ -8,10 +8,7 @@
 
 const AsnTypeDesc AsnNull::_desc(nullptr, nullptr, false, AsnTypeDesc::NULL_TYPE, nullptr);
 
-AsnType* AsnNull::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnNull::Clone() const { return CloneOf(*this); }
 
 void AsnNull::BDecContent(AsnBuf&, AsnTag, AsnLen elmtLen, AsnLen&, ENV_TYPE)
 {
@@ -31,22 +28,10 @@ void AsnNull::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
     BDecElement(*this, b, bytesDecoded, env, NULLTYPE_TAG_CODE, NULLTYPE_TAG_CODE, -55);
 }
 
-int AsnNull::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnNull::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnNull::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnNull::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
-void AsnNull::Print(std::ostream& os) const
-{
-    os << "NULL";
-}
+void AsnNull::Print(std::ostream& os) const { os << "NULL"; }
 
-const AsnTypeDesc* AsnNull::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnNull::_getdesc() const { return &_desc; }

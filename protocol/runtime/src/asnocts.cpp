@@ -27,15 +27,9 @@ char* TerminatedCopy(const char* str, AsnLen len)
 
 } // namespace
 
-AsnOcts::AsnOcts(const char* str) : octetLen(0), octs(nullptr)
-{
-    Set(str);
-}
+AsnOcts::AsnOcts(const char* str) : octetLen(0), octs(nullptr) { Set(str); }
 
-AsnOcts::AsnOcts(const char* str, AsnLen len) : octetLen(0), octs(nullptr)
-{
-    Set(str, len);
-}
+AsnOcts::AsnOcts(const char* str, AsnLen len) : octetLen(0), octs(nullptr) { Set(str, len); }
 
 AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
 {
@@ -43,10 +37,7 @@ AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
         Set(o.octs, o.octetLen);
 }
 
-AsnOcts::~AsnOcts()
-{
-    delete[] octs;
-}
+AsnOcts::~AsnOcts() { delete[] octs; }
 
 void AsnOcts::Clear()
 {
@@ -55,10 +46,7 @@ void AsnOcts::Clear()
     octetLen = 0;
 }
 
-void AsnOcts::Set(const char* str)
-{
-    Set(str, str ? static_cast<AsnLen>(std::strlen(str)) : 0);
-}
+void AsnOcts::Set(const char* str) { Set(str, str ? static_cast<AsnLen>(std::strlen(str)) : 0); }
 
 void AsnOcts::Set(const char* str, AsnLen len)
 {
@@ -94,10 +82,7 @@ void AsnOcts::ReSet(const char* str, AsnLen len)
     Set(str, len);
 }
 
-void AsnOcts::ReSet(const AsnOcts& o)
-{
-    Set(o);
-}
+void AsnOcts::ReSet(const AsnOcts& o) { Set(o); }
 
 bool AsnOcts::OctsEquiv(const AsnOcts& o) const
 {
@@ -106,10 +91,7 @@ bool AsnOcts::OctsEquiv(const AsnOcts& o) const
     return octetLen == 0 || std::memcmp(octs, o.octs, octetLen) == 0;
 }
 
-AsnType* AsnOcts::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnOcts::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnOcts::BEncContent(AsnBuf& b)
 {
@@ -117,8 +99,7 @@ AsnLen AsnOcts::BEncContent(AsnBuf& b)
     return octetLen;
 }
 
-void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded,
-                          ENV_TYPE env)
+void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     Clear();
     if (tag & CONSTRUCTED_TAG_BIT) {
@@ -142,25 +123,16 @@ void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     bytesDecoded += elmtLen;
 }
 
-AsnLen AsnOcts::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, OCTETSTRING_TAG_CODE);
-}
+AsnLen AsnOcts::BEnc(AsnBuf& b) { return BEncElement(*this, b, OCTETSTRING_TAG_CODE); }
 
 void AsnOcts::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, OCTETSTRING_TAG_CODE, OCTETSTRING_CONS_TAG_CODE, -56);
 }
 
-int AsnOcts::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnOcts::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnOcts::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnOcts::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void AsnOcts::Print(std::ostream& os) const
 {
@@ -179,7 +151,4 @@ void AsnOcts::Print(std::ostream& os) const
     os << "\" --";
 }
 
-const AsnTypeDesc* AsnOcts::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnOcts::_getdesc() const { return &_desc; }

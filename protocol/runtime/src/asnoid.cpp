@@ -41,27 +41,18 @@ uint64_t NextSubId(const char* octs, AsnLen len, AsnLen& pos)
 
 } // namespace
 
-AsnOid::AsnOid(const char* encOid, AsnLen len) : octetLen(0), oid(nullptr)
-{
-    Set(encOid, len);
-}
+AsnOid::AsnOid(const char* encOid, AsnLen len) : octetLen(0), oid(nullptr) { Set(encOid, len); }
 
-AsnOid::AsnOid(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-               int32_t a7, int32_t a8, int32_t a9, int32_t a10, int32_t a11)
+AsnOid::AsnOid(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8,
+               int32_t a9, int32_t a10, int32_t a11)
     : octetLen(0), oid(nullptr)
 {
     Set(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
 }
 
-AsnOid::AsnOid(const AsnOid& o) : AsnType(), octetLen(0), oid(nullptr)
-{
-    Set(o.oid, o.octetLen);
-}
+AsnOid::AsnOid(const AsnOid& o) : AsnType(), octetLen(0), oid(nullptr) { Set(o.oid, o.octetLen); }
 
-AsnOid::~AsnOid()
-{
-    delete[] oid;
-}
+AsnOid::~AsnOid() { delete[] oid; }
 
 void AsnOid::Clear()
 {
@@ -88,8 +79,8 @@ void AsnOid::Set(const AsnOid& o)
         Set(o.oid, o.octetLen);
 }
 
-void AsnOid::Set(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                 int32_t a7, int32_t a8, int32_t a9, int32_t a10, int32_t a11)
+void AsnOid::Set(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8,
+                 int32_t a9, int32_t a10, int32_t a11)
 {
     const int32_t more[9] = {a3, a4, a5, a6, a7, a8, a9, a10, a11};
     SetArcs(a1, a2, more, 9);
@@ -111,13 +102,10 @@ void AsnOid::ReSet(const char* encOid, AsnLen len)
     Set(encOid, len);
 }
 
-void AsnOid::ReSet(const AsnOid& o)
-{
-    Set(o);
-}
+void AsnOid::ReSet(const AsnOid& o) { Set(o); }
 
-void AsnOid::ReSet(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                   int32_t a7, int32_t a8, int32_t a9, int32_t a10, int32_t a11)
+void AsnOid::ReSet(uint32_t a1, uint32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8,
+                   int32_t a9, int32_t a10, int32_t a11)
 {
     Set(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
 }
@@ -136,10 +124,7 @@ bool AsnOid::OidEquiv(const AsnOid& o) const
     return octetLen == o.octetLen && (octetLen == 0 || std::memcmp(oid, o.oid, octetLen) == 0);
 }
 
-AsnType* AsnOid::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnOid::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnOid::BEncContent(AsnBuf& b)
 {
@@ -159,25 +144,16 @@ void AsnOid::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded
     bytesDecoded += elmtLen;
 }
 
-AsnLen AsnOid::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, OID_TAG_CODE);
-}
+AsnLen AsnOid::BEnc(AsnBuf& b) { return BEncElement(*this, b, OID_TAG_CODE); }
 
 void AsnOid::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, OID_TAG_CODE, OID_TAG_CODE, -57);
 }
 
-int AsnOid::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnOid::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnOid::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnOid::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
 void AsnOid::Print(std::ostream& os) const
 {
@@ -195,7 +171,4 @@ void AsnOid::Print(std::ostream& os) const
     os << '}';
 }
 
-const AsnTypeDesc* AsnOid::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnOid::_getdesc() const { return &_desc; }

@@ -36,15 +36,10 @@ inline AsnLen BEncSigned(AsnBuf& b, int32_t v)
 }
 
 // A heap copy for Clone: null when memory is short.
-template <class T>
-T* CloneOf(const T& v)
-{
-    return new (std::nothrow) T(v);
-}
+template <class T> T* CloneOf(const T& v) { return new (std::nothrow) T(v); }
 
 // The whole element of a primitive class: content, length, identifier.
-template <class T>
-AsnLen BEncElement(T& v, AsnBuf& b, AsnTag tag)
+template <class T> AsnLen BEncElement(T& v, AsnBuf& b, AsnTag tag)
 {
     AsnLen l = v.BEncContent(b);
     l += BEncLen(b, l);
@@ -56,8 +51,7 @@ AsnLen BEncElement(T& v, AsnBuf& b, AsnTag tag)
 // a string, or tag again), fails with wrongTagCode otherwise, then the length
 // and the content.
 template <class T>
-void BDecElement(T& v, AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env, AsnTag tag, AsnTag altTag,
-                 int wrongTagCode)
+void BDecElement(T& v, AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env, AsnTag tag, AsnTag altTag, int wrongTagCode)
 {
     const AsnTag got = BDecTag(b, bytesDecoded, env);
     if (got != tag && got != altTag)

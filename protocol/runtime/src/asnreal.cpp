@@ -32,10 +32,7 @@ double Scale(double mantissa, int64_t binaryExponent)
 
 } // namespace
 
-AsnType* AsnReal::Clone() const
-{
-    return CloneOf(*this);
-}
+AsnType* AsnReal::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnReal::BEncContent(AsnBuf& b)
 {
@@ -137,49 +134,27 @@ void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
 
     int64_t bitsPerDigit;
     switch ((first >> 4) & 0x03) {
-    case 0:
-        bitsPerDigit = 1;
-        break;
-    case 1:
-        bitsPerDigit = 3;
-        break;
-    case 2:
-        bitsPerDigit = 4;
-        break;
-    default:
-        AsnRuntimeFail(-19);
+    case 0: bitsPerDigit = 1; break;
+    case 1: bitsPerDigit = 3; break;
+    case 2: bitsPerDigit = 4; break;
+    default: AsnRuntimeFail(-19);
     }
     const int64_t scale = (first >> 2) & 0x03;
     const double magnitude = Scale(mantissa, scale + bitsPerDigit * exponent);
     value = (first & 0x40) ? -magnitude : magnitude;
 }
 
-AsnLen AsnReal::BEnc(AsnBuf& b)
-{
-    return BEncElement(*this, b, REAL_TAG_CODE);
-}
+AsnLen AsnReal::BEnc(AsnBuf& b) { return BEncElement(*this, b, REAL_TAG_CODE); }
 
 void AsnReal::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     BDecElement(*this, b, bytesDecoded, env, REAL_TAG_CODE, REAL_TAG_CODE, -58);
 }
 
-int AsnReal::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded)
-{
-    return AsnEncodePdu(*this, b, bytesEncoded);
-}
+int AsnReal::BEncPdu(AsnBuf& b, AsnLen& bytesEncoded) { return AsnEncodePdu(*this, b, bytesEncoded); }
 
-int AsnReal::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded)
-{
-    return AsnDecodePdu(*this, b, bytesDecoded);
-}
+int AsnReal::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*this, b, bytesDecoded); }
 
-void AsnReal::Print(std::ostream& os) const
-{
-    os << value;
-}
+void AsnReal::Print(std::ostream& os) const { os << value; }
 
-const AsnTypeDesc* AsnReal::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnReal::_getdesc() const { return &_desc; }

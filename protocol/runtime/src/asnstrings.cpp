@@ -9,10 +9,8 @@
 
 #include <ostream>
 
-const StringSegmentForm octetStringSegments = {OCTETSTRING_TAG_CODE, OCTETSTRING_CONS_TAG_CODE, -15,
-                                               -16, false};
-const StringSegmentForm bitStringSegments = {BITSTRING_TAG_CODE, BITSTRING_CONS_TAG_CODE, -3, -4,
-                                             true};
+const StringSegmentForm octetStringSegments = {OCTETSTRING_TAG_CODE, OCTETSTRING_CONS_TAG_CODE, -15, -16, false};
+const StringSegmentForm bitStringSegments = {BITSTRING_TAG_CODE, BITSTRING_CONS_TAG_CODE, -3, -4, true};
 
 thread_local uint16_t tailSegUnusedBits = 0;
 
@@ -43,8 +41,7 @@ void PushSegment(AsnBuf& b, AsnLen segLen, const StringSegmentForm& form)
 
 } // namespace
 
-void FillStringStk(AsnBuf& b, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env,
-                   const StringSegmentForm& form)
+void FillStringStk(AsnBuf& b, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env, const StringSegmentForm& form)
 {
     AsnNestingGuard depth(form.shortCode);
     if (elmtLen != INDEFINITE_LEN && elmtLen > b.Remaining())

@@ -26,8 +26,7 @@ extern thread_local uint16_t tailSegUnusedBits;
 // Pushes every primitive segment of a constructed string's content onto
 // strSegStk as it stands in the buffer, descending into nested constructed
 // segments, and adds the octets it read to bytesDecoded.
-void FillStringStk(AsnBuf& b, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env,
-                   const StringSegmentForm& form);
+void FillStringStk(AsnBuf& b, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env, const StringSegmentForm& form);
 
 // Reads the second octet of an end-of-contents marker whose first octet was
 // already read as a zero identifier. A bad or missing octet is only warned

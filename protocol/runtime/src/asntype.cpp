@@ -11,20 +11,13 @@ const AsnTypeDesc AsnType::_desc(nullptr, nullptr, false, AsnTypeDesc::VOID_TYPE
 
 AsnType::~AsnType() = default;
 
-AsnType* AsnType::Clone() const
-{
-    return nullptr;
-}
+AsnType* AsnType::Clone() const { return nullptr; }
 
-void AsnType::BDec(AsnBuf&, AsnLen&, ENV_TYPE)
-{
-    AsnRuntimeFail(-80);
-}
+void AsnType::BDec(AsnBuf&, AsnLen&, ENV_TYPE) { AsnRuntimeFail(-80); }
 
 AsnLen AsnType::BEnc(AsnBuf&)
 {
-    std::cerr << "ERROR - Attempt to encode an improperly formed ANY type (programming error)."
-              << std::endl;
+    std::cerr << "ERROR - Attempt to encode an improperly formed ANY type (programming error)." << std::endl;
     return 0;
 }
 
@@ -33,20 +26,11 @@ void AsnType::Print(std::ostream& os) const
     os << "ERROR - Attempt to print an improperly formed ANY type (programming error)." << '\n';
 }
 
-const AsnTypeDesc* AsnType::_getdesc() const
-{
-    return &_desc;
-}
+const AsnTypeDesc* AsnType::_getdesc() const { return &_desc; }
 
-AsnType* AsnType::_getref(const char*, bool)
-{
-    return nullptr;
-}
+AsnType* AsnType::_getref(const char*, bool) { return nullptr; }
 
-const char* AsnType::_typename() const
-{
-    return AsnTypeDesc::typenames[_getdesc()->type];
-}
+const char* AsnType::_typename() const { return AsnTypeDesc::typenames[_getdesc()->type]; }
 
 std::ostream& operator<<(std::ostream& os, const AsnType& v)
 {
@@ -84,18 +68,12 @@ void PrintIndent(std::ostream& os, uint16_t n)
 thread_local StrStk strSegStk(128, 64);
 
 StrStk::StrStk(int32_t numElmts, int32_t growthSize)
-    : stk(new Elmt[numElmts > 0 ? numElmts : 1]),
-      size(numElmts > 0 ? numElmts : 1),
-      growth(growthSize > 0 ? growthSize : 1),
-      nextFreeElmt(0),
-      totalByteLen(0)
+    : stk(new Elmt[numElmts > 0 ? numElmts : 1]), size(numElmts > 0 ? numElmts : 1),
+      growth(growthSize > 0 ? growthSize : 1), nextFreeElmt(0), totalByteLen(0)
 {
 }
 
-StrStk::~StrStk()
-{
-    delete[] stk;
-}
+StrStk::~StrStk() { delete[] stk; }
 
 void StrStk::Push(char* str, AsnLen len)
 {

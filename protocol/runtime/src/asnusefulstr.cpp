@@ -4,19 +4,13 @@
 
 #include "asnprim.h"
 
-#define VOGMSG_USEFUL_STRING_CODEC(Name, tagNumber, wrongTagCode)                                  \
-    AsnType* Name::Clone() const                                                                   \
-    {                                                                                              \
-        return CloneOf(*this);                                                                     \
-    }                                                                                              \
-    AsnLen Name::BEnc(AsnBuf& b)                                                                   \
-    {                                                                                              \
-        return BEncElement(*this, b, static_cast<AsnTag>(tagNumber) << 24);                        \
-    }                                                                                              \
-    void Name::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)                                 \
-    {                                                                                              \
-        const AsnTag tag = static_cast<AsnTag>(tagNumber) << 24;                                   \
-        BDecElement(*this, b, bytesDecoded, env, tag, tag | CONSTRUCTED_TAG_BIT, wrongTagCode);    \
+#define VOGMSG_USEFUL_STRING_CODEC(Name, tagNumber, wrongTagCode)                                                      \
+    AsnType* Name::Clone() const { return CloneOf(*this); }                                                            \
+    AsnLen Name::BEnc(AsnBuf& b) { return BEncElement(*this, b, static_cast<AsnTag>(tagNumber) << 24); }               \
+    void Name::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)                                                     \
+    {                                                                                                                  \
+        const AsnTag tag = static_cast<AsnTag>(tagNumber) << 24;                                                       \
+        BDecElement(*this, b, bytesDecoded, env, tag, tag | CONSTRUCTED_TAG_BIT, wrongTagCode);                        \
     }
 
 VOGMSG_USEFUL_STRING_CODEC(ObjectDescriptor, 7, 50)

@@ -8,15 +8,9 @@ namespace Vog {
 
 namespace {
 
-int32_t DateNumber(const SYSTEMTIME& st)
-{
-    return st.wYear * 10000 + st.wMonth * 100 + st.wDay;
-}
+int32_t DateNumber(const SYSTEMTIME& st) { return st.wYear * 10000 + st.wMonth * 100 + st.wDay; }
 
-int32_t TimeNumber(const SYSTEMTIME& st)
-{
-    return st.wHour * 10000 + st.wMinute * 100 + st.wSecond;
-}
+int32_t TimeNumber(const SYSTEMTIME& st) { return st.wHour * 10000 + st.wMinute * 100 + st.wSecond; }
 
 void SetDate(SYSTEMTIME& st, int32_t v)
 {
@@ -34,10 +28,7 @@ void SetTime(SYSTEMTIME& st, int32_t t)
 
 } // namespace
 
-VogDate VogConvert::Date(const SYSTEMTIME& st)
-{
-    return VogDate(DateNumber(st));
-}
+VogDate VogConvert::Date(const SYSTEMTIME& st) { return VogDate(DateNumber(st)); }
 
 VogDateTime VogConvert::DateTime(const SYSTEMTIME& st)
 {

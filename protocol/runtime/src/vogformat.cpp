@@ -70,10 +70,7 @@ void Emit(const char* plain, bool localised, UINT digits)
 
 } // namespace
 
-void VogFormat::GetNumberLocaleInfo()
-{
-    LoadNumberLocale();
-}
+void VogFormat::GetNumberLocaleInfo() { LoadNumberLocale(); }
 
 const char* VogFormat::FixedReal(const VogFixedReal& value, bool showZero, bool localised, int)
 {
@@ -127,8 +124,7 @@ const char* VogFormat::Date(const VogDate& date)
 namespace {
 
 // "time date"; a time that does not exist leaves the date alone.
-template <class T>
-const char* FormatDateTime(const T& dateTime)
+template <class T> const char* FormatDateTime(const T& dateTime)
 {
     const std::string date = VogFormat::Date(VogDate(static_cast<int>(dateTime.date)));
     const SYSTEMTIME st = VogConvert::DateTime(dateTime);
@@ -144,14 +140,8 @@ const char* FormatDateTime(const T& dateTime)
 
 } // namespace
 
-const char* VogFormat::DateTime(const VogDateTime& dateTime)
-{
-    return FormatDateTime(dateTime);
-}
+const char* VogFormat::DateTime(const VogDateTime& dateTime) { return FormatDateTime(dateTime); }
 
-const char* VogFormat::DateTime(const VogDateTimeMS& dateTime)
-{
-    return FormatDateTime(dateTime);
-}
+const char* VogFormat::DateTime(const VogDateTimeMS& dateTime) { return FormatDateTime(dateTime); }
 
 } // namespace Vog

@@ -26,7 +26,7 @@ const std::vector<const AsnTypeDesc*>& AllTypes()
     return types;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -25,20 +25,14 @@ public:
     {
         const AsnTypeDesc* d = Resolve(desc);
         switch (d->type) {
-        case AsnTypeDesc::INTEGER:
-            static_cast<AsnInt&>(v) = static_cast<int32_t>(Next() * 1000 + 7);
-            break;
+        case AsnTypeDesc::INTEGER: static_cast<AsnInt&>(v) = static_cast<int32_t>(Next() * 1000 + 7); break;
         case AsnTypeDesc::ENUMERATED: {
             const AsnNameDesc* names = static_cast<const AsnNamesTypeDesc*>(d)->names;
             static_cast<AsnEnum&>(v) = names && names[0].name ? LastName(names) : static_cast<int32_t>(Next());
             break;
         }
-        case AsnTypeDesc::BOOLEAN:
-            static_cast<AsnBool&>(v) = true;
-            break;
-        case AsnTypeDesc::REAL:
-            static_cast<AsnReal&>(v) = Next() + 0.25;
-            break;
+        case AsnTypeDesc::BOOLEAN: static_cast<AsnBool&>(v) = true; break;
+        case AsnTypeDesc::REAL: static_cast<AsnReal&>(v) = Next() + 0.25; break;
         case AsnTypeDesc::OCTET_STRING: {
             const std::string text = "text" + std::to_string(Next());
             static_cast<AsnOcts&>(v) = text.c_str();
@@ -63,11 +57,8 @@ public:
                     Fill(*e, element);
             break;
         }
-        case AsnTypeDesc::CHOICE:
-            FillChoice(v, static_cast<const AsnChoiceTypeDesc*>(d));
-            break;
-        default:
-            break;
+        case AsnTypeDesc::CHOICE: FillChoice(v, static_cast<const AsnChoiceTypeDesc*>(d)); break;
+        default: break;
         }
     }
 
@@ -131,9 +122,7 @@ unsigned CountVariants(const AsnTypeDesc* desc, std::set<const AsnTypeDesc*>& se
             most = std::max(most, CountVariants(m->desc, seen));
         break;
     case AsnTypeDesc::SET_OF:
-    case AsnTypeDesc::SEQUENCE_OF:
-        most = CountVariants(static_cast<const AsnListTypeDesc*>(d)->base, seen);
-        break;
+    case AsnTypeDesc::SEQUENCE_OF: most = CountVariants(static_cast<const AsnListTypeDesc*>(d)->base, seen); break;
     case AsnTypeDesc::CHOICE: {
         unsigned alts = 0;
         for (const AsnChoiceMemberDesc* a = static_cast<const AsnChoiceTypeDesc*>(d)->members; a->name; ++a) {
@@ -143,14 +132,13 @@ unsigned CountVariants(const AsnTypeDesc* desc, std::set<const AsnTypeDesc*>& se
         most = std::max(most, alts);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     seen.erase(d);
     return most;
 }
 
-}  // namespace
+} // namespace
 
 std::string PrintToString(const AsnType& v)
 {

@@ -5,7 +5,7 @@
 #include <halmek/halmek_export.h>
 
 struct TimeValue {
-    int32_t seconds;      // calendar seconds of the local time read as if no daylight saving were in force
+    int32_t seconds; // calendar seconds of the local time read as if no daylight saving were in force
     int32_t milliseconds; // 0..999
 };
 

@@ -152,8 +152,8 @@ public:
             builder.Add(DBPROPSET_DBINIT, id, !FindInit(id) ? nullptr : it != values_.end() ? &it->second : &empty);
         };
         auto addView = [&](DBPROPID id) {
-            bool known = std::find(std::begin(kViewProperties), std::end(kViewProperties), id) !=
-                         std::end(kViewProperties);
+            bool known =
+                std::find(std::begin(kViewProperties), std::end(kViewProperties), id) != std::end(kViewProperties);
             builder.Add(DBPROPSET_VIEW, id, known && views ? &yes : nullptr);
         };
         auto addInfo = [&](DBPROPID id) {
@@ -310,7 +310,7 @@ public:
         if (!pTableID)
             return pIndexID ? Report(DB_E_NOINDEX, IID_IOpenRowset, "Tables are not opened by index.") : E_INVALIDARG;
         bool named = pTableID->eKind == DBKIND_NAME || pTableID->eKind == DBKIND_GUID_NAME ||
-                     pTableID->eKind == DBKIND_PGUID_NAME;
+            pTableID->eKind == DBKIND_PGUID_NAME;
         std::string name = named ? AnsiFromOle(pTableID->uName.pwszName) : std::string();
         TablePtr table = FindTable(name);
         if (!table)

@@ -27,7 +27,7 @@ struct ColumnDef {
 };
 
 struct Row {
-    ULONG id = 0;       // the row handle
+    ULONG id = 0; // the row handle
     LONG bookmark = 0;
     Values values;
     bool deleted = false;
@@ -68,8 +68,8 @@ struct Table {
     std::string description;
     bool system = false;
     std::vector<ColumnDef> columns; // ordinal i + 1
-    std::vector<RowPtr> rows;       // live rows in the table's order
-    std::map<ULONG, RowPtr> byId;   // every row ever made, deleted ones too
+    std::vector<RowPtr> rows; // live rows in the table's order
+    std::map<ULONG, RowPtr> byId; // every row ever made, deleted ones too
     std::vector<Listener*> listeners;
 };
 using TablePtr = std::shared_ptr<Table>;

@@ -65,7 +65,7 @@ bool Matches(const VARIANT& value, const Criterion& c)
     if (op == DBCOMPAREOPS_IGNORE)
         return true;
     bool textOp = op == DBCOMPAREOPS_BEGINSWITH || op == DBCOMPAREOPS_CONTAINS || op == DBCOMPAREOPS_NOTBEGINSWITH ||
-                  op == DBCOMPAREOPS_NOTCONTAINS;
+        op == DBCOMPAREOPS_NOTCONTAINS;
     bool valueNull = IsNull(value), operandNull = IsNull(c.value);
     if (textOp) {
         if (valueNull || operandNull)
@@ -146,9 +146,9 @@ HRESULT ReadValue(IDataConvert* convert, const DBBINDING& binding, const BYTE* d
     VariantInit(&value);
     DBSTATUS converted = DBSTATUS_S_OK;
     DBLENGTH outLength = 0;
-    HRESULT hr = convert->DataConvert(source, DBTYPE_VARIANT, length, &outLength,
-                                      const_cast<BYTE*>(data + binding.obValue), &value, sizeof value, status,
-                                      &converted, binding.bPrecision, binding.bScale, flags);
+    HRESULT hr =
+        convert->DataConvert(source, DBTYPE_VARIANT, length, &outLength, const_cast<BYTE*>(data + binding.obValue),
+                             &value, sizeof value, status, &converted, binding.bPrecision, binding.bScale, flags);
     if (FAILED(hr))
         return hr;
     if (converted == DBSTATUS_S_ISNULL || IsNull(value)) {

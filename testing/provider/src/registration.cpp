@@ -25,8 +25,8 @@ HRESULT RegisterTestProvider()
     static HRESULT registered = S_OK;
     std::call_once(once, [] {
         DWORD cookie = 0;
-        registered = CoRegisterClassObject(CLSID_TestProvider, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                           &cookie);
+        registered =
+            CoRegisterClassObject(CLSID_TestProvider, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     });
     if (FAILED(registered))
         return registered;

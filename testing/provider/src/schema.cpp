@@ -56,15 +56,16 @@ bool HasParameters(const Table& t)
 
 TablePtr TablesSchema(ULONG n, const VARIANT* r)
 {
-    TablePtr schema = NewTable("TABLES", {Text("TABLE_CATALOG"), Text("TABLE_SCHEMA"), Text("TABLE_NAME"),
-                                          Text("TABLE_TYPE"), Text("TABLE_GUID"), Text("DESCRIPTION"),
-                                          Number("TABLE_PROPID"), Number("DATE_CREATED", DBTYPE_DBTIMESTAMP),
-                                          Number("DATE_MODIFIED", DBTYPE_DBTIMESTAMP)});
+    TablePtr schema =
+        NewTable("TABLES",
+                 {Text("TABLE_CATALOG"), Text("TABLE_SCHEMA"), Text("TABLE_NAME"), Text("TABLE_TYPE"),
+                  Text("TABLE_GUID"), Text("DESCRIPTION"), Number("TABLE_PROPID"),
+                  Number("DATE_CREATED", DBTYPE_DBTIMESTAMP), Number("DATE_MODIFIED", DBTYPE_DBTIMESTAMP)});
     for (const TablePtr& t : AllTables()) {
         std::string type = t->system ? "SYSTEM TABLE" : "TABLE";
         if (Allows(n, r, 2, t->name) && Allows(n, r, 3, type))
-            AppendRow(*schema, {Null(), Null(), Of(t->name), Of(type), Null(), Of(t->description), Null(), Null(),
-                                Null()});
+            AppendRow(*schema,
+                      {Null(), Null(), Of(t->name), Of(type), Null(), Of(t->description), Null(), Null(), Null()});
     }
     return schema;
 }
@@ -133,15 +134,16 @@ TablePtr ColumnsSchema(ULONG n, const VARIANT* r)
 
 TablePtr ProceduresSchema(ULONG n, const VARIANT* r)
 {
-    TablePtr schema = NewTable("PROCEDURES", {Text("PROCEDURE_CATALOG"), Text("PROCEDURE_SCHEMA"),
-                                              Text("PROCEDURE_NAME"), Number("PROCEDURE_TYPE", DBTYPE_I2),
-                                              Text("PROCEDURE_DEFINITION"), Text("DESCRIPTION"),
-                                              Number("DATE_CREATED", DBTYPE_DBTIMESTAMP),
-                                              Number("DATE_MODIFIED", DBTYPE_DBTIMESTAMP)});
+    TablePtr schema =
+        NewTable("PROCEDURES",
+                 {Text("PROCEDURE_CATALOG"), Text("PROCEDURE_SCHEMA"), Text("PROCEDURE_NAME"),
+                  Number("PROCEDURE_TYPE", DBTYPE_I2), Text("PROCEDURE_DEFINITION"), Text("DESCRIPTION"),
+                  Number("DATE_CREATED", DBTYPE_DBTIMESTAMP), Number("DATE_MODIFIED", DBTYPE_DBTIMESTAMP)});
     for (const TablePtr& t : AllTables())
         if (HasParameters(*t) && Allows(n, r, 2, t->name))
-            AppendRow(*schema, {Null(), Null(), Of(t->name), CComVariant(static_cast<SHORT>(2)), Null(),
-                                Of(t->description), Null(), Null()});
+            AppendRow(*schema,
+                      {Null(), Null(), Of(t->name), CComVariant(static_cast<SHORT>(2)), Null(), Of(t->description),
+                       Null(), Null()});
     return schema;
 }
 
@@ -216,24 +218,26 @@ TablePtr SchemaTable(const GUID& schema, ULONG cRestrictions, const VARIANT rgRe
 
 TablePtr ColumnsTable(const Table& table, bool bookmarks)
 {
-    TablePtr columns = NewTable(table.name + " columns",
-                                {Text("DBCOLUMN_IDNAME"), Text("DBCOLUMN_GUID"), Number("DBCOLUMN_PROPID"),
-                                 Text("DBCOLUMN_NAME"), Number("DBCOLUMN_NUMBER"), Number("DBCOLUMN_TYPE", DBTYPE_I2),
-                                 Text("DBCOLUMN_TYPEINFO"), Number("DBCOLUMN_COLUMNSIZE"),
-                                 Number("DBCOLUMN_PRECISION", DBTYPE_I2), Number("DBCOLUMN_SCALE", DBTYPE_I2),
-                                 Number("DBCOLUMN_FLAGS"), Text("DBCOLUMN_DESCRIPTION")});
+    TablePtr columns =
+        NewTable(table.name + " columns",
+                 {Text("DBCOLUMN_IDNAME"), Text("DBCOLUMN_GUID"), Number("DBCOLUMN_PROPID"), Text("DBCOLUMN_NAME"),
+                  Number("DBCOLUMN_NUMBER"), Number("DBCOLUMN_TYPE", DBTYPE_I2), Text("DBCOLUMN_TYPEINFO"),
+                  Number("DBCOLUMN_COLUMNSIZE"), Number("DBCOLUMN_PRECISION", DBTYPE_I2),
+                  Number("DBCOLUMN_SCALE", DBTYPE_I2), Number("DBCOLUMN_FLAGS"), Text("DBCOLUMN_DESCRIPTION")});
     if (bookmarks)
-        AppendRow(*columns, {Of("bookmark"), Of(com::GuidToString(DBCOL_SPECIALCOL)), CComVariant(2), Of("<<Bookmark>>"),
-                             CComVariant(0), CComVariant(static_cast<SHORT>(DBTYPE_I4)), Null(), CComVariant(4),
-                             CComVariant(static_cast<SHORT>(10)), CComVariant(static_cast<SHORT>(255)),
-                             CComVariant(static_cast<LONG>(0x111)), Of("<<Bookmark>>")});
+        AppendRow(*columns,
+                  {Of("bookmark"), Of(com::GuidToString(DBCOL_SPECIALCOL)), CComVariant(2), Of("<<Bookmark>>"),
+                   CComVariant(0), CComVariant(static_cast<SHORT>(DBTYPE_I4)), Null(), CComVariant(4),
+                   CComVariant(static_cast<SHORT>(10)), CComVariant(static_cast<SHORT>(255)),
+                   CComVariant(static_cast<LONG>(0x111)), Of("<<Bookmark>>")});
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns[i];
         std::string text = c.column.description.empty() ? c.column.name : c.column.description;
-        AppendRow(*columns, {Of(c.column.name), Null(), Null(), Of(text), CComVariant(static_cast<LONG>(i + 1)),
-                             CComVariant(static_cast<SHORT>(c.column.type)), Null(),
-                             CComVariant(static_cast<LONG>(c.size)), CComVariant(static_cast<SHORT>(c.precision)),
-                             CComVariant(static_cast<SHORT>(255)), CComVariant(static_cast<LONG>(c.flags)), Of(text)});
+        AppendRow(*columns,
+                  {Of(c.column.name), Null(), Null(), Of(text), CComVariant(static_cast<LONG>(i + 1)),
+                   CComVariant(static_cast<SHORT>(c.column.type)), Null(), CComVariant(static_cast<LONG>(c.size)),
+                   CComVariant(static_cast<SHORT>(c.precision)), CComVariant(static_cast<SHORT>(255)),
+                   CComVariant(static_cast<LONG>(c.flags)), Of(text)});
     }
     return columns;
 }

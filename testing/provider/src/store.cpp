@@ -36,7 +36,8 @@ VARTYPE KeptAs(DBTYPE type)
     case DBTYPE_WSTR:
     case DBTYPE_BSTR: return VT_BSTR;
     case DBTYPE_DECIMAL: return VT_DECIMAL;
-    case DBTYPE_DBDATE: case DBTYPE_DBTIMESTAMP: return VT_DATE;
+    case DBTYPE_DBDATE:
+    case DBTYPE_DBTIMESTAMP: return VT_DATE;
     default: return VT_I4;
     }
 }
@@ -44,8 +45,10 @@ VARTYPE KeptAs(DBTYPE type)
 DBLENGTH SizeOf(DBTYPE type)
 {
     switch (type) {
-    case DBTYPE_I2: case DBTYPE_BOOL: return 2;
-    case DBTYPE_I8: case DBTYPE_R8: return 8;
+    case DBTYPE_I2:
+    case DBTYPE_BOOL: return 2;
+    case DBTYPE_I8:
+    case DBTYPE_R8: return 8;
     case DBTYPE_STR: return 255;
     case DBTYPE_WSTR: return 255;
     case DBTYPE_BSTR: return sizeof(BSTR);
@@ -62,7 +65,8 @@ BYTE PrecisionOf(DBTYPE type)
     case DBTYPE_I2: return 5;
     case DBTYPE_I4: return 10;
     case DBTYPE_I8: return 19;
-    case DBTYPE_R8: case DBTYPE_DECIMAL: return 15;
+    case DBTYPE_R8:
+    case DBTYPE_DECIMAL: return 15;
     default: return 255;
     }
 }
@@ -100,10 +104,10 @@ void Place(detail::Table& table, const detail::RowPtr& row)
         table.rows.push_back(row);
         return;
     }
-    auto at = std::upper_bound(table.rows.begin(), table.rows.end(), row, [key](const detail::RowPtr& a,
-                                                                                const detail::RowPtr& b) {
-        return detail::CompareValues(a->values[key], b->values[key]) < 0;
-    });
+    auto at = std::upper_bound(table.rows.begin(), table.rows.end(), row,
+                               [key](const detail::RowPtr& a, const detail::RowPtr& b) {
+                                   return detail::CompareValues(a->values[key], b->values[key]) < 0;
+                               });
     table.rows.insert(at, row);
 }
 
@@ -270,7 +274,7 @@ TablePtr NewTable(const std::string& name, const std::vector<Column>& columns)
         def.precision = PrecisionOf(c.type);
         bool fixed = c.type != DBTYPE_STR && c.type != DBTYPE_WSTR && c.type != DBTYPE_BSTR;
         def.flags = (fixed ? DBCOLUMNFLAGS_ISFIXEDLENGTH : 0) | (c.nullable ? DBCOLUMNFLAGS_MAYBENULL : 0) |
-                    (c.key ? DBCOLUMNFLAGS_KEYCOLUMN : 0) | (c.references.empty() ? 0 : DBCOLUMNFLAGS_ISBOOKMARK);
+            (c.key ? DBCOLUMNFLAGS_KEYCOLUMN : 0) | (c.references.empty() ? 0 : DBCOLUMNFLAGS_ISBOOKMARK);
         table->columns.push_back(def);
     }
     return table;

@@ -108,7 +108,8 @@ private:
             if (Stem(mod->file) != mod->name)
                 Error(mod->loc, "module " + mod->name + " must stand in a file named " + mod->name + ".asn");
             if (byName.count(mod->name)) {
-                Error(mod->loc, "module " + mod->name + " is defined twice (also " + byName[mod->name]->loc.str() + ")");
+                Error(mod->loc,
+                      "module " + mod->name + " is defined twice (also " + byName[mod->name]->loc.str() + ")");
                 continue;
             }
             byName[mod->name] = mod.get();
@@ -136,8 +137,9 @@ private:
                 const bool defined = std::any_of(realMod.types.begin(), realMod.types.end(),
                                                  [&](const auto& r) { return r->name == t->name; });
                 if (!defined)
-                    Error(realMod.loc, "module " + realMod.name + " does not define " + t->name +
-                                           ", which its stub " + t->loc.str() + " defined");
+                    Error(realMod.loc,
+                          "module " + realMod.name + " does not define " + t->name + ", which its stub " +
+                              t->loc.str() + " defined");
             }
         }
         for (auto& mod : schema_.modules)
@@ -150,8 +152,9 @@ private:
             for (auto& t : mod->types) {
                 auto it = schema_.types.find(t->name);
                 if (it != schema_.types.end()) {
-                    Error(t->loc, "type " + t->name + " is already defined at " + it->second->loc.str() +
-                                      " (all modules share one C++ namespace)");
+                    Error(t->loc,
+                          "type " + t->name + " is already defined at " + it->second->loc.str() +
+                              " (all modules share one C++ namespace)");
                     continue;
                 }
                 if (IsRuntimeName(t->name))
@@ -174,14 +177,15 @@ private:
         auto imp = imported.find(ref.name);
         if (imp != imported.end()) {
             if (!imp->second)
-                return;  // the import itself was reported
+                return; // the import itself was reported
             ref.resolved = schema_.types.at(ref.name);
             return;
         }
         auto any = schema_.types.find(ref.name);
         if (any != schema_.types.end())
-            Error(ref.loc, ref.name + " is defined in module " + any->second->module->name + " but " + mod.name +
-                               " does not import it");
+            Error(ref.loc,
+                  ref.name + " is defined in module " + any->second->module->name + " but " + mod.name +
+                      " does not import it");
         else
             Error(ref.loc, "type " + ref.name + " is not defined");
     }
@@ -354,15 +358,17 @@ private:
                 // The tag number is the alternative's choiceId.
                 auto [idIt, freshId] = ids.emplace(m.tag->number, &m);
                 if (!freshId)
-                    Error(m.loc, "alternatives " + idIt->second->name + " and " + m.name + " of " + t.name +
-                                     " share the tag number " + std::to_string(m.tag->number));
+                    Error(m.loc,
+                          "alternatives " + idIt->second->name + " and " + m.name + " of " + t.name +
+                              " share the tag number " + std::to_string(m.tag->number));
                 TagMember(m, true);
                 m.byPointer = true;
                 for (uint32_t tag : m.acceptedTags) {
                     auto [it, fresh] = used.emplace(tag, &m);
                     if (!fresh)
-                        Error(m.loc, "alternatives " + it->second->name + " and " + m.name + " of " + t.name +
-                                         " share an identifier");
+                        Error(m.loc,
+                              "alternatives " + it->second->name + " and " + m.name + " of " + t.name +
+                                  " share an identifier");
                 }
             }
             break;
@@ -373,8 +379,7 @@ private:
             break;
         case Kind::Alias:
         case Kind::Enumerated:
-        case Kind::BitString:
-            break;
+        case Kind::BitString: break;
         }
     }
 
@@ -407,13 +412,10 @@ private:
                 t->bdecCode = site(*t, t->name + "::BDec: ERROR - wrong tag");
                 t->elementCode = site(*t, "Unexpected Tag");
                 break;
-            case Kind::Choice:
-                t->choiceCode = site(*t, "ERROR - unexpected tag in CHOICE");
-                break;
+            case Kind::Choice: t->choiceCode = site(*t, "ERROR - unexpected tag in CHOICE"); break;
             case Kind::Alias:
             case Kind::Enumerated:
-            case Kind::BitString:
-                break;
+            case Kind::BitString: break;
             }
         }
     }
@@ -430,8 +432,9 @@ private:
                     m.cppName += "_";
                 auto [it, fresh] = cpp.emplace(m.cppName, &m);
                 if (!fresh)
-                    Error(m.loc, "'" + m.name + "' and '" + it->second->name + "' of " + t->name +
-                                     " become the same C++ name " + m.cppName);
+                    Error(m.loc,
+                          "'" + m.name + "' and '" + it->second->name + "' of " + t->name +
+                              " become the same C++ name " + m.cppName);
             }
             const NameScope nscope = t->kind == Kind::BitString ? NameScope::NamedBit : NameScope::EnumValue;
             std::map<std::string, const NamedNumber*> cppNames;
@@ -441,8 +444,9 @@ private:
                     nn.cppName += "_";
                 auto [it, fresh] = cppNames.emplace(nn.cppName, &nn);
                 if (!fresh)
-                    Error(nn.loc, "'" + nn.name + "' and '" + it->second->name + "' of " + t->name +
-                                      " become the same C++ name " + nn.cppName);
+                    Error(nn.loc,
+                          "'" + nn.name + "' and '" + it->second->name + "' of " + t->name +
+                              " become the same C++ name " + nn.cppName);
             }
         }
     }
@@ -470,27 +474,27 @@ private:
 
     void CheckHeaderCycles()
     {
-        std::map<const Module*, int> state;  // 1 visiting, 2 done
-        std::function<bool(const Module*, std::vector<const Module*>&)> visit =
-            [&](const Module* m, std::vector<const Module*>& path) {
-                if (state[m] == 2)
-                    return true;
-                if (state[m] == 1) {
-                    std::string cycle;
-                    for (const Module* p : path)
-                        cycle += p->name + " -> ";
-                    Error(m->loc, "modules need each other's classes complete: " + cycle + m->name);
-                    return false;
-                }
-                state[m] = 1;
-                path.push_back(m);
-                for (const Module* d : schema_.headerDeps[m])
-                    if (!visit(d, path))
-                        return false;
-                path.pop_back();
-                state[m] = 2;
+        std::map<const Module*, int> state; // 1 visiting, 2 done
+        std::function<bool(const Module*, std::vector<const Module*>&)> visit = [&](const Module* m,
+                                                                                    std::vector<const Module*>& path) {
+            if (state[m] == 2)
                 return true;
-            };
+            if (state[m] == 1) {
+                std::string cycle;
+                for (const Module* p : path)
+                    cycle += p->name + " -> ";
+                Error(m->loc, "modules need each other's classes complete: " + cycle + m->name);
+                return false;
+            }
+            state[m] = 1;
+            path.push_back(m);
+            for (const Module* d : schema_.headerDeps[m])
+                if (!visit(d, path))
+                    return false;
+            path.pop_back();
+            state[m] = 2;
+            return true;
+        };
         for (const auto& m : schema_.modules) {
             std::vector<const Module*> path;
             if (!visit(m.get(), path))
@@ -504,7 +508,7 @@ private:
     std::vector<std::string> errors_;
 };
 
-}  // namespace
+} // namespace
 
 Schema Analyse(std::vector<std::unique_ptr<Module>> real, std::vector<std::unique_ptr<Module>> stubs)
 {
@@ -512,4 +516,4 @@ Schema Analyse(std::vector<std::unique_ptr<Module>> real, std::vector<std::uniqu
     return a.Run(std::move(real), std::move(stubs));
 }
 
-}  // namespace asngen
+} // namespace asngen

@@ -18,4 +18,4 @@ uint32_t TagWord(TagClass cls, bool constructed, uint32_t number);
 // used only where no real module of the same name exists.
 Schema Analyse(std::vector<std::unique_ptr<Module>> real, std::vector<std::unique_ptr<Module>> stubs);
 
-}  // namespace asngen
+} // namespace asngen

@@ -20,11 +20,11 @@ namespace asngen {
 
 // Which generated class a name lives in decides which of its own names are taken.
 enum class NameScope {
-    Type,         // a class in namespace Vog
-    SeqMember,    // a data member of a SEQUENCE
-    ChoiceAlt,    // a pointer in a CHOICE's union, and its ...Cid enumerator
-    EnumValue,    // an enumerator of an ENUMERATED class (derived from AsnEnum)
-    NamedBit,     // an enumerator of a BIT STRING class (derived from AsnBits)
+    Type, // a class in namespace Vog
+    SeqMember, // a data member of a SEQUENCE
+    ChoiceAlt, // a pointer in a CHOICE's union, and its ...Cid enumerator
+    EnumValue, // an enumerator of an ENUMERATED class (derived from AsnEnum)
+    NamedBit, // an enumerator of a BIT STRING class (derived from AsnBits)
 };
 
 std::string CppName(const std::string& schemaName, NameScope scope);
@@ -33,4 +33,4 @@ std::string CppName(const std::string& schemaName, NameScope scope);
 // refers to them unqualified inside namespace Vog.
 bool IsRuntimeName(const std::string& name);
 
-}  // namespace asngen
+} // namespace asngen

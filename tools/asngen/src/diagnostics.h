@@ -12,8 +12,7 @@ namespace asngen {
 
 class SchemaError : public std::runtime_error {
 public:
-    SchemaError(const Location& loc, const std::string& message)
-        : std::runtime_error(loc.str() + ": error: " + message)
+    SchemaError(const Location& loc, const std::string& message) : std::runtime_error(loc.str() + ": error: " + message)
     {
     }
 };
@@ -35,4 +34,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace asngen
+} // namespace asngen

@@ -53,4 +53,4 @@ bool IsEmptySequence(const TypeRef& ref)
     return t && t->kind == Kind::Sequence && t->members.empty();
 }
 
-}  // namespace asngen::emit
+} // namespace asngen::emit

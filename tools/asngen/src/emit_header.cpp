@@ -57,7 +57,8 @@ void EmitAlias(std::ostream& o, const TypeDef& t)
         o << "    " << n << "(const char* str, AsnLen len) : " << b << "(str, len) {}\n";
         o << "    " << n << "(const " << b << "& o) : " << b << "(o) {}\n";
         o << "    " << n << "(const " << n << "& o) : " << b << "(o) {}\n";
-        o << "    " << n << "& operator=(const " << n << "& o)\n    {\n        ReSet(o);\n        return *this;\n    }\n";
+        o << "    " << n << "& operator=(const " << n
+          << "& o)\n    {\n        ReSet(o);\n        return *this;\n    }\n";
         o << "    " << n << "& operator=(const char* str)\n    {\n        ReSet(str);\n        return *this;\n    }\n";
         break;
     case Base::BitString:
@@ -67,7 +68,8 @@ void EmitAlias(std::ostream& o, const TypeDef& t)
             o << "    " << n << "(const AsnBits& o) : " << b << "(o) {}\n";
         o << "    " << n << "(const " << b << "& o) : " << b << "(o) {}\n";
         o << "    " << n << "(const " << n << "& o) : " << b << "(o) {}\n";
-        o << "    " << n << "& operator=(const " << n << "& o)\n    {\n        ReSet(o);\n        return *this;\n    }\n";
+        o << "    " << n << "& operator=(const " << n
+          << "& o)\n    {\n        ReSet(o);\n        return *this;\n    }\n";
         break;
     case Base::Integer:
     case Base::Enumerated:
@@ -219,9 +221,11 @@ void EmitSetOf(std::ostream& o, const TypeDef& t)
     o << "    " << e << "* Curr() const { return curr ? curr->elmt : nullptr; }\n";
     o << "    " << e << "* Next() const { return curr && curr->next ? curr->next->elmt : nullptr; }\n";
     o << "    " << e << "* Prev() const { return curr && curr->prev ? curr->prev->elmt : nullptr; }\n";
-    o << "    " << e << "* GoNext()\n    {\n        if (curr)\n            curr = curr->next;\n"
+    o << "    " << e
+      << "* GoNext()\n    {\n        if (curr)\n            curr = curr->next;\n"
          "        return curr ? curr->elmt : nullptr;\n    }\n";
-    o << "    " << e << "* GoPrev()\n    {\n        if (curr)\n            curr = curr->prev;\n"
+    o << "    " << e
+      << "* GoPrev()\n    {\n        if (curr)\n            curr = curr->prev;\n"
          "        return curr ? curr->elmt : nullptr;\n    }\n";
     o << "    void SetCurrToFirst() { curr = first; }\n";
     o << "    void SetCurrToLast() { curr = last; }\n";
@@ -245,7 +249,7 @@ void EmitSetOf(std::ostream& o, const TypeDef& t)
     o << "    void RemoveAll();\n};\n\n";
 }
 
-}  // namespace
+} // namespace
 
 std::string EmitHeader(const Schema& schema, const Module& mod)
 {
@@ -294,4 +298,4 @@ std::string EmitAllModulesHeader(const Schema& schema)
     return o.str();
 }
 
-}  // namespace asngen
+} // namespace asngen

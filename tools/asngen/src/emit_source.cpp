@@ -48,9 +48,7 @@ void EncodeElement(std::ostream& o, const Member& m, const std::string& obj, con
         o << ind << "l = " << obj << ".BEncContent(b);\n";
         o << ind << "l += BEncLen(b, l);\n";
         break;
-    case Base::Choice:
-        o << ind << "l = " << obj << ".BEncContent(b);\n";
-        break;
+    case Base::Choice: o << ind << "l = " << obj << ".BEncContent(b);\n"; break;
     }
     if (m.explicitTag) {
         if (m.innerWrittenTag)
@@ -282,14 +280,15 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
                 DecodeElementContent(o, m, obj, "seqBytesDecoded", 0, "        ");
             }
             if (i + 1 < ms.size()) {
-                const bool restOptional =
-                    std::all_of(ms.begin() + static_cast<long>(i) + 1, ms.end(), [](const Member& r) { return r.optional; });
+                const bool restOptional = std::all_of(ms.begin() + static_cast<long>(i) + 1, ms.end(),
+                                                      [](const Member& r) { return r.optional; });
                 if (restOptional) {
                     o << "        if (seqBytesDecoded == elmtLen0) {\n"
                          "            bytesDecoded += seqBytesDecoded;\n            return;\n        }\n";
                     o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
                     o << "        if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
-                         "            SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n            return;\n        }\n";
+                         "            SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n            return;\n        "
+                         "}\n";
                 } else {
                     o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
                 }
@@ -301,7 +300,8 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         }
         o << "    bytesDecoded += seqBytesDecoded;\n";
         o << "    if (elmtLen0 == INDEFINITE_LEN)\n        BDecEoc(b, bytesDecoded, env);\n";
-        o << "    else if (seqBytesDecoded != elmtLen0)\n        AsnDecodeFail(\"ERROR - Length discrepancy on sequence.\", "
+        o << "    else if (seqBytesDecoded != elmtLen0)\n        AsnDecodeFail(\"ERROR - Length discrepancy on "
+             "sequence.\", "
           << t.lengthCode << ");\n}\n\n";
     }
 
@@ -426,7 +426,8 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
     o << "    default:\n        return 0;\n    }\n}\n\n";
     o << "AsnLen " << n << "::BEnc(AsnBuf& b)\n{\n    return BEncContent(b);\n}\n\n";
 
-    o << "void " << n << "::BDecContent(AsnBuf& b, AsnTag tag1, AsnLen elmtLen1, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
+    o << "void " << n
+      << "::BDecContent(AsnBuf& b, AsnTag tag1, AsnLen elmtLen1, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
       << "    switch (tag1) {\n";
     for (const auto& a : alts) {
         for (uint32_t tag : a.acceptedTags)
@@ -442,7 +443,8 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
         }
         o << "        break;\n";
     }
-    o << "    default:\n        AsnDecodeFail(\"ERROR - unexpected tag in CHOICE\", " << t.choiceCode << ");\n    }\n}\n\n";
+    o << "    default:\n        AsnDecodeFail(\"ERROR - unexpected tag in CHOICE\", " << t.choiceCode
+      << ");\n    }\n}\n\n";
     o << "void " << n << "::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
       << "    const AsnTag tag = BDecTag(b, bytesDecoded, env);\n"
       << "    const AsnLen elmtLen = BDecLen(b, bytesDecoded, env);\n"
@@ -464,7 +466,8 @@ void EmitSetOf(std::ostream& o, const TypeDef& t)
     const std::string& n = t.cppName;
     const std::string e = ClassOf(t.ref);
 
-    o << n << "::" << n << "(const " << n << "& o) : AsnType(), count(0), first(nullptr), curr(nullptr), last(nullptr)\n"
+    o << n << "::" << n << "(const " << n
+      << "& o) : AsnType(), count(0), first(nullptr), curr(nullptr), last(nullptr)\n"
       << "{\n    *this = o;\n}\n\n";
     o << n << "::~" << n << "()\n{\n    RemoveAll();\n}\n\n";
     o << "void " << n << "::RemoveAll()\n{\n    while (first) {\n        curr = first;\n"
@@ -514,7 +517,8 @@ void EmitSetOf(std::ostream& o, const TypeDef& t)
       << "    unsigned long index = 0;\n    char extra = 0;\n"
       << "    if (std::sscanf(membername, \"insert %lu%c\", &index, &extra) == 1) {\n"
       << "        if (index == count)\n            return Append();\n"
-      << "        if (index < count) {\n            SetCurrElmt(index);\n            return InsertBefore();\n        }\n"
+      << "        if (index < count) {\n            SetCurrElmt(index);\n            return InsertBefore();\n        "
+         "}\n"
       << "        return nullptr;\n    }\n"
       << "    if (std::sscanf(membername, \"%lu%c\", &index, &extra) == 1 && index < count) {\n"
       << "        SetCurrElmt(index);\n        return Curr();\n    }\n    return nullptr;\n}\n\n";
@@ -639,7 +643,7 @@ void EmitDecodeCodes(std::ostream& o, const Schema& schema, const Module& mod)
     o << "    {0, nullptr, nullptr},\n};\n\n";
 }
 
-}  // namespace
+} // namespace
 
 std::string EmitSource(const Schema& schema, const Module& mod)
 {
@@ -699,4 +703,4 @@ std::string EmitAllModulesSource(const Schema& schema)
     return o.str();
 }
 
-}  // namespace asngen
+} // namespace asngen

@@ -29,6 +29,6 @@ const TypeDef* Underlying(const TypeRef& ref);
 // A SEQUENCE without members, through any aliases.
 bool IsEmptySequence(const TypeRef& ref);
 
-}  // namespace emit
+} // namespace emit
 
-}  // namespace asngen
+} // namespace asngen

@@ -12,7 +12,7 @@ bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) !
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-}  // namespace
+} // namespace
 
 std::vector<Token> Tokenize(const std::string& file, const std::string& text)
 {
@@ -103,4 +103,4 @@ std::vector<Token> Tokenize(const std::string& file, const std::string& text)
     return tokens;
 }
 
-}  // namespace asngen
+} // namespace asngen

@@ -23,4 +23,4 @@ struct Token {
 // Throws SchemaError on a character that belongs to no token.
 std::vector<Token> Tokenize(const std::string& file, const std::string& text);
 
-}  // namespace asngen
+} // namespace asngen

@@ -65,7 +65,7 @@ int Usage()
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -110,7 +110,8 @@ int main(int argc, char** argv)
         const asngen::Schema schema = asngen::Analyse(std::move(real), std::move(stubModules));
         const fs::path out(outDir);
         for (const auto& name : emitOnly) {
-            if (std::none_of(schema.modules.begin(), schema.modules.end(), [&](const auto& m) { return m->name == name; }))
+            if (std::none_of(schema.modules.begin(), schema.modules.end(),
+                             [&](const auto& m) { return m->name == name; }))
                 throw std::runtime_error("error: --emit names no module: " + name);
         }
         for (const auto& mod : schema.modules) {

@@ -72,9 +72,9 @@ private:
     [[noreturn]] void Fail(const std::string& expected) const
     {
         const Token& t = Peek();
-        const std::string got = t.kind == TokenKind::End         ? "end of file"
-                                : t.kind == TokenKind::Directive ? "the directive '--@ " + t.text + "'"
-                                                                 : "'" + t.text + "'";
+        const std::string got = t.kind == TokenKind::End ? "end of file"
+            : t.kind == TokenKind::Directive             ? "the directive '--@ " + t.text + "'"
+                                                         : "'" + t.text + "'";
         throw SchemaError(t.loc, "expected " + expected + ", found " + got);
     }
     const Token& ExpectIdent(const std::string& what)
@@ -295,8 +295,9 @@ private:
             return ref;
         }
         if (IsWord("SEQUENCE") || IsWord("CHOICE") || IsWord("ENUMERATED") || (IsWord("SET") && IsWord("OF", 1)))
-            throw SchemaError(Peek().loc, Peek().text + " written in place" + where +
-                                              "; define it as a type of its own and name it here");
+            throw SchemaError(Peek().loc,
+                              Peek().text + " written in place" + where +
+                                  "; define it as a type of its own and name it here");
         const Token& t = ExpectIdent("a type");
         if (!IsUpper(t.text))
             throw SchemaError(t.loc, "'" + t.text + "' is no type name (type names begin with a capital)");
@@ -345,7 +346,8 @@ private:
                 throw SchemaError(Peek().loc, "extension markers are not supported");
             const Token& n = ExpectIdent(choice ? "an alternative name" : "a member name");
             if (IsUpper(n.text))
-                throw SchemaError(n.loc, "'" + n.text + "': member names begin with a small letter (is the name missing?)");
+                throw SchemaError(n.loc,
+                                  "'" + n.text + "': member names begin with a small letter (is the name missing?)");
             Member m;
             m.name = n.text;
             m.loc = n.loc;
@@ -383,7 +385,7 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Module> ParseModule(const std::string& file, const std::string& text)
 {
@@ -391,4 +393,4 @@ std::unique_ptr<Module> ParseModule(const std::string& file, const std::string& 
     return p.Run();
 }
 
-}  // namespace asngen
+} // namespace asngen

@@ -11,4 +11,4 @@ namespace asngen {
 
 std::unique_ptr<Module> ParseModule(const std::string& file, const std::string& text);
 
-}  // namespace asngen
+} // namespace asngen

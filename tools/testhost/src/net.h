@@ -10,27 +10,28 @@
 namespace testhost {
 
 class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
 
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void Reset();
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void Reset();
 
- private:
-  int fd_ = -1;
+private:
+    int fd_ = -1;
 };
 
 // Dotted IPv4 text to an address in network order; throws std::invalid_argument.
@@ -45,14 +46,14 @@ std::uint16_t LocalPort(const Fd& fd);
 
 // A readiness descriptor that other threads use to wake the host's thread.
 class Waker {
- public:
-  Waker();
-  void Wake() const;
-  void Drain() const;
-  int fd() const { return fd_.get(); }
+public:
+    Waker();
+    void Wake() const;
+    void Drain() const;
+    int fd() const { return fd_.get(); }
 
- private:
-  Fd fd_;
+private:
+    Fd fd_;
 };
 
 } // namespace testhost

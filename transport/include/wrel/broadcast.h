@@ -23,8 +23,7 @@ constexpr int WREL_BC_MAX_PACKET = 30000;
 // handle goes to shmemOut. The sender block serves C receivers with E
 // entries each and a ring of D bytes; the client block N packet entries and
 // M bytes of data; the third block is the daemons' own.
-WREL_API void* GetBCSSharedMemory(void** shmemOut, int32_t key, int receivers, int entries, int ringSize,
-                                  int create);
+WREL_API void* GetBCSSharedMemory(void** shmemOut, int32_t key, int receivers, int entries, int ringSize, int create);
 WREL_API void* GetBCCSharedMemory(void** shmemOut, int32_t key, int packets, int dataSize, int create);
 WREL_API void* GetBCRSharedMemory(void** shmemOut, int32_t key, int create);
 
@@ -47,8 +46,7 @@ WREL_API int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* confi
 WREL_API int WRELBCServerConnect(WRELBCServerHandle handle);
 WREL_API int WRELBCServerSetActive(WRELBCServerHandle handle, int active);
 WREL_API int WRELBCServerDisconnect(WRELBCServerHandle handle);
-WREL_API int WRELBCServerStartPacket(WRELBCServerHandle handle, uint32_t word, int type, const void* data,
-                                     int length);
+WREL_API int WRELBCServerStartPacket(WRELBCServerHandle handle, uint32_t word, int type, const void* data, int length);
 WREL_API int WRELBCServerAddMessage(WRELBCServerHandle handle, int type, const void* data, int length);
 WREL_API int WRELBCServerEndPacket(WRELBCServerHandle handle);
 WREL_API int WRELBCServerResetPacket(WRELBCServerHandle handle);

@@ -85,7 +85,7 @@ struct PluginPktRecvInfo {
 
 struct PluginConnectInfo {
     uint32_t address; // network order
-    int32_t port;     // host order
+    int32_t port; // host order
     PluginPktContext* pktContext;
 };
 
@@ -111,10 +111,10 @@ struct PluginFunctions {
     int32_t (*OnConnectToServer)(void* instance, PluginConnectInfo* info);
     int32_t (*OnClientConnect)(void* instance, void* info);
     int32_t (*OnClientDisconnect)(void* instance, void* info);
-    int32_t (*AddMsg)(void* instance, PluginMsgInfo* info, const void* data, int32_t length, void* output,
-                      int32_t room, int32_t* outputLength);
-    int32_t (*GetMsg)(void* instance, PluginMsgInfo* info, const void* data, int32_t length, void* output,
-                      int32_t room, int32_t* outputLength);
+    int32_t (*AddMsg)(void* instance, PluginMsgInfo* info, const void* data, int32_t length, void* output, int32_t room,
+                      int32_t* outputLength);
+    int32_t (*GetMsg)(void* instance, PluginMsgInfo* info, const void* data, int32_t length, void* output, int32_t room,
+                      int32_t* outputLength);
     int32_t (*SendToNet)(void* instance, PluginPktInfo* info, const void* body, int32_t length, void* output,
                          int32_t room, int32_t* outputLength);
     int32_t (*RecvFromNet)(void* instance, PluginPktInfo* info, const void* body, int32_t length, void* output,

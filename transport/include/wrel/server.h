@@ -34,8 +34,7 @@ WREL_API int WRELServerRecv(WRELServerHandle handle, int timeout, int packetClas
 WREL_API int WRELServerNumMessages(WRELServerHandle handle, int* countOut);
 WREL_API int WRELServerGetMessage(WRELServerHandle handle, int index, int* typeOut, void* buffer, int size,
                                   int* lengthOut);
-WREL_API int WRELServerMessage(WRELServerHandle handle, int index, int* typeOut, const void** dataOut,
-                               int* lengthOut);
+WREL_API int WRELServerMessage(WRELServerHandle handle, int index, int* typeOut, const void** dataOut, int* lengthOut);
 WREL_API int WRELServerMessageType(WRELServerHandle handle, int index, int* typeOut);
 WREL_API int WRELServerMessageSeqnum(WRELServerHandle handle, int index, uint32_t* sequenceOut);
 WREL_API int WRELServerMessageAddress(WRELServerHandle handle, int index, uint32_t* addressOut);

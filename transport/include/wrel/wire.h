@@ -12,19 +12,19 @@
 extern "C" {
 
 struct WRELPktHdr {
-    uint8_t type;          // 2 for every packet of this protocol
+    uint8_t type; // 2 for every packet of this protocol
     uint8_t reserved;
     uint16_t flags;
-    uint32_t address;      // network order, filled by the server side
+    uint32_t address; // network order, filled by the server side
     uint32_t sequence;
     uint16_t messageCount;
-    uint16_t totalLength;  // the whole packet, header included
+    uint16_t totalLength; // the whole packet, header included
 };
 
 struct WRELMsg {
     uint16_t type;
-    uint16_t length;       // data bytes that follow the header
-    uint32_t address;      // network order
+    uint16_t length; // data bytes that follow the header
+    uint32_t address; // network order
     uint16_t packetSlot;
     uint16_t clientSlot;
     uint32_t packetSequence;
@@ -57,7 +57,7 @@ struct BCConnectInfo {
     uint32_t word0;
     uint32_t word1;
     uint32_t word2;
-    uint32_t address;      // network order
+    uint32_t address; // network order
     uint32_t word4;
     uint32_t word5;
     uint32_t word6;

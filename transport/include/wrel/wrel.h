@@ -93,12 +93,12 @@ struct WRELClientMessage {
     uint16_t clientSlot;
     uint16_t packetSlot;
     const void* message; // the message's header in wire form, data behind it
-    const void* packet;  // the packet that carries it, in wire form
+    const void* packet; // the packet that carries it, in wire form
 };
 
 // Shared functions.
-WREL_API int CreateSocket(SOCKET* socketOut, int kind, uint16_t port, uint32_t address, int sendSize,
-                          int recvSize, int noDelay, uint32_t localAddress);
+WREL_API int CreateSocket(SOCKET* socketOut, int kind, uint16_t port, uint32_t address, int sendSize, int recvSize,
+                          int noDelay, uint32_t localAddress);
 WREL_API uint32_t GetDefaultNetmask(uint32_t address);
 WREL_API int CheckAddressAndNetmask(uint32_t address, uint32_t mask);
 WREL_API uint32_t MergeAddressAndNetmask(uint32_t address, uint32_t mask);
@@ -118,8 +118,7 @@ WREL_API int WRELVersionInteger();
 WREL_API int WRELVersionProtocol();
 
 // The client handle.
-WREL_API int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* service,
-                        const char* hostType);
+WREL_API int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* service, const char* hostType);
 // Options 1 to 3 take a text (a const char* carried in the value), the
 // others an integer.
 WREL_API int WRELSetOption(WRELHandle handle, int option, intptr_t value);
@@ -130,8 +129,7 @@ WREL_API int WRELDisconnect(WRELHandle handle);
 // Connection, packets and replies.
 WREL_API int WRELConnect(WRELHandle handle);
 WREL_API int WRELSend(WRELHandle handle, int type, const void* data, int length, int flags, uint32_t userValue);
-WREL_API int WRELStartPacket(WRELHandle handle, int type, const void* data, int length, int flags,
-                             uint32_t userValue);
+WREL_API int WRELStartPacket(WRELHandle handle, int type, const void* data, int length, int flags, uint32_t userValue);
 WREL_API int WRELAddMessage(WRELHandle handle, int type, const void* data, int length, uint32_t userValue);
 WREL_API int WRELSpaceLeft(WRELHandle handle, int* roomOut);
 WREL_API int WRELEndPacket(WRELHandle handle);
@@ -164,4 +162,3 @@ WREL_API void PrintToEventLog(int level, const char* location, int systemError, 
     __attribute__((format(printf, 4, 5)));
 
 } // extern "C"
-

@@ -225,8 +225,8 @@ int main(int argc, char** argv)
             int32_t value = 0;
             in >> part >> index >> field >> value;
             const size_t at = part == "client" ? ClientSlot(static_cast<int>(index)) + field
-                              : part == "queue" ? Queue() + 12 * index + field
-                                                : field;
+                : part == "queue"              ? Queue() + 12 * index + field
+                                               : field;
             Put(at, value);
             std::cout << "ok" << std::endl;
         } else if (command == "header") {

@@ -83,7 +83,7 @@ COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
 namespace com {
 
 struct ClassRegistration {
-    const char* progId = nullptr;                   // "Vendor.Thing.1"; may be null
+    const char* progId = nullptr; // "Vendor.Thing.1"; may be null
     const char* versionIndependentProgId = nullptr; // "Vendor.Thing"; may be null
     const char* description = nullptr;
     const char* threadingModel = "Apartment"; // "Apartment", "Free", "Both"; null: none
@@ -91,7 +91,8 @@ struct ClassRegistration {
 
 // Writes a class's registration as described above, for modulePath, in one
 // registry rewrite; SELFREG_E_CLASS when the registry refuses.
-COM_API HRESULT RegisterClassEntry(REFCLSID clsid, const ClassRegistration& registration, const std::string& modulePath);
+COM_API HRESULT RegisterClassEntry(REFCLSID clsid, const ClassRegistration& registration,
+                                   const std::string& modulePath);
 // Removes CLSID\{clsid}, and each ProgID key only when it still names this
 // class (so that another server's registration under the same name survives).
 COM_API HRESULT UnregisterClassEntry(REFCLSID clsid, const ClassRegistration& registration);

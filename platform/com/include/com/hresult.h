@@ -27,7 +27,8 @@ constexpr unsigned SEVERITY_ERROR = 1;
 
 constexpr HRESULT HRESULT_FROM_WIN32(LONG error)
 {
-    return error <= 0 ? static_cast<HRESULT>(error) : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_WIN32, static_cast<unsigned>(error));
+    return error <= 0 ? static_cast<HRESULT>(error)
+                      : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_WIN32, static_cast<unsigned>(error));
 }
 
 #define MAKE_SCODE(sev, fac, code) MAKE_HRESULT(sev, fac, code)

@@ -21,35 +21,29 @@
 using LPUNKNOWN = struct IUnknown*;
 
 // The IID of an interface type; specialised by COM_DECLARE_INTERFACE.
-template <class Interface>
-struct ComInterfaceId;
+template <class Interface> struct ComInterfaceId;
 
 // Declares interface Interface with IID IID_<Interface> given as text.
-#define COM_DECLARE_INTERFACE(Interface, text)                                                                        \
+#define COM_DECLARE_INTERFACE(Interface, text)                                                                         \
     struct Interface;                                                                                                  \
     inline constexpr IID IID_##Interface = com::MakeGuid(text);                                                        \
-    template <>                                                                                                        \
-    struct ComInterfaceId<Interface> {                                                                                 \
+    template <> struct ComInterfaceId<Interface> {                                                                     \
         static constexpr const IID& value = IID_##Interface;                                                           \
     }
 
 // Binds an interface to an IID declared elsewhere.
 #define COM_BIND_INTERFACE_IID(Interface, iid)                                                                         \
     struct Interface;                                                                                                  \
-    template <>                                                                                                        \
-    struct ComInterfaceId<Interface> {                                                                                 \
+    template <> struct ComInterfaceId<Interface> {                                                                     \
         static constexpr const IID& value = iid;                                                                       \
     }
 
-template <class Interface>
-constexpr const IID& IidOf()
-{
-    return ComInterfaceId<Interface>::value;
-}
+template <class Interface> constexpr const IID& IidOf() { return ComInterfaceId<Interface>::value; }
 
 // For QueryInterface and creation calls: IID_PPV_ARGS(&p) gives the IID of
 // p's type and the out pointer.
-#define IID_PPV_ARGS(pp) IidOf<std::remove_pointer_t<std::remove_pointer_t<decltype(pp)>>>(), reinterpret_cast<void**>(pp)
+#define IID_PPV_ARGS(pp)                                                                                               \
+    IidOf<std::remove_pointer_t<std::remove_pointer_t<decltype(pp)>>>(), reinterpret_cast<void**>(pp)
 
 COM_DECLARE_INTERFACE(IUnknown, "00000000-0000-0000-C000-000000000046");
 struct IUnknown {
@@ -57,8 +51,7 @@ struct IUnknown {
     STDMETHOD_(ULONG, AddRef)() = 0;
     STDMETHOD_(ULONG, Release)() = 0;
 
-    template <class Interface>
-    HRESULT QueryInterface(Interface** object)
+    template <class Interface> HRESULT QueryInterface(Interface** object)
     {
         return QueryInterface(IidOf<Interface>(), reinterpret_cast<void**>(object));
     }

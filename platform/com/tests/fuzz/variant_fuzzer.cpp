@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text.m_str[i] = static_cast<OLECHAR>(data[i]);
     CComVariant source(text);
     // Not R4: seven digits do not always survive a float.
-    const VARTYPE targets[] = {VT_I1,  VT_I2,  VT_I4, VT_I8, VT_UI1,     VT_UI2,  VT_UI4, VT_UI8,
+    const VARTYPE targets[] = {VT_I1,  VT_I2,   VT_I4, VT_I8, VT_UI1,     VT_UI2,  VT_UI4, VT_UI8,
                                VT_INT, VT_UINT, VT_R8, VT_CY, VT_DECIMAL, VT_BOOL, VT_DATE};
     for (VARTYPE vt : targets) {
         CComVariant value, written, back, rewritten;

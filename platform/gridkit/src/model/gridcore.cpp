@@ -104,7 +104,6 @@ BOOL CGXGridCore::SetFrozenCols(ROWCOL frozenCols, ROWCOL headerCols, UINT flags
 
 void CGXGridCore::OnTestGridDimension(ROWCOL, ROWCOL) {}
 
-
 BOOL CGXGridCore::IsValidCell(ROWCOL row, ROWCOL col)
 {
     return m_pParam && row != GX_INVALID && col != GX_INVALID && row <= GetRowCount() && col <= GetColCount();

@@ -32,9 +32,7 @@ BOOL CGXGridCore::ProcessKeys(CWnd*, UINT message, UINT key, UINT repeatCount, U
     if (IsEditing()) {
         switch (key) {
         // A refused text keeps the edit going; the key is used either way.
-        case VK_RETURN:
-            EndEditing(TRUE);
-            return TRUE;
+        case VK_RETURN: EndEditing(TRUE); return TRUE;
         case VK_ESCAPE: return EndEditing(FALSE);
         case VK_TAB:
             if (EndEditing(TRUE))

@@ -3,10 +3,7 @@
 
 #include <mfc/wnd.h>
 
-int CGXGridCore::GetScrollBarMode(int bar) const
-{
-    return bar == SB_VERT ? m_nVertScrollMode : m_nHorzScrollMode;
-}
+int CGXGridCore::GetScrollBarMode(int bar) const { return bar == SB_VERT ? m_nVertScrollMode : m_nHorzScrollMode; }
 
 void CGXGridCore::SetScrollBarMode(int bar, int mode, BOOL redraw)
 {

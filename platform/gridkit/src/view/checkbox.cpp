@@ -10,8 +10,9 @@ constexpr int kBoxSize = 13;
 
 CString CGXCheckBox::CheckedValue(const CGXStyle& style)
 {
-    return style.GetIncludeUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED) ? style.GetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED)
-                                                                      : CString("1");
+    return style.GetIncludeUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED)
+        ? style.GetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED)
+        : CString("1");
 }
 
 CString CGXCheckBox::UncheckedValue(const CGXStyle& style)

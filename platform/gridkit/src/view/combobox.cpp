@@ -94,7 +94,10 @@ BOOL CGXComboBox::GetCurrentText(CString& text)
     return TRUE;
 }
 
-BOOL CGXComboBox::OnValidate(const CString& text, const CGXStyle& style) { return text.IsEmpty() || Accepts(style, text); }
+BOOL CGXComboBox::OnValidate(const CString& text, const CGXStyle& style)
+{
+    return text.IsEmpty() || Accepts(style, text);
+}
 
 BOOL CGXComboBox::IsChangeNotification(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -18,8 +18,8 @@ BOOL ReadValue(const CString& text, COleDateTime& when)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char rest = 0;
-    int fields = std::sscanf(text.GetString(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
-                             &second, &rest);
+    int fields =
+        std::sscanf(text.GetString(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &rest);
     if (fields == 3 || fields == 5 || fields == 6) {
         when = COleDateTime(year, month, day, hour, minute, second);
         return when.GetStatus() == COleDateTime::valid;

@@ -32,8 +32,7 @@ public:
         CGXNoOleDataObjectProxy proxy(data);
         return m_grid.OnGridDropData(&proxy, effect, point);
     }
-    DROPEFFECT OnDropEx(CWnd*, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList,
-                        CPoint point) override
+    DROPEFFECT OnDropEx(CWnd*, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point) override
     {
         CGXNoOleDataObjectProxy proxy(data);
         return m_grid.OnGridDropEx(&proxy, dropDefault, dropList, point);
@@ -179,8 +178,7 @@ BOOL CGXGridCore::OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CG
 
 BOOL CGXGridCore::OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data)
 {
-    return m_pParam && !m_pParam->IsRefuseDrops() && (m_dndTargetFlags & GX_DNDTEXT) &&
-        data->IsDataAvailable(CF_TEXT);
+    return m_pParam && !m_pParam->IsRefuseDrops() && (m_dndTargetFlags & GX_DNDTEXT) && data->IsDataAvailable(CF_TEXT);
 }
 
 BOOL CGXGridCore::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD, CPoint point)

@@ -18,10 +18,7 @@ UINT FindReplaceMessage()
     return message;
 }
 
-CPoint PointOf(LPARAM lParam)
-{
-    return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-}
+CPoint PointOf(LPARAM lParam) { return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); }
 
 } // namespace
 
@@ -32,10 +29,8 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
     answer = 0;
     UINT flags = static_cast<UINT>(wParam);
     switch (message) {
-    case WM_KEYDOWN:
-        return OnGridKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
-    case WM_CHAR:
-        return ProcessKeys(GridWnd(), WM_CHAR, flags, LOWORD(lParam), HIWORD(lParam));
+    case WM_KEYDOWN: return OnGridKeyDown(flags, LOWORD(lParam), HIWORD(lParam));
+    case WM_CHAR: return ProcessKeys(GridWnd(), WM_CHAR, flags, LOWORD(lParam), HIWORD(lParam));
     case WM_COMMAND:
     case WM_NOTIFY:
         // The editor of the current cell tells its changes to the grid.
@@ -46,22 +41,14 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
             return TRUE;
         }
         return FALSE;
-    case WM_LBUTTONDOWN:
-        return OnGridLButtonDown(flags, PointOf(lParam));
-    case WM_LBUTTONUP:
-        return OnGridLButtonUp(flags, PointOf(lParam));
-    case WM_LBUTTONDBLCLK:
-        return DoLButtonDblClk(flags, PointOf(lParam));
-    case WM_MBUTTONDOWN:
-        return OnGridMButtonDown(flags, PointOf(lParam));
-    case WM_MBUTTONUP:
-        return OnGridMButtonUp(flags, PointOf(lParam));
-    case WM_RBUTTONDOWN:
-        return OnGridRButtonDown(flags, PointOf(lParam));
-    case WM_RBUTTONUP:
-        return OnGridRButtonUp(flags, PointOf(lParam));
-    case WM_MOUSEMOVE:
-        return OnGridMouseMove(flags, PointOf(lParam));
+    case WM_LBUTTONDOWN: return OnGridLButtonDown(flags, PointOf(lParam));
+    case WM_LBUTTONUP: return OnGridLButtonUp(flags, PointOf(lParam));
+    case WM_LBUTTONDBLCLK: return DoLButtonDblClk(flags, PointOf(lParam));
+    case WM_MBUTTONDOWN: return OnGridMButtonDown(flags, PointOf(lParam));
+    case WM_MBUTTONUP: return OnGridMButtonUp(flags, PointOf(lParam));
+    case WM_RBUTTONDOWN: return OnGridRButtonDown(flags, PointOf(lParam));
+    case WM_RBUTTONUP: return OnGridRButtonUp(flags, PointOf(lParam));
+    case WM_MOUSEMOVE: return OnGridMouseMove(flags, PointOf(lParam));
     case WM_VSCROLL:
     case WM_HSCROLL:
         return OnGridScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -72,8 +59,7 @@ BOOL CGXGridCore::OnGridWndProc(UINT message, WPARAM wParam, LPARAM lParam, LRES
             return FALSE;
         answer = OnGridSetCursor(LOWORD(lParam), HIWORD(lParam));
         return answer;
-    case WM_MOUSEWHEEL:
-        return OnGridMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam));
+    case WM_MOUSEWHEEL: return OnGridMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam));
     case WM_GETDLGCODE:
         // The grid moves its current cell with every key, Tab and Enter too.
         answer = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -30,12 +30,9 @@ BOOL CGXGridCore::HitStep(UINT button, UINT flags, CPoint point, WORD state)
     ROWCOL dragRow = row == GX_INVALID ? m_mouse.hitRow : row;
     ROWCOL dragCol = col == GX_INVALID ? m_mouse.hitCol : col;
     switch (button) {
-    case MK_LBUTTON:
-        return OnLButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
-    case MK_MBUTTON:
-        return OnMButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
-    default:
-        return OnRButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
+    case MK_LBUTTON: return OnLButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
+    case MK_MBUTTON: return OnMButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
+    default: return OnRButtonHitRowCol(m_mouse.hitRow, m_mouse.hitCol, dragRow, dragCol, point, flags, state);
     }
 }
 
@@ -109,12 +106,9 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT flags, CPoint point)
 BOOL CGXGridCore::OnGridMouseMove(UINT flags, CPoint point)
 {
     switch (m_mouse.mode) {
-    case MouseState::none:
-        return FALSE;
+    case MouseState::none: return FALSE;
     case MouseState::colWidth:
-    case MouseState::rowHeight:
-        TrackTo(point, FALSE);
-        return TRUE;
+    case MouseState::rowHeight: TrackTo(point, FALSE); return TRUE;
     default:
         if (std::abs(point.x - m_mouse.start.x) > kDragDistance || std::abs(point.y - m_mouse.start.y) > kDragDistance)
             m_mouse.moved = TRUE;

@@ -20,9 +20,8 @@ int ClampToInt(LONGLONG value) { return static_cast<int>(std::clamp<LONGLONG>(va
 // The scrolled bands of one axis that lie wholly in the viewport.
 int WholeScrolledBands(const std::vector<Band>& bands, ROWCOL frozen, LONG limit)
 {
-    return static_cast<int>(std::count_if(bands.begin(), bands.end(), [&](const Band& band) {
-        return band.index > frozen && band.end() <= limit;
-    }));
+    return static_cast<int>(std::count_if(
+        bands.begin(), bands.end(), [&](const Band& band) { return band.index > frozen && band.end() <= limit; }));
 }
 
 } // namespace
@@ -50,7 +49,8 @@ void GridWidget::RequestRepaint(UINT flags)
     if (m_posted)
         return;
     m_posted = true;
-    QMetaObject::invokeMethod(this, [this] { Flush(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Flush(false); }, Qt::QueuedConnection);
 }
 
 void GridWidget::Flush(bool now)
@@ -73,10 +73,10 @@ void GridWidget::Flush(bool now)
                 const Band* band = layout.Row(row);
                 if (!band)
                     continue;
-                auto first = std::find_if(cols.begin(), cols.end(),
-                                          [&](const Band& c) { return c.index >= span.first; });
-                auto last = std::find_if(cols.rbegin(), cols.rend(),
-                                         [&](const Band& c) { return c.index <= span.second; });
+                auto first =
+                    std::find_if(cols.begin(), cols.end(), [&](const Band& c) { return c.index >= span.first; });
+                auto last =
+                    std::find_if(cols.rbegin(), cols.rend(), [&](const Band& c) { return c.index <= span.second; });
                 if (first == cols.end() || last == cols.rend() || first->start > last->start)
                     continue;
                 region += QRect(first->start, band->start, last->end() - first->start, band->size);
@@ -146,8 +146,8 @@ void GridWidget::SyncScrollBars()
     };
     sync(SB_VERT, verticalScrollBar(), grid->GetRowCount(), grid->GetFrozenRows(), grid->GetTopRow(), layout.Rows(),
          viewport.cy);
-    sync(SB_HORZ, horizontalScrollBar(), grid->GetColCount(), grid->GetFrozenCols(), grid->GetLeftCol(),
-         layout.Cols(), viewport.cx);
+    sync(SB_HORZ, horizontalScrollBar(), grid->GetColCount(), grid->GetFrozenCols(), grid->GetLeftCol(), layout.Cols(),
+         viewport.cx);
     m_syncing = false;
 }
 

@@ -26,7 +26,9 @@ QWidget* CGXView::CreateWidget(const CREATESTRUCT&, QWidget* parent) { return ne
 
 LRESULT CGXView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto base = [](CWnd& wnd, UINT m, WPARAM w, LPARAM l) { return static_cast<CGXView&>(wnd).CView::WindowProc(m, w, l); };
+    auto base = [](CWnd& wnd, UINT m, WPARAM w, LPARAM l) {
+        return static_cast<CGXView&>(wnd).CView::WindowProc(m, w, l);
+    };
     CGXGridCore* grid = GetGridCore();
     return grid ? GXGridWindowProc(*this, *grid, message, wParam, lParam, base) : base(*this, message, wParam, lParam);
 }

@@ -11,8 +11,7 @@
 namespace {
 
 // A control that edits gets its identifier as its editor's control id.
-template <typename Control>
-void RegisterIfMissing(CGXGridCore& grid, WORD id)
+template <typename Control> void RegisterIfMissing(CGXGridCore& grid, WORD id)
 {
     if (grid.GetRegisteredControl(id))
         return;

@@ -61,8 +61,8 @@ GridLayout GridLayout::Of(CGXGridCore& grid)
 
 const Band* GridLayout::Find(const std::vector<Band>& bands, ROWCOL index)
 {
-    auto it = std::lower_bound(bands.begin(), bands.end(), index,
-                               [](const Band& band, ROWCOL i) { return band.index < i; });
+    auto it =
+        std::lower_bound(bands.begin(), bands.end(), index, [](const Band& band, ROWCOL i) { return band.index < i; });
     // Frozen bands come first and have lower indexes than the scrolled
     // ones, so the bands are in index order.
     return it != bands.end() && it->index == index ? &*it : nullptr;

@@ -102,8 +102,7 @@ BOOL IsHeader(CGXGridCore& grid, ROWCOL row, ROWCOL col)
 // keeps its own, its frame marks it.
 void MarkSelection(CGXGridCore& grid, ROWCOL row, ROWCOL col, CGXStyle& style)
 {
-    if (grid.IsPrinting() || IsHeader(grid, row, col) || grid.IsCurrentCell(row, col) ||
-        !grid.IsCellSelected(row, col))
+    if (grid.IsPrinting() || IsHeader(grid, row, col) || grid.IsCurrentCell(row, col) || !grid.IsCellSelected(row, col))
         return;
     style.SetInterior(GetSysColor(COLOR_HIGHLIGHT)).SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
 }

@@ -169,11 +169,8 @@ TEST(BrowserGridTest, RecordCommandsMoveAndTheirStatesFollow)
         BOOL above, below;
     };
     const std::vector<Step> steps = {
-        {ID_RECORD_NEXT, 2, TRUE, TRUE},
-        {ID_RECORD_LAST, 5, TRUE, FALSE},
-        {ID_RECORD_NEXT, 5, TRUE, FALSE},
-        {ID_RECORD_PREV, 4, TRUE, TRUE},
-        {ID_RECORD_FIRST, 1, FALSE, TRUE},
+        {ID_RECORD_NEXT, 2, TRUE, TRUE}, {ID_RECORD_LAST, 5, TRUE, FALSE},  {ID_RECORD_NEXT, 5, TRUE, FALSE},
+        {ID_RECORD_PREV, 4, TRUE, TRUE}, {ID_RECORD_FIRST, 1, FALSE, TRUE},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command);

@@ -91,10 +91,18 @@ TEST(KitStrings, TheKitsNamesAreStringsOfItsModule)
         UINT id;
         const char* text;
     } cases[] = {
-        {GX_IDS_STYLE_BOOLEAN, "Boolean"}, {GX_IDS_STYLE_NUMERIC, "Numeric"},   {GX_IDS_STYLE_CURRENCY, "Currency"},
-        {GX_IDS_STYLE_DATETIME, "Date and Time"}, {GX_IDS_STYLE_TEXT, "Text"}, {GX_IDS_STYLE_BINARY, "Binary"},
-        {GX_IDS_STYLE_MEMO, "Memo"},       {GX_IDS_STYLE_GUID, "GUID"},         {GX_IDS_COLOR_GRIDLINES, "Grid Lines"},
-        {GX_IDS_COLOR_HEADERS, "Headers"}, {GX_IDS_COLOR_BACKGROUND, "Background"}, {GX_IDS_COLOR_OUTLINE, "Outline"},
+        {GX_IDS_STYLE_BOOLEAN, "Boolean"},
+        {GX_IDS_STYLE_NUMERIC, "Numeric"},
+        {GX_IDS_STYLE_CURRENCY, "Currency"},
+        {GX_IDS_STYLE_DATETIME, "Date and Time"},
+        {GX_IDS_STYLE_TEXT, "Text"},
+        {GX_IDS_STYLE_BINARY, "Binary"},
+        {GX_IDS_STYLE_MEMO, "Memo"},
+        {GX_IDS_STYLE_GUID, "GUID"},
+        {GX_IDS_COLOR_GRIDLINES, "Grid Lines"},
+        {GX_IDS_COLOR_HEADERS, "Headers"},
+        {GX_IDS_COLOR_BACKGROUND, "Background"},
+        {GX_IDS_COLOR_OUTLINE, "Outline"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

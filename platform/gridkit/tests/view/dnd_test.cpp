@@ -78,8 +78,8 @@ struct DragAndDrop : testing::Test {
     void SetUp() override
     {
         GXInit();
-        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "grids", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 900, 400, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, AFX_WND_CLASS, "grids", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 900, 400, nullptr, nullptr));
         ASSERT_TRUE(source.Create(WS_VISIBLE, CRect(0, 0, 440, 380), &parent, 501));
         ASSERT_TRUE(target.Create(WS_VISIBLE, CRect(450, 0, 890, 380), &parent, 502));
         for (CGXGridWnd* grid : {static_cast<CGXGridWnd*>(&source), static_cast<CGXGridWnd*>(&target)}) {

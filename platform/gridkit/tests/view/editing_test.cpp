@@ -174,8 +174,9 @@ TEST_F(Editing, TypingStartsTheEditWithTheCharacterAndEnterStoresIt)
     EXPECT_FALSE(EditorShows());
     EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the editor does not press the dialog's default button";
     EXPECT_EQ(grid.GetValueRowCol(2, 2), "xyz");
-    EXPECT_EQ(grid.told, (std::vector<std::string>{"start 2,2", "modify 2,2", "modify 2,2", "modify 2,2",
-                                                   "validate 2,2", "end 2,2"}));
+    EXPECT_EQ(
+        grid.told,
+        (std::vector<std::string>{"start 2,2", "modify 2,2", "modify 2,2", "modify 2,2", "validate 2,2", "end 2,2"}));
     EXPECT_EQ(CurrentRow(), 2u) << "Enter stores and stays";
 
     ASSERT_TRUE(grid.Undo()) << "the stored edit is one step to undo";
@@ -356,7 +357,8 @@ TEST_F(Editing, TheDropDownListEditsWithItsChoicesOnly)
 
 TEST_F(Editing, TheDateTimeCellEditsInAPickerAndStoresItsOwnForm)
 {
-    grid.SetStyleRange(CGXRange(2, 4), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
+    grid.SetStyleRange(CGXRange(2, 4),
+                       CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
     grid.SetValueRange(CGXRange(2, 4), "2026-03-04 15:30:00");
     grid.SetCurrentCell(2, 4);
     grid.told.clear();
@@ -383,10 +385,11 @@ TEST_F(Editing, TheDateTimeCellEditsInAPickerAndStoresItsOwnForm)
 
 TEST_F(Editing, ACheckBoxTurnsOverByAClickOrTheSpaceBar)
 {
-    grid.SetStyleRange(CGXRange().SetCols(5), CGXStyle()
-                                                  .SetControl(GX_IDS_CTRL_CHECKBOX)
-                                                  .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "True")
-                                                  .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "False"));
+    grid.SetStyleRange(CGXRange().SetCols(5),
+                       CGXStyle()
+                           .SetControl(GX_IDS_CTRL_CHECKBOX)
+                           .SetUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED, "True")
+                           .SetUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED, "False"));
     grid.SetValueRange(CGXRange(3, 5), "False");
     grid.told.clear();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, Center(3, 5));
@@ -411,10 +414,9 @@ namespace editing_test {
 
 TEST_F(Editing, TheCheckListComboChecksItsItemsIntoAMask)
 {
-    grid.SetStyleRange(CGXRange(2, 3), CGXStyle()
-                                           .SetControl(GX_IDS_CTRL_CHECKLISTCOMBO)
-                                           .SetChoiceList("...\nLimit\nMarket\nStop")
-                                           .SetValue("5"));
+    grid.SetStyleRange(
+        CGXRange(2, 3),
+        CGXStyle().SetControl(GX_IDS_CTRL_CHECKLISTCOMBO).SetChoiceList("...\nLimit\nMarket\nStop").SetValue("5"));
     EXPECT_EQ(grid.GetDisplayText(2, 3), "...") << "the closed box shows the first line";
     grid.SetCurrentCell(2, 3);
     grid.told.clear();

@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         GXInit();
-        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "find", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 300, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, AFX_WND_CLASS, "find", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 300, nullptr, nullptr));
         ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 500, 300), &parent, 901));
         grid.Initialize();
         grid.SetRowCount(6);

@@ -120,8 +120,7 @@ protected:
         QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
         for (int step = 1; step <= 4; ++step) {
             QPoint at = from + (to - from) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             modifiers);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
             QApplication::sendEvent(viewport, &move);
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to);
@@ -342,10 +341,13 @@ TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
     grid.SetStyleRange(CGXRange().SetCols(4),
                        CGXStyle().SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetChoiceList("Buy\nSell\nCross"));
     grid.SetValueRange(CGXRange(1, 4), "Sell");
-    grid.SetStyleRange(CGXRange(1, 5), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
-    grid.SetStyleRange(CGXRange(2, 5), CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "0"));
-    grid.SetStyleRange(CGXRange(3, 5),
-                       CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "%Y/%m/%d %H.%M"));
+    grid.SetStyleRange(CGXRange(1, 5),
+                       CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1"));
+    grid.SetStyleRange(CGXRange(2, 5),
+                       CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "0"));
+    grid.SetStyleRange(
+        CGXRange(3, 5),
+        CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "%Y/%m/%d %H.%M"));
     for (ROWCOL row = 1; row <= 3; ++row)
         grid.SetValueRange(CGXRange(row, 5), "2026-03-04 15:30:00");
     grid.SetColWidth(5, 5, 130);
@@ -423,7 +425,8 @@ TEST(TabWindow, ThreeSheetsUnderTheirTabsAskedAndToldOnEveryChange)
 {
     GXInit();
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "tabs", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 300, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "tabs", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 300, nullptr, nullptr));
     CGXTabWnd tabs;
     ASSERT_TRUE(tabs.Create(&parent, CRect(0, 0, 520, 300), 1000));
     UINT firstId = tabs.GetNextId();

@@ -65,7 +65,8 @@ int PdfPages(const std::string& path)
     if (!bytes.starts_with("%PDF-"))
         return -1;
     std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 struct Printing : testing::Test {
@@ -82,8 +83,8 @@ struct Printing : testing::Test {
         AfxSetPrinterService(&printer);
         AfxGetApp()->UpdatePrinterSelection(TRUE);
         ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "parent", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr));
-        ASSERT_TRUE(view->Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent,
-                                 AFX_IDW_PANE_FIRST));
+        ASSERT_TRUE(
+            view->Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, AFX_IDW_PANE_FIRST));
         view->OnInitialUpdate();
         view->SetRowCount(300);
         view->SetColCount(4);

@@ -38,8 +38,8 @@ protected:
     void SetUp() override
     {
         GXInit();
-        ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "panes", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 300, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, AFX_WND_CLASS, "panes", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 300, nullptr, nullptr));
         ASSERT_TRUE(parent.bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(620, 0, 640, 300), &parent, 900));
         ASSERT_TRUE(left.Create(WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 901));
         ASSERT_TRUE(right.Create(WS_VISIBLE, CRect(310, 0, 610, 300), &parent, 902));

@@ -22,8 +22,7 @@ using POSITION = struct __POSITION*;
 // through the archive's operators; a type of its own may specialise this.
 // An array of a type that has neither cannot be archived: serialising it
 // throws CNotSupportedException.
-template <typename TYPE>
-void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
+template <typename TYPE> void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
 {
     if constexpr (std::is_trivially_copyable_v<TYPE>) {
         auto bytes = static_cast<UINT>(static_cast<size_t>(count) * sizeof(TYPE));
@@ -46,8 +45,7 @@ void SerializeElements(CArchive& ar, TYPE* elements, INT_PTR count)
     }
 }
 
-template <typename TYPE, typename ARG_TYPE = const TYPE&>
-class CArray : public CObject {
+template <typename TYPE, typename ARG_TYPE = const TYPE&> class CArray : public CObject {
 public:
     // The count, then the elements.
     void Serialize(CArchive& ar) override
@@ -134,8 +132,7 @@ private:
     std::vector<TYPE> m_data;
 };
 
-template <typename TYPE, typename ARG_TYPE = const TYPE&>
-class CList : public CObject {
+template <typename TYPE, typename ARG_TYPE = const TYPE&> class CList : public CObject {
     struct Entry {
         TYPE value;
     };
@@ -249,38 +246,30 @@ private:
 
 // Hash keys as MFC hashes them. A key type of its own specialises HashKey
 // (and CompareElements, where == is not its equality) for its ARG_KEY.
-template <typename ARG_KEY>
-UINT HashKey(ARG_KEY key)
+template <typename ARG_KEY> UINT HashKey(ARG_KEY key)
 {
     if constexpr (std::is_pointer_v<std::remove_cvref_t<ARG_KEY>>)
         return static_cast<UINT>(reinterpret_cast<uintptr_t>(key) >> 4);
     else
         return static_cast<UINT>(static_cast<uintptr_t>(key) >> 4);
 }
-template <>
-inline UINT HashKey<LPCSTR>(LPCSTR key)
+template <> inline UINT HashKey<LPCSTR>(LPCSTR key)
 {
     UINT hash = 0;
     for (; key && *key; ++key)
         hash = (hash << 5) + hash + static_cast<unsigned char>(*key);
     return hash;
 }
-template <>
-inline UINT HashKey<const CString&>(const CString& key)
-{
-    return HashKey<LPCSTR>(key.GetString());
-}
+template <> inline UINT HashKey<const CString&>(const CString& key) { return HashKey<LPCSTR>(key.GetString()); }
 
-template <typename TYPE, typename ARG_TYPE>
-BOOL CompareElements(const TYPE* element1, const ARG_TYPE* element2)
+template <typename TYPE, typename ARG_TYPE> BOOL CompareElements(const TYPE* element1, const ARG_TYPE* element2)
 {
     return *element1 == *element2;
 }
 
 // A hash map of 17 buckets unless InitHashTable says otherwise; iteration
 // goes bucket by bucket, as MFC's does.
-template <typename KEY, typename ARG_KEY, typename VALUE, typename ARG_VALUE>
-class CMap : public CObject {
+template <typename KEY, typename ARG_KEY, typename VALUE, typename ARG_VALUE> class CMap : public CObject {
 public:
     using BaseKey = KEY;
     using BaseValue = VALUE;
@@ -351,8 +340,8 @@ public:
         ++index;
         Skip(bucket, index);
         position = bucket >= m_buckets.size()
-                       ? nullptr
-                       : reinterpret_cast<POSITION>(static_cast<uintptr_t>((static_cast<uint64_t>(bucket) << 32) | (index + 1)));
+            ? nullptr
+            : reinterpret_cast<POSITION>(static_cast<uintptr_t>((static_cast<uint64_t>(bucket) << 32) | (index + 1)));
     }
 
 private:
@@ -399,8 +388,7 @@ class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {};
 
 // Typed views of the pointer collections: the base stores the pointers, the
 // typed class hands them out as the type the caller keeps in it.
-template <typename BASE_CLASS, typename TYPE>
-class CTypedPtrArray : public BASE_CLASS {
+template <typename BASE_CLASS, typename TYPE> class CTypedPtrArray : public BASE_CLASS {
     using Base = BASE_CLASS;
 
 public:
@@ -414,8 +402,7 @@ public:
     TYPE& operator[](INT_PTR index) { return ElementAt(index); }
 };
 
-template <typename BASE_CLASS, typename TYPE>
-class CTypedPtrList : public BASE_CLASS {
+template <typename BASE_CLASS, typename TYPE> class CTypedPtrList : public BASE_CLASS {
     using Base = BASE_CLASS;
 
 public:
@@ -433,8 +420,7 @@ public:
     POSITION InsertAfter(POSITION position, TYPE element) { return Base::InsertAfter(position, element); }
 };
 
-template <typename BASE_CLASS, typename KEY, typename VALUE>
-class CTypedPtrMap : public BASE_CLASS {
+template <typename BASE_CLASS, typename KEY, typename VALUE> class CTypedPtrMap : public BASE_CLASS {
     using Base = BASE_CLASS;
 
 public:

@@ -192,7 +192,10 @@ class MFC_API CTreeCtrl : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     HTREEITEM InsertItem(LPCSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
-    BOOL DeleteItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item))); }
+    BOOL DeleteItem(HTREEITEM item)
+    {
+        return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+    }
     BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
     CString GetItemText(HTREEITEM item) const;
     UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
@@ -216,7 +219,10 @@ public:
     }
     BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
     DWORD_PTR GetItemData(HTREEITEM item) const;
-    void SetImageList(void* images, int kind) { SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(images)); }
+    void SetImageList(void* images, int kind)
+    {
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(images));
+    }
 };
 
 class MFC_API CDateTimeCtrl : public CWnd {
@@ -232,18 +238,25 @@ public:
     // A null time clears the no-date box (DTS_SHOWNONE).
     BOOL SetTime(const SYSTEMTIME* time)
     {
-        return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(time)));
+        return static_cast<BOOL>(
+            SendMessage(DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(time)));
     }
     BOOL SetTime(const COleDateTime& time);
     // The picture in Windows's letters ("HH:mm", "mm:ss", "yyyy.MM.dd").
-    BOOL SetFormat(LPCSTR format) { return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(format))); }
+    BOOL SetFormat(LPCSTR format)
+    {
+        return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(format)));
+    }
 };
 
 class MFC_API CIPAddressCtrl : public CWnd {
     DECLARE_DYNAMIC(CIPAddressCtrl)
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    void SetAddress(BYTE f0, BYTE f1, BYTE f2, BYTE f3) { SetAddress(static_cast<DWORD>(f0 << 24 | f1 << 16 | f2 << 8 | f3)); }
+    void SetAddress(BYTE f0, BYTE f1, BYTE f2, BYTE f3)
+    {
+        SetAddress(static_cast<DWORD>(f0 << 24 | f1 << 16 | f2 << 8 | f3));
+    }
     void SetAddress(DWORD address) { SendMessage(IPM_SETADDRESS, 0, static_cast<LPARAM>(address)); }
     // The number of fields that are not blank.
     int GetAddress(BYTE& f0, BYTE& f1, BYTE& f2, BYTE& f3) const;

@@ -61,20 +61,41 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCSTR text) { return Int(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
-    int InsertString(int index, LPCSTR text) { return Int(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)); }
+    int InsertString(int index, LPCSTR text)
+    {
+        return Int(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    }
     int DeleteString(UINT index) { return Int(CB_DELETESTRING, index); }
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
     int GetCount() const { return Int(CB_GETCOUNT); }
     int GetCurSel() const { return Int(CB_GETCURSEL); }
     int SetCurSel(int index) { return Int(CB_SETCURSEL, static_cast<WPARAM>(index)); }
-    int GetLBText(int index, LPSTR buffer) const { return Int(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)); }
+    int GetLBText(int index, LPSTR buffer) const
+    {
+        return Int(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    }
     void GetLBText(int index, CString& text) const;
     int GetLBTextLen(int index) const { return Int(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)); }
-    int FindString(int startAfter, LPCSTR text) const { return Int(CB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    int FindStringExact(int startAfter, LPCSTR text) const { return Int(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    int SelectString(int startAfter, LPCSTR text) { return Int(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index))); }
-    int SetItemData(int index, DWORD_PTR data) { return Int(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)); }
+    int FindString(int startAfter, LPCSTR text) const
+    {
+        return Int(CB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    int FindStringExact(int startAfter, LPCSTR text) const
+    {
+        return Int(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    int SelectString(int startAfter, LPCSTR text)
+    {
+        return Int(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    DWORD_PTR GetItemData(int index) const
+    {
+        return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
+    }
+    int SetItemData(int index, DWORD_PTR data)
+    {
+        return Int(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
+    }
     BOOL LimitText(int maxChars) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(maxChars))); }
     void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, show); }
     BOOL GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
@@ -94,7 +115,10 @@ public:
     int GetMinVisible() const { return Int(CB_GETMINVISIBLE); }
 
 private:
-    int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(SendMessage(message, wParam, lParam)); }
+    int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return static_cast<int>(SendMessage(message, wParam, lParam));
+    }
 };
 
 class MFC_API CListBox : public CWnd {
@@ -106,7 +130,10 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int AddString(LPCSTR text) { return Int(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
-    int InsertString(int index, LPCSTR text) { return Int(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)); }
+    int InsertString(int index, LPCSTR text)
+    {
+        return Int(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    }
     int DeleteString(UINT index) { return Int(LB_DELETESTRING, index); }
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
     int GetCount() const { return Int(LB_GETCOUNT); }
@@ -115,19 +142,43 @@ public:
     int GetSel(int index) const { return Int(LB_GETSEL, static_cast<WPARAM>(index)); }
     int SetSel(int index, BOOL select = TRUE) { return Int(LB_SETSEL, select, index); }
     int GetSelCount() const { return Int(LB_GETSELCOUNT); }
-    int GetSelItems(int max, LPINT items) const { return Int(LB_GETSELITEMS, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(items)); }
-    int GetText(int index, LPSTR buffer) const { return Int(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)); }
+    int GetSelItems(int max, LPINT items) const
+    {
+        return Int(LB_GETSELITEMS, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(items));
+    }
+    int GetText(int index, LPSTR buffer) const
+    {
+        return Int(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    }
     void GetText(int index, CString& text) const;
     int GetTextLen(int index) const { return Int(LB_GETTEXTLEN, static_cast<WPARAM>(index)); }
-    int FindString(int startAfter, LPCSTR text) const { return Int(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    int FindStringExact(int startAfter, LPCSTR text) const { return Int(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    int SelectString(int startAfter, LPCSTR text) { return Int(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)); }
-    DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index))); }
-    int SetItemData(int index, DWORD_PTR data) { return Int(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)); }
+    int FindString(int startAfter, LPCSTR text) const
+    {
+        return Int(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    int FindStringExact(int startAfter, LPCSTR text) const
+    {
+        return Int(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    int SelectString(int startAfter, LPCSTR text)
+    {
+        return Int(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text));
+    }
+    DWORD_PTR GetItemData(int index) const
+    {
+        return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+    }
+    int SetItemData(int index, DWORD_PTR data)
+    {
+        return Int(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
+    }
     void SetTabStops() { SendMessage(LB_SETTABSTOPS); }
     int GetTopIndex() const { return Int(LB_GETTOPINDEX); }
     int SetTopIndex(int index) { return Int(LB_SETTOPINDEX, static_cast<WPARAM>(index)); }
 
 private:
-    int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(SendMessage(message, wParam, lParam)); }
+    int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return static_cast<int>(SendMessage(message, wParam, lParam));
+    }
 };

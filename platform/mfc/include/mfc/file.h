@@ -217,8 +217,7 @@ public:
     CDocument* m_pDocument = nullptr;
 
 private:
-    template <typename T>
-    CArchive& Put(T v)
+    template <typename T> CArchive& Put(T v)
     {
         BYTE bytes[sizeof(T)];
         for (size_t i = 0; i < sizeof(T); ++i)
@@ -226,8 +225,7 @@ private:
         Write(bytes, sizeof bytes);
         return *this;
     }
-    template <typename T>
-    CArchive& Get(T& v)
+    template <typename T> CArchive& Get(T& v)
     {
         BYTE bytes[sizeof(T)];
         if (Read(bytes, sizeof bytes) != sizeof bytes)
@@ -250,4 +248,3 @@ private:
     // a few bytes of the archive but a stack frame of the reader.
     int m_loadDepth = 0;
 };
-

@@ -416,7 +416,10 @@ public:
     // The height of the text drawn; with DT_CALCRECT the rectangle it needs
     // (wrapped at the rectangle's width with DT_WORDBREAK) and nothing drawn.
     int DrawText(LPCSTR text, int length, LPRECT rect, UINT format);
-    int DrawText(const CString& text, LPRECT rect, UINT format) { return DrawText(text, text.GetLength(), rect, format); }
+    int DrawText(const CString& text, LPRECT rect, UINT format)
+    {
+        return DrawText(text, text.GetLength(), rect, format);
+    }
     CSize GetTextExtent(LPCSTR text, int length = -1) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
     CSize GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }

@@ -133,8 +133,7 @@ public:
     // goes to *result. A failure the object describes throws
     // COleDispatchException, any other COleException.
     void InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtResult, void* result, const BYTE* paramInfo, ...);
-    void InvokeHelperV(DISPID dispid, WORD flags, VARTYPE vtResult, void* result, const BYTE* paramInfo,
-                       va_list args);
+    void InvokeHelperV(DISPID dispid, WORD flags, VARTYPE vtResult, void* result, const BYTE* paramInfo, va_list args);
     void GetProperty(DISPID dispid, VARTYPE vt, void* result) const;
     // The value, of vt, follows as the one variable argument.
     void SetProperty(DISPID dispid, VARTYPE vt, ...);

@@ -20,15 +20,11 @@ using AFX_WRAPPER_FACTORY = CWnd* (*)();
 struct AFX_WINDOW_CLASS {
     const char* className;
     AFX_WIDGET_FACTORY createWidget;
-    AFX_DEFAULT_PROC defaultProc;   // may be null
+    AFX_DEFAULT_PROC defaultProc; // may be null
     AFX_WRAPPER_FACTORY createWrapper; // may be null: a plain CWnd
 };
 
 // FALSE (and nothing registered) when a window class of the name exists.
 MFC_API BOOL AfxRegisterWindowClass(const AFX_WINDOW_CLASS& windowClass);
 
-template <typename T>
-CWnd* AfxMakeWrapper()
-{
-    return new T;
-}
+template <typename T> CWnd* AfxMakeWrapper() { return new T; }

@@ -40,8 +40,7 @@ public:
 };
 
 // A bookmark of a fixed size (nSize > 0) or of any size (nSize == 0).
-template <DBLENGTH nSize = 0>
-class CBookmark : public CBookmarkBase {
+template <DBLENGTH nSize = 0> class CBookmark : public CBookmarkBase {
 public:
     CBookmark() = default;
     explicit CBookmark(const BYTE* data) { std::memcpy(m_rgBuffer, data, nSize); }
@@ -52,8 +51,7 @@ private:
     BYTE m_rgBuffer[nSize] = {};
 };
 
-template <>
-class CBookmark<0> : public CBookmarkBase {
+template <> class CBookmark<0> : public CBookmarkBase {
 public:
     CBookmark() = default;
     CBookmark(DBLENGTH size, const BYTE* data) { SetBookmark(size, data); }
@@ -444,8 +442,7 @@ public:
         const DBBINDING* b = Binding(ordinal);
         return b ? m_pBuffer + b->obValue : nullptr;
     }
-    template <class T>
-    bool GetValue(DBORDINAL ordinal, T* value) const
+    template <class T> bool GetValue(DBORDINAL ordinal, T* value) const
     {
         const DBBINDING* b = Binding(ordinal);
         if (!b || !value || sizeof(T) > b->cbMaxLen)
@@ -489,7 +486,9 @@ private:
         case DBTYPE_BYTES: return c.ulColumnSize;
         case DBTYPE_BSTR: return sizeof(BSTR);
         case DBTYPE_VARIANT: return sizeof(VARIANT);
-        case DBTYPE_DECIMAL: case DBTYPE_GUID: case DBTYPE_DBTIMESTAMP: return 16;
+        case DBTYPE_DECIMAL:
+        case DBTYPE_GUID:
+        case DBTYPE_DBTIMESTAMP: return 16;
         case DBTYPE_NUMERIC: return sizeof(DB_NUMERIC);
         default: return c.ulColumnSize ? std::max<DBLENGTH>(c.ulColumnSize, 8) : 8;
         }
@@ -557,8 +556,8 @@ public:
         m_parameterSize = nBufferSize;
         return S_OK;
     }
-    void AddParameterEntry(DBORDINAL nOrdinal, DBTYPE wType, DBLENGTH nColumnSize, void* pData,
-                           void* pLength = nullptr, void* pStatus = nullptr, DBPARAMIO eParamIO = DBPARAMIO_INPUT)
+    void AddParameterEntry(DBORDINAL nOrdinal, DBTYPE wType, DBLENGTH nColumnSize, void* pData, void* pLength = nullptr,
+                           void* pStatus = nullptr, DBPARAMIO eParamIO = DBPARAMIO_INPUT)
     {
         m_parameters.push_back(
             Entry(nOrdinal, wType, nColumnSize, m_pParameterBuffer, pData, pLength, pStatus, eParamIO));
@@ -726,9 +725,9 @@ public:
         if (!session.m_spOpenRowset || !name)
             return E_INVALIDARG;
         DBID id = oledb::NameId(const_cast<LPOLESTR>(name));
-        HRESULT hr = session.m_spOpenRowset->OpenRowset(nullptr, &id, nullptr, IID_IRowset,
-                                                        pPropSet ? nPropertySets : 0, pPropSet,
-                                                        reinterpret_cast<IUnknown**>(&this->m_spRowset));
+        HRESULT hr =
+            session.m_spOpenRowset->OpenRowset(nullptr, &id, nullptr, IID_IRowset, pPropSet ? nPropertySets : 0,
+                                               pPropSet, reinterpret_cast<IUnknown**>(&this->m_spRowset));
         if (FAILED(hr))
             return hr;
         HRESULT bound = this->Bind();

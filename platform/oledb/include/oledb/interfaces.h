@@ -28,11 +28,13 @@ protected:
 
 COM_DECLARE_INTERFACE(IDBProperties, "0C733A8A-2A1C-11CE-ADE5-00AA0044773D");
 struct IDBProperties : IUnknown {
-    STDMETHOD(GetProperties)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
-                             DBPROPSET** prgPropertySets) = 0;
+    STDMETHOD(GetProperties)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+     DBPROPSET** prgPropertySets) = 0;
     // The descriptions all point into one buffer, *ppDescBuffer, freed once.
-    STDMETHOD(GetPropertyInfo)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
-                               DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer) = 0;
+    STDMETHOD(GetPropertyInfo)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
+     DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer) = 0;
     STDMETHOD(SetProperties)(ULONG cPropertySets, DBPROPSET rgPropertySets[]) = 0;
 
 protected:
@@ -50,8 +52,9 @@ protected:
 COM_DECLARE_INTERFACE(IDBAsynchNotify, "0C733A96-2A1C-11CE-ADE5-00AA0044773D");
 struct IDBAsynchNotify : IUnknown {
     STDMETHOD(OnLowResource)(DB_DWRESERVE dwReserved) = 0;
-    STDMETHOD(OnProgress)(HCHAPTER hChapter, DBASYNCHOP eOperation, DBCOUNTITEM ulProgress, DBCOUNTITEM ulProgressMax,
-                          DBASYNCHPHASE eAsynchPhase, LPOLESTR pwszStatusText) = 0;
+    STDMETHOD(OnProgress)
+    (HCHAPTER hChapter, DBASYNCHOP eOperation, DBCOUNTITEM ulProgress, DBCOUNTITEM ulProgressMax,
+     DBASYNCHPHASE eAsynchPhase, LPOLESTR pwszStatusText) = 0;
     STDMETHOD(OnStop)(HCHAPTER hChapter, DBASYNCHOP eOperation, HRESULT hrStatus, LPOLESTR pwszStatusText) = 0;
 
 protected:
@@ -62,8 +65,9 @@ COM_DECLARE_INTERFACE(IDBAsynchStatus, "0C733A95-2A1C-11CE-ADE5-00AA0044773D");
 struct IDBAsynchStatus : IUnknown {
     STDMETHOD(Abort)(HCHAPTER hChapter, DBASYNCHOP eOperation) = 0;
     // *ppwszStatusText (when asked for) is in task memory.
-    STDMETHOD(GetStatus)(HCHAPTER hChapter, DBASYNCHOP eOperation, DBCOUNTITEM* pulProgress,
-                         DBCOUNTITEM* pulProgressMax, DBASYNCHPHASE* peAsynchPhase, LPOLESTR* ppwszStatusText) = 0;
+    STDMETHOD(GetStatus)
+    (HCHAPTER hChapter, DBASYNCHOP eOperation, DBCOUNTITEM* pulProgress, DBCOUNTITEM* pulProgressMax,
+     DBASYNCHPHASE* peAsynchPhase, LPOLESTR* ppwszStatusText) = 0;
 
 protected:
     ~IDBAsynchStatus() = default;
@@ -71,12 +75,12 @@ protected:
 
 COM_DECLARE_INTERFACE(IDBDataSourceAdmin, "0C733A7A-2A1C-11CE-ADE5-00AA0044773D");
 struct IDBDataSourceAdmin : IUnknown {
-    STDMETHOD(CreateDataSource)(ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown* pUnkOuter, REFIID riid,
-                                IUnknown** ppDBSession) = 0;
+    STDMETHOD(CreateDataSource)
+    (ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown* pUnkOuter, REFIID riid, IUnknown** ppDBSession) = 0;
     STDMETHOD(DestroyDataSource)() = 0;
-    STDMETHOD(GetCreationProperties)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[],
-                                     ULONG* pcPropertyInfoSets, DBPROPINFOSET** prgPropertyInfoSets,
-                                     OLECHAR** ppDescBuffer) = 0;
+    STDMETHOD(GetCreationProperties)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertyInfoSets,
+     DBPROPINFOSET** prgPropertyInfoSets, OLECHAR** ppDescBuffer) = 0;
     STDMETHOD(ModifyDataSource)(ULONG cPropertySets, DBPROPSET rgPropertySets[]) = 0;
 
 protected:
@@ -87,8 +91,9 @@ protected:
 
 COM_DECLARE_INTERFACE(IOpenRowset, "0C733A69-2A1C-11CE-ADE5-00AA0044773D");
 struct IOpenRowset : IUnknown {
-    STDMETHOD(OpenRowset)(IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndexID, REFIID riid, ULONG cPropertySets,
-                          DBPROPSET rgPropertySets[], IUnknown** ppRowset) = 0;
+    STDMETHOD(OpenRowset)
+    (IUnknown* pUnkOuter, DBID* pTableID, DBID* pIndexID, REFIID riid, ULONG cPropertySets, DBPROPSET rgPropertySets[],
+     IUnknown** ppRowset) = 0;
 
 protected:
     ~IOpenRowset() = default;
@@ -104,8 +109,9 @@ protected:
 
 COM_DECLARE_INTERFACE(ISessionProperties, "0C733A85-2A1C-11CE-ADE5-00AA0044773D");
 struct ISessionProperties : IUnknown {
-    STDMETHOD(GetProperties)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
-                             DBPROPSET** prgPropertySets) = 0;
+    STDMETHOD(GetProperties)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+     DBPROPSET** prgPropertySets) = 0;
     STDMETHOD(SetProperties)(ULONG cPropertySets, DBPROPSET rgPropertySets[]) = 0;
 
 protected:
@@ -122,8 +128,9 @@ protected:
 
 COM_DECLARE_INTERFACE(IDBSchemaRowset, "0C733A7B-2A1C-11CE-ADE5-00AA0044773D");
 struct IDBSchemaRowset : IUnknown {
-    STDMETHOD(GetRowset)(IUnknown* pUnkOuter, REFGUID rguidSchema, ULONG cRestrictions, const VARIANT rgRestrictions[],
-                         REFIID riid, ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppRowset) = 0;
+    STDMETHOD(GetRowset)
+    (IUnknown* pUnkOuter, REFGUID rguidSchema, ULONG cRestrictions, const VARIANT rgRestrictions[], REFIID riid,
+     ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppRowset) = 0;
     // Both arrays in task memory; restriction support is one bit per restriction.
     STDMETHOD(GetSchemas)(ULONG* pcSchemas, GUID** prgSchemas, ULONG** prgRestrictionSupport) = 0;
 
@@ -136,8 +143,8 @@ protected:
 COM_DECLARE_INTERFACE(ICommand, "0C733A63-2A1C-11CE-ADE5-00AA0044773D");
 struct ICommand : IUnknown {
     STDMETHOD(Cancel)() = 0;
-    STDMETHOD(Execute)(IUnknown* pUnkOuter, REFIID riid, DBPARAMS* pParams, DBROWCOUNT* pcRowsAffected,
-                       IUnknown** ppRowset) = 0;
+    STDMETHOD(Execute)
+    (IUnknown* pUnkOuter, REFIID riid, DBPARAMS* pParams, DBROWCOUNT* pcRowsAffected, IUnknown** ppRowset) = 0;
     STDMETHOD(GetDBSession)(REFIID riid, IUnknown** ppSession) = 0;
 
 protected:
@@ -156,8 +163,9 @@ protected:
 
 COM_DECLARE_INTERFACE(ICommandProperties, "0C733A79-2A1C-11CE-ADE5-00AA0044773D");
 struct ICommandProperties : IUnknown {
-    STDMETHOD(GetProperties)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
-                             DBPROPSET** prgPropertySets) = 0;
+    STDMETHOD(GetProperties)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+     DBPROPSET** prgPropertySets) = 0;
     STDMETHOD(SetProperties)(ULONG cPropertySets, DBPROPSET rgPropertySets[]) = 0;
 
 protected:
@@ -177,10 +185,10 @@ COM_DECLARE_INTERFACE(ICommandWithParameters, "0C733A64-2A1C-11CE-ADE5-00AA00447
 struct ICommandWithParameters : IUnknown {
     // The names all point into *ppNamesBuffer; both in task memory.
     STDMETHOD(GetParameterInfo)(DB_UPARAMS* pcParams, DBPARAMINFO** prgParamInfo, OLECHAR** ppNamesBuffer) = 0;
-    STDMETHOD(MapParameterNames)(DB_UPARAMS cParamNames, const OLECHAR* rgParamNames[],
-                                 DB_LPARAMS rgParamOrdinals[]) = 0;
-    STDMETHOD(SetParameterInfo)(DB_UPARAMS cParams, const DB_UPARAMS rgParamOrdinals[],
-                                const DBPARAMBINDINFO rgParamBindInfo[]) = 0;
+    STDMETHOD(MapParameterNames)
+    (DB_UPARAMS cParamNames, const OLECHAR* rgParamNames[], DB_LPARAMS rgParamOrdinals[]) = 0;
+    STDMETHOD(SetParameterInfo)
+    (DB_UPARAMS cParams, const DB_UPARAMS rgParamOrdinals[], const DBPARAMBINDINFO rgParamBindInfo[]) = 0;
 
 protected:
     ~ICommandWithParameters() = default;
@@ -188,8 +196,8 @@ protected:
 
 COM_DECLARE_INTERFACE(IMultipleResults, "0C733A90-2A1C-11CE-ADE5-00AA0044773D");
 struct IMultipleResults : IUnknown {
-    STDMETHOD(GetResult)(IUnknown* pUnkOuter, DBRESULTFLAG lResultFlag, REFIID riid, DBROWCOUNT* pcRowsAffected,
-                         IUnknown** ppRowset) = 0;
+    STDMETHOD(GetResult)
+    (IUnknown* pUnkOuter, DBRESULTFLAG lResultFlag, REFIID riid, DBROWCOUNT* pcRowsAffected, IUnknown** ppRowset) = 0;
 
 protected:
     ~IMultipleResults() = default;
@@ -200,11 +208,12 @@ protected:
 COM_DECLARE_INTERFACE(IAccessor, "0C733A8C-2A1C-11CE-ADE5-00AA0044773D");
 struct IAccessor : IUnknown {
     STDMETHOD(AddRefAccessor)(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) = 0;
-    STDMETHOD(CreateAccessor)(DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[],
-                              DBLENGTH cbRowSize, HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) = 0;
+    STDMETHOD(CreateAccessor)
+    (DBACCESSORFLAGS dwAccessorFlags, DBCOUNTITEM cBindings, const DBBINDING rgBindings[], DBLENGTH cbRowSize,
+     HACCESSOR* phAccessor, DBBINDSTATUS rgStatus[]) = 0;
     // *prgBindings in task memory (with each binding's pObject, where set).
-    STDMETHOD(GetBindings)(HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings,
-                           DBBINDING** prgBindings) = 0;
+    STDMETHOD(GetBindings)
+    (HACCESSOR hAccessor, DBACCESSORFLAGS* pdwAccessorFlags, DBCOUNTITEM* pcBindings, DBBINDING** prgBindings) = 0;
     STDMETHOD(ReleaseAccessor)(HACCESSOR hAccessor, DBREFCOUNT* pcRefCount) = 0;
 
 protected:
@@ -225,8 +234,9 @@ COM_DECLARE_INTERFACE(IColumnsRowset, "0C733A10-2A1C-11CE-ADE5-00AA0044773D");
 struct IColumnsRowset : IUnknown {
     // *prgOptColumns in task memory, and each name-kind DBID's name too.
     STDMETHOD(GetAvailableColumns)(DBORDINAL* pcOptColumns, DBID** prgOptColumns) = 0;
-    STDMETHOD(GetColumnsRowset)(IUnknown* pUnkOuter, DBORDINAL cOptColumns, const DBID rgOptColumns[], REFIID riid,
-                                ULONG cPropertySets, DBPROPSET rgPropertySets[], IUnknown** ppColRowset) = 0;
+    STDMETHOD(GetColumnsRowset)
+    (IUnknown* pUnkOuter, DBORDINAL cOptColumns, const DBID rgOptColumns[], REFIID riid, ULONG cPropertySets,
+     DBPROPSET rgPropertySets[], IUnknown** ppColRowset) = 0;
 
 protected:
     ~IColumnsRowset() = default;
@@ -244,14 +254,15 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowset, "0C733A7C-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowset : IUnknown {
-    STDMETHOD(AddRefRows)(DBCOUNTITEM cRows, const HROW rghRows[], DBREFCOUNT rgRefCounts[],
-                          DBROWSTATUS rgRowStatus[]) = 0;
+    STDMETHOD(AddRefRows)
+    (DBCOUNTITEM cRows, const HROW rghRows[], DBREFCOUNT rgRefCounts[], DBROWSTATUS rgRowStatus[]) = 0;
     STDMETHOD(GetData)(HROW hRow, HACCESSOR hAccessor, void* pData) = 0;
     // *prghRows: the caller's array when non-null, else allocated in task memory.
-    STDMETHOD(GetNextRows)(HCHAPTER hChapter, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
-                           HROW** prghRows) = 0;
-    STDMETHOD(ReleaseRows)(DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS rgRowOptions[],
-                           DBREFCOUNT rgRefCounts[], DBROWSTATUS rgRowStatus[]) = 0;
+    STDMETHOD(GetNextRows)
+    (HCHAPTER hChapter, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) = 0;
+    STDMETHOD(ReleaseRows)
+    (DBCOUNTITEM cRows, const HROW rghRows[], DBROWOPTIONS rgRowOptions[], DBREFCOUNT rgRefCounts[],
+     DBROWSTATUS rgRowStatus[]) = 0;
     STDMETHOD(RestartPosition)(HCHAPTER hChapter) = 0;
 
 protected:
@@ -260,14 +271,18 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetLocate, "0C733A7D-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetLocate : IRowset {
-    STDMETHOD(Compare)(HCHAPTER hChapter, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2,
-                       const BYTE* pBookmark2, DBCOMPARE* pComparison) = 0;
-    STDMETHOD(GetRowsAt)(HWATCHREGION hReserved1, HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                         DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) = 0;
-    STDMETHOD(GetRowsByBookmark)(HCHAPTER hChapter, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[],
-                                 const BYTE* rgpBookmarks[], HROW rghRows[], DBROWSTATUS rgRowStatus[]) = 0;
-    STDMETHOD(Hash)(HCHAPTER hChapter, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
-                    DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[]) = 0;
+    STDMETHOD(Compare)
+    (HCHAPTER hChapter, DBBKMARK cbBookmark1, const BYTE* pBookmark1, DBBKMARK cbBookmark2, const BYTE* pBookmark2,
+     DBCOMPARE* pComparison) = 0;
+    STDMETHOD(GetRowsAt)
+    (HWATCHREGION hReserved1, HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark, DBROWOFFSET lRowsOffset,
+     DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained, HROW** prghRows) = 0;
+    STDMETHOD(GetRowsByBookmark)
+    (HCHAPTER hChapter, DBCOUNTITEM cRows, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[], HROW rghRows[],
+     DBROWSTATUS rgRowStatus[]) = 0;
+    STDMETHOD(Hash)
+    (HCHAPTER hChapter, DBBKMARK cBookmarks, const DBBKMARK rgcbBookmarks[], const BYTE* rgpBookmarks[],
+     DBHASHVALUE rgHashedValues[], DBROWSTATUS rgBookmarkStatus[]) = 0;
 
 protected:
     ~IRowsetLocate() = default;
@@ -275,11 +290,11 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetScroll, "0C733A7E-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetScroll : IRowsetLocate {
-    STDMETHOD(GetApproximatePosition)(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                                      DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows) = 0;
-    STDMETHOD(GetRowsAtRatio)(HWATCHREGION hReserved1, HCHAPTER hChapter, DBCOUNTITEM ulNumerator,
-                              DBCOUNTITEM ulDenominator, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
-                              HROW** prghRows) = 0;
+    STDMETHOD(GetApproximatePosition)
+    (HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows) = 0;
+    STDMETHOD(GetRowsAtRatio)
+    (HWATCHREGION hReserved1, HCHAPTER hChapter, DBCOUNTITEM ulNumerator, DBCOUNTITEM ulDenominator, DBROWCOUNT cRows,
+     DBCOUNTITEM* pcRowsObtained, HROW** prghRows) = 0;
 
 protected:
     ~IRowsetScroll() = default;
@@ -287,8 +302,8 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetExactScroll, "0C733A7F-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetExactScroll : IRowsetScroll {
-    STDMETHOD(GetExactPosition)(HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark,
-                                DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows) = 0;
+    STDMETHOD(GetExactPosition)
+    (HCHAPTER hChapter, DBBKMARK cbBookmark, const BYTE* pBookmark, DBCOUNTITEM* pulPosition, DBCOUNTITEM* pcRows) = 0;
 
 protected:
     ~IRowsetExactScroll() = default;
@@ -296,8 +311,9 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetInfo, "0C733A55-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetInfo : IUnknown {
-    STDMETHOD(GetProperties)(ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
-                             DBPROPSET** prgPropertySets) = 0;
+    STDMETHOD(GetProperties)
+    (ULONG cPropertyIDSets, const DBPROPIDSET rgPropertyIDSets[], ULONG* pcPropertySets,
+     DBPROPSET** prgPropertySets) = 0;
     STDMETHOD(GetReferencedRowset)(DBORDINAL iOrdinal, REFIID riid, IUnknown** ppReferencedRowset) = 0;
     STDMETHOD(GetSpecification)(REFIID riid, IUnknown** ppSpecification) = 0;
 
@@ -316,9 +332,10 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetFind, "0C733A9D-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetFind : IUnknown {
-    STDMETHOD(FindNextRow)(HCHAPTER hChapter, HACCESSOR hAccessor, void* pFindValue, DBCOMPAREOP CompareOp,
-                           DBBKMARK cbBookmark, const BYTE* pBookmark, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows,
-                           DBCOUNTITEM* pcRowsObtained, HROW** prghRows) = 0;
+    STDMETHOD(FindNextRow)
+    (HCHAPTER hChapter, HACCESSOR hAccessor, void* pFindValue, DBCOMPAREOP CompareOp, DBBKMARK cbBookmark,
+     const BYTE* pBookmark, DBROWOFFSET lRowsOffset, DBROWCOUNT cRows, DBCOUNTITEM* pcRowsObtained,
+     HROW** prghRows) = 0;
 
 protected:
     ~IRowsetFind() = default;
@@ -353,10 +370,12 @@ protected:
 
 COM_DECLARE_INTERFACE(IRowsetNotify, "0C733A83-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetNotify : IUnknown {
-    STDMETHOD(OnFieldChange)(IRowset* pRowset, HROW hRow, DBORDINAL cColumns, DBORDINAL rgColumns[], DBREASON eReason,
-                             DBEVENTPHASE ePhase, BOOL fCantDeny) = 0;
-    STDMETHOD(OnRowChange)(IRowset* pRowset, DBCOUNTITEM cRows, const HROW rghRows[], DBREASON eReason,
-                           DBEVENTPHASE ePhase, BOOL fCantDeny) = 0;
+    STDMETHOD(OnFieldChange)
+    (IRowset* pRowset, HROW hRow, DBORDINAL cColumns, DBORDINAL rgColumns[], DBREASON eReason, DBEVENTPHASE ePhase,
+     BOOL fCantDeny) = 0;
+    STDMETHOD(OnRowChange)
+    (IRowset* pRowset, DBCOUNTITEM cRows, const HROW rghRows[], DBREASON eReason, DBEVENTPHASE ePhase,
+     BOOL fCantDeny) = 0;
     STDMETHOD(OnRowsetChange)(IRowset* pRowset, DBREASON eReason, DBEVENTPHASE ePhase, BOOL fCantDeny) = 0;
 
 protected:
@@ -376,14 +395,17 @@ protected:
 COM_DECLARE_INTERFACE(IRowsetUpdate, "0C733A6D-2A1C-11CE-ADE5-00AA0044773D");
 struct IRowsetUpdate : IRowsetChange {
     STDMETHOD(GetOriginalData)(HROW hRow, HACCESSOR hAccessor, void* pData) = 0;
-    STDMETHOD(GetPendingRows)(HCHAPTER hReserved, DBPENDINGSTATUS dwRowStatus, DBCOUNTITEM* pcPendingRows,
-                              HROW** prgPendingRows, DBPENDINGSTATUS** prgPendingStatus) = 0;
-    STDMETHOD(GetRowStatus)(HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[],
-                            DBPENDINGSTATUS rgPendingStatus[]) = 0;
-    STDMETHOD(Undo)(HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[], DBCOUNTITEM* pcRowsUndone,
-                    HROW** prgRowsUndone, DBROWSTATUS** prgRowStatus) = 0;
-    STDMETHOD(Update)(HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[], DBCOUNTITEM* pcRows, HROW** prgRows,
-                      DBROWSTATUS** prgRowStatus) = 0;
+    STDMETHOD(GetPendingRows)
+    (HCHAPTER hReserved, DBPENDINGSTATUS dwRowStatus, DBCOUNTITEM* pcPendingRows, HROW** prgPendingRows,
+     DBPENDINGSTATUS** prgPendingStatus) = 0;
+    STDMETHOD(GetRowStatus)
+    (HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[], DBPENDINGSTATUS rgPendingStatus[]) = 0;
+    STDMETHOD(Undo)
+    (HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[], DBCOUNTITEM* pcRowsUndone, HROW** prgRowsUndone,
+     DBROWSTATUS** prgRowStatus) = 0;
+    STDMETHOD(Update)
+    (HCHAPTER hReserved, DBCOUNTITEM cRows, const HROW rghRows[], DBCOUNTITEM* pcRows, HROW** prgRows,
+     DBROWSTATUS** prgRowStatus) = 0;
 
 protected:
     ~IRowsetUpdate() = default;
@@ -421,8 +443,7 @@ protected:
 
 COM_DECLARE_INTERFACE(IViewFilter, "0C733A9B-2A1C-11CE-ADE5-00AA0044773D");
 struct IViewFilter : IUnknown {
-    STDMETHOD(GetFilter)(HACCESSOR hAccessor, DBCOUNTITEM* pcRows, DBCOMPAREOP* pCompareOps[],
-                         void* pCriteriaData) = 0;
+    STDMETHOD(GetFilter)(HACCESSOR hAccessor, DBCOUNTITEM* pcRows, DBCOMPAREOP* pCompareOps[], void* pCriteriaData) = 0;
     STDMETHOD(GetFilterBindings)(DBCOUNTITEM* pcBindings, DBBINDING** prgBindings) = 0;
     // CompareOps holds cRows × (bindings of hAccessor) operators, row by row;
     // row r's values start at r × (the accessor's row size) in pCriteriaData.

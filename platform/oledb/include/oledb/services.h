@@ -19,14 +19,15 @@ struct IDataConvert : IUnknown {
     // truncated. *pdbsStatus: S_OK, S_ISNULL (source status ISNULL, or an
     // empty VARIANT), S_TRUNCATED, E_CANTCONVERTVALUE, E_DATAOVERFLOW,
     // E_SIGNMISMATCH. A BSTR target is allocated for the caller.
-    STDMETHOD(DataConvert)(DBTYPE wSrcType, DBTYPE wDstType, DBLENGTH cbSrcLength, DBLENGTH* pcbDstLength, void* pSrc,
-                           void* pDst, DBLENGTH cbDstMaxLength, DBSTATUS dbsSrcStatus, DBSTATUS* pdbsStatus,
-                           BYTE bPrecision, BYTE bScale, DBDATACONVERT dwFlags) = 0;
+    STDMETHOD(DataConvert)
+    (DBTYPE wSrcType, DBTYPE wDstType, DBLENGTH cbSrcLength, DBLENGTH* pcbDstLength, void* pSrc, void* pDst,
+     DBLENGTH cbDstMaxLength, DBSTATUS dbsSrcStatus, DBSTATUS* pdbsStatus, BYTE bPrecision, BYTE bScale,
+     DBDATACONVERT dwFlags) = 0;
     // S_OK when the pair converts, S_FALSE when not.
     STDMETHOD(CanConvert)(DBTYPE wSrcType, DBTYPE wDstType) = 0;
     // The bytes *pSrc needs as wDstType (texts: with their terminator).
-    STDMETHOD(GetConversionSize)(DBTYPE wSrcType, DBTYPE wDstType, DBLENGTH* pcbSrcLength, DBLENGTH* pcbDstLength,
-                                 void* pSrc) = 0;
+    STDMETHOD(GetConversionSize)
+    (DBTYPE wSrcType, DBTYPE wDstType, DBLENGTH* pcbSrcLength, DBLENGTH* pcbDstLength, void* pSrc) = 0;
 
 protected:
     ~IDataConvert() = default;
@@ -34,8 +35,9 @@ protected:
 
 COM_DECLARE_INTERFACE(IErrorRecords, "0C733A67-2A1C-11CE-ADE5-00AA0044773D");
 struct IErrorRecords : IUnknown {
-    STDMETHOD(AddErrorRecord)(ERRORINFO* pErrorInfo, DWORD dwLookupID, DISPPARAMS* pdispparams,
-                              IUnknown* punkCustomError, DWORD dwDynamicErrorID) = 0;
+    STDMETHOD(AddErrorRecord)
+    (ERRORINFO* pErrorInfo, DWORD dwLookupID, DISPPARAMS* pdispparams, IUnknown* punkCustomError,
+     DWORD dwDynamicErrorID) = 0;
     STDMETHOD(GetBasicErrorInfo)(ULONG ulRecordNum, ERRORINFO* pErrorInfo) = 0;
     STDMETHOD(GetCustomErrorObject)(ULONG ulRecordNum, REFIID riid, IUnknown** ppObject) = 0;
     STDMETHOD(GetErrorInfo)(ULONG ulRecordNum, LCID lcid, IErrorInfo** ppErrorInfo) = 0;
@@ -48,10 +50,11 @@ protected:
 
 COM_DECLARE_INTERFACE(IErrorLookup, "0C733A66-2A1C-11CE-ADE5-00AA0044773D");
 struct IErrorLookup : IUnknown {
-    STDMETHOD(GetErrorDescription)(HRESULT hrError, DWORD dwLookupID, DISPPARAMS* pdispparams, LCID lcid,
-                                   BSTR* pbstrSource, BSTR* pbstrDescription) = 0;
-    STDMETHOD(GetHelpInfo)(HRESULT hrError, DWORD dwLookupID, LCID lcid, BSTR* pbstrHelpFile,
-                           DWORD* pdwHelpContext) = 0;
+    STDMETHOD(GetErrorDescription)
+    (HRESULT hrError, DWORD dwLookupID, DISPPARAMS* pdispparams, LCID lcid, BSTR* pbstrSource,
+     BSTR* pbstrDescription) = 0;
+    STDMETHOD(GetHelpInfo)
+    (HRESULT hrError, DWORD dwLookupID, LCID lcid, BSTR* pbstrHelpFile, DWORD* pdwHelpContext) = 0;
     STDMETHOD(ReleaseErrors)(DWORD dwDynamicErrorID) = 0;
 
 protected:
@@ -66,16 +69,16 @@ COM_DECLARE_INTERFACE(IDataInitialize, "2206CCB1-19C1-11D1-89E0-00C04FD7A829");
 struct IDataInitialize : IUnknown {
     // A data source, not yet initialised, of the provider the string names,
     // with the string's other properties set on it.
-    STDMETHOD(GetDataSource)(IUnknown* pUnkOuter, DWORD dwClsCtx, LPCOLESTR pwszInitializationString, REFIID riid,
-                             IUnknown** ppDataSource) = 0;
+    STDMETHOD(GetDataSource)
+    (IUnknown* pUnkOuter, DWORD dwClsCtx, LPCOLESTR pwszInitializationString, REFIID riid, IUnknown** ppDataSource) = 0;
     // *ppwszInitString in task memory.
-    STDMETHOD(GetInitializationString)(IUnknown* pDataSource, BOOLEAN fIncludePassword,
-                                       LPOLESTR* ppwszInitString) = 0;
-    STDMETHOD(CreateDBInstance)(REFCLSID clsidProvider, IUnknown* pUnkOuter, DWORD dwClsCtx, LPOLESTR pwszReserved,
-                                REFIID riid, IUnknown** ppDataSource) = 0;
+    STDMETHOD(GetInitializationString)(IUnknown* pDataSource, BOOLEAN fIncludePassword, LPOLESTR* ppwszInitString) = 0;
+    STDMETHOD(CreateDBInstance)
+    (REFCLSID clsidProvider, IUnknown* pUnkOuter, DWORD dwClsCtx, LPOLESTR pwszReserved, REFIID riid,
+     IUnknown** ppDataSource) = 0;
     STDMETHOD(LoadStringFromStorage)(LPCOLESTR pwszFileName, LPOLESTR* ppwszInitializationString) = 0;
-    STDMETHOD(WriteStringToStorage)(LPCOLESTR pwszFileName, LPCOLESTR pwszInitializationString,
-                                    DWORD dwCreationDisposition) = 0;
+    STDMETHOD(WriteStringToStorage)
+    (LPCOLESTR pwszFileName, LPCOLESTR pwszInitializationString, DWORD dwCreationDisposition) = 0;
 
 protected:
     ~IDataInitialize() = default;
@@ -83,11 +86,12 @@ protected:
 
 COM_DECLARE_INTERFACE(IDBPromptInitialize, "2206CCB0-19C1-11D1-89E0-00C04FD7A829");
 struct IDBPromptInitialize : IUnknown {
-    STDMETHOD(PromptDataSource)(IUnknown* pUnkOuter, HWND hWndParent, DBPROMPTOPTIONS dwPromptOptions,
-                                ULONG cSourceTypeFilter, DBSOURCETYPE* rgSourceTypeFilter,
-                                LPCOLESTR pwszszzProviderFilter, REFIID riid, IUnknown** ppDataSource) = 0;
-    STDMETHOD(PromptFileName)(HWND hWndParent, DBPROMPTOPTIONS dwPromptOptions, LPCOLESTR pwszInitialDirectory,
-                              LPCOLESTR pwszInitialFile, LPOLESTR* ppwszSelectedFile) = 0;
+    STDMETHOD(PromptDataSource)
+    (IUnknown* pUnkOuter, HWND hWndParent, DBPROMPTOPTIONS dwPromptOptions, ULONG cSourceTypeFilter,
+     DBSOURCETYPE* rgSourceTypeFilter, LPCOLESTR pwszszzProviderFilter, REFIID riid, IUnknown** ppDataSource) = 0;
+    STDMETHOD(PromptFileName)
+    (HWND hWndParent, DBPROMPTOPTIONS dwPromptOptions, LPCOLESTR pwszInitialDirectory, LPCOLESTR pwszInitialFile,
+     LPOLESTR* ppwszSelectedFile) = 0;
 
 protected:
     ~IDBPromptInitialize() = default;

@@ -15,12 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         oledb::CreateDataConvert(&c);
         return c;
     }();
-    static const DBTYPE targets[] = {DBTYPE_I1,      DBTYPE_I2,       DBTYPE_I4,       DBTYPE_I8,
-                                     DBTYPE_UI1,     DBTYPE_UI2,      DBTYPE_UI4,      DBTYPE_UI8,
-                                     DBTYPE_R4,      DBTYPE_R8,       DBTYPE_CY,       DBTYPE_DECIMAL,
-                                     DBTYPE_NUMERIC, DBTYPE_BOOL,     DBTYPE_DATE,     DBTYPE_DBDATE,
-                                     DBTYPE_DBTIME,  DBTYPE_DBTIMESTAMP, DBTYPE_GUID,  DBTYPE_BYTES,
-                                     DBTYPE_STR,     DBTYPE_WSTR,     DBTYPE_BSTR,     DBTYPE_VARIANT};
+    static const DBTYPE targets[] = {DBTYPE_I1,     DBTYPE_I2,      DBTYPE_I4,          DBTYPE_I8,     DBTYPE_UI1,
+                                     DBTYPE_UI2,    DBTYPE_UI4,     DBTYPE_UI8,         DBTYPE_R4,     DBTYPE_R8,
+                                     DBTYPE_CY,     DBTYPE_DECIMAL, DBTYPE_NUMERIC,     DBTYPE_BOOL,   DBTYPE_DATE,
+                                     DBTYPE_DBDATE, DBTYPE_DBTIME,  DBTYPE_DBTIMESTAMP, DBTYPE_GUID,   DBTYPE_BYTES,
+                                     DBTYPE_STR,    DBTYPE_WSTR,    DBTYPE_BSTR,        DBTYPE_VARIANT};
     for (DBTYPE target : targets) {
         alignas(16) unsigned char out[64];
         DBLENGTH length = 0;

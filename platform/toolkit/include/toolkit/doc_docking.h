@@ -58,8 +58,8 @@ private:
 class TOOLKIT_API SECMultiDocTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(SECMultiDocTemplate)
 public:
-    SECMultiDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
-                        CRuntimeClass* viewClass, CRuntimeClass* dockingFrameClass = nullptr);
+    SECMultiDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass,
+                        CRuntimeClass* dockingFrameClass = nullptr);
 
     // The class of the frames of docked documents (a SECDockableFrame).
     CRuntimeClass* m_pDockingFrameClass;

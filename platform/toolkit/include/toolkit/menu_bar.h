@@ -33,7 +33,7 @@ struct SECBtnMapEntry {
     CRuntimeClass* m_pBtnClass = nullptr;
     UINT m_nID = 0;
     UINT m_nStyle = 0;
-    UINT m_nMenuId = 0;    // the menu whose pop-up the button drops down
+    UINT m_nMenuId = 0; // the menu whose pop-up the button drops down
     UINT m_nMenuIndex = 0; // the pop-up's position in that menu
     char* m_lpszTitle = nullptr;
     SECMenuBits m_menuBits = 0; // the menus the button shows in

@@ -82,8 +82,8 @@ WIN32_API void SetLastError(DWORD code);
 // IGNORE_INSERTS is implied); the language is ignored. Answers the number of
 // characters stored without the NUL, 0 when there is no text for the code or
 // the buffer is too small (last error ERROR_INSUFFICIENT_BUFFER).
-WIN32_API DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
-                               LPSTR buffer, DWORD size, void* arguments);
+WIN32_API DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                               void* arguments);
 
 namespace win32 {
 

@@ -28,27 +28,12 @@ constexpr WORD LANG_ENGLISH = 0x09;
 constexpr WORD LANG_HUNGARIAN = 0x0E;
 constexpr WORD SUBLANG_DEFAULT = 0x01;
 
-constexpr LANGID MAKELANGID(WORD primary, WORD sub)
-{
-    return static_cast<LANGID>((sub << 10) | primary);
-}
-constexpr WORD PRIMARYLANGID(LANGID lang)
-{
-    return static_cast<WORD>(lang & 0x3FF);
-}
-constexpr WORD SUBLANGID(LANGID lang)
-{
-    return static_cast<WORD>(lang >> 10);
-}
+constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
+constexpr WORD PRIMARYLANGID(LANGID lang) { return static_cast<WORD>(lang & 0x3FF); }
+constexpr WORD SUBLANGID(LANGID lang) { return static_cast<WORD>(lang >> 10); }
 constexpr WORD SORT_DEFAULT = 0x0;
-constexpr LCID MAKELCID(LANGID lang, WORD sort)
-{
-    return (static_cast<LCID>(sort) << 16) | lang;
-}
-constexpr LANGID LANGIDFROMLCID(LCID lcid)
-{
-    return static_cast<LANGID>(lcid & 0xFFFF);
-}
+constexpr LCID MAKELCID(LANGID lang, WORD sort) { return (static_cast<LCID>(sort) << 16) | lang; }
+constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
 
 // Flags of every call.
 constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
@@ -153,32 +138,27 @@ WIN32_API LANGID GetSystemDefaultLangID();
 WIN32_API int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
 // value: digits with an optional leading '-' and at most one '.'; rounded
 // half away from zero to the format's digits.
-WIN32_API int GetNumberFormatA(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format,
-                               LPSTR number, int size);
+WIN32_API int GetNumberFormatA(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format, LPSTR number,
+                               int size);
 // A null date or time formats the current local time; a null format picture
 // uses the locale's short date (long date with DATE_LONGDATE) or time format.
-WIN32_API int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format,
-                             LPSTR text, int size);
-WIN32_API int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format,
-                             LPSTR text, int size);
+WIN32_API int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text, int size);
+WIN32_API int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text, int size);
 
 // The system is an ANSI program: the plain names are the ANSI functions.
 inline int GetLocaleInfo(LCID locale, LCTYPE type, LPSTR data, int size)
 {
     return GetLocaleInfoA(locale, type, data, size);
 }
-inline int GetNumberFormat(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format,
-                           LPSTR number, int size)
+inline int GetNumberFormat(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMTA* format, LPSTR number, int size)
 {
     return GetNumberFormatA(locale, flags, value, format, number, size);
 }
-inline int GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format,
-                         LPSTR text, int size)
+inline int GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR text, int size)
 {
     return GetDateFormatA(locale, flags, date, format, text, size);
 }
-inline int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format,
-                         LPSTR text, int size)
+inline int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR text, int size)
 {
     return GetTimeFormatA(locale, flags, time, format, text, size);
 }

@@ -50,14 +50,12 @@ WIN32_API int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 // a CREATESTRUCTA, before the call returns. With WS_CHILD the parent is the
 // window's parent, otherwise its owner; HWND_MESSAGE makes a message-only
 // window. For a child, menu is its control id (GWLP_ID).
-WIN32_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                               int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                               LPVOID param);
-inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+WIN32_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                               int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance,
-                           param);
+    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 // Destroys the windows the window owns, then sends WM_DESTROY to the window,
 // destroys its children (each gets WM_DESTROY, its own children's messages,
@@ -153,8 +151,8 @@ WIN32_API LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 // messages to the caller while it waits; the other flags are accepted.
 // On the window's own thread the procedure is called and the timeout does
 // not apply. Answers nonzero on success, the answer in result when not null.
-WIN32_API LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
-                                      UINT timeout, DWORD_PTR* result);
+WIN32_API LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                                      DWORD_PTR* result);
 // TRUE while the calling thread runs a message that another thread sent.
 WIN32_API BOOL InSendMessage();
 
@@ -206,17 +204,13 @@ WIN32_API UINT RegisterWindowMessageA(LPCSTR name);
 inline ATOM RegisterClass(const WNDCLASSA* wc) { return RegisterClassA(wc); }
 inline ATOM RegisterClassEx(const WNDCLASSEXA* wc) { return RegisterClassExA(wc); }
 inline BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) { return UnregisterClassA(className, instance); }
-inline HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+inline HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                           int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance,
-                           param);
+    return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 inline LONG_PTR GetWindowLongPtr(HWND hwnd, int index) { return GetWindowLongPtrA(hwnd, index); }
-inline LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
-{
-    return SetWindowLongPtrA(hwnd, index, value);
-}
+inline LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) { return SetWindowLongPtrA(hwnd, index, value); }
 inline LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(hwnd, msg, wParam, lParam);

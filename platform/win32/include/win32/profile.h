@@ -17,8 +17,7 @@
 // app: the section names; each name ends with a NUL and the list with a
 // second one; a list that does not fit is cut and ended by two NULs, and the
 // answer is size - 2. The answer never counts the closing NUL.
-WIN32_API DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
-                                         LPCSTR file);
+WIN32_API DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file);
 // The value's leading decimal number (or hexadecimal after "0x"), 0 when it
 // starts with none; def when the key is absent.
 WIN32_API UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT def, LPCSTR file);
@@ -39,7 +38,7 @@ namespace win32 {
 WIN32_API std::string ProfilePath(const std::string& file);
 
 // GetPrivateProfileStringA over a file's text already in memory.
-WIN32_API DWORD GetProfileStringFromText(std::string_view text, LPCSTR app, LPCSTR key, LPCSTR def,
-                                         LPSTR buffer, DWORD size);
+WIN32_API DWORD GetProfileStringFromText(std::string_view text, LPCSTR app, LPCSTR key, LPCSTR def, LPSTR buffer,
+                                         DWORD size);
 
 } // namespace win32

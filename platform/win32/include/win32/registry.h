@@ -62,16 +62,15 @@ extern "C" {
 // process cannot rewrite the hive (a machine root without write permission).
 WIN32_API LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 WIN32_API LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
-WIN32_API LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                              REGSAM access, void* security, PHKEY result, LPDWORD disposition);
+WIN32_API LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                              void* security, PHKEY result, LPDWORD disposition);
 WIN32_API LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result);
 WIN32_API LONG RegCloseKey(HKEY key);
 WIN32_API LONG RegFlushKey(HKEY key);
 
 WIN32_API LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                LPDWORD dataSize);
-WIN32_API LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                             DWORD dataSize);
+WIN32_API LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 // The default value of a subkey, as REG_SZ (the subkey is created by the set).
 WIN32_API LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR data, LONG* dataSize);
 WIN32_API LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD dataSize);
@@ -82,15 +81,14 @@ WIN32_API LONG RegDeleteKey(HKEY key, LPCSTR subKey);
 // Deletes the subkey with everything under it; a null or empty subKey empties the key itself.
 WIN32_API LONG RegDeleteTree(HKEY key, LPCSTR subKey);
 
-WIN32_API LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
-                            LPSTR keyClass, LPDWORD classChars, FILETIME* lastWriteTime);
+WIN32_API LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPSTR keyClass,
+                            LPDWORD classChars, FILETIME* lastWriteTime);
 WIN32_API LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameChars);
-WIN32_API LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
-                            LPDWORD type, LPBYTE data, LPDWORD dataSize);
-WIN32_API LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved,
-                               LPDWORD subKeys, LPDWORD maxSubKeyChars, LPDWORD maxClassChars,
-                               LPDWORD values, LPDWORD maxValueNameChars, LPDWORD maxValueBytes,
-                               LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime);
+WIN32_API LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPDWORD type,
+                            LPBYTE data, LPDWORD dataSize);
+WIN32_API LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved, LPDWORD subKeys,
+                               LPDWORD maxSubKeyChars, LPDWORD maxClassChars, LPDWORD values, LPDWORD maxValueNameChars,
+                               LPDWORD maxValueBytes, LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime);
 
 } // extern "C"
 

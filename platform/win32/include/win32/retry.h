@@ -9,8 +9,7 @@ namespace win32 {
 
 // Calls call() until it does not fail (-1) with EINTR; answers its result,
 // errno as the last call left it.
-template <typename Call>
-auto RetryOnInterrupt(Call call) -> decltype(call())
+template <typename Call> auto RetryOnInterrupt(Call call) -> decltype(call())
 {
     for (;;) {
         const auto result = call();

@@ -102,8 +102,14 @@ WIN32_API void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
 inline LONG InterlockedIncrement(LONG volatile* v) { return __atomic_add_fetch(v, 1, __ATOMIC_SEQ_CST); }
 inline LONG InterlockedDecrement(LONG volatile* v) { return __atomic_sub_fetch(v, 1, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedExchange(LONG volatile* v, LONG value) { return __atomic_exchange_n(v, value, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedExchangeAdd(LONG volatile* v, LONG value) { return __atomic_fetch_add(v, value, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedExchange(LONG volatile* v, LONG value)
+{
+    return __atomic_exchange_n(v, value, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedExchangeAdd(LONG volatile* v, LONG value)
+{
+    return __atomic_fetch_add(v, value, __ATOMIC_SEQ_CST);
+}
 inline LONG InterlockedCompareExchange(LONG volatile* v, LONG exchange, LONG comparand)
 {
     __atomic_compare_exchange_n(v, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);

@@ -175,7 +175,8 @@ constexpr LONG ERROR_NOT_ENOUGH_QUOTA = 1816;
 // Word and byte helpers, macros as Windows has them, so that every header
 // that needs them shares one definition.
 #ifndef MAKEWORD
-#define MAKEWORD(low, high) (static_cast<WORD>((static_cast<DWORD_PTR>(low) & 0xFF) | ((static_cast<DWORD_PTR>(high) & 0xFF) << 8)))
+#define MAKEWORD(low, high)                                                                                            \
+    (static_cast<WORD>((static_cast<DWORD_PTR>(low) & 0xFF) | ((static_cast<DWORD_PTR>(high) & 0xFF) << 8)))
 #endif
 #ifndef LOWORD
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))

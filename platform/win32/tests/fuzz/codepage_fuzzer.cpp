@@ -13,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     int n = static_cast<int>(size);
     std::u16string wide(size * 2, u'\0');
-    int strict = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, n, wide.data(), static_cast<int>(wide.size()));
+    int strict =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, n, wide.data(), static_cast<int>(wide.size()));
     if (strict > 0) {
         std::string back(size, '\0');
-        int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), strict, back.data(), n, nullptr,
-                                          nullptr);
+        int written =
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), strict, back.data(), n, nullptr, nullptr);
         if (written != n || back != std::string(bytes, size))
             std::abort();
     }

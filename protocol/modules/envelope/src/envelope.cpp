@@ -11,7 +11,7 @@ std::string TextOf(const AsnOcts& octets)
     return std::string(static_cast<const char*>(octets), octets.Len());
 }
 
-}  // namespace
+} // namespace
 
 int32_t ChoiceIdOf(const AsnChoiceTypeDesc& choice, const AsnTypeDesc* desc)
 {
@@ -35,8 +35,7 @@ ArrivedMessage::ArrivedMessage(int32_t msgType, const char* octets, unsigned len
         queryRep_ = std::make_unique<VogQueryRep>();
         decoded_ = AsnBuffer::Decode(octets, length, *queryRep_) == 1;
         break;
-    case ReplyKind::EndOfReply:
-        break;
+    case ReplyKind::EndOfReply: break;
     default:
         text_ = ReadTextReply(octets, length);
         if (kind_ != ReplyKind::TextRefusal)
@@ -74,4 +73,4 @@ bool ArrivedMessage::IsSuccess(std::string& text) const
     return false;
 }
 
-}  // namespace Vog
+} // namespace Vog

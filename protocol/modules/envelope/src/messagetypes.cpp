@@ -8,15 +8,11 @@ namespace Vog {
 ReplyKind ReplyKindOf(int32_t msgType)
 {
     switch (msgType) {
-    case MSG_END_OF_REPLY:
-        return ReplyKind::EndOfReply;
-    case MSG_TEXT_REFUSAL:
-        return ReplyKind::TextRefusal;
-    case MSG_TEXT_SUCCESS:
-        return ReplyKind::TextSuccess;
+    case MSG_END_OF_REPLY: return ReplyKind::EndOfReply;
+    case MSG_TEXT_REFUSAL: return ReplyKind::TextRefusal;
+    case MSG_TEXT_SUCCESS: return ReplyKind::TextSuccess;
     case MSG_REPLY_BAD:
-    case MSG_REPLY_OK:
-        return ReplyKind::TransReply;
+    case MSG_REPLY_OK: return ReplyKind::TransReply;
     default:
         if (msgType >= MSG_QUERY_REPLY_FIRST && msgType <= MSG_QUERY_REPLY_LAST)
             return ReplyKind::QueryReply;
@@ -42,7 +38,7 @@ int32_t ReadHint(const char* p, const char* end)
     return p == digits ? 0 : static_cast<int32_t>(hint);
 }
 
-}  // namespace
+} // namespace
 
 TextReply ReadTextReply(const char* octets, unsigned length)
 {
@@ -57,4 +53,4 @@ TextReply ReadTextReply(const char* octets, unsigned length)
     return reply;
 }
 
-}  // namespace Vog
+} // namespace Vog

@@ -10,7 +10,7 @@ constexpr size_t kWidth = 2;
 // letters, which stay as they are.
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> QuoteBasesText(const std::vector<std::string>& ids)
 {
@@ -48,4 +48,4 @@ bool SetQuoteBases(VogSecSetQuoteBases& transaction, const std::vector<std::stri
     return true;
 }
 
-}  // namespace Vog
+} // namespace Vog

@@ -11,7 +11,7 @@ VogNegDealCPDetails& DetailsOf(VogNegDeal& deal)
     return *deal.negDealCPDetails;
 }
 
-}  // namespace
+} // namespace
 
 VogNegDealCrossDetails& UseCrossDetails(VogNegDealCPDetails& details)
 {
@@ -37,4 +37,4 @@ VogNegDealCrossDetails& UseCrossDetails(VogNegDeal& deal) { return UseCrossDetai
 
 VogNegDealTwoSidedDetails& UseTwoSidedDetails(VogNegDeal& deal) { return UseTwoSidedDetails(DetailsOf(deal)); }
 
-}  // namespace Vog
+} // namespace Vog

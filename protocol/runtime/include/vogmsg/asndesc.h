@@ -47,8 +47,7 @@ public:
 
     static const char* const typenames[16];
 
-    constexpr AsnTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                          AsnType* (*create)())
+    constexpr AsnTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)())
         : module(module), name(name), pdu(pdu), type(type), create(create)
     {
     }
@@ -68,8 +67,8 @@ class VOGMSG_API AsnNamesTypeDesc : public AsnTypeDesc {
 public:
     const AsnNameDesc* names;
 
-    constexpr AsnNamesTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                               AsnType* (*create)(), const AsnNameDesc* names)
+    constexpr AsnNamesTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)(),
+                               const AsnNameDesc* names)
         : AsnTypeDesc(module, name, pdu, type, create), names(names)
     {
     }
@@ -80,8 +79,8 @@ public:
 
 class VOGMSG_API AsnEnumTypeDesc : public AsnNamesTypeDesc {
 public:
-    constexpr AsnEnumTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                              AsnType* (*create)(), const AsnNameDesc* names)
+    constexpr AsnEnumTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)(),
+                              const AsnNameDesc* names)
         : AsnNamesTypeDesc(module, name, pdu, type, create, names)
     {
     }
@@ -102,8 +101,8 @@ class VOGMSG_API AsnSe_TypeDesc : public AsnMembersTypeDesc {
 public:
     const AsnSe_MemberDesc* members;
 
-    constexpr AsnSe_TypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                             AsnType* (*create)(), const AsnSe_MemberDesc* members)
+    constexpr AsnSe_TypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)(),
+                             const AsnSe_MemberDesc* members)
         : AsnMembersTypeDesc(module, name, pdu, type, create), members(members)
     {
     }
@@ -131,8 +130,8 @@ class VOGMSG_API AsnListTypeDesc : public AsnTypeDesc {
 public:
     const AsnTypeDesc* base;
 
-    constexpr AsnListTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                              AsnType* (*create)(), const AsnTypeDesc* base)
+    constexpr AsnListTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)(),
+                              const AsnTypeDesc* base)
         : AsnTypeDesc(module, name, pdu, type, create), base(base)
     {
     }
@@ -143,8 +142,8 @@ class VOGMSG_API AsnAliasTypeDesc : public AsnTypeDesc {
 public:
     const AsnTypeDesc* alias;
 
-    constexpr AsnAliasTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type,
-                               AsnType* (*create)(), const AsnTypeDesc* alias)
+    constexpr AsnAliasTypeDesc(const AsnModuleDesc* module, const char* name, bool pdu, Type type, AsnType* (*create)(),
+                               const AsnTypeDesc* alias)
         : AsnTypeDesc(module, name, pdu, type, create), alias(alias)
     {
     }

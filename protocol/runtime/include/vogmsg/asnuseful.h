@@ -17,9 +17,8 @@ public:
     AsnOid(const char* encOid, AsnLen len);
     // From arcs: arcs three to eleven are taken up to the first that is 0 or
     // negative.
-    AsnOid(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1,
-           int32_t a6 = -1, int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1, int32_t a10 = -1,
-           int32_t a11 = -1);
+    AsnOid(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1, int32_t a6 = -1,
+           int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1, int32_t a10 = -1, int32_t a11 = -1);
     AsnOid(const AsnOid& o);
     ~AsnOid() override;
 
@@ -31,14 +30,12 @@ public:
 
     void Set(const char* encOid, AsnLen len);
     void Set(const AsnOid& o);
-    void Set(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1,
-             int32_t a6 = -1, int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1, int32_t a10 = -1,
-             int32_t a11 = -1);
+    void Set(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1, int32_t a6 = -1,
+             int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1, int32_t a10 = -1, int32_t a11 = -1);
     void ReSet(const char* encOid, AsnLen len);
     void ReSet(const AsnOid& o);
-    void ReSet(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1,
-               int32_t a6 = -1, int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1,
-               int32_t a10 = -1, int32_t a11 = -1);
+    void ReSet(uint32_t a1, uint32_t a2, int32_t a3 = -1, int32_t a4 = -1, int32_t a5 = -1, int32_t a6 = -1,
+               int32_t a7 = -1, int32_t a8 = -1, int32_t a9 = -1, int32_t a10 = -1, int32_t a11 = -1);
 
     AsnLen Len() const { return octetLen; }
     const char* Str() const { return oid; }
@@ -146,27 +143,27 @@ private:
 
 // The useful string and time types: octet strings with a universal tag of
 // their own. Each accepts the primitive and the constructed form of its tag.
-#define VOGMSG_USEFUL_STRING(Name)                                                                 \
-    class VOGMSG_API Name : public AsnOcts {                                                       \
-    public:                                                                                        \
-        Name() = default;                                                                          \
-        Name(const char* str) : AsnOcts(str) {}                                                    \
-        Name(const char* str, AsnLen len) : AsnOcts(str, len) {}                                   \
-        Name(const AsnOcts& o) : AsnOcts(o) {}                                                     \
-        Name(const Name& o) : AsnOcts(o) {}                                                        \
-        Name& operator=(const Name& o)                                                             \
-        {                                                                                          \
-            ReSet(o);                                                                              \
-            return *this;                                                                          \
-        }                                                                                          \
-        Name& operator=(const char* str)                                                           \
-        {                                                                                          \
-            ReSet(str);                                                                            \
-            return *this;                                                                          \
-        }                                                                                          \
-        AsnType* Clone() const override;                                                           \
-        AsnLen BEnc(AsnBuf& b) override;                                                           \
-        void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;                         \
+#define VOGMSG_USEFUL_STRING(Name)                                                                                     \
+    class VOGMSG_API Name : public AsnOcts {                                                                           \
+    public:                                                                                                            \
+        Name() = default;                                                                                              \
+        Name(const char* str) : AsnOcts(str) {}                                                                        \
+        Name(const char* str, AsnLen len) : AsnOcts(str, len) {}                                                       \
+        Name(const AsnOcts& o) : AsnOcts(o) {}                                                                         \
+        Name(const Name& o) : AsnOcts(o) {}                                                                            \
+        Name& operator=(const Name& o)                                                                                 \
+        {                                                                                                              \
+            ReSet(o);                                                                                                  \
+            return *this;                                                                                              \
+        }                                                                                                              \
+        Name& operator=(const char* str)                                                                               \
+        {                                                                                                              \
+            ReSet(str);                                                                                                \
+            return *this;                                                                                              \
+        }                                                                                                              \
+        AsnType* Clone() const override;                                                                               \
+        AsnLen BEnc(AsnBuf& b) override;                                                                               \
+        void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;                                             \
     };
 
 VOGMSG_USEFUL_STRING(ObjectDescriptor)

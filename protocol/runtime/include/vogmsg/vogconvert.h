@@ -44,12 +44,9 @@ public:
     // The value with decimals places (9 when absent; limited to 0 to 9);
     // empty for |value| below 1e-8 unless showZero. Localised: in the user's
     // separators and grouping.
-    static const char* FixedReal(const VogFixedReal& value, bool showZero, bool localised,
-                                 int unused = 0);
-    static const char* Integer(const VogInteger& value, bool showZero, bool localised,
-                               int unused = 0);
-    static const char* LongInt(const VogLongInt& value, bool showZero, bool localised,
-                               int unused = 0);
+    static const char* FixedReal(const VogFixedReal& value, bool showZero, bool localised, int unused = 0);
+    static const char* Integer(const VogInteger& value, bool showZero, bool localised, int unused = 0);
+    static const char* LongInt(const VogLongInt& value, bool showZero, bool localised, int unused = 0);
     // The user's short date; empty for a date that does not exist.
     static const char* Date(const VogDate& date);
     // The user's time, a blank and the short date.

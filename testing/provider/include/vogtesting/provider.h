@@ -36,10 +36,10 @@ inline constexpr const char* kTestProviderSource = "Vog Test Provider";
 struct Column {
     std::string name;
     DBTYPE type = DBTYPE_I4; // I2, I4, I8, R8, BOOL, STR, WSTR, BSTR, DECIMAL, DBDATE or DBTIMESTAMP
-    bool key = false;        // flagged DBCOLUMNFLAGS_KEYCOLUMN; rows are kept in key order
-    bool nullable = false;   // flagged DBCOLUMNFLAGS_MAYBENULL
-    std::string references;  // a system table: values are an enumeration (flag 0x1)
-    DBLENGTH size = 0;       // 0: the type's own (texts: 255)
+    bool key = false; // flagged DBCOLUMNFLAGS_KEYCOLUMN; rows are kept in key order
+    bool nullable = false; // flagged DBCOLUMNFLAGS_MAYBENULL
+    std::string references; // a system table: values are an enumeration (flag 0x1)
+    DBLENGTH size = 0; // 0: the type's own (texts: 255)
     // A request parameter of the table's command (the table's name as the
     // command text): a value given selects the rows whose column equals it.
     bool parameter = false;
@@ -51,7 +51,7 @@ using Values = std::vector<CComVariant>;
 
 // What the provider offers, so that consumers' fallbacks can be tested.
 struct Capabilities {
-    bool bookmarks = true;  // bookmark column, IRowsetLocate, IRowsetScroll, IRowsetExactScroll
+    bool bookmarks = true; // bookmark column, IRowsetLocate, IRowsetScroll, IRowsetExactScroll
     bool scroll = true; // IRowsetScroll and IRowsetExactScroll (with bookmarks)
     bool exactScroll = true; // IRowsetExactScroll (with scroll)
     // Added to the row count that GetApproximatePosition gives (never below
@@ -61,8 +61,8 @@ struct Capabilities {
     // too, as a provider whose bookmarks are ordered keys does; a table
     // filled in key order keeps its bookmarks in row order.
     bool bookmarksByValue = false;
-    bool views = true;      // IRowsetView and the view properties of the data source
-    bool refuseSort = false;   // IViewSort::SetSortOrder fails with DB_E_CANTORDER
+    bool views = true; // IRowsetView and the view properties of the data source
+    bool refuseSort = false; // IViewSort::SetSortOrder fails with DB_E_CANTORDER
     bool refuseFilter = false; // IViewFilter::SetFilter fails with DB_E_CANTFILTER
     // A failure of IDBInitialize::Initialize, reported with an error record
     // whose description is initializeFailureText.

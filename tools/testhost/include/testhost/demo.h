@@ -34,18 +34,18 @@ TESTHOST_API void LoadExchangeFolder(HostProtocol& protocol, const std::filesyst
 // installs the rules of the trading transactions and keeps the orders,
 // order book, trades, ticker and security-board prices current.
 class TESTHOST_API DemoExchange {
- public:
-  explicit DemoExchange(HostProtocol& protocol);
-  ~DemoExchange();
-  DemoExchange(const DemoExchange&) = delete;
-  DemoExchange& operator=(const DemoExchange&) = delete;
+public:
+    explicit DemoExchange(HostProtocol& protocol);
+    ~DemoExchange();
+    DemoExchange(const DemoExchange&) = delete;
+    DemoExchange& operator=(const DemoExchange&) = delete;
 
-  // Orders resting in a board's book, best first (buys then sells).
-  std::size_t RestingOrders(const std::string& secCode, const std::string& boardId) const;
+    // Orders resting in a board's book, best first (buys then sells).
+    std::size_t RestingOrders(const std::string& secCode, const std::string& boardId) const;
 
- private:
-  struct State;
-  std::unique_ptr<State> state_;
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace testhost

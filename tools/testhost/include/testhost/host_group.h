@@ -13,21 +13,21 @@
 namespace testhost {
 
 class TESTHOST_API HostGroup {
- public:
-  // options is the pattern for every host; its address, ports and name are
-  // set per host. Throws std::system_error when no common ports can be had.
-  HostGroup(std::size_t count, const HostOptions& options = {});
-  ~HostGroup();
-  HostGroup(const HostGroup&) = delete;
-  HostGroup& operator=(const HostGroup&) = delete;
+public:
+    // options is the pattern for every host; its address, ports and name are
+    // set per host. Throws std::system_error when no common ports can be had.
+    HostGroup(std::size_t count, const HostOptions& options = {});
+    ~HostGroup();
+    HostGroup(const HostGroup&) = delete;
+    HostGroup& operator=(const HostGroup&) = delete;
 
-  std::size_t size() const { return hosts_.size(); }
-  Host& operator[](std::size_t i) { return *hosts_.at(i); }
-  std::uint16_t TcpPort() const;
-  std::uint16_t UdpPort() const;
+    std::size_t size() const { return hosts_.size(); }
+    Host& operator[](std::size_t i) { return *hosts_.at(i); }
+    std::uint16_t TcpPort() const;
+    std::uint16_t UdpPort() const;
 
- private:
-  std::vector<std::unique_ptr<Host>> hosts_;
+private:
+    std::vector<std::unique_ptr<Host>> hosts_;
 };
 
 } // namespace testhost

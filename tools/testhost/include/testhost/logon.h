@@ -23,32 +23,33 @@ inline constexpr std::size_t kLogonUserWidth = 12;
 inline constexpr std::size_t kLogonPasswordWidth = 64;
 
 struct LogonRequest {
-  bool hasMessage = false;  // the log-on packet carried at least one message
-  std::uint16_t type = 0;
-  std::uint32_t userValue = 0;
-  std::vector<std::uint8_t> data;
-  bool wellFormed = false;  // type 129 with 76 characters, or 77 ending in "R"
-  std::string user;         // trailing blanks removed
-  std::string password;     // trailing blanks removed; never logged
-  bool relogon = false;
+    bool hasMessage = false; // the log-on packet carried at least one message
+    std::uint16_t type = 0;
+    std::uint32_t userValue = 0;
+    std::vector<std::uint8_t> data;
+    bool wellFormed = false; // type 129 with 76 characters, or 77 ending in "R"
+    std::string user; // trailing blanks removed
+    std::string password; // trailing blanks removed; never logged
+    bool relogon = false;
 };
 
 TESTHOST_API LogonRequest ParseLogonRequest(std::uint16_t type, std::uint32_t userValue,
                                             std::span<const std::uint8_t> data);
 
 struct LogonDecision {
-  bool accept = true;
-  int hint = 0;      // sent with an acceptance
-  std::string text;  // sent with a refusal
-  // Set: these messages are the reply as they stand (none at all, a wrong
-  // type, ...), and accept only records what the host believes it did.
-  std::optional<Replies> scripted;
+    bool accept = true;
+    int hint = 0; // sent with an acceptance
+    std::string text; // sent with a refusal
+    // Set: these messages are the reply as they stand (none at all, a wrong
+    // type, ...), and accept only records what the host believes it did.
+    std::optional<Replies> scripted;
 
-  static LogonDecision Accept(int hint = 0) { return LogonDecision{true, hint, {}, std::nullopt}; }
-  static LogonDecision Refuse(std::string text) { return LogonDecision{false, 0, std::move(text), std::nullopt}; }
-  static LogonDecision Scripted(Replies replies, bool accepted) {
-    return LogonDecision{accepted, 0, {}, std::move(replies)};
-  }
+    static LogonDecision Accept(int hint = 0) { return LogonDecision{true, hint, {}, std::nullopt}; }
+    static LogonDecision Refuse(std::string text) { return LogonDecision{false, 0, std::move(text), std::nullopt}; }
+    static LogonDecision Scripted(Replies replies, bool accepted)
+    {
+        return LogonDecision{accepted, 0, {}, std::move(replies)};
+    }
 };
 
 // The reply messages that carry a decision.

@@ -18,10 +18,10 @@ namespace testhost {
 
 // The settings both ends must share; the defaults are the client plug-in's.
 struct MaskingSettings {
-  std::uint32_t seed = 20261216;
-  int keyLength = 9973;  // digits, fewer than 30 000
-  int period = 7;        // key characters between two copies of the length
-  bool accept = true;    // answer an offer with "USE" (else three blanks)
+    std::uint32_t seed = 20261216;
+    int keyLength = 9973; // digits, fewer than 30 000
+    int period = 7; // key characters between two copies of the length
+    bool accept = true; // answer an offer with "USE" (else three blanks)
 };
 
 inline constexpr std::uint16_t kMaskingMessageType = 512;
@@ -34,23 +34,23 @@ TESTHOST_API std::string MaskingKeyStream(const MaskingSettings& settings);
 TESTHOST_API void MaskBody(const std::string& key, int period, std::span<std::uint8_t> body);
 
 class TESTHOST_API MaskingPlugin : public SessionPlugin {
- public:
-  explicit MaskingPlugin(const MaskingSettings& settings = {});
+public:
+    explicit MaskingPlugin(const MaskingSettings& settings = {});
 
-  bool OnPluginPacket(const SessionInfo& session, std::span<const MessageView> messages, bool duringSetup,
-                      std::vector<PluginMessage>& answer) override;
-  bool RecvFromNet(std::vector<std::uint8_t>& body) override;
-  bool SendToNet(std::vector<std::uint8_t>& body) override;
+    bool OnPluginPacket(const SessionInfo& session, std::span<const MessageView> messages, bool duringSetup,
+                        std::vector<PluginMessage>& answer) override;
+    bool RecvFromNet(std::vector<std::uint8_t>& body) override;
+    bool SendToNet(std::vector<std::uint8_t>& body) override;
 
-  // Whether a client's offer was answered "USE" on this connection.
-  bool Masking() const { return masking_; }
+    // Whether a client's offer was answered "USE" on this connection.
+    bool Masking() const { return masking_; }
 
- private:
-  MaskingSettings settings_;
-  std::string key_;
-  bool masking_ = false;
+private:
+    MaskingSettings settings_;
+    std::string key_;
+    bool masking_ = false;
 };
 
 TESTHOST_API PluginFactory MaskingPluginFactory(MaskingSettings settings = {});
 
-}  // namespace testhost
+} // namespace testhost

@@ -16,34 +16,34 @@
 namespace testhost {
 
 enum class PacketError {
-  None,
-  ShortHeader,           // fewer than 16 bytes
-  BadType,               // type other than 2
-  TotalTooSmall,         // totalLength below the header size
-  TotalTooLarge,         // totalLength above the reader's limit
-  Incomplete,            // fewer bytes than totalLength
-  MessageHeaderPastEnd,  // a message header runs past totalLength
-  MessageDataPastEnd,    // a message's data runs past totalLength
-  TrailingBytes,         // the messages end before totalLength
+    None,
+    ShortHeader, // fewer than 16 bytes
+    BadType, // type other than 2
+    TotalTooSmall, // totalLength below the header size
+    TotalTooLarge, // totalLength above the reader's limit
+    Incomplete, // fewer bytes than totalLength
+    MessageHeaderPastEnd, // a message header runs past totalLength
+    MessageDataPastEnd, // a message's data runs past totalLength
+    TrailingBytes, // the messages end before totalLength
 };
 
 TESTHOST_API const char* PacketErrorName(PacketError error);
 
 struct MessageView {
-  wire::MessageHeader header;
-  std::span<const std::uint8_t> data;  // inside the bytes given to ReadPacket
+    wire::MessageHeader header;
+    std::span<const std::uint8_t> data; // inside the bytes given to ReadPacket
 };
 
 struct PacketView {
-  wire::PacketHeader header;
-  std::vector<MessageView> messages;
+    wire::PacketHeader header;
+    std::vector<MessageView> messages;
 };
 
 struct PacketReadResult {
-  PacketError error = PacketError::None;
-  std::string detail;  // a readable account of what did not fit, for the log
-  PacketView packet;
-  bool ok() const { return error == PacketError::None; }
+    PacketError error = PacketError::None;
+    std::string detail; // a readable account of what did not fit, for the log
+    PacketView packet;
+    bool ok() const { return error == PacketError::None; }
 };
 
 // bytes holds the packet from its first header byte; anything after

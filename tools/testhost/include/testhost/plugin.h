@@ -20,24 +20,24 @@
 namespace testhost {
 
 struct PluginMessage {
-  std::uint16_t type = 0;
-  std::vector<std::uint8_t> data;
+    std::uint16_t type = 0;
+    std::vector<std::uint8_t> data;
 };
 
 class SessionPlugin {
- public:
-  virtual ~SessionPlugin() = default;
+public:
+    virtual ~SessionPlugin() = default;
 
-  // duringSetup is true for the plug-in packets of the negotiation that
-  // follows the connect information. Messages for the answer go to answer.
-  // false aborts the connection.
-  virtual bool OnPluginPacket(const SessionInfo& session, std::span<const MessageView> messages,
-                              bool duringSetup, std::vector<PluginMessage>& answer) = 0;
+    // duringSetup is true for the plug-in packets of the negotiation that
+    // follows the connect information. Messages for the answer go to answer.
+    // false aborts the connection.
+    virtual bool OnPluginPacket(const SessionInfo& session, std::span<const MessageView> messages, bool duringSetup,
+                                std::vector<PluginMessage>& answer) = 0;
 
-  // Transform a received or outgoing packet body in place (its length may
-  // change). false rejects the packet and drops the connection.
-  virtual bool RecvFromNet(std::vector<std::uint8_t>& /*body*/) { return true; }
-  virtual bool SendToNet(std::vector<std::uint8_t>& /*body*/) { return true; }
+    // Transform a received or outgoing packet body in place (its length may
+    // change). false rejects the packet and drops the connection.
+    virtual bool RecvFromNet(std::vector<std::uint8_t>& /*body*/) { return true; }
+    virtual bool SendToNet(std::vector<std::uint8_t>& /*body*/) { return true; }
 };
 
 using PluginFactory = std::function<std::unique_ptr<SessionPlugin>()>;

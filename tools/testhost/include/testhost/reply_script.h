@@ -17,33 +17,33 @@
 namespace testhost {
 
 struct ReceivedMessage {
-  SessionId session = 0;
-  std::uint16_t type = 0;
-  std::uint32_t userValue = 0;
-  std::uint32_t packetSequence = 0;
-  std::vector<std::uint8_t> data;
+    SessionId session = 0;
+    std::uint16_t type = 0;
+    std::uint32_t userValue = 0;
+    std::uint32_t packetSequence = 0;
+    std::vector<std::uint8_t> data;
 };
 
 class TESTHOST_API ReplyScript {
- public:
-  // Every message of this type is answered with these replies.
-  void On(std::uint16_t type, Replies replies);
-  // Messages of types without their own entry; by default they get none.
-  void OnOther(Replies replies);
-  MessageHandler Handler();
+public:
+    // Every message of this type is answered with these replies.
+    void On(std::uint16_t type, Replies replies);
+    // Messages of types without their own entry; by default they get none.
+    void OnOther(Replies replies);
+    MessageHandler Handler();
 
-  std::vector<ReceivedMessage> Received() const;
-  // Waits until at least count messages have been received.
-  bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
+    std::vector<ReceivedMessage> Received() const;
+    // Waits until at least count messages have been received.
+    bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
 
- private:
-  Replies Answer(const SessionInfo& session, const IncomingMessage& message);
+private:
+    Replies Answer(const SessionInfo& session, const IncomingMessage& message);
 
-  mutable std::mutex mu_;
-  mutable std::condition_variable cv_;
-  std::map<std::uint16_t, Replies> byType_;
-  std::optional<Replies> other_;
-  std::vector<ReceivedMessage> received_;
+    mutable std::mutex mu_;
+    mutable std::condition_variable cv_;
+    std::map<std::uint16_t, Replies> byType_;
+    std::optional<Replies> other_;
+    std::vector<ReceivedMessage> received_;
 };
 
 } // namespace testhost

@@ -17,23 +17,23 @@ using SessionId = std::uint32_t;
 enum class Stage { ConnectInfo, Negotiation, LoggingOn, Ready };
 
 struct SessionInfo {
-  SessionId id = 0;
-  std::string peerAddress;
-  std::uint16_t peerPort = 0;
-  std::uint32_t peerAddressNet = 0;  // network order, as it goes into address fields
-  Stage stage = Stage::ConnectInfo;
-  bool open = true;
-  wire::ConnectInfo clientInfo;  // as the client sent it on connecting
-  bool loggedOn = false;
-  bool logonRefused = false;
-  bool loggedOff = false;
-  bool relogon = false;  // the log-on message carried the re-log-on mark
-  std::string user;
-  std::uint32_t pluginPacketsReceived = 0;
-  std::uint32_t packetsReceived = 0;  // data packets, the log-on excluded
-  std::uint32_t repliesSent = 0;
-  std::uint32_t lastSequence = 0;
-  std::uint32_t unanswered = 0;       // data packets received and not yet answered
+    SessionId id = 0;
+    std::string peerAddress;
+    std::uint16_t peerPort = 0;
+    std::uint32_t peerAddressNet = 0; // network order, as it goes into address fields
+    Stage stage = Stage::ConnectInfo;
+    bool open = true;
+    wire::ConnectInfo clientInfo; // as the client sent it on connecting
+    bool loggedOn = false;
+    bool logonRefused = false;
+    bool loggedOff = false;
+    bool relogon = false; // the log-on message carried the re-log-on mark
+    std::string user;
+    std::uint32_t pluginPacketsReceived = 0;
+    std::uint32_t packetsReceived = 0; // data packets, the log-on excluded
+    std::uint32_t repliesSent = 0;
+    std::uint32_t lastSequence = 0;
+    std::uint32_t unanswered = 0; // data packets received and not yet answered
 };
 
 } // namespace testhost

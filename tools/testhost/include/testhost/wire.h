@@ -38,35 +38,35 @@ inline constexpr std::size_t kMaxPacket = 30000;
 inline constexpr std::size_t kMaxSetupPacket = 60000;
 
 struct PacketHeader {
-  std::uint8_t type = kPacketType;
-  std::uint8_t reserved = 0;
-  std::uint16_t flags = 1;
-  std::uint32_t address = 0;  // IPv4 in network order as it lies in memory
-  std::uint32_t sequence = 0;
-  std::uint16_t messageCount = 0;
-  std::uint16_t totalLength = kPacketHeaderSize;
-  bool operator==(const PacketHeader&) const = default;
+    std::uint8_t type = kPacketType;
+    std::uint8_t reserved = 0;
+    std::uint16_t flags = 1;
+    std::uint32_t address = 0; // IPv4 in network order as it lies in memory
+    std::uint32_t sequence = 0;
+    std::uint16_t messageCount = 0;
+    std::uint16_t totalLength = kPacketHeaderSize;
+    bool operator==(const PacketHeader&) const = default;
 };
 
 struct MessageHeader {
-  std::uint16_t type = 0;
-  std::uint16_t length = 0;
-  std::uint32_t address = 0;  // as PacketHeader::address
-  std::uint16_t packetSlot = 0;
-  std::uint16_t clientSlot = kNoClientSlot;
-  std::uint32_t packetSequence = 0;
-  std::uint32_t userValue = 0;
-  bool operator==(const MessageHeader&) const = default;
+    std::uint16_t type = 0;
+    std::uint16_t length = 0;
+    std::uint32_t address = 0; // as PacketHeader::address
+    std::uint16_t packetSlot = 0;
+    std::uint16_t clientSlot = kNoClientSlot;
+    std::uint32_t packetSequence = 0;
+    std::uint32_t userValue = 0;
+    bool operator==(const MessageHeader&) const = default;
 };
 
 struct ConnectInfo {
-  std::string hostType;  // at most 30 characters travel
-  std::uint32_t protocolVersion = 0;
-  std::uint32_t sendBufferSize = 0;
-  std::uint32_t recvBufferSize = 0;
-  std::uint32_t windowSize = 0;
-  std::uint32_t load = 0;
-  bool operator==(const ConnectInfo&) const = default;
+    std::string hostType; // at most 30 characters travel
+    std::uint32_t protocolVersion = 0;
+    std::uint32_t sendBufferSize = 0;
+    std::uint32_t recvBufferSize = 0;
+    std::uint32_t windowSize = 0;
+    std::uint32_t load = 0;
+    bool operator==(const ConnectInfo&) const = default;
 };
 
 TESTHOST_API void Encode(const PacketHeader& header, std::span<std::uint8_t, kPacketHeaderSize> out);
@@ -82,14 +82,13 @@ TESTHOST_API std::array<std::uint8_t, kConnectInfoSize> EncodeConnectInfo(const 
 
 // One message to be put on the wire; the header's length is taken from data.
 struct OutMessage {
-  MessageHeader header;
-  std::vector<std::uint8_t> data;
+    MessageHeader header;
+    std::vector<std::uint8_t> data;
 };
 
 // A whole packet in wire form. The header's messageCount and totalLength are
 // computed from the messages; every other header field is taken as given.
-TESTHOST_API std::vector<std::uint8_t> BuildPacket(const PacketHeader& header,
-                                                   std::span<const OutMessage> messages);
+TESTHOST_API std::vector<std::uint8_t> BuildPacket(const PacketHeader& header, std::span<const OutMessage> messages);
 
 // Bytes a packet of these messages occupies on the wire.
 TESTHOST_API std::size_t PacketSize(std::span<const OutMessage> messages);

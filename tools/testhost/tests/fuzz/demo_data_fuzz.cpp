@@ -8,12 +8,13 @@
 
 #include <testhost/demo.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  testhost::HostProtocol protocol;
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  try {
-    testhost::LoadExchangeText(protocol, in, "fuzz");
-  } catch (const std::runtime_error&) {
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    testhost::HostProtocol protocol;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        testhost::LoadExchangeText(protocol, in, "fuzz");
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
 }

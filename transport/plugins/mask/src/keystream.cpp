@@ -17,9 +17,9 @@ std::string BuildKeyStream(const KeyStreamSettings& settings)
 void Mask(const std::string& key, int period, const uint8_t* body, int n, uint8_t* output)
 {
     const std::string lengthText = std::to_string(n);
-    size_t k = 0;       // position in the key stream
+    size_t k = 0; // position in the key stream
     size_t advanced = 0; // key characters used since the body began
-    size_t i = 0;       // position in the length text
+    size_t i = 0; // position in the length text
     bool keyMode = true;
     for (int j = 0; j < n; ++j) {
         const auto mask = static_cast<uint8_t>(keyMode ? key[k] : lengthText[i]);

@@ -10,8 +10,8 @@ namespace wrelmask {
 
 struct KeyStreamSettings {
     uint32_t seed = 20261216;
-    int length = 9973;  // digits; shorter than 30 000
-    int period = 7;     // key characters between two copies of the length text
+    int length = 9973; // digits; shorter than 30 000
+    int period = 7; // key characters between two copies of the length text
 };
 
 // Digits of a 32-bit linear congruential generator (the multiplier and

@@ -71,8 +71,7 @@ int32_t OnRecvPluginPkt(void* instance, PluginPktRecvInfo* info)
             continue;
         if (self->kind == PLUGIN_SERVER)
             self->callbacks->addMsgToPluginPkt(info->pktContext, kNegotiation, self->masking ? "USE" : "   ", 3);
-        else if (self->kind == PLUGIN_CLIENT && message.length >= 3 &&
-                 std::memcmp(message.data, "USE", 3) == 0)
+        else if (self->kind == PLUGIN_CLIENT && message.length >= 3 && std::memcmp(message.data, "USE", 3) == 0)
             self->masking = true;
     }
     return 0;
@@ -91,14 +90,13 @@ int32_t Transform(void* instance, PluginPktInfo* info, const void* body, int32_t
     return length > room ? PLUGIN_CUT : 0;
 }
 
-PluginFunctions table{Cleanup,  nullptr, nullptr, nullptr,   nullptr,   nullptr, OnRecvPluginPkt, OnConnectToServer,
-                      nullptr,  nullptr, nullptr, nullptr,   Transform, Transform, nullptr, nullptr};
+PluginFunctions table{Cleanup, nullptr, nullptr, nullptr, nullptr,   nullptr,   OnRecvPluginPkt, OnConnectToServer,
+                      nullptr, nullptr, nullptr, nullptr, Transform, Transform, nullptr,         nullptr};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t Initialise(PluginInitInfo* info,
-                                                                    const PluginCallbacks* callbacks,
-                                                                    PluginFunctions** tableOut, void** instanceOut)
+extern "C" __attribute__((visibility("default"))) int32_t
+Initialise(PluginInitInfo* info, const PluginCallbacks* callbacks, PluginFunctions** tableOut, void** instanceOut)
 {
     const wrelmask::KeyStreamSettings settings = ReadSettings(info);
     std::string key;

@@ -32,8 +32,7 @@ COM_API std::string BstrToAnsi(BSTR text);
 COM_API HRESULT AtlAdvise(IUnknown* container, IUnknown* sink, REFIID iid, DWORD* cookie);
 COM_API HRESULT AtlUnadvise(IUnknown* container, REFIID iid, DWORD cookie);
 
-template <class T>
-class CComPtr {
+template <class T> class CComPtr {
 public:
     CComPtr() noexcept = default;
     CComPtr(std::nullptr_t) noexcept {}
@@ -111,8 +110,7 @@ public:
             p->AddRef();
         return S_OK;
     }
-    template <class Q>
-    HRESULT QueryInterface(Q** out) const
+    template <class Q> HRESULT QueryInterface(Q** out) const
     {
         if (!p)
             return E_POINTER;
@@ -151,29 +149,19 @@ public:
 };
 
 // A CComPtr filled by QueryInterface from whatever it is given.
-template <class T, const IID* piid = &ComInterfaceId<T>::value>
-class CComQIPtr : public CComPtr<T> {
+template <class T, const IID* piid = &ComInterfaceId<T>::value> class CComQIPtr : public CComPtr<T> {
 public:
     CComQIPtr() noexcept = default;
     CComQIPtr(std::nullptr_t) noexcept {}
     CComQIPtr(const CComQIPtr& other) noexcept : CComPtr<T>(other.p) {}
-    template <class U>
-    CComQIPtr(U* other) noexcept
-    {
-        Assign(other);
-    }
-    template <class U>
-    CComQIPtr(const CComPtr<U>& other) noexcept
-    {
-        Assign(other.p);
-    }
+    template <class U> CComQIPtr(U* other) noexcept { Assign(other); }
+    template <class U> CComQIPtr(const CComPtr<U>& other) noexcept { Assign(other.p); }
     CComQIPtr& operator=(const CComQIPtr& other) noexcept
     {
         CComPtr<T>::operator=(other.p);
         return *this;
     }
-    template <class U>
-    CComQIPtr& operator=(U* other) noexcept
+    template <class U> CComQIPtr& operator=(U* other) noexcept
     {
         CComQIPtr fresh(other);
         std::swap(this->p, fresh.p);
@@ -181,8 +169,7 @@ public:
     }
 
 private:
-    template <class U>
-    void Assign(U* other) noexcept
+    template <class U> void Assign(U* other) noexcept
     {
         // An IUnknown is always asked for, so that it is the object's identity.
         if constexpr (std::is_convertible_v<U*, T*> && !std::is_same_v<T, IUnknown> &&
@@ -414,8 +401,7 @@ public:
     CComVariant(SAFEARRAY* array) : CComVariant()
     {
         VARTYPE element = VT_EMPTY;
-        if (array && SUCCEEDED(SafeArrayGetVartype(array, &element)) &&
-            SUCCEEDED(SafeArrayCopy(array, &parray))) {
+        if (array && SUCCEEDED(SafeArrayGetVartype(array, &element)) && SUCCEEDED(SafeArrayCopy(array, &parray))) {
             vt = static_cast<VARTYPE>(VT_ARRAY | element);
         } else {
             vt = VT_ERROR;
@@ -444,11 +430,7 @@ public:
             Copy(&other);
         return *this;
     }
-    template <class V>
-    CComVariant& operator=(V&& value)
-    {
-        return *this = CComVariant(std::forward<V>(value));
-    }
+    template <class V> CComVariant& operator=(V&& value) { return *this = CComVariant(std::forward<V>(value)); }
 
     bool operator==(const VARIANT& other) const { return com::VariantEquals(*this, other); }
     bool operator==(const CComVariant& other) const { return com::VariantEquals(*this, other); }

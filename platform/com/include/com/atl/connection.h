@@ -30,14 +30,12 @@
 #include <utility>
 #include <vector>
 
-template <class T, const IID* piid>
-class IConnectionPointImpl {
+template <class T, const IID* piid> class IConnectionPointImpl {
 public:
     IConnectionPoint* GetConnectionPoint() { return &m_point; }
 
     // Calls f(Sink*) for each connected sink, as described above.
-    template <class Sink, class F>
-    void ForEachSink(F&& f)
+    template <class Sink, class F> void ForEachSink(F&& f)
     {
         DWORD position = 0;
         CComPtr<IUnknown> sink;
@@ -184,18 +182,19 @@ struct _ATL_CONNMAP_ENTRY {
         static const _ATL_CONNMAP_ENTRY entries[] = {
 #define CONNECTION_POINT_ENTRY(iid)                                                                                    \
     {&(iid), [](void* object) -> IConnectionPoint* {                                                                   \
-         return static_cast<IConnectionPointImpl<_CpMapClass, &(iid)>*>(static_cast<_CpMapClass*>(object))            \
+         return static_cast<IConnectionPointImpl<_CpMapClass, &(iid)>*>(static_cast<_CpMapClass*>(object))             \
              ->GetConnectionPoint();                                                                                   \
      }},
 #define END_CONNECTION_POINT_MAP()                                                                                     \
-    {nullptr, nullptr}                                                                                                 \
+    {                                                                                                                  \
+        nullptr, nullptr                                                                                               \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
     return entries;                                                                                                    \
     }
 
-template <class T>
-class IConnectionPointContainerImpl : public IConnectionPointContainer {
+template <class T> class IConnectionPointContainerImpl : public IConnectionPointContainer {
 public:
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override
     {

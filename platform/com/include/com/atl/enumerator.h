@@ -11,8 +11,7 @@
 #include <vector>
 
 // Copy policies: how an item is copied out and released.
-template <class Item>
-struct _CopyInterface {
+template <class Item> struct _CopyInterface {
     static void copy(Item** dest, Item* const* src)
     {
         *dest = *src;

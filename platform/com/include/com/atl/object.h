@@ -99,8 +99,7 @@ protected:
     std::atomic<ULONG> m_dwRef{0};
 };
 
-template <class ThreadModel>
-class CComObjectRootEx : public CComObjectRootBase {
+template <class ThreadModel> class CComObjectRootEx : public CComObjectRootBase {
 public:
     ULONG InternalAddRef() { return ++m_dwRef; }
     ULONG InternalRelease() { return --m_dwRef; }
@@ -150,7 +149,9 @@ public:                                                                         
 #define COM_INTERFACE_ENTRY_FUNC(iid, func)                                                                            \
     {&(iid), [](void* object) -> IUnknown* { return static_cast<_ComMapClass*>(object)->func(); }},
 #define END_COM_MAP()                                                                                                  \
-    {nullptr, nullptr}                                                                                                 \
+    {                                                                                                                  \
+        nullptr, nullptr                                                                                               \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
     return entries;                                                                                                    \
@@ -163,8 +164,7 @@ public:                                                                         
 
 // The object a client holds: reference counting over Base, which ends with
 // its last Release.
-template <class Base>
-class CComObject final : public Base {
+template <class Base> class CComObject final : public Base {
 public:
     CComObject() { com::detail::ModuleLock(); }
     ~CComObject() override
@@ -184,8 +184,7 @@ public:
         return left;
     }
     HRESULT QueryInterface(REFIID iid, void** out) override { return this->_InternalQueryInterface(iid, out); }
-    template <class Q>
-    HRESULT QueryInterface(Q** out)
+    template <class Q> HRESULT QueryInterface(Q** out)
     {
         return QueryInterface(IidOf<Q>(), reinterpret_cast<void**>(out));
     }
@@ -215,8 +214,7 @@ public:
 };
 
 // Makes a T (a CComObject<...>) and answers iid from it.
-template <class T>
-class CComCreator {
+template <class T> class CComCreator {
 public:
     static HRESULT CreateInstance(void* outer, REFIID iid, void** out)
     {
@@ -281,7 +279,7 @@ private:
     }                                                                                                                  \
     static HRESULT UpdateRegistry(BOOL doRegister)                                                                     \
     {                                                                                                                  \
-        return UpdateClassRegistry(GetObjectCLSID(), GetClassRegistration(), doRegister);                             \
+        return UpdateClassRegistry(GetObjectCLSID(), GetClassRegistration(), doRegister);                              \
     }
 
 // The class's object map entry.
@@ -389,15 +387,15 @@ inline HRESULT UpdateClassRegistry(REFCLSID clsid, const com::ClassRegistration&
 {
     if (!doRegister)
         return com::UnregisterClassEntry(clsid, registration);
-    std::string path = com::detail::currentModule ? com::detail::currentModule->ModulePath()
-                                                  : com::ModulePathOf(reinterpret_cast<const void*>(&UpdateClassRegistry));
+    std::string path = com::detail::currentModule
+        ? com::detail::currentModule->ModulePath()
+        : com::ModulePathOf(reinterpret_cast<const void*>(&UpdateClassRegistry));
     return com::RegisterClassEntry(clsid, registration, path);
 }
 
 // The class side of a creatable object: its CLSID, creator, and Error()
 // helpers that set the thread's error info with the class's ProgID as source.
-template <class T, const CLSID* pclsid>
-class CComCoClass {
+template <class T, const CLSID* pclsid> class CComCoClass {
 public:
     using _CreatorClass = CComCreator<CComObject<T>>;
 
@@ -432,21 +430,23 @@ public:
 };
 
 // ISupportErrorInfo answering S_OK for the listed interfaces.
-template <const IID*... piids>
-class ISupportErrorInfoImpl : public ISupportErrorInfo {
+template <const IID*... piids> class ISupportErrorInfoImpl : public ISupportErrorInfo {
 public:
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override { return ((iid == *piids) || ...) ? S_OK : S_FALSE; }
 };
 
 // The four entry points of a server module over its module object.
 #define DECLARE_COM_SERVER_EXPORTS(module)                                                                             \
-    extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,           \
-                                                                               void** out)                             \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,            \
+                                                                                void** out)                            \
     {                                                                                                                  \
         return (module).GetClassObject(clsid, iid, out);                                                               \
     }                                                                                                                  \
     extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return (module).DllCanUnloadNow(); } \
-    extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() { return (module).RegisterServer(); } \
+    extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer()                                      \
+    {                                                                                                                  \
+        return (module).RegisterServer();                                                                              \
+    }                                                                                                                  \
     extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer()                                    \
     {                                                                                                                  \
         return (module).UnregisterServer();                                                                            \

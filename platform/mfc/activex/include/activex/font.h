@@ -22,7 +22,6 @@ constexpr DISPID DISPID_FONT_STRIKE = 6;
 constexpr DISPID DISPID_FONT_WEIGHT = 7;
 constexpr DISPID DISPID_FONT_CHARSET = 8;
 
-
 struct FONTDESC {
     UINT cbSizeofstruct;
     LPOLESTR lpstrName;

@@ -24,8 +24,7 @@ VOGMSG_API int32_t ChoiceIdOf(const AsnChoiceTypeDesc& choice, const AsnTypeDesc
 // destroyed, however the wrapper's scope is left, so the choice never frees
 // it. The request is only handed out read-only: assigning to it would free
 // the borrowed record.
-template <class Request, class Choice, Choice* Request::*Body>
-class BorrowedRequest {
+template <class Request, class Choice, Choice* Request::*Body> class BorrowedRequest {
 public:
     BorrowedRequest(const char* userId, AsnType& record) : choiceId_(ChoiceIdOf(Choice::_desc, record._getdesc()))
     {
@@ -107,4 +106,4 @@ private:
     TextReply text_;
 };
 
-}  // namespace Vog
+} // namespace Vog

@@ -21,12 +21,12 @@ constexpr int32_t MSG_QUERY_REPLY_FIRST = 256;
 constexpr int32_t MSG_QUERY_REPLY_LAST = 383;
 
 enum class ReplyKind {
-    EndOfReply,   // 0: nothing is read from its octets
-    TextRefusal,  // 2: text, NUL, decimal reply hint
-    TextSuccess,  // 3: text up to its first NUL
-    TransReply,   // 17, 18: one VogTransRep
-    QueryReply,   // 256..383: one VogQueryRep
-    Other,        // anything else: no receiver acts on it
+    EndOfReply, // 0: nothing is read from its octets
+    TextRefusal, // 2: text, NUL, decimal reply hint
+    TextSuccess, // 3: text up to its first NUL
+    TransReply, // 17, 18: one VogTransRep
+    QueryReply, // 256..383: one VogQueryRep
+    Other, // anything else: no receiver acts on it
 };
 
 VOGMSG_API ReplyKind ReplyKindOf(int32_t msgType);
@@ -42,4 +42,4 @@ struct TextReply {
 // (none); the text never runs past length.
 VOGMSG_API TextReply ReadTextReply(const char* octets, unsigned length);
 
-}  // namespace Vog
+} // namespace Vog

@@ -26,4 +26,4 @@ VOGMSG_API std::vector<std::string> QuoteBasesIds(std::string_view text);
 // identifier cannot be carried.
 VOGMSG_API bool SetQuoteBases(VogSecSetQuoteBases& transaction, const std::vector<std::string>& ids);
 
-}  // namespace Vog
+} // namespace Vog

@@ -21,4 +21,4 @@ VOGMSG_API VogNegDealTwoSidedDetails& UseTwoSidedDetails(VogNegDealCPDetails& de
 VOGMSG_API VogNegDealCrossDetails& UseCrossDetails(VogNegDeal& deal);
 VOGMSG_API VogNegDealTwoSidedDetails& UseTwoSidedDetails(VogNegDeal& deal);
 
-}  // namespace Vog
+} // namespace Vog

@@ -13,10 +13,10 @@
 namespace Vog {
 
 enum class OrderbookRowAction {
-    ClearTable,       // command deleteTable: every row goes
-    DeleteRow,        // command deleteRow: the row with the row's orderBookId goes
-    InsertOrReplace,  // no command: the row is stored under its orderBookId
-    Ignored,          // nothing to do: see OrderbookRowActionOf
+    ClearTable, // command deleteTable: every row goes
+    DeleteRow, // command deleteRow: the row with the row's orderBookId goes
+    InsertOrReplace, // no command: the row is stored under its orderBookId
+    Ignored, // nothing to do: see OrderbookRowActionOf
 };
 
 // What a reply row asks of the book. The decoders take any number as a
@@ -45,4 +45,4 @@ private:
     std::map<int, VogOrderbookByOrderRep> rows_;
 };
 
-}  // namespace Vog
+} // namespace Vog
