@@ -177,12 +177,6 @@ CMenu* COLEMatrel::GetGridContextMenu() { return nullptr; }
 CMenu* COLEMatrel::GetColumnContextMenu() { return nullptr; }
 CMenu* COLEMatrel::GetCellContextMenu() { return nullptr; }
 
-// Links between grids are the linking issue's (#42).
-void COLEMatrel::OnLinkNotify(CClipBoardOb&) {}
-void COLEMatrel::NotifyTargets() {}
-void COLEMatrel::GetLinkKeyNames(CStringArray&) {}
-void COLEMatrel::GetLinkColNames(CStringArray&) {}
-
 ROWCOL COLEMatrel::GetRowFromRecord(long record) { return GetHeaderRows() + static_cast<ROWCOL>(record) + 1; }
 
 CString COLEMatrel::GetValue(ROWCOL row, ROWCOL col)

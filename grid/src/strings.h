@@ -26,6 +26,7 @@ extern const StringTable kSharedStrings;
 extern const StringTable kDetailsStrings;
 extern const StringTable kFindStrings;
 extern const StringTable kDialogStrings;
+extern const StringTable kLinkStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

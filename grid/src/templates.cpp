@@ -4,7 +4,7 @@ namespace matrel::detail {
 
 bool RegisterDialogTemplates()
 {
-    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates})
+    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates, &LinkTemplates})
         for (AFX_DLGTEMPLATE& tmpl : family())
             if (!AfxRegisterDialogTemplate(std::move(tmpl)))
                 return false;

@@ -11,6 +11,7 @@ std::vector<AFX_DLGTEMPLATE> AlertTemplates();
 std::vector<AFX_DLGTEMPLATE> ChooserTemplates();
 std::vector<AFX_DLGTEMPLATE> ColorTemplates();
 std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
+std::vector<AFX_DLGTEMPLATE> LinkTemplates();
 
 // The Hungarian versions of the templates whose family carries only the
 // English ones; FALSE when a version does not fit its English template.

@@ -9,6 +9,7 @@
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
+#include <matrel/filterlinkdlg.h>
 
 namespace matrel::detail {
 
@@ -70,6 +71,9 @@ const HungarianTexts kTexts[] = {
       "&Egyenlő", "&Nagyobb, mint", "&Kisebb, mint", "", "Ú&j hozzáadása", "Kijelölés ala&phelyzetbe",
       "Minde&t alaphelyzetbe", "&OK", "Mégse"}},
     {IDD_COLORS, "Színek", {"", "OK", "Mégse"}},
+    {IDD_FILTER_LINK,
+     "Összekapcsolás",
+     {"Elérhető elrendezések:", "", "Felvesz  >>", "<<  Levesz", "Cél elrendezés:", "", "OK", "Mégse"}},
 };
 
 // FALSE when the texts do not fit the English template item for item.
@@ -92,7 +96,7 @@ bool Translate(const AFX_DLGTEMPLATE& english, const HungarianTexts& texts, std:
 bool HungarianTemplates(std::vector<AFX_DLGTEMPLATE>& out)
 {
     std::vector<AFX_DLGTEMPLATE> english;
-    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates})
+    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &LinkTemplates})
         for (AFX_DLGTEMPLATE& tmpl : family())
             english.push_back(std::move(tmpl));
     for (const HungarianTexts& texts : kTexts) {

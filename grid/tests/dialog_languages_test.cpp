@@ -10,6 +10,7 @@
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
+#include <matrel/filterlinkdlg.h>
 #include <mfc/shell.h>
 #include <optional>
 #include <set>
@@ -43,6 +44,7 @@ const LanguageCase kCases[] = {
     {IDD_FILTER_COLORS, "Filter Column Colors", u"Oszlopszínek szűrése", IDC_FILTERCOLOR_ADDNEW, "Add &New",
      u"Ú&j hozzáadása"},
     {IDD_COLORS, "Colors", u"Színek", IDCANCEL, "Cancel", u"Mégse"},
+    {IDD_FILTER_LINK, "Filter Link", u"Összekapcsolás", IDC_LINK_REMOVE, "<<  &Remove", u"<<  Levesz"},
 };
 
 std::string ItemText(const AFX_DLGTEMPLATE& tmpl, int control)

@@ -1,0 +1,79 @@
+// Grids over tables of the real provider, each with a document titled as
+// the framework titles a table's document and registered for linking as
+// its view's update registers it, so that they can be linked to one
+// another; and the filter link dialog run on one of them.
+#pragma once
+
+#include "host_grids.h"
+
+#include <deque>
+#include <functional>
+#include <matrel/filterlinkdlg.h>
+#include <mfc/doc.h>
+#include <string>
+#include <vector>
+#include <vogtesting/gui.h>
+
+namespace matrel_test {
+
+// The texts of the list's items, in order.
+inline std::vector<std::string> ListItems(CListBox& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        items.emplace_back(text.GetString());
+    }
+    return items;
+}
+
+// The names of the link's targets, in order.
+inline std::vector<std::string> Targets(const CContextLink& link)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < link.GetLinkTargetCount(); ++i)
+        names.emplace_back(link.GetLinkTargetName(i).GetString());
+    return names;
+}
+
+class LinkedGrids : public HostGrids {
+protected:
+    // The table's grid, its document and its window titled "<table>:1",
+    // registered under the table's name.
+    HostGridWnd& OpenLinked(const char* table, const CRect& rect)
+    {
+        Linked& linked = linked_.emplace_back();
+        const std::string title = std::string(table) + ":1";
+        linked.document.SetTitle(title.c_str());
+        Show(linked.grid, table, rect);
+        linked.grid.SetWindowText(title.c_str());
+        linked.grid.OnGridUpdate(nullptr, 0, nullptr);
+        return linked.grid;
+    }
+
+    // Runs the grid's filter link dialog, handing it to act once it is
+    // initialised; act's answer presses that button.
+    INT_PTR RunLinkDialog(COLEMatrel& grid, const std::function<int(CFilterLinkDlg&)>& act)
+    {
+        vogtesting::gui::ScriptedPrompts prompts;
+        bool ran = false;
+        prompts.AnswerDialog(IDD_FILTER_LINK, [&](CDialog& dlg) {
+            ran = true;
+            return act(static_cast<CFilterLinkDlg&>(dlg));
+        });
+        CFilterLinkDlg dlg(&grid, frame_);
+        const INT_PTR result = dlg.DoModal();
+        EXPECT_TRUE(ran);
+        return result;
+    }
+
+private:
+    struct Linked {
+        CDocument document;
+        HostGridWnd grid{&document};
+    };
+    std::deque<Linked> linked_;
+};
+
+} // namespace matrel_test
