@@ -19,6 +19,7 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
@@ -216,6 +217,12 @@ BOOL CDocument::SaveModified()
     case IDYES: return OnSaveDocument(m_strPathName);
     default: return TRUE;
     }
+}
+
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
 }
 
 BOOL CDocument::CanCloseFrame(CFrameWnd* frame)

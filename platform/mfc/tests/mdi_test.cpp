@@ -491,6 +491,23 @@ TEST_F(Mdi, ClosingTheMainFrameAsksAboutModifiedDocuments)
     doc->SetModifiedFlag(FALSE);
 }
 
+TEST_F(Mdi, TheCloseCommandClosesTheDocumentUnlessTheUserCancels)
+{
+    CDocument* doc = app.OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    doc->SetModifiedFlag(TRUE);
+    script.messageBoxAnswers = {IDCANCEL};
+    view->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    ASSERT_EQ(script.calls.size(), 1u);
+    EXPECT_STREQ(script.calls[0].text, "Save changes to Orders1?");
+    EXPECT_EQ(Docs(0), 1u) << "cancelled: the document stays";
+    doc->SetModifiedFlag(FALSE);
+    view->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    EXPECT_EQ(Docs(0), 0u);
+}
+
 TEST_F(Mdi, SplitFramesShowTwoViewsOfOneDocument)
 {
     auto* split = new CMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), RUNTIME_CLASS(CSplitFrame),

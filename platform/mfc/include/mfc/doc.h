@@ -45,6 +45,8 @@ public:
     virtual BOOL SaveModified();
     virtual BOOL CanCloseFrame(CFrameWnd* frame);
     virtual void OnChangedViewList();
+    // ID_FILE_CLOSE: closes the document unless SaveModified is cancelled.
+    void OnFileClose();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     DECLARE_MESSAGE_MAP()
