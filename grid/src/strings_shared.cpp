@@ -24,6 +24,7 @@ const LibraryString kStrings[] = {
     {IDS_CTRL_NUMERIC, "Davedav Numeric", "Szám összenyomása"},
     {ID_GRID_EXCELLINK, "Excel (Un)Link\nOpen/Close Excel Link",
      "Excel kapcsolat\nExcel kapcsolat létrehozása/bontása"},
+    {IDS_LINK_TO, "Link To:", "Kapcsolódás célja:"},
     {IDS_COLOR_NEGATIVE, "Negative", "Negatív"},
     {IDS_COLOR_POSITIVE, "Positive", "Pozitív"},
     {IDS_COLOR_UPDATEBACK, "Update Back", "Frissítés háttere"},

@@ -20,6 +20,9 @@ constexpr UINT ID_GRID_COL_SIZETOCONTENT = 5992;
 constexpr UINT IDS_FIND_PASSED_END = 5993; // "Passed the end of the search area."
 constexpr UINT IDS_FIND_NOT_FOUND = 5994; // "Cannot find the string \"%s\""
 
+// Titles of link targets list their sources after this.
+constexpr UINT IDS_LINK_TO = 5986; // "Link To:"
+
 // The first letters of these, in the user's language, multiply a number
 // typed into a numeric edit.
 constexpr UINT IDS_ACCEL_HUNDRED = 1006;
