@@ -81,7 +81,8 @@ std::string RegisterResources()
         return "menu " + std::to_string(IDR_MXE_MAINFRAME);
     if (!AfxRegisterDialogTemplate(AboutBox(false)) || !AfxRegisterDialogTemplate(AboutBox(true)))
         return "dialog " + std::to_string(IDD_MXE_ABOUTBOX);
-    return RegisterOptionsResources();
+    std::string failed = RegisterOptionsResources();
+    return failed.empty() ? RegisterFormResources() : failed;
 }
 
 } // namespace mxe::detail

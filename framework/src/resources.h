@@ -9,5 +9,7 @@ namespace mxe::detail {
 std::string RegisterResources();
 // The same for the Settings page and the confirmation's question.
 std::string RegisterOptionsResources();
+// The order form base's empty form.
+std::string RegisterFormResources();
 
 } // namespace mxe::detail
