@@ -79,7 +79,7 @@ struct AFX_MENUITEM {
     UINT id = 0;
     std::string text;
     UINT flags = 0;
-    std::vector<AFX_MENUITEM> popup;
+    std::vector<AFX_MENUITEM> popup{};
 };
 
 struct ACCEL {

@@ -34,16 +34,16 @@ inline constexpr const char* kTestProviderProgId = "VogTest.Provider.1";
 inline constexpr const char* kTestProviderSource = "Vog Test Provider";
 
 struct Column {
-    std::string name;
+    std::string name{};
     DBTYPE type = DBTYPE_I4; // I2, I4, I8, R8, BOOL, STR, WSTR, BSTR, DECIMAL, DBDATE or DBTIMESTAMP
     bool key = false; // flagged DBCOLUMNFLAGS_KEYCOLUMN; rows are kept in key order
     bool nullable = false; // flagged DBCOLUMNFLAGS_MAYBENULL
-    std::string references; // a system table: values are an enumeration (flag 0x1)
+    std::string references{}; // a system table: values are an enumeration (flag 0x1)
     DBLENGTH size = 0; // 0: the type's own (texts: 255)
     // A request parameter of the table's command (the table's name as the
     // command text): a value given selects the rows whose column equals it.
     bool parameter = false;
-    std::string description; // the text the columns rowset gives (empty: the name)
+    std::string description{}; // the text the columns rowset gives (empty: the name)
 };
 
 // A row's values by column, a null VARIANT (VT_NULL or VT_EMPTY) for none.
