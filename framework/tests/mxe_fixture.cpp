@@ -43,6 +43,11 @@ void MxeFixture::Restart()
             app_->m_pMainWnd->DestroyWindow();
             app_->m_pMainWnd = nullptr;
         }
+        // The run loop ends on the quit the main window's end posts; left in
+        // the queue, it would end the next test's first wait for replies.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
+            DispatchMessageA(&msg);
         app_->ExitInstance();
         app_.reset();
     }

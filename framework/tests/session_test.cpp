@@ -144,6 +144,19 @@ TEST_F(Session, ClosingTheMainWindowLogsOutAndExitReleasesTheControl)
     EXPECT_TRUE(app_->m_spTessaron == nullptr);
 }
 
+TEST_F(Session, AnApplicationEndedAndStartedAgainInOneProcessLogsInAgain)
+{
+    LogIn();
+    Restart();
+    // The quit the ended application's window posted went with its run
+    // loop, so the new one's log-on has nothing ending its wait.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    app_->initString = ConnectionText();
+    ASSERT_TRUE(Start());
+    LogIn();
+}
+
 TEST_F(Session, CancelledPromptsLeaveNoDataSource)
 {
     // The framework's own prompt: the user cancels the Data Links dialog
