@@ -23,6 +23,17 @@ namespace {
 
 using detail::TimestampParts;
 
+// A consumer binds its buffers at whatever offset its layout gives, so a
+// value is never read or stored through a typed pointer into them.
+template <class T> T Load(const void* src)
+{
+    T value;
+    std::memcpy(&value, src, sizeof(T));
+    return value;
+}
+
+template <class T> void Store(void* dst, const T& value) { std::memcpy(dst, &value, sizeof(T)); }
+
 DBLENGTH FixedSize(DBTYPE type)
 {
     switch (type) {
@@ -266,23 +277,31 @@ HRESULT ReadSource(DBTYPE type, const void* src, DBLENGTH length, DBDATACONVERT 
         return S_OK;
     }
     case DBTYPE_WSTR: {
-        const OLECHAR* text = static_cast<const OLECHAR*>(src);
-        size_t n = (flags & DBDATACONVERT_LENGTHFROMNTS) ? com::OleStrLen(text) : length / sizeof(OLECHAR);
+        const char* bytes = static_cast<const char*>(src);
+        size_t n = length / sizeof(OLECHAR);
+        if (flags & DBDATACONVERT_LENGTHFROMNTS) {
+            n = 0;
+            while (Load<OLECHAR>(bytes + n * sizeof(OLECHAR)) != 0)
+                ++n;
+        }
+        std::u16string text(n, u'\0');
+        std::memcpy(text.data(), bytes, n * sizeof(OLECHAR));
         v.kind = Value::Variant;
         v.variant.vt = VT_BSTR;
-        v.variant.bstrVal = SysAllocStringLen(text, static_cast<UINT>(n));
+        v.variant.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(n));
         return S_OK;
     }
     case DBTYPE_BSTR: {
-        BSTR text = *static_cast<const BSTR*>(src);
+        BSTR text = Load<BSTR>(src);
         v.kind = Value::Variant;
         v.variant.vt = VT_BSTR;
         v.variant.bstrVal = SysAllocStringLen(text, SysStringLen(text));
         return S_OK;
     }
     case DBTYPE_VARIANT: {
-        const VARIANT* in = static_cast<const VARIANT*>(src);
-        HRESULT hr = VariantCopyInd(&v.variant, in);
+        // A bitwise copy the consumer still owns: copied from, never cleared.
+        const VARIANT in = Load<VARIANT>(src);
+        HRESULT hr = VariantCopyInd(&v.variant, &in);
         if (FAILED(hr))
             return hr;
         if (v.variant.vt == VT_EMPTY || v.variant.vt == VT_NULL)
@@ -301,7 +320,7 @@ HRESULT ReadSource(DBTYPE type, const void* src, DBLENGTH length, DBDATACONVERT 
     }
     case DBTYPE_NUMERIC: {
         DECIMAL d{};
-        if (!NumericToDecimal(*static_cast<const DB_NUMERIC*>(src), d))
+        if (!NumericToDecimal(Load<DB_NUMERIC>(src), d))
             return DB_E_DATAOVERFLOW;
         v.kind = Value::Variant;
         v.variant.decVal = d;
@@ -310,26 +329,26 @@ HRESULT ReadSource(DBTYPE type, const void* src, DBLENGTH length, DBDATACONVERT 
     }
     case DBTYPE_DBTIMESTAMP:
         v.kind = Value::Timestamp;
-        v.timestamp = *static_cast<const DBTIMESTAMP*>(src);
+        v.timestamp = Load<DBTIMESTAMP>(src);
         v.parts = TimestampParts::Both;
         return detail::IsValidTimestamp(v.timestamp) ? S_OK : DB_E_CANTCONVERTVALUE;
     case DBTYPE_DBDATE: {
-        const auto* d = static_cast<const DBDATE*>(src);
+        const auto d = Load<DBDATE>(src);
         v.kind = Value::Timestamp;
-        v.timestamp = DBTIMESTAMP{d->year, d->month, d->day, 0, 0, 0, 0};
+        v.timestamp = DBTIMESTAMP{d.year, d.month, d.day, 0, 0, 0, 0};
         v.parts = TimestampParts::Date;
         return detail::IsValidTimestamp(v.timestamp) ? S_OK : DB_E_CANTCONVERTVALUE;
     }
     case DBTYPE_DBTIME: {
-        const auto* t = static_cast<const DBTIME*>(src);
+        const auto t = Load<DBTIME>(src);
         v.kind = Value::Timestamp;
-        v.timestamp = DBTIMESTAMP{1899, 12, 30, t->hour, t->minute, t->second, 0};
+        v.timestamp = DBTIMESTAMP{1899, 12, 30, t.hour, t.minute, t.second, 0};
         v.parts = TimestampParts::Time;
         return detail::IsValidTimestamp(v.timestamp) ? S_OK : DB_E_CANTCONVERTVALUE;
     }
     case DBTYPE_GUID:
         v.kind = Value::Guid;
-        v.guid = *static_cast<const GUID*>(src);
+        v.guid = Load<GUID>(src);
         return S_OK;
     case DBTYPE_BYTES:
         v.kind = Value::Bytes;
@@ -340,7 +359,7 @@ HRESULT ReadSource(DBTYPE type, const void* src, DBLENGTH length, DBDATACONVERT 
     case DBTYPE_IUNKNOWN:
         v.kind = Value::Variant;
         v.variant.vt = VT_UNKNOWN;
-        v.variant.punkVal = *static_cast<IUnknown* const*>(src);
+        v.variant.punkVal = Load<IUnknown*>(src);
         if (v.variant.punkVal)
             v.variant.punkVal->AddRef();
         return S_OK;
@@ -435,7 +454,7 @@ Result WriteText(const std::u16string& text, DBTYPE target, bool byRef, void* ds
         BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         if (!copy)
             return {DBSTATUS_E_CANTCREATE, E_OUTOFMEMORY};
-        *static_cast<BSTR*>(dst) = copy;
+        Store(dst, copy);
         *length = sizeof(BSTR);
         return {};
     }
@@ -443,15 +462,16 @@ Result WriteText(const std::u16string& text, DBTYPE target, bool byRef, void* ds
         DBLENGTH bytes = text.size() * sizeof(OLECHAR);
         *length = bytes;
         if (byRef) {
-            *static_cast<LPOLESTR*>(dst) = TaskStringDup(text.c_str());
-            return *static_cast<LPOLESTR*>(dst) ? Result{} : Result{DBSTATUS_E_CANTCREATE, E_OUTOFMEMORY};
+            LPOLESTR copy = TaskStringDup(text.c_str());
+            Store(dst, copy);
+            return copy ? Result{} : Result{DBSTATUS_E_CANTCREATE, E_OUTOFMEMORY};
         }
         if (max < sizeof(OLECHAR))
             return {DBSTATUS_S_TRUNCATED, S_OK};
         size_t room = max / sizeof(OLECHAR) - 1;
         size_t n = std::min(room, text.size());
         std::memcpy(dst, text.data(), n * sizeof(OLECHAR));
-        static_cast<OLECHAR*>(dst)[n] = 0;
+        Store(static_cast<char*>(dst) + n * sizeof(OLECHAR), OLECHAR{0});
         return {n < text.size() ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, S_OK};
     }
     std::string ansi = com::BstrToAnsi(CComBSTR(static_cast<UINT>(text.size()), text.c_str()));
@@ -461,7 +481,7 @@ Result WriteText(const std::u16string& text, DBTYPE target, bool byRef, void* ds
         if (!copy)
             return {DBSTATUS_E_CANTCREATE, E_OUTOFMEMORY};
         std::memcpy(copy, ansi.c_str(), ansi.size() + 1);
-        *static_cast<char**>(dst) = copy;
+        Store(dst, copy);
         return {};
     }
     if (max == 0)
@@ -480,7 +500,7 @@ Result WriteBytes(const std::string& bytes, bool byRef, void* dst, DBLENGTH max,
         if (!copy)
             return {DBSTATUS_E_CANTCREATE, E_OUTOFMEMORY};
         std::memcpy(copy, bytes.data(), bytes.size());
-        *static_cast<void**>(dst) = copy;
+        Store(dst, copy);
         return {};
     }
     size_t n = std::min<size_t>(max, bytes.size());
@@ -488,9 +508,8 @@ Result WriteBytes(const std::string& bytes, bool byRef, void* dst, DBLENGTH max,
     return {n < bytes.size() ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, S_OK};
 }
 
-Result WriteVariant(const Value& v, void* dst)
+Result WriteVariant(const Value& v, VARIANT* out)
 {
-    auto* out = static_cast<VARIANT*>(dst);
     VariantInit(out);
     switch (v.kind) {
     case Value::Null:
@@ -528,8 +547,12 @@ Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLEN
     bool byRef = (target & DBTYPE_BYREF) != 0;
     target &= ~DBTYPE_BYREF;
     *length = FixedSize(target);
-    if (target == DBTYPE_VARIANT)
-        return WriteVariant(v, dst);
+    if (target == DBTYPE_VARIANT) {
+        VARIANT out;
+        Result r = WriteVariant(v, &out);
+        Store(dst, out);
+        return r;
+    }
     if (IsText(target)) {
         std::u16string text;
         Result r = TextOf(v, text);
@@ -567,7 +590,11 @@ Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLEN
         Result r = ChangeVariant(v, VT_DECIMAL, out);
         if (r.hr != S_OK)
             return r;
-        return DecimalToNumeric(out.decVal, precision, scale, *static_cast<DB_NUMERIC*>(dst));
+        DB_NUMERIC numeric{};
+        r = DecimalToNumeric(out.decVal, precision, scale, numeric);
+        if (r.hr == S_OK)
+            Store(dst, numeric);
+        return r;
     }
     if (IsDbDateTime(target)) {
         DBTIMESTAMP t{};
@@ -577,19 +604,19 @@ Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLEN
             return r;
         bool lost = false;
         if (target == DBTYPE_DBTIMESTAMP) {
-            *static_cast<DBTIMESTAMP*>(dst) = t;
+            Store(dst, t);
         } else if (target == DBTYPE_DBDATE) {
             lost = parts != TimestampParts::Date && (t.hour || t.minute || t.second || t.fraction);
-            *static_cast<DBDATE*>(dst) = DBDATE{t.year, t.month, t.day};
+            Store(dst, DBDATE{t.year, t.month, t.day});
         } else {
             lost = t.fraction != 0;
-            *static_cast<DBTIME*>(dst) = DBTIME{t.hour, t.minute, t.second};
+            Store(dst, DBTIME{t.hour, t.minute, t.second});
         }
         return {lost ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK, S_OK};
     }
     if (target == DBTYPE_GUID) {
         if (v.kind == Value::Guid) {
-            *static_cast<GUID*>(dst) = v.guid;
+            Store(dst, v.guid);
             return {};
         }
         if (v.kind == Value::Variant && v.variant.vt == VT_BSTR) {
@@ -597,13 +624,13 @@ Result WriteTarget(const Value& v, DBTYPE target, void* dst, DBLENGTH max, DBLEN
             GUID g = com::ParseGuid(com::BstrToAnsi(v.variant.bstrVal), ok);
             if (!ok)
                 return Fail(DBSTATUS_E_CANTCONVERTVALUE);
-            *static_cast<GUID*>(dst) = g;
+            Store(dst, g);
             return {};
         }
         return Fail(DBSTATUS_E_CANTCONVERTVALUE);
     }
     if (target == DBTYPE_IUNKNOWN && v.kind == Value::Variant && v.variant.vt == VT_UNKNOWN) {
-        *static_cast<IUnknown**>(dst) = v.variant.punkVal;
+        Store(dst, v.variant.punkVal);
         if (v.variant.punkVal)
             v.variant.punkVal->AddRef();
         return {};
@@ -644,7 +671,7 @@ public:
             return E_INVALIDARG;
         }
         DBTYPE source = wSrcType & ~DBTYPE_BYREF;
-        const void* src = (wSrcType & DBTYPE_BYREF) ? *static_cast<void* const*>(pSrc) : pSrc;
+        const void* src = (wSrcType & DBTYPE_BYREF) ? Load<const void*>(pSrc) : pSrc;
         if (!src) {
             *status = DBSTATUS_S_ISNULL;
             return S_OK;
@@ -695,7 +722,7 @@ public:
         if (!pSrc)
             return E_INVALIDARG;
         DBTYPE source = wSrcType & ~DBTYPE_BYREF;
-        const void* src = (wSrcType & DBTYPE_BYREF) ? *static_cast<void* const*>(pSrc) : pSrc;
+        const void* src = (wSrcType & DBTYPE_BYREF) ? Load<const void*>(pSrc) : pSrc;
         if (!src)
             return S_OK;
         Value value;

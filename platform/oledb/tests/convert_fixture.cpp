@@ -100,15 +100,19 @@ std::string Show(DBTYPE type, void* buffer)
     }
 }
 
-Outcome Convert(IDataConvert* convert, const Source& s, DBTYPE target, DBLENGTH max, BYTE precision, BYTE scale)
+Outcome Convert(IDataConvert* convert, const Source& s, DBTYPE target, DBLENGTH max, BYTE precision, BYTE scale,
+                size_t offset)
 {
-    alignas(16) unsigned char source[64] = {};
-    std::memcpy(source, s.bytes.data(), std::min(s.bytes.size(), sizeof source));
-    alignas(16) unsigned char buffer[256];
-    std::memset(buffer, 0xCC, sizeof buffer);
+    alignas(16) unsigned char source[64 + 16] = {};
+    std::memcpy(source + offset, s.bytes.data(), std::min(s.bytes.size(), sizeof source - offset));
+    alignas(16) unsigned char bound[256 + 16];
+    std::memset(bound, 0xCC, sizeof bound);
     Outcome o;
-    o.hr = convert->DataConvert(s.type, target, s.bytes.size(), &o.length, source, buffer, max, s.status, &o.status,
-                                precision, scale, DBDATACONVERT_DEFAULT);
+    o.hr = convert->DataConvert(s.type, target, s.bytes.size(), &o.length, source + offset, bound + offset, max,
+                                s.status, &o.status, precision, scale, DBDATACONVERT_DEFAULT);
+    // Shown from an aligned copy, so only the service meets the offset.
+    alignas(16) unsigned char buffer[256];
+    std::memcpy(buffer, bound + offset, sizeof buffer);
     bool written = o.hr == S_OK && o.status != DBSTATUS_S_ISNULL;
     if (written && (target & ~DBTYPE_BYREF) == DBTYPE_BYTES)
         o.shown = (target & DBTYPE_BYREF) ? Hex(*reinterpret_cast<unsigned char**>(buffer), o.length)

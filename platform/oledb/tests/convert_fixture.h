@@ -95,8 +95,9 @@ struct Outcome {
 // The text of a value of type in buffer (a BSTR or VARIANT there is freed).
 std::string Show(DBTYPE type, void* buffer);
 
-// Converts s to target into a buffer of max bytes.
+// Converts s to target into a buffer of max bytes; source and buffer start
+// offset bytes past an aligned address, as a consumer's packed row may bind.
 Outcome Convert(IDataConvert* convert, const Source& s, DBTYPE target, DBLENGTH max = 64, BYTE precision = 0,
-                BYTE scale = 0);
+                BYTE scale = 0, size_t offset = 0);
 
 } // namespace oledb_test

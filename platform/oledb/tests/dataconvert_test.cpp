@@ -220,6 +220,47 @@ TEST_F(OleDbDataConvert, ByReferenceSourceIsReadThroughItsPointer)
     EXPECT_EQ(status, DBSTATUS_S_ISNULL);
 }
 
+TEST_F(OleDbDataConvert, AnyBindingOffsetConvertsAsAnAlignedOne)
+{
+    CComBSTR text("12.5");
+    CComVariant number(-8);
+    Source bstr = Fixed(DBTYPE_BSTR, static_cast<BSTR>(text));
+    Source variant{DBTYPE_VARIANT, std::vector<unsigned char>(sizeof(VARIANT))};
+    std::memcpy(variant.bytes.data(), static_cast<VARIANT*>(&number), sizeof(VARIANT));
+    struct OffsetCase {
+        const char* what;
+        Source source;
+        DBTYPE target;
+        const char* shown;
+    } cases[] = {
+        {"I4 to BSTR", I4(-1234), DBTYPE_BSTR, "-1234"},
+        {"I4 to VARIANT", I4(7), DBTYPE_VARIANT, "3:7"},
+        {"I4 to WSTR", I4(42), DBTYPE_WSTR, "42"},
+        {"I4 to STR by reference", I4(9), STR_REF, "9"},
+        {"I4 to WSTR by reference", I4(10), DBTYPE_WSTR | DBTYPE_BYREF, "10"},
+        {"I4 to NUMERIC", I4(-17), DBTYPE_NUMERIC, "p38 s0 -17"},
+        {"STR to GUID", Str("{00000000-0000-0000-C000-000000000046}"), DBTYPE_GUID,
+         "{00000000-0000-0000-C000-000000000046}"},
+        {"STR to DBTIMESTAMP", Str("2026-05-06 07:08:09"), DBTYPE_DBTIMESTAMP, "2026-5-6 7:8:9.0"},
+        {"STR to DBDATE", Str("2026-05-06"), DBTYPE_DBDATE, "2026-5-6"},
+        {"STR to DBTIME", Str("07:08:09"), DBTYPE_DBTIME, "7:8:9"},
+        {"WSTR to STR", WStr(u"text"), DBTYPE_STR, "text"},
+        {"BSTR to R8", bstr, DBTYPE_R8, "12.5"},
+        {"VARIANT to STR", variant, DBTYPE_STR, "-8"},
+        {"DBTIMESTAMP to STR", Stamp(2026, 1, 2, 3, 4, 5), DBTYPE_STR, "2026-01-02 03:04:05"},
+        {"DBDATE to DBTIMESTAMP", DbDate(2026, 12, 31), DBTYPE_DBTIMESTAMP, "2026-12-31 0:0:0.0"},
+    };
+    for (auto& c : cases) {
+        for (size_t offset : {size_t{0}, size_t{1}, size_t{3}}) {
+            SCOPED_TRACE(std::string(c.what) + " at offset " + std::to_string(offset));
+            Outcome o = Convert(convert_, c.source, c.target, 64, 255, 255, offset);
+            EXPECT_EQ(o.hr, S_OK);
+            EXPECT_EQ(o.status, DBSTATUS_S_OK);
+            EXPECT_EQ(o.shown, c.shown);
+        }
+    }
+}
+
 TEST_F(OleDbDataConvert, CanConvertAnswersThePairs)
 {
     struct Pair {
