@@ -7,4 +7,5 @@ list(APPEND MATREL_SOURCES
   src/strings_links.cpp
   src/templates_links.cpp)
 list(APPEND MATREL_GUI_TESTS
-  tests/filterlinkdlg_test.cpp)
+  tests/filterlinkdlg_test.cpp
+  tests/linkedgrids_test.cpp)

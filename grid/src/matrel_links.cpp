@@ -75,7 +75,9 @@ void COLEMatrel::NotifyTargets()
         g_bChoosingLinkCell = true;
         SetCurrentCell(1, 1, GX_SCROLLINVIEW);
         g_bChoosingLinkCell = false;
-        GetCurrentCell(row, col);
+        // Without rows no cell can be current: the row sent is the header's.
+        if (!GetCurrentCell(row, col))
+            row = 0;
     }
     COLEDBParam* param = GetOLEDBParam();
     CClipBoardOb record;

@@ -5,39 +5,18 @@
 // name, and changes the grid's targets only on OK, to the sorted names.
 #include "linked_grids.h"
 
-#include <QListWidget>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <matrel/filterlinkdlg.h>
 
 namespace {
 
+using matrel_test::ClickItem;
+using matrel_test::DoubleClickItem;
 using matrel_test::ListItems;
 using matrel_test::Targets;
 using vogtesting::gui::Click;
 using vogtesting::gui::Control;
 using Names = std::vector<std::string>;
-
-QListWidget* Widget(CListBox& list) { return qobject_cast<QListWidget*>(list.GetWidget()); }
-
-QPoint ItemCenter(CListBox& list, int index)
-{
-    return Widget(list)->visualItemRect(Widget(list)->item(index)).center();
-}
-
-// A click on the item, which toggles its selection.
-void ClickItem(CListBox& list, int index)
-{
-    QTest::mouseClick(Widget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, ItemCenter(list, index));
-}
-
-// A double click on the item: its first click selects it.
-void DoubleClickItem(CListBox& list, int index)
-{
-    const QPoint at = ItemCenter(list, index);
-    QTest::mouseClick(Widget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(Widget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
 
 class FilterLinkDialog : public matrel_test::LinkedGrids {
 protected:

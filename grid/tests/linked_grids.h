@@ -6,9 +6,12 @@
 
 #include "host_grids.h"
 
+#include <QListWidget>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <matrel/filterlinkdlg.h>
+#include <matrel/oledbparam.h>
 #include <mfc/doc.h>
 #include <string>
 #include <vector>
@@ -26,6 +29,38 @@ inline std::vector<std::string> ListItems(CListBox& list)
         items.emplace_back(text.GetString());
     }
     return items;
+}
+
+inline QListWidget* ListWidget(CListBox& list) { return qobject_cast<QListWidget*>(list.GetWidget()); }
+
+inline QPoint ItemCenter(CListBox& list, int index)
+{
+    return ListWidget(list)->visualItemRect(ListWidget(list)->item(index)).center();
+}
+
+// A click on the item, which toggles its selection.
+inline void ClickItem(CListBox& list, int index)
+{
+    QTest::mouseClick(ListWidget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, ItemCenter(list, index));
+}
+
+// A double click on the item: its first click selects it.
+inline void DoubleClickItem(CListBox& list, int index)
+{
+    const QPoint at = ItemCenter(list, index);
+    QTest::mouseClick(ListWidget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(ListWidget(list)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The values of the named column in the rows the grid shows, in order.
+inline std::vector<std::string> ShownValues(COLEMatrel& grid, const char* column)
+{
+    std::vector<std::string> values;
+    const int col = grid.FindColumnByName(column, -1);
+    COLEDBParam* param = grid.GetOLEDBParam();
+    for (long r = 0; col >= 0 && param->MoveToRecord(r); ++r)
+        values.emplace_back(grid.GetValue(grid.GetRowFromRecord(r), static_cast<ROWCOL>(col)).GetString());
+    return values;
 }
 
 // The names of the link's targets, in order.
