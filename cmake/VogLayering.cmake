@@ -31,7 +31,7 @@ set(VOG_LAYERS
   "gridkit:mfc com win32"
   "toolkit:mfc com win32"
   "utilities:mfc com win32"
-  "spreadsheet:com win32"
+  "spreadsheet spreadsheet_core spreadsheet_headers:com win32"
   "Matrel:activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "Tessaron tessaron_headers:Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
   "MFDBCombo mfdbcombo_headers:Tessaron Matrel activex gridkit toolkit utilities mfc ado oledb com vogmsg win32"
