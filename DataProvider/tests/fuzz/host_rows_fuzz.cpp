@@ -6,38 +6,17 @@
 // key order, the order later rows are placed by.
 #include "datatable.h"
 #include "key_order.h"
+#include "quiet_manager.h"
 #include "tablemeta.h"
-#include "tablemgr.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
-
-namespace {
 
 using namespace vogprovider;
-using fuzz::InKeyOrder;
-
-class QuietMgr : public CTableMgr {
-public:
-    void OnBadReply(CDataTable&, HRESULT) override {}
-    void OnUnexpectedReply(LONG, const char*, size_t) override {}
-};
-
-QuietMgr& Manager()
-{
-    static QuietMgr mgr;
-    static const bool built = (mgr.BuildCatalogue(), true);
-    (void)built;
-    return mgr;
-}
-
-} // namespace
+using namespace vogprovider::fuzz;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Rows that cannot be read write their line; the lines are not what is tested.
-    std::cerr.rdbuf(nullptr);
     Manager();
     return 0;
 }
