@@ -3,9 +3,11 @@
 # onto another.
 list(APPEND MATREL_SOURCES
   src/filterlinkdlg.cpp
+  src/matrel_dnd.cpp
   src/matrel_links.cpp
   src/strings_links.cpp
   src/templates_links.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/filterlinkdlg_test.cpp
+  tests/griddnd_test.cpp
   tests/linkedgrids_test.cpp)

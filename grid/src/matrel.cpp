@@ -113,28 +113,6 @@ BOOL COLEMatrel::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoi
     return CGXBrowserGrid::OnRButtonClickedRowCol(row, col, flags, point);
 }
 
-// Rows as dragged records are the linking issue's (#42).
-BOOL COLEMatrel::OnDndCacheGlobalData(CGXNoOleDataSourceProxy* source, const CGXRangeList& selected, ROWCOL& dragRowExt,
-                                      ROWCOL& dragColExt)
-{
-    return CGXBrowserGrid::OnDndCacheGlobalData(source, selected, dragRowExt, dragColExt);
-}
-
-BOOL COLEMatrel::OnDndQueryAcceptData(CGXNoOleDataObjectProxy* data)
-{
-    return CGXBrowserGrid::OnDndQueryAcceptData(data);
-}
-
-BOOL COLEMatrel::OnGridDrop(CGXNoOleDataObjectProxy* data, DWORD effect, CPoint point)
-{
-    return CGXBrowserGrid::OnGridDrop(data, effect, point);
-}
-
-void COLEMatrel::DndDrawMoveRect(CPoint point, BOOL eraseOld, BOOL drawNew)
-{
-    CGXBrowserGrid::DndDrawMoveRect(point, eraseOld, drawNew);
-}
-
 BOOL COLEMatrel::CanUpdate() { return FALSE; }
 BOOL COLEMatrel::CanAppend() { return FALSE; }
 

@@ -1,8 +1,8 @@
 // The grid's side of master/detail links: a source tells its targets the
 // values of its current row, a target narrows itself to the rows whose key
-// columns hold the source's key values. The optional speed index of the
-// host's order, trade and quote identifiers numbers rows, it identifies
-// nothing, so it never takes part.
+// columns hold the source's key values.
+#include "linknames.h"
+
 #include <matrel/matrel.h>
 #include <matrel/oledbparam.h>
 #include <oledb/oledb.h>
@@ -10,14 +10,7 @@
 
 namespace {
 
-constexpr const char* kSpeedIndex = "speedIndex";
-
-// The part of a column name after its last '.'.
-CString ShortName(const CString& name)
-{
-    const int dot = name.ReverseFind('.');
-    return dot < 0 ? name : name.Mid(dot + 1);
-}
+using matrel::detail::kSpeedIndex;
 
 // Set while the grid makes a cell current to have a row to send, so that
 // the move does not send the same row a second time.
@@ -39,8 +32,8 @@ void COLEMatrel::OnLinkNotify(CClipBoardOb& record)
     for (int row = 0; row < record.GetSize(); ++row)
         for (int i = 0; i < record.GetEntrySize(row); ++i) {
             const CClipBoardEntry& entry = record.GetAt(row, i);
-            const CString name = ShortName(entry.m_strName);
-            if (!entry.m_bKey || name == kSpeedIndex)
+            const CString name = matrel::detail::MatchedKeyName(entry);
+            if (name.IsEmpty())
                 continue;
             const CString value = entry.m_strValue.IsEmpty() ? CString("0") : entry.m_strValue;
             bool first = true;

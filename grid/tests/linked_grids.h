@@ -63,6 +63,29 @@ inline std::vector<std::string> ShownValues(COLEMatrel& grid, const char* column
     return values;
 }
 
+// The conditions of the grid's filter as "field op value link", one
+// text per alternative.
+// The conditions of the grid's filter as "<column> <operator> <value>",
+// " link" after a link's, joined by " & "; one text per alternative.
+inline std::vector<std::string> Conditions(COLEMatrel& grid)
+{
+    std::vector<std::string> alternatives;
+    CFilterArray& filter = grid.GetOLEDBParam()->GetFilter();
+    for (INT_PTR r = 0; r < filter.GetSize(); ++r) {
+        std::string text;
+        for (INT_PTR c = 0; c < filter[r].GetSize(); ++c) {
+            const CFilterEntry& e = filter[r][c];
+            if (e.m_dwCompareOp == 8)
+                continue;
+            const CString column = grid.GetColumnName(grid.GetColFromField(e.m_nField));
+            text += (text.empty() ? "" : " & ") + std::string(column.GetString()) + " " +
+                std::to_string(e.m_dwCompareOp) + " " + e.m_strValue.GetString() + (e.m_bLink ? " link" : "");
+        }
+        alternatives.push_back(text);
+    }
+    return alternatives;
+}
+
 // The names of the link's targets, in order.
 inline std::vector<std::string> Targets(const CContextLink& link)
 {

@@ -69,27 +69,6 @@ protected:
         const auto at = std::find(values.begin(), values.end(), value);
         return at == values.end() ? 0 : grid.GetRowFromRecord(static_cast<long>(at - values.begin()));
     }
-
-    // The conditions of the grid's filter as "field op value link", one
-    // text per alternative.
-    static Names Conditions(COLEMatrel& grid)
-    {
-        Names alternatives;
-        CFilterArray& filter = grid.GetOLEDBParam()->GetFilter();
-        for (INT_PTR r = 0; r < filter.GetSize(); ++r) {
-            std::string text;
-            for (INT_PTR c = 0; c < filter[r].GetSize(); ++c) {
-                const CFilterEntry& e = filter[r][c];
-                if (e.m_dwCompareOp == 8)
-                    continue;
-                const CString column = grid.GetColumnName(grid.GetColFromField(e.m_nField));
-                text += (text.empty() ? "" : " & ") + std::string(column.GetString()) + " " +
-                    std::to_string(e.m_dwCompareOp) + " " + e.m_strValue.GetString() + (e.m_bLink ? " link" : "");
-            }
-            alternatives.push_back(text);
-        }
-        return alternatives;
-    }
 };
 
 TEST_F(LinkedGrid, MovingTheSourcesCurrentRowNarrowsTheTargetToItsKey)
@@ -106,7 +85,7 @@ TEST_F(LinkedGrid, MovingTheSourcesCurrentRowNarrowsTheTargetToItsKey)
     ASSERT_TRUE(firms.GetCurrentCell(row, col));
     EXPECT_EQ(firms.GetValue(row, "firmId"), "BANK1");
     EXPECT_EQ(ShownValues(users, "userId"), (Names{"ADMIN1", "TRADER1"}));
-    EXPECT_EQ(Conditions(users), (Names{"statics.firmId 2 BANK1 link"}));
+    EXPECT_EQ(matrel_test::Conditions(users), (Names{"statics.firmId 2 BANK1 link"}));
 
     // A new row's key replaces the link condition rather than adding one.
     const struct {
@@ -117,7 +96,7 @@ TEST_F(LinkedGrid, MovingTheSourcesCurrentRowNarrowsTheTargetToItsKey)
         SCOPED_TRACE(move.firm);
         firms.SetCurrentCell(RowOf(firms, "firmId", move.firm), 2);
         EXPECT_EQ(ShownValues(users, "userId"), move.users);
-        EXPECT_EQ(Conditions(users), (Names{std::string("statics.firmId 2 ") + move.firm + " link"}));
+        EXPECT_EQ(matrel_test::Conditions(users), (Names{std::string("statics.firmId 2 ") + move.firm + " link"}));
         EXPECT_EQ(users.GetOLEDBParam()->GetRecordCount(), static_cast<LONG>(move.users.size()))
             << "the provider's view holds the target's rows";
     }
@@ -142,7 +121,7 @@ TEST_F(LinkedGrid, TheSpeedIndexOfAnOrdersIdentifierNeverTakesPart)
     EXPECT_EQ(ShownValues(transfers, "transferId"), (Names{"1", "3"}));
     // The target's second column of that short name gets its own
     // alternative.
-    EXPECT_EQ(Conditions(transfers), (Names{"orderId.orderNo 2 O1 link", "multiLegId.orderNo 2 O1 link"}));
+    EXPECT_EQ(matrel_test::Conditions(transfers), (Names{"orderId.orderNo 2 O1 link", "multiLegId.orderNo 2 O1 link"}));
     orders.SetCurrentCell(RowOf(orders, "orderId.orderNo", "O2"), 1);
     EXPECT_EQ(ShownValues(transfers, "transferId"), (Names{"2"}));
 }
@@ -158,7 +137,7 @@ TEST_F(LinkedGrid, AGridThatIsNoLongerATargetDropsOnlyTheLinkConditions)
     LinkThroughDialog(firms, "VogUserRep");
     firms.SetCurrentCell(RowOf(firms, "firmId", "BROKER2"), 1);
     EXPECT_EQ(ShownValues(users, "userId"), (Names{"TRADER2"}));
-    EXPECT_EQ(Conditions(users), (Names{"userId 7 NEWBIE & statics.firmId 2 BROKER2 link"}));
+    EXPECT_EQ(matrel_test::Conditions(users), (Names{"userId 7 NEWBIE & statics.firmId 2 BROKER2 link"}));
 
     // The target removed through the dialog: the source's telling after OK
     // hands the grid that nobody targets any more an empty record.
@@ -170,7 +149,7 @@ TEST_F(LinkedGrid, AGridThatIsNoLongerATargetDropsOnlyTheLinkConditions)
     EXPECT_FALSE(firms.IsSource());
     firms.NotifyTargets();
     EXPECT_EQ(ShownValues(users, "userId"), (Names{"ADMIN1", "TRADER1", "TRADER2"}));
-    EXPECT_EQ(Conditions(users), (Names{"userId 7 NEWBIE"}));
+    EXPECT_EQ(matrel_test::Conditions(users), (Names{"userId 7 NEWBIE"}));
 }
 
 TEST_F(LinkedGrid, ASourceWithoutRowsSendsZeroForItsKeys)
@@ -182,7 +161,7 @@ TEST_F(LinkedGrid, ASourceWithoutRowsSendsZeroForItsKeys)
     ASSERT_TRUE(ShownValues(firms, "firmId").empty());
 
     LinkThroughDialog(firms, "VogTrdAccRep");
-    EXPECT_EQ(Conditions(accounts), (Names{"firmId 2 0 link"}));
+    EXPECT_EQ(matrel_test::Conditions(accounts), (Names{"firmId 2 0 link"}));
     EXPECT_EQ(ShownValues(accounts, "trdAccId"), (Names{"ZERO-01"}));
 }
 
