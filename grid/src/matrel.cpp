@@ -62,6 +62,7 @@ COLEMatrel::COLEMatrel(CWnd* gridWnd, CDocument* document, BOOL viewContext)
 {
     if (gridWnd)
         SetGridWnd(gridWnd);
+    ImplementOLEDBSort();
     m_FlashRows.m_pGrid = this;
     for (UINT id : kInitialColorEntries)
         m_colorEntries.Add(id);
@@ -107,12 +108,6 @@ BOOL COLEMatrel::OnTrackRowHeightStart(ROWCOL row) { return row == 0; }
 
 BOOL COLEMatrel::OnStartEditing(ROWCOL, ROWCOL) { return CanUpdate(); }
 
-// The context menu is the capability issue's (#39).
-BOOL COLEMatrel::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, CPoint point)
-{
-    return CGXBrowserGrid::OnRButtonClickedRowCol(row, col, flags, point);
-}
-
 BOOL COLEMatrel::CanUpdate() { return FALSE; }
 BOOL COLEMatrel::CanAppend() { return FALSE; }
 
@@ -126,16 +121,7 @@ BOOL COLEMatrel::LoadWorkspaceInfo(SECPersistentTreeNode*) { return FALSE; }
 BOOL COLEMatrel::SaveDefaultLayout() { return FALSE; }
 BOOL COLEMatrel::RestoreDefaultLayout() { return FALSE; }
 
-// The capability queries are the capability issue's (#39), the colour and
-// alert ones the command issue's (#43).
-BOOL COLEMatrel::CanSort() { return FALSE; }
-BOOL COLEMatrel::CanFilter() { return FALSE; }
-BOOL COLEMatrel::CanQuickFilter() { return FALSE; }
-BOOL COLEMatrel::CanAlert() { return FALSE; }
-BOOL COLEMatrel::IsSorted() { return FALSE; }
-BOOL COLEMatrel::IsSorted(ROWCOL, CGXSortInfo::SortOrder&) { return FALSE; }
-BOOL COLEMatrel::IsFiltered() { return FALSE; }
-BOOL COLEMatrel::IsAlert() { return FALSE; }
+// The colour queries are the command issue's (#43).
 BOOL COLEMatrel::CanFilterColor() { return m_bColorRulesAllowed; }
 BOOL COLEMatrel::CanFilterFieldColor(WORD) { return FALSE; }
 void COLEMatrel::DisableFilterFieldColor(WORD) {}
@@ -148,12 +134,6 @@ BOOL COLEMatrel::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
 }
 
 void COLEMatrel::InitUnboundCols() {}
-
-// Context menus are the capability issue's (#39).
-BOOL COLEMatrel::DoContextMenu(CPoint) { return FALSE; }
-CMenu* COLEMatrel::GetGridContextMenu() { return nullptr; }
-CMenu* COLEMatrel::GetColumnContextMenu() { return nullptr; }
-CMenu* COLEMatrel::GetCellContextMenu() { return nullptr; }
 
 ROWCOL COLEMatrel::GetRowFromRecord(long record) { return GetHeaderRows() + static_cast<ROWCOL>(record) + 1; }
 

@@ -176,8 +176,9 @@ void CSharedGrid::InitSharedGrid()
         grid->StandardStyle().SetUserAttribute(GX_IDS_UA_NUMBERKIND, kNumberKindStandard);
     }
     InitColors();
-    // A click on a column header sorts once the grid sorts through its
-    // rowset's view (#39); the kit's own sort would reorder the display.
+    // A click on a column header sorts (the grid's rows through its
+    // rowset's view).
+    param->SetSortOnHeaderClick(TRUE);
     // Undo would record the grid's own display changes, which are rebuilt
     // from the rowset anyway.
     param->EnableUndo(FALSE);

@@ -27,6 +27,7 @@ extern const StringTable kDetailsStrings;
 extern const StringTable kFindStrings;
 extern const StringTable kDialogStrings;
 extern const StringTable kLinkStrings;
+extern const StringTable kSortStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

@@ -4,7 +4,8 @@ namespace matrel::detail {
 
 bool RegisterDialogTemplates()
 {
-    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates, &LinkTemplates})
+    for (auto family :
+         {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates, &LinkTemplates, &SortTemplates})
         for (AFX_DLGTEMPLATE& tmpl : family())
             if (!AfxRegisterDialogTemplate(std::move(tmpl)))
                 return false;

@@ -12,6 +12,7 @@ std::vector<AFX_DLGTEMPLATE> ChooserTemplates();
 std::vector<AFX_DLGTEMPLATE> ColorTemplates();
 std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
 std::vector<AFX_DLGTEMPLATE> LinkTemplates();
+std::vector<AFX_DLGTEMPLATE> SortTemplates();
 
 // The Hungarian versions of the templates whose family carries only the
 // English ones; FALSE when a version does not fit its English template.

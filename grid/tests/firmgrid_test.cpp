@@ -5,8 +5,8 @@
 // column names, every row's values as the host holds them, an enumerated
 // column's description with its value beside it, and a filter of two
 // alternatives with a sort of two keys giving exactly the rows the test
-// works out from the host's data, the filter kept by column name in the
-// registry and read back.
+// works out from the host's data, the filter and the sort kept by column
+// name in the registry and read back.
 #include "host_rowsets.h"
 
 #include <algorithm>
@@ -337,14 +337,15 @@ TEST_F(FirmGrid, AFilterOfTwoAlternativesAndASortOfTwoKeys)
     std::sort(sortedById.begin(), sortedById.end());
     EXPECT_EQ(ShownIds(), sortedById);
 
-    // Kept in the registry by column name and read back, the filter shows
-    // the same rows again.
+    // Kept in the registry by column name and read back, the filter and the
+    // sort show the same rows again.
     vogtesting::TempRoots roots{"matrel-firm-filter"};
     const char* const key = "Software\\Marrowfield\\Workstation\\Workspaces\\Firms";
     {
         SECPTNFactory factory;
         SECPersistentTreeNode* root = factory.CreateNode("Firms");
         ASSERT_TRUE(filter.Save(root, &factory, &grid_));
+        ASSERT_TRUE(sort.Save(root, factory, &grid_));
         SECPTNStrategyRegistry strategy(key, HKEY_CURRENT_USER);
         ASSERT_TRUE(root->Save(strategy));
     }
@@ -358,7 +359,14 @@ TEST_F(FirmGrid, AFilterOfTwoAlternativesAndASortOfTwoKeys)
     ASSERT_TRUE(root->Load(strategy));
     CFilterArray loaded;
     ASSERT_TRUE(loaded.Load(root, &grid_));
-    ASSERT_TRUE(grid_.ApplyFilter(loaded, sort));
+    CSortArray loadedSort;
+    ASSERT_TRUE(loadedSort.Load(root, &grid_));
+    ASSERT_EQ(loadedSort.GetSize(), 2);
+    EXPECT_EQ(loadedSort[0].m_nField, type);
+    EXPECT_EQ(loadedSort[0].m_dwOrder, 1u);
+    EXPECT_EQ(loadedSort[1].m_nField, id);
+    EXPECT_EQ(loadedSort[1].m_dwOrder, 0u);
+    ASSERT_TRUE(grid_.ApplyFilter(loaded, loadedSort));
     EXPECT_EQ(ShownIds(), insensitive);
 }
 

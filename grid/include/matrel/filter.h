@@ -130,7 +130,27 @@ public:
     DWORD m_dwOrder = 0; // 0 ascending, 1 descending (DBSORT)
 };
 
-class MATREL_API CSortArray : public CArray<CSortEntry, CSortEntry&> {};
+// The grid's sort keys, the primary key first; copies are deep.
+//
+// In the workspace the keys are the node "Sort" with "NumEntries" and one
+// child "Entry-<i>" per key with "Column" (the column's name) and "Order".
+class MATREL_API CSortArray : public CArray<CSortEntry, CSortEntry&> {
+public:
+    CSortArray() = default;
+    CSortArray(const CSortArray& other);
+    CSortArray& operator=(const CSortArray& other);
+
+    // The first key on the field: TRUE with its order, else FALSE with
+    // order untouched.
+    BOOL IsSorted(short field, DWORD& order) const;
+    // The number of keys.
+    int IsSorted() const;
+
+    BOOL Save(SECPersistentTreeNode* node, SECPTNFactory& factory, COLEMatrel* grid);
+    // Empties the keys first. An entry that cannot be read, or whose column
+    // the grid does not have, is skipped.
+    BOOL Load(SECPersistentTreeNode* node, COLEMatrel* grid);
+};
 
 struct MATREL_API CGridColumnInfo {
     CString m_strName;

@@ -273,6 +273,15 @@ public:
     void MarkAsSystemCol(ROWCOL col);
     BOOL UnMarkAsSystemCol(ROWCOL col);
 
+    // Sorting: the kit's sort requests become the grid's keys (the
+    // constructor installs it); the column menu's two sorts by the current
+    // cell's column, "No Sorting" and the sort dialog.
+    void ImplementOLEDBSort();
+    void OnColSortAscending();
+    void OnColSortDescending();
+    void OnNoSort();
+    void OnSort();
+
     // The column commands.
     void OnColHide();
     void OnColSizeToContent();

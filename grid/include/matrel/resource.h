@@ -7,7 +7,7 @@
 constexpr UINT IDS_NOERRORINFO = 1010;
 // A local table's filter value its column cannot read: the value, then the column.
 constexpr UINT IDS_JET_NOT_A_NUMBER = 1011;
-constexpr UINT IDS_JET_NOT_A_DATE = 1012;
+constexpr UINT IDS_JET_NOT_A_DATE = 1020;
 
 // The column commands and the texts of the freeze item.
 constexpr UINT ID_GRID_SIZETOCONTENT = 5957;
