@@ -8,7 +8,11 @@
 // alternative and row; data another program damaged is refused.
 #include "linked_grids.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <gridkit/view/dnd.h>
 #include <gtest/gtest.h>
 #include <matrel/clipboard.h>
@@ -120,17 +124,19 @@ protected:
         CGXNoOleDataObjectProxy proxy(&data);
         return grid.OnGridDrop(&proxy, effect, grid.CalcRectFromRowCol(1, 1).CenterPoint());
     }
+    // The users' own filter: on the default role, or none.
     void FilterOnRole(const char* role)
     {
         CFilterArray filter;
-        CFilterEntry condition(users_->FindFieldByName("dynamics.defaultRole"), 2, role, 0);
-        filter.And(condition);
+        CFilterEntry condition(users_->FindFieldByName("dynamics.defaultRole"), 2, role ? role : "", 0);
+        if (role)
+            filter.And(condition);
         users_->ApplyFilter(filter);
     }
 
     std::optional<CWinApp> app_;
-    COLEMatrel* firms_ = nullptr;
-    COLEMatrel* users_ = nullptr;
+    matrel_test::HostGridWnd* firms_ = nullptr;
+    matrel_test::HostGridWnd* users_ = nullptr;
 };
 
 TEST_F(GridDragAndDrop, TheDragDataHoldsTheSelectedRowsInOrderWithEveryColumn)
@@ -240,10 +246,7 @@ TEST_F(GridDragAndDrop, DropsNarrowTheGridToTheDroppedKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CFilterArray none;
-        users_->ApplyFilter(none);
-        if (c.role)
-            FilterOnRole(c.role);
+        FilterOnRole(c.role);
         std::unique_ptr<QMimeData> mime = Drag(*firms_, c.rows);
         ASSERT_TRUE(Accepts(*users_, *mime));
         EXPECT_TRUE(Drop(*users_, *mime, c.effect));
@@ -251,6 +254,48 @@ TEST_F(GridDragAndDrop, DropsNarrowTheGridToTheDroppedKeys)
         EXPECT_EQ(matrel_test::Conditions(*users_), c.conditions);
     }
     vogtesting::gui::WriteScreenshot(*frame_, "matrel_dropped_rows");
+}
+
+// The whole road, as a user drags with the mouse: the drag service drops
+// the data on the other grid's window, whose drop target asks the hooks.
+TEST_F(GridDragAndDrop, RowsDraggedWithTheMouseNarrowTheOtherGrid)
+{
+    CScriptedDragService drags;
+    CScopedDragService scope(drags);
+    const struct {
+        const char* name;
+        DWORD keys;
+        const char* role;
+        Names users;
+        const char* firstName; // of the first user shown, where the drop fell
+    } cases[] = {
+        {"with Ctrl, a copy",
+         MK_LBUTTON | MK_CONTROL,
+         nullptr,
+         {"ADMIN1", "NEWBIE", "TRADER1", "TRADER2"},
+         "Exchange Operator"},
+        {"without, a plain drop", MK_LBUTTON, "TRADER", {"NEWBIE", "TRADER1", "TRADER2"}, "New Trader"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterOnRole(c.role);
+        firms_->SelectRange(CGXRange().SetTable(), FALSE);
+        firms_->SelectRange(CGXRange().SetRows(2, 3));
+        const CPoint drop = users_->CalcRectFromRowCol(1, 2).CenterPoint();
+        drags.drops.push_back({users_->m_hWnd, drop, c.keys});
+        auto* viewport = qobject_cast<QAbstractScrollArea*>(firms_->GetWidget())->viewport();
+        const CPoint press = firms_->CalcRectFromRowCol(2, 2).CenterPoint();
+        const QPoint from(press.x, press.y), to = from + QPoint(20, 10);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        ASSERT_FALSE(drags.results.empty()) << "the drag started";
+        EXPECT_NE(drags.results.back(), DROPEFFECT_NONE);
+        EXPECT_EQ(ShownValues(*users_, "userId"), c.users);
+        EXPECT_EQ(ShownValues(*users_, "statics.userName").front(), c.firstName) << "the dragged text went nowhere";
+    }
 }
 
 TEST_F(GridDragAndDrop, DataAnotherProgramDamagedIsRefusedAndChangesNothing)

@@ -165,4 +165,21 @@ TEST_F(LinkedGrid, ASourceWithoutRowsSendsZeroForItsKeys)
     EXPECT_EQ(ShownValues(accounts, "trdAccId"), (Names{"ZERO-01"}));
 }
 
+TEST_F(LinkedGrid, ARecordOfKeysTheTargetDoesNotShowStillReappliesItsFilter)
+{
+    COLEMatrel& users = OpenLinked("VogUserRep", CRect(0, 0, 880, 280));
+    ASSERT_FALSE(HasFatalFailure());
+    FilterOn(users, "userId", 7, "NEWBIE");
+    // Held, so that the rows opened again cannot take its place.
+    CComPtr<IRowset> before = users.GetRowset()->m_spRowset;
+    CClipBoardOb record;
+    record.CreateNewRow();
+    record.AddEntry("secCode", "ACME", 1);
+    record.AddEntry("statics.firmId", "BANK1", 0);
+    users.OnLinkNotify(record);
+    EXPECT_NE(users.GetRowset()->m_spRowset.p, before.p) << "the rows were opened again";
+    EXPECT_EQ(matrel_test::Conditions(users), (Names{"userId 7 NEWBIE"}));
+    EXPECT_EQ(ShownValues(users, "userId"), (Names{"ADMIN1", "TRADER1", "TRADER2"}));
+}
+
 } // namespace
