@@ -10,5 +10,6 @@ list(APPEND MATREL_SOURCES
   src/strings_sort.cpp
   src/templates_sort.cpp)
 list(APPEND MATREL_GUI_TESTS
+  tests/menus_test.cpp
   tests/sort_memory_test.cpp
   tests/sort_test.cpp)
