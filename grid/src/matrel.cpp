@@ -1,5 +1,6 @@
 // The grid's life, its kit overrides and the value accessors.
 #include <matrel/matrel.h>
+#include <matrel/excellink.h>
 
 #include <cstdio>
 #include <gridkit/model/formatting.h>
@@ -72,7 +73,11 @@ void COLEMatrel::RegisterColor(UINT id) { m_colorEntries.Add(id); }
 
 // The spreadsheet link is created by its own issue's code (#42), which
 // deletes it here; nothing sets it before.
-COLEMatrel::~COLEMatrel() { delete m_pAlert; }
+COLEMatrel::~COLEMatrel()
+{
+    delete m_pExcelLink;
+    delete m_pAlert;
+}
 
 void COLEMatrel::OnGridUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {

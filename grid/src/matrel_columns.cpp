@@ -247,11 +247,13 @@ BOOL COLEMatrel::UnMarkAsSystemCol(ROWCOL col)
     return FALSE;
 }
 
-// The spreadsheet link, which cannot follow moved or hidden columns, comes
-// with the linking issue (#42), and ends here then.
 BOOL COLEMatrel::OnSelDragColsDrop(ROWCOL fromCol, ROWCOL toCol, ROWCOL destCol)
 {
-    return CGXBrowserGrid::OnSelDragColsDrop(fromCol, toCol, destCol);
+    const BOOL moved = CGXBrowserGrid::OnSelDragColsDrop(fromCol, toCol, destCol);
+    // A drop within the dragged columns moves nothing.
+    if (destCol < fromCol || destCol > toCol)
+        EndExcelLinkForColumns();
+    return moved;
 }
 
 BOOL COLEMatrel::SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags)
@@ -263,8 +265,11 @@ BOOL COLEMatrel::SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width, UINT flags
 
 BOOL COLEMatrel::HideCols(ROWCOL fromCol, ROWCOL toCol, BOOL hide, const BOOL* hideArray, UINT flags)
 {
-    if (fromCol > toCol)
-        return CGXBrowserGrid::HideCols(fromCol, toCol, hide, hideArray, flags);
+    if (fromCol > toCol) {
+        const BOOL result = CGXBrowserGrid::HideCols(fromCol, toCol, hide, hideArray, flags);
+        EndExcelLinkForColumns();
+        return result;
+    }
     std::vector<BOOL> hidden;
     hidden.reserve(toCol - fromCol + 1);
     for (ROWCOL c = fromCol; c <= toCol && c != GX_INVALID; ++c) {
@@ -275,7 +280,9 @@ BOOL COLEMatrel::HideCols(ROWCOL fromCol, ROWCOL toCol, BOOL hide, const BOOL* h
         if (c == toCol)
             break;
     }
-    return CGXBrowserGrid::HideCols(fromCol, toCol, hide, hidden.data(), flags);
+    const BOOL result = CGXBrowserGrid::HideCols(fromCol, toCol, hide, hidden.data(), flags);
+    EndExcelLinkForColumns();
+    return result;
 }
 
 void COLEMatrel::OnColHide()

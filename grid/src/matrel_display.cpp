@@ -3,6 +3,7 @@
 // mouse, the current cell kept within the table and told to the link
 // targets, and the number of rows shown in the title.
 #include <matrel/matrel.h>
+#include <matrel/excellink.h>
 
 #include <cctype>
 #include <cstdio>
@@ -78,7 +79,9 @@ BOOL COLEMatrel::OnGridTimer(UINT_PTR id)
     m_FlashRows.OnTimer(static_cast<UINT>(id));
     if (id == kSpreadsheetTimer && m_pExcelLink && !g_bRefreshingSpreadsheet) {
         const bool outer = std::exchange(g_bRefreshingSpreadsheet, true);
-        // The spreadsheet link (#42) refreshes here.
+        // A sheet that no longer answers ends the link; the answer is not
+        // needed here.
+        m_pExcelLink->IsSheetAlive();
         g_bRefreshingSpreadsheet = outer;
     }
     return FALSE;

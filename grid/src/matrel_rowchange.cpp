@@ -3,6 +3,7 @@
 // kept steady unless it watches the end of the table, inserted and updated
 // rows flashing, and an alert for every inserted row.
 #include <matrel/matrel.h>
+#include <matrel/excellink.h>
 
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/model/range.h>
@@ -123,7 +124,8 @@ void COLEMatrel::OnInsertRow(ROWCOL row, int* rowHeights)
     // who scrolled up stays where he is.
     if (m_bFollowNewRows && lastShown != GX_INVALID && lastShown + 1 >= GetRowCount() && row > lastShown)
         ScrollCellInView(row, GetLeftCol(), GX_UPDATENOW);
-    // The spreadsheet link (#42) is told of the new row here.
+    if (m_pExcelLink)
+        m_pExcelLink->InsertRow(row);
     matrel::SendGridAlert(*this, row);
 }
 
@@ -140,14 +142,16 @@ void COLEMatrel::OnRemoveRow(ROWCOL row)
         UndoOff undo(*param);
         RemoveRows(row, row, GX_UPDATENOW);
     }
-    // The spreadsheet link (#42) is told of the removed row here.
+    if (m_pExcelLink)
+        m_pExcelLink->RemoveRow(row);
 }
 
 void COLEMatrel::OnUpdateRow(ROWCOL row)
 {
     if (IsRowVisible(row))
         RedrawRowCol(CGXRange().SetRows(row), GX_UPDATENOW, TRUE);
-    // The spreadsheet link (#42) is told of the changed row here.
+    if (m_pExcelLink)
+        m_pExcelLink->WriteRow(row);
 }
 
 // Each change shows before the next notification is handled, so that a
@@ -172,8 +176,7 @@ void COLEMatrel::OnUpdateRowset()
     Redraw(GX_INVALIDATE, TRUE);
 }
 
-// The spreadsheet link (#42) is refreshed as a whole here.
-void COLEMatrel::OnPostUpdateRowset() {}
+void COLEMatrel::OnPostUpdateRowset() { RewriteExcelLink(); }
 
 BOOL COLEMatrel::IsRowVisible(ROWCOL row)
 {

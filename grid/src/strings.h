@@ -28,6 +28,7 @@ extern const StringTable kFindStrings;
 extern const StringTable kDialogStrings;
 extern const StringTable kLinkStrings;
 extern const StringTable kSortStrings;
+extern const StringTable kExcelStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

@@ -15,9 +15,23 @@
 #include <mfc/frame.h>
 #include <set>
 #include <utilities/localeformats.h>
+#include <functional>
 #include <vogtesting/gui.h>
+#include <win32/time.h>
 
 namespace matrel_test {
+
+// The host's changes come as the provider polls, on its timer: the test
+// clock moves in steps of the poll until done() holds.
+inline bool UntilPolled(win32::TestTickClock& clock, const std::function<bool()>& done)
+{
+    return vogtesting::gui::ProcessUntil([&] {
+        if (done())
+            return true;
+        clock.Advance(10);
+        return false;
+    });
+}
 
 class HostGridWnd : public CWnd, public COLEMatrel {
 public:

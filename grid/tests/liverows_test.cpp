@@ -118,17 +118,7 @@ protected:
         CSharedGrid::Exit();
     }
 
-    // The host's changes come as the provider polls, on its timer: the
-    // clock moves in steps of the poll until done() holds.
-    bool Until(const std::function<bool()>& done)
-    {
-        return ProcessUntil([&] {
-            if (done())
-                return true;
-            clock_->Advance(10);
-            return false;
-        });
-    }
+    bool Until(const std::function<bool()>& done) { return matrel_test::UntilPolled(*clock_, done); }
     // Nothing left to paint, and the record of repaints starts afresh.
     bool Settled()
     {

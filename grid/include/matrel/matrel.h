@@ -199,6 +199,20 @@ public:
     void GetLinkKeyNames(CStringArray& names) override;
     void GetLinkColNames(CStringArray& names) override;
 
+    // The spreadsheet link: command 5967 switches it on and off; a link
+    // object is made when the grid has none that answers; linked means
+    // its sheet still answers. The whole sheet is written again when the
+    // rowset has been read again.
+    void OnExcelLink();
+    void CreateExcelView();
+    BOOL IsLinked();
+    void RewriteExcelLink();
+
+protected:
+    // Columns that move or hide end the link, which cannot follow them.
+    void EndExcelLinkForColumns();
+
+public:
     // The rowset object; null before the initial update.
     COLEDBParam* GetOLEDBParam() const;
 
@@ -337,6 +351,8 @@ public:
 protected:
     // The shared colours go into the flash style.
     friend class CSharedGrid;
+    // A link that ends clears the grid's pointer to it.
+    friend class CExcelLink;
 
     CDocument* m_pDocument;
     BOOL m_bViewContext;

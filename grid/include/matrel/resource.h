@@ -23,6 +23,14 @@ constexpr UINT IDS_FIND_NOT_FOUND = 5994; // "Cannot find the string \"%s\""
 // Titles of link targets list their sources after this.
 constexpr UINT IDS_LINK_TO = 5986; // "Link To:"
 
+// The spreadsheet link: the menu texts of its command while unlinked and
+// linked, and its messages.
+constexpr UINT IDS_EXCEL_LINK = 5998; // "Link E&xcel"
+constexpr UINT IDS_EXCEL_UNLINK = 5999; // "Unlink E&xcel"
+constexpr UINT IDS_EXCEL_CANNOT_CREATE = 6003; // "Cannot create Excel Link"
+constexpr UINT IDS_EXCEL_LINK_FAILED = 6004; // "OLE Link failed."
+constexpr UINT IDS_EXCEL_COLUMNS_MOVED = 6013; // "Moving columns is not supported ..."
+
 // The first letters of these, in the user's language, multiply a number
 // typed into a numeric edit.
 constexpr UINT IDS_ACCEL_HUNDRED = 1006;

@@ -1,13 +1,16 @@
 // Application and Workbooks.
 #include "arguments.h"
-#include "dispids.h"
 #include "objects.h"
+
+#include <spreadsheet/objectmodel.h>
 
 #include <com/running.h>
 #include <filesystem>
 #include <system_error>
 
 namespace spreadsheet {
+
+using namespace model;
 
 HRESULT CApplication::FinalConstruct()
 {

@@ -1,13 +1,16 @@
 // Workbook and Worksheets.
 #include "arguments.h"
-#include "dispids.h"
 #include "objects.h"
+
+#include <spreadsheet/objectmodel.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace spreadsheet {
+
+using namespace model;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Worksheet and Range.
 #include "arguments.h"
-#include "dispids.h"
 #include "objects.h"
+
+#include <spreadsheet/objectmodel.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,8 @@
 #include <win32/codepage.h>
 
 namespace spreadsheet {
+
+using namespace model;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <spreadsheet/objectmodel.h>
 #include <spreadsheet/spreadsheet.h>
 #include <vogtesting/com.h>
 #include <vogtesting/temp_roots.h>
@@ -20,9 +21,7 @@ using namespace std::chrono_literals;
 using vogtesting::ReadXlsx;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr DISPID kValue = 6, kName = 110, kDelete = 117, kCount = 118, kApplication = 148, kItem = 170, kAdd = 181,
-                 kRange = 197, kInsert = 252, kSaveAs = 284, kScreenUpdating = 382, kUsedRange = 412, kWorksheets = 494,
-                 kVisible = 558, kWorkbooks = 572, kOpen = 682, kSheetsInNewWorkbook = 993;
+using namespace spreadsheet::model;
 
 CComVariant Omitted()
 {

@@ -1,10 +1,11 @@
 // The dispatch identifiers and constants of the spreadsheet's published
-// object model, as programs written for it call them.
+// object model, by which programs call its members; the server answers
+// them and its callers use them.
 #pragma once
 
 #include <com/com.h>
 
-namespace spreadsheet {
+namespace spreadsheet::model {
 
 constexpr DISPID kValue = 6;
 constexpr DISPID kName = 110;
@@ -24,10 +25,10 @@ constexpr DISPID kWorkbooks = 572;
 constexpr DISPID kOpen = 682;
 constexpr DISPID kSheetsInNewWorkbook = 993;
 
-constexpr long kShiftDown = -4121;
-constexpr long kShiftUp = -4162;
-constexpr long kWorkbookNormal = -4143;
+constexpr short kShiftDown = -4121;
+constexpr short kShiftUp = -4162;
+constexpr short kWorkbookNormal = -4143;
 constexpr long kOpenXmlWorkbook = 51;
 constexpr long kWorksheetType = -4167;
 
-} // namespace spreadsheet
+} // namespace spreadsheet::model
