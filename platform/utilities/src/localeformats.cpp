@@ -2,6 +2,7 @@
 
 #include <utilities/localeformats.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -14,7 +15,10 @@ std::string LocaleString(LCTYPE type)
     return written > 0 ? std::string(buffer) : std::string();
 }
 
-unsigned LocaleNumber(LCTYPE type, unsigned fallback)
+// A setting the user's registry may hold damaged: a value past what the
+// number formatter takes is the fallback, so the handed-out format is one
+// GetNumberFormat accepts.
+unsigned LocaleNumber(LCTYPE type, unsigned fallback, unsigned largest)
 {
     std::string text = LocaleString(type);
     if (text.empty() || text.size() > 2)
@@ -25,7 +29,7 @@ unsigned LocaleNumber(LCTYPE type, unsigned fallback)
             return fallback;
         value = value * 10 + static_cast<unsigned>(ch - '0');
     }
-    return value;
+    return value <= largest ? value : fallback;
 }
 
 // "3;0" is 3, "3;2;0" is 32, "3" (a last group that repeats not) is 30:
@@ -49,7 +53,9 @@ unsigned GroupingOf(const std::string& text)
             break;
         start = end + 1;
     }
-    return repeats || grouping == 0 ? grouping : grouping * 10;
+    grouping = repeats || grouping == 0 ? grouping : grouping * 10;
+    // NUMBERFMT holds two group sizes at most.
+    return grouping <= 99 ? grouping : 3;
 }
 
 utilities::LocaleFormats ReadFormats()
@@ -63,11 +69,12 @@ utilities::LocaleFormats ReadFormats()
         f.thousands.clear();
     f.dateFormat = LocaleString(LOCALE_SSHORTDATE);
     f.timeFormat = LocaleString(LOCALE_STIMEFORMAT);
-    f.digits = LocaleNumber(LOCALE_IDIGITS, 2);
-    f.leadingZero = LocaleNumber(LOCALE_ILZERO, 1);
+    // More places than the formatter writes are as many as it writes.
+    f.digits = std::min(LocaleNumber(LOCALE_IDIGITS, 2, 99), 9u);
+    f.leadingZero = LocaleNumber(LOCALE_ILZERO, 1, 1);
     f.grouping = GroupingOf(LocaleString(LOCALE_SGROUPING));
-    f.negativeOrder = LocaleNumber(LOCALE_INEGNUMBER, 1);
-    f.inch = LocaleNumber(LOCALE_IMEASURE, 0) == 1;
+    f.negativeOrder = LocaleNumber(LOCALE_INEGNUMBER, 1, 4);
+    f.inch = LocaleNumber(LOCALE_IMEASURE, 0, 99) == 1;
     return f;
 }
 

@@ -86,4 +86,30 @@ TEST_F(LocaleTest, ASeparatorLikeTheDecimalOneGroupsNothing)
     EXPECT_EQ('\0', GetThousandsSeparator());
 }
 
+// Settings the formatter cannot take, as a damaged registry may hold them,
+// never make the handed-out format one it refuses.
+TEST_F(LocaleTest, DamagedNumberSettingsGiveAFormatTheFormatterTakes)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* formatted;
+    };
+    const Case cases[] = {
+        {"iLZero", "5", "-1,234,567.50"},          {"iNegNumber", "7", "-1,234,567.50"},
+        {"iDigits", "12", "-1,234,567.500000000"}, {"sGrouping", "1;2;3", "-1,234,567.50"},
+        {"sGrouping", "3;2;0", "-12,34,567.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        UseLocale(LOCALE_ENGLISH_US);
+        SetInternational(c.name, c.value);
+        InitLocaleFormats();
+        NUMBERFMT format = GetLocaleNumberFormat();
+        char text[64] = "";
+        EXPECT_GT(GetNumberFormatA(0, 0, "-1234567.5", &format, text, sizeof text), 0);
+        EXPECT_STREQ(text, c.formatted);
+    }
+}
+
 } // namespace

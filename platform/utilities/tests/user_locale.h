@@ -30,7 +30,8 @@ inline void SetInternational(const char* name, const char* value)
 inline void UseLocale(LCID lcid)
 {
     win32::SetActiveCodePage(1250);
-    for (const char* name : {"sDecimal", "sThousand", "sShortDate", "sTimeFormat", "iMeasure", "sGrouping"})
+    for (const char* name : {"sDecimal", "sThousand", "sShortDate", "sTimeFormat", "iMeasure", "sGrouping", "iDigits",
+                             "iLZero", "iNegNumber"})
         SetInternational(name, nullptr);
     SetInternational("Locale", lcid == LOCALE_HUNGARIAN ? "0000040E" : "00000409");
     InitLocaleFormats();
