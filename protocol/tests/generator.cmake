@@ -41,7 +41,8 @@ list(APPEND VOGMSG_TESTS
   vogtypes_bytes_test.cpp
 )
 
-# Arbitrary octets into every generated type (clang with VOG_FUZZ only).
+# Arbitrary octets into every generated type. A seed per type: its number
+# among all modules' types and the encoding of a fully populated value.
 vog_fuzzer(generator_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/generator_fuzz.cpp ${CMAKE_CURRENT_LIST_DIR}/fuzz/quiet.cpp
-  LIBS vogmsg)
+  LIBS vogmsg SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz/seeds/generator)
