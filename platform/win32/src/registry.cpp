@@ -329,9 +329,10 @@ struct KeySlot {
 
 class Registry {
 public:
-    // Runs at a normal exit. (An atexit handler registered while the
-    // registry is being built would run after this destructor.)
-    ~Registry()
+    // Runs at a normal exit, once. The registry itself stays: an exit
+    // handler or a static object's destructor that runs later still finds
+    // it, and what it writes then goes straight to its hive.
+    void AtExit()
     {
         // A batch still open at exit is half a burst: it is not written.
         if (g_batchDepth > 0)
@@ -484,8 +485,11 @@ private:
 
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Registry* const registry = new Registry;
+    static const struct ExitWork {
+        ~ExitWork() { registry->AtExit(); }
+    } exitWork;
+    return *registry;
 }
 
 // What every call works on: the key's hive (refreshed) and its full path.

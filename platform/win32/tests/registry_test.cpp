@@ -437,6 +437,18 @@ TEST_F(Registry, ATemporaryHiveOfAKilledWriterIsRemovedOnOpen)
     EXPECT_TRUE(fs::exists(live)) << "the writer with that number is alive";
 }
 
+// The registry lives until the very end of the process: a write from an
+// exit handler or a static object's destructor that runs after the
+// registry's own work at exit still reaches the hive.
+TEST_F(Registry, AWriteAfterTheRegistrysExitWorkStillReachesTheHive)
+{
+    ASSERT_EQ(std::system(LATE_REGISTRY_WRITER), 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Late", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "Written"), std::string("yes\0", 4));
+    RegCloseKey(key);
+}
+
 TEST_F(Registry, TheUsersHiveIsTheUsersAlone)
 {
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
