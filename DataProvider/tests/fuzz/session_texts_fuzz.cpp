@@ -37,12 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     const std::string text(bytes, size - 1);
     switch (data[0] % 3) {
-    case 0:
+    case 0: {
+        const std::string before = mgr.UserRole();
         mgr.OnStatsReceive(Vog::VogQueryRep::statsRepCid, bytes, size - 1);
-        // The role comes from the reply's octets (a text of at most its
-        // length), never from elsewhere.
-        Check(mgr.UserRole().size() < size, "a role longer than the reply");
+        // A reply that is read gives a role from its own octets (a text of
+        // at most its length); one that is not leaves the role as it was.
+        Check(mgr.UserRole() == before || mgr.UserRole().size() < size, "a role longer than the reply");
         break;
+    }
     case 1:
         mgr.ParseExtendedProperties(text);
         Check(mgr.Separator() == "." || text.find(mgr.Separator()) != std::string::npos,
