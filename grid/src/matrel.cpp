@@ -118,11 +118,7 @@ BOOL COLEMatrel::CanAppend() { return FALSE; }
 
 ROWCOL COLEMatrel::GetRowIndex(ROWCOL row) { return row; }
 
-// Persistence and the layouts are the persistence issue's (#39).
-BOOL COLEMatrel::SaveTableDefaultInfo(SECPersistentTreeNode*, SECPTNFactory&) { return FALSE; }
-BOOL COLEMatrel::LoadTableDefaultInfo(SECPersistentTreeNode*) { return FALSE; }
-BOOL COLEMatrel::SaveWorkspaceInfo(SECPersistentTreeNode*, SECPTNFactory&) { return FALSE; }
-BOOL COLEMatrel::LoadWorkspaceInfo(SECPersistentTreeNode*) { return FALSE; }
+// The framework's views keep default layouts.
 BOOL COLEMatrel::SaveDefaultLayout() { return FALSE; }
 BOOL COLEMatrel::RestoreDefaultLayout() { return FALSE; }
 

@@ -2,20 +2,13 @@
 // the grid's column names.
 #include <matrel/filter.h>
 
+#include "numbered_entries.h"
+
 #include <gridkit/model/gxdefs.h>
 #include <matrel/matrel.h>
 #include <toolkit/persistent_tree.h>
 
-namespace {
-
-CString EntryName(int i)
-{
-    CString name;
-    name.Format("Entry-%d", i);
-    return name;
-}
-
-} // namespace
+using matrel::detail::EntryName;
 
 CSortArray::CSortArray(const CSortArray& other) : CArray<CSortEntry, CSortEntry&>() { Copy(other); }
 
@@ -56,27 +49,21 @@ BOOL CSortArray::Load(SECPersistentTreeNode* node, COLEMatrel* grid)
     SECPersistentTreeNode* sort = node->FindChildNode("Sort");
     if (sort == nullptr)
         return TRUE;
-    const LONG count = sort->GetIntValue("NumEntries", 0);
-    // A damaged count far above the entries stored ends with the last of them.
-    for (LONG i = 0, found = 0; i < count && found < sort->GetChildCount(); ++i) {
-        SECPersistentTreeNode* entry = sort->FindChildNode(EntryName(static_cast<int>(i)));
-        if (entry == nullptr)
-            continue;
-        ++found;
+    matrel::detail::ForEachEntry(*sort, sort->GetIntValue("NumEntries", 0), [&](SECPersistentTreeNode& entry) {
         int status = 0;
-        CString name = entry->ReadStringValue("Column", status);
+        const CString name = entry.ReadStringValue("Column", status);
         if (status != 0)
-            continue;
+            return;
         // A column the grid no longer has would become a key on no field,
         // which the provider refuses along with the whole sort.
         const int col = grid->FindColumnByName(name, -1);
         if (col < 0)
-            continue;
-        const LONG order = entry->ReadIntValue("Order", status);
+            return;
+        const LONG order = entry.ReadIntValue("Order", status);
         if (status != 0)
-            continue;
+            return;
         CSortEntry key(grid->GetFieldFromCol(static_cast<ROWCOL>(col)), static_cast<unsigned long>(order));
         Add(key);
-    }
+    });
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // of the shared menus it shows, the queries the views enable the grid's
 // commands by, and the translation between rows and bookmarks.
 #include "host_grid.h"
+#include "more_firms.h"
 
 #include <gtest/gtest.h>
 #include <matrel/alert.h>
@@ -15,12 +16,6 @@
 #include <vogtesting/gui.h>
 
 namespace {
-
-constexpr const char* kFirms =
-    "VogFirmRep firmId=ZETA statics.firmName=\"Zeta Capital\" statics.firmType=1 statics.firmClass=0 "
-    "statics.clearingCode=AA9 dynamics.firmStatus=active dynamics.closeOutStatus=2\n"
-    "VogFirmRep firmId=ALPHA statics.firmName=\"Alpha Partners\" statics.firmType=1 statics.firmClass=0 "
-    "statics.clearingCode=ZZ1 dynamics.firmStatus=active dynamics.closeOutStatus=2\n";
 
 class MenuGridWnd : public matrel_test::HostGridWnd {
 public:
@@ -43,7 +38,7 @@ class GridMenus : public matrel_test::HostGridIn<MenuGridWnd> {
 protected:
     void SetUp() override
     {
-        OpenGrid("VogFirmRep", kFirms, true);
+        OpenGrid("VogFirmRep", matrel_test::kMoreFirms, true);
         ASSERT_FALSE(HasFatalFailure());
         param_ = grid_.GetOLEDBParam();
         viewport_ = qobject_cast<QAbstractScrollArea*>(grid_.GetWidget())->viewport();
@@ -172,13 +167,8 @@ TEST_F(GridMenus, TheCommandsAreEnabledByWhatTheGridHas)
     EXPECT_FALSE(grid_.IsFiltered());
     EXPECT_FALSE(grid_.IsAlert());
 
-    CSortArray sort;
-    CSortEntry key(type, 1);
-    sort.Add(key);
-    CFilterArray linkOnly;
-    CFilterEntry link(type, 2, "1", 1);
-    linkOnly.And(link);
-    ASSERT_TRUE(grid_.ApplyFilter(linkOnly, sort));
+    ASSERT_TRUE(matrel_test::ShowTypeOneByType(grid_, 1));
+    CFilterArray linkOnly(grid_.GetOLEDBParam()->GetFilter());
     EXPECT_TRUE(grid_.IsSorted());
     CGXSortInfo::SortOrder order = CGXSortInfo::ascending;
     EXPECT_TRUE(grid_.IsSorted(grid_.GetColFromField(type), order));

@@ -4,6 +4,7 @@
 // ids. Each time the rows come back in the order the test works out from
 // the host's data, and the headers' arrows follow the keys.
 #include "host_grid.h"
+#include "more_firms.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,16 +28,6 @@ namespace {
 using vogtesting::gui::Click;
 using vogtesting::gui::Control;
 using vogtesting::gui::ProcessUntil;
-
-// Firms beside the demo exchange's three, with clearing codes in another
-// order than their ids and both firm types.
-constexpr const char* kFirms =
-    "VogFirmRep firmId=ZETA statics.firmName=\"Zeta Capital\" statics.firmType=1 statics.firmClass=0 "
-    "statics.clearingCode=AA9 dynamics.firmStatus=active dynamics.closeOutStatus=2\n"
-    "VogFirmRep firmId=ALPHA statics.firmName=\"Alpha Partners\" statics.firmType=1 statics.firmClass=0 "
-    "statics.clearingCode=ZZ1 dynamics.firmStatus=active dynamics.closeOutStatus=2\n"
-    "VogFirmRep firmId=MIDDLE statics.firmName=\"Middle Markets\" statics.firmType=0 statics.firmClass=0 "
-    "statics.clearingCode=MM5 dynamics.firmStatus=active dynamics.closeOutStatus=2\n";
 
 // The grid as a view routes the commands of its menus to it: here the
 // grid's window is the main window and takes the sort commands itself.
@@ -75,7 +66,7 @@ class SortGrid : public matrel_test::HostGridIn<SortGridWnd> {
 protected:
     void SetUp() override
     {
-        OpenGrid("VogFirmRep", kFirms, true);
+        OpenGrid("VogFirmRep", matrel_test::kMoreFirms, true);
         ASSERT_FALSE(HasFatalFailure());
         param_ = grid_.GetOLEDBParam();
         ASSERT_TRUE(grid_.CanSort());
