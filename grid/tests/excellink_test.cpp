@@ -251,6 +251,39 @@ TEST_F(ExcelLink, MakesTheWorkbookOnceAndGivesEveryLinkedGridItsSheet)
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(ExcelLink, AWorkbookFileThatCannotBeWrittenIsToldWithTheNextChangeAndTheLinkGoesOn)
+{
+    RegisterSpreadsheet();
+    ShowFewColumns(grid_);
+    grid_.OnExcelLink();
+    ASSERT_TRUE(FileShows("Trades A B", Shown(grid_)));
+    // A folder where the file was: the next write of it fails.
+    std::filesystem::remove(file_);
+    std::filesystem::create_directories(file_ + "/in the way");
+    vogtesting::gui::ScriptedPrompts prompts;
+    prompts.AnswerMessageBox(IDOK);
+    Put("A03", "1");
+    ASSERT_TRUE(Until([&] { return Shown(grid_)[3] != Shown(grid_)[2]; }));
+    // The second in which the write falls due passes.
+    const ULONGLONG due = clock_->Now() + 1100;
+    ASSERT_TRUE(Until([&] { return clock_->Now() >= due; }));
+    EXPECT_TRUE(prompts.Calls().empty());
+    // The write that failed comes with the next change of a row.
+    Put("A04", "1");
+    ASSERT_TRUE(Until([&] { return !prompts.Calls().empty(); }));
+    CString failed;
+    failed.LoadString(IDS_EXCEL_LINK_FAILED);
+    EXPECT_EQ(prompts.Calls()[0].text, failed);
+    EXPECT_EQ(prompts.Calls()[0].type & MB_ICONINFORMATION, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_TRUE(grid_.IsLinked());
+    // Once the file can be written again, it holds every change.
+    std::filesystem::remove_all(file_);
+    const std::vector<std::string> before = Shown(grid_)[5];
+    Put("A05", "1");
+    ASSERT_TRUE(Until([&] { return Shown(grid_)[5] != before; }));
+    EXPECT_TRUE(FileShows("Trades A B", Shown(grid_)));
+}
+
 TEST_F(ExcelLink, AClosedWorkbookEndsTheLinkAtTheNextTickOfTheGridsTimer)
 {
     RegisterSpreadsheet();

@@ -89,7 +89,7 @@ public:
     bool closed = false;
     // Changed since it was last written to its file.
     bool dirty = false;
-    // Why the last write of the file failed; told to the next change.
+    // Why the last write of the file failed; told with the next change.
     std::string writeError;
 
 private:

@@ -203,6 +203,7 @@ public:
 private:
     HRESULT SetValue(const VARIANT* value);
     HRESULT Shift(const VARIANT* shift, bool insert);
+    HRESULT Changed();
 };
 
 } // namespace spreadsheet

@@ -106,8 +106,10 @@ std::string Running::Write(Workbook& workbook)
     std::string failure = WriteXlsx(workbook, workbook.Path());
     lastWrite_ = GetTickCount64();
     written_ = true;
-    if (failure.empty())
+    if (failure.empty()) {
         workbook.dirty = false;
+        workbook.writeError.clear();
+    }
     return failure;
 }
 
@@ -116,8 +118,8 @@ void Running::WriteChanged()
     for (const std::shared_ptr<Workbook>& book : workbooks) {
         if (!book->dirty || book->Path().empty())
             continue;
-        // Nobody waits on this write; the next change of the workbook is
-        // refused with the reason, so its caller learns of it.
+        // Nobody waits on this write; the caller of the next change of the
+        // workbook learns of it.
         if (std::string failure = Write(*book); !failure.empty())
             book->writeError = failure;
     }

@@ -223,8 +223,6 @@ HRESULT CRange::SetValue(const VARIANT* value)
 {
     if (!value)
         return DISP_E_PARAMNOTFOUND;
-    if (!workbook->writeError.empty())
-        return Fail(E_FAIL, std::exchange(workbook->writeError, std::string()));
     const long rows = area.lastRow - area.firstRow + 1, cols = area.lastCol - area.firstCol + 1;
     if (static_cast<long long>(rows) * cols > kMaxCellsAtOnce)
         return Fail(E_OUTOFMEMORY, "The range is too large to be given a value at once.");
@@ -262,8 +260,17 @@ HRESULT CRange::SetValue(const VARIANT* value)
         for (long c = 0; c < cols; ++c)
             sheet->Set(area.firstRow + r, area.firstCol + c, cells[static_cast<size_t>(r * cols + c)]);
     sheet->Compact();
+    return Changed();
+}
+
+// The change stays made; a write of the file that failed since the last
+// change is told to its caller now, once.
+HRESULT CRange::Changed()
+{
     running->Changed(*workbook);
-    return S_OK;
+    if (workbook->writeError.empty())
+        return S_OK;
+    return Fail(E_FAIL, std::exchange(workbook->writeError, std::string()));
 }
 
 HRESULT CRange::Shift(const VARIANT* shift, bool insert)
@@ -274,14 +281,11 @@ HRESULT CRange::Shift(const VARIANT* shift, bool insert)
     if (direction != (insert ? kShiftDown : kShiftUp))
         return Fail(E_INVALIDARG,
                     insert ? "Cells are inserted shifting down only." : "Cells are deleted shifting up only.");
-    if (!workbook->writeError.empty())
-        return Fail(E_FAIL, std::exchange(workbook->writeError, std::string()));
     if (insert)
         sheet->InsertShiftingDown(area);
     else
         sheet->RemoveShiftingUp(area);
-    running->Changed(*workbook);
-    return S_OK;
+    return Changed();
 }
 
 } // namespace spreadsheet
