@@ -121,10 +121,13 @@ protected:
     // The sheet's rows in the file once they are what the grid shows.
     bool FileShows(const std::string& sheet, const Rows& rows)
     {
-        return Until([&] {
+        // The server writes at most once a second: the clock moves by
+        // larger steps here, so that the file is read a few times only.
+        return ProcessUntil([&] {
             for (const vogtesting::XlsxSheet& s : vogtesting::ReadXlsx(file_))
-                if (s.name == sheet)
-                    return s.rows == rows;
+                if (s.name == sheet && s.rows == rows)
+                    return true;
+            clock_->Advance(250);
             return false;
         });
     }
