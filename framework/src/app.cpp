@@ -159,10 +159,10 @@ COLEMatrel* CMXEApp::GetActiveGrid()
 CMXEMainFrame* CMXEApp::CreateMainFrame()
 {
     auto* frame = new CMXEMainFrame;
-    if (!frame->LoadFrame(IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-        delete frame;
+    // A frame whose window could not be made has deleted itself as the
+    // window went.
+    if (!frame->LoadFrame(IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return nullptr;
-    }
     return frame;
 }
 

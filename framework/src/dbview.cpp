@@ -4,6 +4,9 @@
 
 IMPLEMENT_DYNCREATE(CDBView, CView)
 
+CStringArray CDBView::m_initProcParmsFields;
+CStringArray CDBView::m_initProcParmsValues;
+
 CDBView::CDBView() = default;
 CDBView::~CDBView() = default;
 void CDBView::OnDraw(CDC*) {}

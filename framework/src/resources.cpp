@@ -15,12 +15,6 @@ namespace mxe::detail {
 
 namespace {
 
-struct LibraryString {
-    UINT id;
-    const char* english;
-    const char* hungarian;
-};
-
 const LibraryString kStrings[] = {
     {IDS_MXE_OLE_INIT_FAILED, "OLE initialization failed.  Make sure that the OLE libraries are the correct version.",
      "OLE inicializáció sikertelen.  Győződjön meg, hogy az OLE modulok megfelelő verziójúak."},
@@ -45,15 +39,15 @@ std::vector<AFX_MENUITEM> StartMenu(bool hungarian)
         {0,
          hungarian ? "&Fájl" : "&File",
          0,
-         {{ID_DATASOURCE_OPEN, hungarian ? "Adatforrás &megnyitása" : "&Open Data Source"},
-          {0, "", MF_SEPARATOR},
-          {ID_APP_EXIT, hungarian ? "&Kilépés" : "E&xit"}}},
+         {{ID_DATASOURCE_OPEN, hungarian ? "Adatforrás &megnyitása" : "&Open Data Source", 0, {}},
+          {0, "", MF_SEPARATOR, {}},
+          {ID_APP_EXIT, hungarian ? "&Kilépés" : "E&xit", 0, {}}}},
         {0,
          hungarian ? "&Súgó" : "&Help",
          0,
-         {{ID_HELP_FINDER, hungarian ? "&Súgó témakörei" : "&Help Topics"},
-          {0, "", MF_SEPARATOR},
-          {ID_APP_ABOUT, hungarian ? "&Névjegy: MXE..." : "&About MXE..."}}},
+         {{ID_HELP_FINDER, hungarian ? "&Súgó témakörei" : "&Help Topics", 0, {}},
+          {0, "", MF_SEPARATOR, {}},
+          {ID_APP_ABOUT, hungarian ? "&Névjegy: MXE..." : "&About MXE...", 0, {}}}},
     };
 }
 
@@ -70,17 +64,26 @@ AFX_DLGTEMPLATE AboutBox(bool hungarian)
 
 } // namespace
 
-std::string RegisterResources()
+std::string RegisterStrings(std::span<const LibraryString> strings)
 {
-    for (const LibraryString& s : kStrings)
+    for (const LibraryString& s : strings)
         if (!AfxRegisterString(LANG_ENGLISH_US, s.id, s.english) ||
             !AfxRegisterString(LANG_HUNGARIAN_HU, s.id, s.hungarian))
             return "string " + std::to_string(s.id);
+    return std::string();
+}
+
+std::string RegisterResources()
+{
+    if (std::string failed = RegisterStrings(kStrings); !failed.empty())
+        return failed;
     if (!AfxRegisterMenu(IDR_MXE_MAINFRAME, StartMenu(false)) ||
         !AfxRegisterMenu(IDR_MXE_MAINFRAME, StartMenu(true), LANG_HUNGARIAN_HU))
         return "menu " + std::to_string(IDR_MXE_MAINFRAME);
     if (!AfxRegisterDialogTemplate(AboutBox(false)) || !AfxRegisterDialogTemplate(AboutBox(true)))
         return "dialog " + std::to_string(IDD_MXE_ABOUTBOX);
+    if (std::string failed = RegisterFrameResources(); !failed.empty())
+        return failed;
     std::string failed = RegisterOptionsResources();
     return failed.empty() ? RegisterFormResources() : failed;
 }

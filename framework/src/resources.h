@@ -1,8 +1,22 @@
 #pragma once
 
+#include <span>
 #include <string>
 
+#include <win32/types.h>
+
 namespace mxe::detail {
+
+// A string of the library in both its languages.
+struct LibraryString {
+    UINT id;
+    const char* english;
+    const char* hungarian;
+};
+
+// Registers the strings; answers the first that could not be, empty when
+// all were.
+std::string RegisterStrings(std::span<const LibraryString> strings);
 
 // Registers the library's strings, menu and dialogs in English and
 // Hungarian; answers what could not be registered, empty when everything was.
@@ -11,5 +25,7 @@ std::string RegisterResources();
 std::string RegisterOptionsResources();
 // The order form base's empty form.
 std::string RegisterFormResources();
+// The same for the main frame's strings and its menu after log-in.
+std::string RegisterFrameResources();
 
 } // namespace mxe::detail

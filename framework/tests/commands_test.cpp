@@ -6,6 +6,7 @@
 #include <gridkit/model/properties.h>
 #include <gridkit/model/stylesmap.h>
 #include <gridkit/view/pagesetup.h>
+#include <matrel/sharedgrid.h>
 #include <toolkit/workspace_manager.h>
 #include <win32/registry.h>
 
@@ -33,15 +34,19 @@ protected:
 
 TEST_F(Commands, PageSetupAndHeaderFooterEditCopiesAndStoreThemOnOk)
 {
-    // Without the frame's grid properties there is nothing to set up (an
+    // Without grid properties in force there is nothing to set up (an
     // unscripted dialog would fail the test).
+    CGXProperties* const shared = CSharedGrid::m_pGXSharedProperties;
+    CGXStylesMap* const sharedStyles = CSharedGrid::m_pGXSharedStylesMap;
+    CSharedGrid::m_pGXSharedProperties = nullptr;
+    CSharedGrid::m_pGXSharedStylesMap = nullptr;
     Command(ID_FILE_PAGE_SETUP);
     Command(ID_HEADER_FOOTER);
 
     CGXProperties properties;
     CGXStylesMap styles;
-    GetMainFrame()->m_pGridProperties = &properties;
-    GetMainFrame()->m_pGridStylesMap = &styles;
+    CSharedGrid::m_pGXSharedProperties = &properties;
+    CSharedGrid::m_pGXSharedStylesMap = &styles;
     const std::string stored = "Software\\Marrowfield\\MXE Test\\Properties";
     struct Case {
         UINT command;
@@ -66,8 +71,8 @@ TEST_F(Commands, PageSetupAndHeaderFooterEditCopiesAndStoreThemOnOk)
         EXPECT_TRUE(asked);
         EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, stored), c.stored);
     }
-    GetMainFrame()->m_pGridProperties = nullptr;
-    GetMainFrame()->m_pGridStylesMap = nullptr;
+    CSharedGrid::m_pGXSharedProperties = shared;
+    CSharedGrid::m_pGXSharedStylesMap = sharedStyles;
 }
 
 TEST_F(Commands, PresetsAreTheMachinesAndTheUsersWorkspacesComeBack)

@@ -106,4 +106,23 @@ std::vector<std::string> MxeFixture::MessageTexts() const
     return texts;
 }
 
+std::vector<std::string> MxeFixture::ResultLines()
+{
+    std::vector<std::string> lines;
+    CMXEMainFrame* frame = GetMainFrame();
+    if (frame == nullptr || frame->m_wndResults.GetSafeHwnd() == nullptr)
+        return lines;
+    CString text;
+    frame->m_wndResults.GetWindowText(text);
+    const std::string all = text.GetString();
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = all.find("\r\n", start);
+        lines.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return lines;
+}
+
 } // namespace mxe::test

@@ -9,6 +9,7 @@
 
 #include <mxe/app.h>
 #include <mxe/doctemplate.h>
+#include <mxe/library.h>
 #include <mxe/mainframe.h>
 
 #include <testhost/host.h>
@@ -17,6 +18,7 @@
 #include <vogtesting/oledb.h>
 #include <vogtesting/temp_roots.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,10 +66,18 @@ public:
         for (const Template& t : templates)
             AddDocTemplate(new CMXEDocTemplate(t.resourceId, t.name, t.view, t.reuse, nullptr, nullptr));
     }
+    // The program's own main frame, when a test gives one, loaded as the
+    // framework loads its own.
+    std::function<CMXEMainFrame*()> newFrame;
     CMXEMainFrame* CreateMainFrame() override
     {
         steps.push_back("CreateMainFrame");
-        return frameLoads ? CMXEApp::CreateMainFrame() : nullptr;
+        if (!frameLoads)
+            return nullptr;
+        if (!newFrame)
+            return CMXEApp::CreateMainFrame();
+        CMXEMainFrame* frame = newFrame();
+        return frame->LoadFrame(IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) ? frame : nullptr;
     }
     void DoDatasourceOpen(const char* text) override
     {
@@ -114,6 +124,8 @@ protected:
     static bool PumpUntil(const std::function<bool()>& done) { return vogtesting::gui::ProcessUntil(done); }
     // The message boxes asked so far, by text.
     std::vector<std::string> MessageTexts() const;
+    // The lines of the main frame's Results page, oldest first.
+    static std::vector<std::string> ResultLines();
 
     std::optional<vogtesting::TempRoots> roots_;
     std::optional<vogtesting::OleDbScope> com_;

@@ -86,10 +86,10 @@ TEST_F(Session, LogInConnectsEverythingAndLogOutUndoesIt)
     // The shared control serves every control of the process.
     EXPECT_GT(BoundRows("VogUserRep"), 0);
     // The provider's progress reached the Results page.
-    const CStringArray& results = GetMainFrame()->m_results;
-    ASSERT_EQ(results.GetSize(), 2);
-    EXPECT_EQ(results[0].Find("Downloading: "), 0) << results[0].GetString();
-    EXPECT_EQ(results[1].Find("Downloading: "), 0) << results[1].GetString();
+    const std::vector<std::string> results = ResultLines();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].find("Downloading: "), 0u) << results[0];
+    EXPECT_EQ(results[1].find("Downloading: "), 0u) << results[1];
     // The profile is the user's now.
     ASSERT_TRUE(app_->WriteProfileString(gszOptions, "Marker", "in"));
     EXPECT_EQ(ProfileValue("Software\\Marrowfield\\MXE Test\\TRADER1\\Options", "Marker"), "in");

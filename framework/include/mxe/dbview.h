@@ -4,6 +4,7 @@
 
 #include <MXE/MXE_export.h>
 
+#include <mfc/collections.h>
 #include <mfc/doc.h>
 
 class CDBDoc;
@@ -20,4 +21,9 @@ public:
     // document template asks the last active view before it opens another.
     // Stand-in (#55): stores nothing.
     virtual void SaveDefaultGridLayout();
+
+    // A procedure's parameter names and values, carried from its opener to
+    // the view its document makes; empty but while one document opens.
+    static CStringArray m_initProcParmsFields;
+    static CStringArray m_initProcParmsValues;
 };

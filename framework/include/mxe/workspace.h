@@ -21,6 +21,9 @@ public:
     // user's workspaces under HKEY_CURRENT_USER.
     void SetPresetMode(BOOL on);
     BOOL IsPresetMode() const { return m_bPresetMode; }
+    // The workspace in favourite slot i of the user's, empty when the slot
+    // holds none or i is no slot.
+    CString GetFavorite(int i);
 
     BOOL m_bAutoLoading = FALSE;
     BOOL m_bPresetMode = FALSE;

@@ -56,6 +56,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    // Opens the help file (m_pszHelpFilePath) as WinHelp does, owned by the
+    // main window.
+    virtual void WinHelp(DWORD_PTR data, UINT command = 0x0001);
 
     // The arguments after the program's name (Qt's, in the active code page).
     void ParseCommandLine(CCommandLineInfo& info);

@@ -60,6 +60,8 @@ constexpr UINT ID_WINDOW_TILE_VERT = 0xE134;
 constexpr UINT ID_NEXT_PANE = 0xE150;
 constexpr UINT ID_PREV_PANE = 0xE151;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+// Help ids of resources are the resource's id above this base.
+constexpr UINT HID_BASE_RESOURCE = 0x00020000;
 // Status-bar indicators; a frame keeps CAPS, NUM and SCRL up to date from
 // the key state (GetKeyState) of the events its thread has seen.
 constexpr UINT ID_INDICATOR_CAPS = 0xE701;
@@ -125,8 +127,8 @@ public:
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
     HMENU m_hMenuDefault = nullptr;
-    void BeginModalState();
-    void EndModalState();
+    virtual void BeginModalState();
+    virtual void EndModalState();
     BOOL InModalState() const { return m_modalCount > 0; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -152,6 +154,15 @@ public:
     void OnUpdateControlBarMenu(CCmdUI* cmdUI);
     // Shows a lock indicator while its key is on.
     void OnUpdateKeyIndicator(CCmdUI* cmdUI);
+    // The help commands a frame maps: the help file's contents (and its
+    // default help), help on the window with the focus (WM_COMMANDHELP up
+    // from it, else the active frame's help id), and context help, which
+    // asks the windows up from the focus for their help id
+    // (WM_HELPHITTEST); there is no mode that waits for a click.
+    void OnHelpFinder();
+    void OnHelpIndex();
+    void OnHelp();
+    void OnContextHelp();
 
     DECLARE_MESSAGE_MAP()
 

@@ -1,0 +1,20 @@
+#include "text_cut.h"
+
+#include <win32/codepage.h>
+
+namespace mxe::detail {
+
+std::string CutToBytes(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    // The other active code pages have one byte a character; in UTF-8 a cut
+    // before a continuation byte would split its character.
+    size_t cut = maxBytes;
+    if (GetACP() == CP_UTF8)
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+    return std::string(text.substr(0, cut));
+}
+
+} // namespace mxe::detail

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mxe::detail {
+
+// The longest start of the text that fits maxBytes bytes without cutting a
+// character of the active code page in two.
+std::string CutToBytes(std::string_view text, size_t maxBytes);
+
+} // namespace mxe::detail
