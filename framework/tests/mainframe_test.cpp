@@ -111,6 +111,16 @@ TEST_F(MainFrame, CreationRunsItsStepsInOrderAndDocksNavigateLeftAndOutputBelow)
     ASSERT_EQ(frame.m_menuButtonMap.size(), 1u);
     EXPECT_EQ(frame.m_menuButtonMap[0].m_pBtnClass, nullptr);
     EXPECT_NE(frame.m_pWorkspaceMgr, nullptr);
+    // Without buttons of its own the menu bar shows the current menu's
+    // pop-ups: menu 128's before log-in.
+    SECMenuBar* menuBar = frame.GetMenuBar();
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(frame.GetCurrentMenuId(), IDR_MXE_LOGGED_OUT);
+    std::vector<std::string> buttons;
+    for (int i = 0; i < menuBar->GetButtonCount(); ++i)
+        if (menuBar->IsButtonVisible(i))
+            buttons.emplace_back(menuBar->GetButton(i)->m_strTitle.GetString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&File", "&Help"}));
 
     struct Bar {
         CControlBar* bar;

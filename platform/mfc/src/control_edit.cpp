@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QVariant>
 #include <mfc/controls.h>
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -18,6 +20,30 @@ namespace {
 using afx::CopyText;
 using afx::StyleOf;
 using afx::TextArg;
+
+// A multi-line edit's offsets count the bytes of its text with "\r\n" line
+// ends in the active code page, as the messages carry them; Qt counts the
+// UTF-16 units of its text with "\n" alone.
+int QtPosition(const QString& plain, int offset)
+{
+    if (offset <= 0)
+        return 0;
+    const CString bytes = afx::FromQt(QString(plain).replace("\n", "\r\n"));
+    if (offset >= bytes.GetLength())
+        return static_cast<int>(plain.size());
+    return static_cast<int>(
+        afx::ToQt(std::string_view(bytes.GetString(), static_cast<size_t>(offset))).remove('\r').size());
+}
+
+int MessageOffset(const QString& plain, int position)
+{
+    return afx::FromQt(plain.left(position).replace("\n", "\r\n")).GetLength();
+}
+
+// What a multi-line edit holds before EM_LIMITTEXT, as a single-line one.
+constexpr int kDefaultMultiLineLimit = 32767;
+constexpr int kMaximumLimit = 0x7FFFFFFE;
+constexpr const char* kLimitProperty = "afx_edit_limit";
 
 QWidget* CreateEdit(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
@@ -106,9 +132,17 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
     case WM_GETTEXTLENGTH: return text().GetLength();
     case EM_LIMITTEXT:
         if (line)
-            line->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)));
+            line->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, kMaximumLimit)));
+        if (multi)
+            multi->setProperty(kLimitProperty,
+                               wParam == 0 ? kMaximumLimit : static_cast<int>(std::min<WPARAM>(wParam, kMaximumLimit)));
         return 0;
-    case EM_GETLIMITTEXT: return line ? line->maxLength() : 0x7FFFFFFE;
+    case EM_GETLIMITTEXT:
+        if (multi) {
+            const QVariant limit = multi->property(kLimitProperty);
+            return limit.isValid() ? limit.toInt() : kDefaultMultiLineLimit;
+        }
+        return line ? line->maxLength() : kMaximumLimit;
     case EM_SETREADONLY:
         if (line)
             line->setReadOnly(wParam != 0);
@@ -130,12 +164,37 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
                 end = length;
             line->setSelection(std::min(start, length), end - std::min(start, length));
         }
+        if (multi) {
+            const QString plain = multi->toPlainText();
+            const int start = static_cast<int>(static_cast<LONG>(wParam));
+            const int end = static_cast<int>(static_cast<LONG>(lParam));
+            QTextCursor cursor = multi->textCursor();
+            if (start < 0) {
+                cursor.clearSelection();
+            } else {
+                cursor.setPosition(QtPosition(plain, start));
+                cursor.setPosition(end < 0 ? static_cast<int>(plain.size()) : QtPosition(plain, end),
+                                   QTextCursor::KeepAnchor);
+            }
+            multi->setTextCursor(cursor);
+        }
         return 0;
     case EM_GETSEL:
         if (line) {
             int start = line->hasSelectedText() ? static_cast<int>(line->selectionStart())
                                                 : static_cast<int>(line->cursorPosition());
             int end = start + static_cast<int>(line->selectedText().size());
+            if (wParam)
+                *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+            if (lParam)
+                *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+            return MAKELONG(start, end);
+        }
+        if (multi) {
+            const QString plain = multi->toPlainText();
+            const QTextCursor cursor = multi->textCursor();
+            const int start = MessageOffset(plain, cursor.selectionStart());
+            const int end = MessageOffset(plain, cursor.selectionEnd());
             if (wParam)
                 *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
             if (lParam)
