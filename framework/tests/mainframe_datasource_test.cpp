@@ -24,6 +24,7 @@ namespace mxe::test {
 namespace {
 
 constexpr UINT IDR_FIRMS = 131;
+constexpr UINT IDR_TRADES = 132;
 
 // A grid view of the program's: it counts the copies and updates it gets.
 class CCountingView : public CDBView {
@@ -31,12 +32,22 @@ class CCountingView : public CDBView {
 public:
     static int copies;
     static int updates;
+    // The parameters the view found as it opened.
+    static std::vector<std::string> opened;
+    void OnInitialUpdate() override
+    {
+        for (INT_PTR i = 0; i < m_initProcParmsFields.GetSize(); ++i)
+            opened.push_back(std::string(m_initProcParmsFields[i]) + "=" +
+                             (i < m_initProcParmsValues.GetSize() ? m_initProcParmsValues[i].GetString() : ""));
+        CDBView::OnInitialUpdate();
+    }
     void OnEditCopy() { ++copies; }
     void OnUpdate(CView*, LPARAM, CObject*) override { ++updates; }
     DECLARE_MESSAGE_MAP()
 };
 int CCountingView::copies = 0;
 int CCountingView::updates = 0;
+std::vector<std::string> CCountingView::opened;
 IMPLEMENT_DYNCREATE(CCountingView, CDBView)
 BEGIN_MESSAGE_MAP(CCountingView, CDBView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -48,8 +59,10 @@ protected:
     {
         MxeFixture::SetUp();
         app_->initString = ConnectionText();
-        app_->templates = {{IDR_FIRMS, "VogFirmRep", FALSE, RUNTIME_CLASS(CCountingView)}};
+        app_->templates = {{IDR_FIRMS, "VogFirmRep", FALSE, RUNTIME_CLASS(CCountingView)},
+                           {IDR_TRADES, "VogCashPosChangeByAccRep", FALSE, RUNTIME_CLASS(CCountingView)}};
         CCountingView::copies = CCountingView::updates = 0;
+        CCountingView::opened.clear();
         ASSERT_TRUE(Start());
     }
     void TearDown() override
@@ -137,7 +150,8 @@ TEST_F(FrameSession, LogInListsTheDataSourceAndLogOutEmptiesEverythingAgain)
         SCOPED_TRACE(round);
         LogIn();
         EXPECT_EQ(frame.GetCurrentMenuId(), IDR_MXE_LOGGED_IN);
-        EXPECT_EQ(MenuBarButtons(), (std::vector<std::string>{"&File", "&Edit", "&View", "&Options", "&Window", "&Help"}));
+        EXPECT_EQ(MenuBarButtons(),
+                  (std::vector<std::string>{"&File", "&Edit", "&View", "&Options", "&Window", "&Help"}));
         EXPECT_EQ(CFlashRowList::m_dwTimeout, 3000u);
         EXPECT_EQ(gConfirm.m_nLevel, 2);
 
@@ -231,6 +245,31 @@ TEST_F(FrameSession, NavigatingOpensTablesByTheirDisplayTextAndNothingElse)
     CDocument* document = frame.MDIGetActive()->GetActiveDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(dynamic_cast<CDBDoc*>(document)->m_strName, "VogFirmRep");
+}
+
+TEST_F(FrameSession, AProcedureOpensWithItsParametersForTheTimeOfTheOpeningOnly)
+{
+    LogIn();
+    CMXEMainFrame& frame = *GetMainFrame();
+    const int procedure = frame.m_procedures.FindByName("VogCashPosChangeByAccRep");
+    ASSERT_GE(procedure, 0);
+    std::vector<std::string> parameters;
+    for (const CProcParamInfo& parameter : frame.m_procedures[static_cast<size_t>(procedure)].m_params)
+        parameters.push_back(std::string(parameter.m_strName) + ":" + std::to_string(parameter.m_nOrdinal));
+    EXPECT_EQ(parameters, (std::vector<std::string>{"firmId:2", "trdAccId:1", "userId:3"}));
+    CStringArray fields, values;
+    fields.Add("firmId");
+    values.Add("F1");
+    CDocument* document = frame.OpenProcedureDocument("VogCashPosChangeByAccRep", fields, values);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(CCountingView::opened, (std::vector<std::string>{"firmId=F1"}));
+    EXPECT_EQ(CDBView::m_initProcParmsFields.GetSize(), 0);
+    EXPECT_EQ(CDBView::m_initProcParmsValues.GetSize(), 0);
+    // A table opens without any.
+    CDBView::m_initProcParmsFields.Add("left over");
+    CCountingView::opened.clear();
+    ASSERT_NE(frame.OpenTableDocument("VogFirmRep"), nullptr);
+    EXPECT_TRUE(CCountingView::opened.empty());
 }
 
 TEST_F(FrameSession, TheCaptionNamesTheWorkspaceTheDocumentAndTheWindowNumber)

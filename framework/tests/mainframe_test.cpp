@@ -10,6 +10,7 @@
 #include <utilities/localeformats.h>
 #include <win32/codepage.h>
 #include <win32/locale.h>
+#include <win32/registry.h>
 #include <win32/time.h>
 
 #include <string>
@@ -192,6 +193,18 @@ TEST_F(MainFrame, TheClockIsEmptyWhileTheHostTimeIsUnknownAndShowsItWithinATick)
     EXPECT_TRUE(PumpUntil([&] { return PaneText(ID_INDICATOR_CLOCK) == expected; }))
         << PaneText(ID_INDICATOR_CLOCK).GetString();
     EXPECT_EQ(PaneWidth(ID_INDICATOR_CLOCK), Frame().GetStatusBar()->MeasureText(expected));
+
+    // A change of the regional settings reaches the clock at its next tick.
+    HKEY international = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\International", &international), ERROR_SUCCESS);
+    const char format[] = "HH'h'mm";
+    RegSetValueEx(international, "sTimeFormat", 0, REG_SZ, reinterpret_cast<const BYTE*>(format), sizeof format);
+    RegCloseKey(international);
+    Frame().SendMessage(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_STREQ(GetTimeFormatString(), format);
+    ticks.Advance(1000);
+    EXPECT_TRUE(PumpUntil([&] { return PaneText(ID_INDICATOR_CLOCK) == "12h34"; }))
+        << PaneText(ID_INDICATOR_CLOCK).GetString();
 
     CTDateTime::SetLocalClock(nullptr);
     CTDateTime::SetSystemCurrentTime(COleDateTime::GetCurrentTime());
