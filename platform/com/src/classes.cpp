@@ -45,10 +45,13 @@ public:
     DWORD nextCookie = 1;
 };
 
+// Never destroyed: an exit handler or a static object's destructor that
+// runs after the end of the run (ending COM, unloading servers) still finds
+// it. The modules it holds stay loaded to the end as they would anyway.
 ClassTable& Table()
 {
-    static ClassTable table;
-    return table;
+    static ClassTable* const table = new ClassTable;
+    return *table;
 }
 
 std::string ClsidKey(REFCLSID clsid) { return "CLSID\\" + GuidToString(clsid); }

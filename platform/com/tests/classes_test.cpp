@@ -3,6 +3,7 @@
 
 #include <com/atl.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,11 @@ TEST_F(ClassRegistry, ObjectsAreSharedAcrossThreads)
     shared->AddRef();
     EXPECT_EQ(shared->Release(), 1u);
 }
+
+// The class table lives until the process ends: an exit handler or a
+// static object's destructor that runs after its end of run still makes
+// objects and unloads servers.
+TEST_F(ClassRegistry, AnObjectMadeAtTheVeryEndOfTheProcessIsMadeAndLetGo) { EXPECT_EQ(std::system(COM_LATE_USER), 0); }
 
 TEST(ComInitialisation, CountsPerThreadAndIsRequired)
 {
