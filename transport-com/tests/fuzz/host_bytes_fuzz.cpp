@@ -3,7 +3,8 @@
 // the plug-in packet, the log-on reply, then the replies to one message it
 // sends), so the object's reading of the log-on reply and its collection of
 // a packet's messages for the targets see whatever a host may send. Every
-// byte handed to a target is read; nothing may crash, hang or leak.
+// byte handed to a target is read; nothing may crash, hang or leak. Built
+// twice: without plug-ins, and with the masking plug-in loaded.
 #include <comwrel/comwrel.h>
 
 #include <com/atl.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -164,6 +166,11 @@ struct Served {
     {
         // Short waits: an input that stops answering ends within a second.
         config = vogtesting::WriteClientConfig(Shared().roots.File("client.ini"), host.Port(), {1, 1, 1, 1});
+#ifdef WRELMASK_LIBRARY
+        // With the masking plug-in, the answer to its offer decides whether
+        // the packets that follow come masked.
+        std::ofstream(config, std::ios::app) << "[WRELClient_plugins]\nmask=" WRELMASK_LIBRARY ",Initialise\n";
+#endif
     }
 };
 
