@@ -8,8 +8,17 @@
 IMPLEMENT_DYNCREATE(CGXTabWnd, CWnd)
 
 struct CGXTabWnd::Sheet {
-    std::unique_ptr<CWnd> wnd;
+    CWnd* wnd;
+    bool owned;
     CString name;
+    Sheet(CWnd* window, bool own, const CString& label) : wnd(window), owned(own), name(label) {}
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+    ~Sheet()
+    {
+        if (owned)
+            delete wnd;
+    }
 };
 
 namespace {
@@ -30,7 +39,7 @@ CGXTabWnd::CGXTabWnd() : m_nNextId(kFirstSheetId) { static_cast<void>(tabClassRe
 CGXTabWnd::~CGXTabWnd()
 {
     for (auto& sheet : m_sheets)
-        if (sheet->wnd->m_hWnd)
+        if (sheet->owned && sheet->wnd->m_hWnd)
             sheet->wnd->DestroyWindow();
 }
 
@@ -62,7 +71,19 @@ CWnd* CGXTabWnd::CreateSheet(CRuntimeClass* sheetClass, LPCSTR name, LPCSTR wind
     if (!wnd)
         return nullptr;
     static_cast<void>(object.release());
-    auto sheet = std::make_unique<Sheet>(Sheet{std::unique_ptr<CWnd>(wnd), CString(name ? name : "")});
+    return AddSheet(wnd, true, name, windowClass);
+}
+
+CWnd* CGXTabWnd::AttachSheet(CWnd* sheet, LPCSTR name, LPCSTR windowClass)
+{
+    if (!m_hWnd || !sheet || sheet->m_hWnd)
+        return nullptr;
+    return AddSheet(sheet, false, name, windowClass);
+}
+
+CWnd* CGXTabWnd::AddSheet(CWnd* wnd, bool owned, LPCSTR name, LPCSTR windowClass)
+{
+    auto sheet = std::make_unique<Sheet>(wnd, owned, CString(name ? name : ""));
     m_pendingName = sheet->name;
     const char* cls = windowClass ? windowClass : dynamic_cast<CGXGridWnd*>(wnd) ? GX_GRIDWND_CLASS : AFX_WND_CLASS;
     if (!wnd->Create(cls, sheet->name, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nNextId))
@@ -86,7 +107,7 @@ void CGXTabWnd::PlaceChildWidget(HWND, QWidget* widget, const CREATESTRUCT&)
 
 CWnd* CGXTabWnd::GetSheet(int index) const
 {
-    return index >= 0 && index < GetSheetCount() ? m_sheets[static_cast<size_t>(index)]->wnd.get() : nullptr;
+    return index >= 0 && index < GetSheetCount() ? m_sheets[static_cast<size_t>(index)]->wnd : nullptr;
 }
 
 CString CGXTabWnd::GetSheetName(int index) const
@@ -137,6 +158,9 @@ BOOL CGXTabWnd::RemoveTab(int index)
     m_bChanging = true;
     Tabs(*this)->removeTab(index);
     m_bChanging = false;
-    sheet->wnd->DestroyWindow();
+    if (sheet->owned)
+        sheet->wnd->DestroyWindow();
+    else if (sheet->wnd->m_hWnd)
+        sheet->wnd->ShowWindow(SW_HIDE);
     return TRUE;
 }

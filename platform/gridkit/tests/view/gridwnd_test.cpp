@@ -461,6 +461,35 @@ TEST(TabWindow, ThreeSheetsUnderTheirTabsAskedAndToldOnEveryChange)
     parent.DestroyWindow();
 }
 
+// A sheet of the caller's keeps its object: removing its tab hides it and
+// leaves it to the caller, and the tab window's end does not touch it.
+TEST(TabWindow, AnAttachedSheetStaysTheCallersOwn)
+{
+    GXInit();
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AFX_WND_CLASS, "tabs", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 300, nullptr, nullptr));
+    CSheetGrid first, second;
+    {
+        CGXTabWnd tabs;
+        ASSERT_TRUE(tabs.Create(&parent, CRect(0, 0, 520, 300), 1000));
+        const UINT id = tabs.GetNextId();
+        EXPECT_EQ(tabs.AttachSheet(&first, "Filter By"), &first);
+        EXPECT_EQ(tabs.AttachSheet(&second, "Or"), &second);
+        EXPECT_EQ(tabs.AttachSheet(&second, "again"), nullptr) << "a window that exists is not made again";
+        EXPECT_EQ(first.GetDlgCtrlID(), static_cast<int>(id));
+        EXPECT_EQ(second.GetTabName(), "Or");
+        ASSERT_EQ(tabs.GetSheetCount(), 2);
+        EXPECT_TRUE(tabs.RemoveTab(1));
+        EXPECT_EQ(tabs.GetSheetCount(), 1);
+        ASSERT_NE(second.m_hWnd, nullptr) << "the caller destroys its sheet";
+        EXPECT_FALSE(second.IsWindowVisible());
+        EXPECT_TRUE(second.DestroyWindow());
+    }
+    EXPECT_TRUE(first.m_hWnd == nullptr || first.DestroyWindow());
+    parent.DestroyWindow();
+}
+
 // A grid that may refuse to become active and notes record commands.
 class CAnsweringGrid : public CGXGridWnd {
 public:

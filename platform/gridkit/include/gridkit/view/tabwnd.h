@@ -28,6 +28,9 @@ public:
     // a window class of its own, or the kit's grid window) under a new tab;
     // the tab window owns it. The first sheet becomes the active one.
     CWnd* CreateSheet(CRuntimeClass* sheetClass, LPCSTR name, LPCSTR windowClass = nullptr);
+    // The same for a window object of the caller's, which the caller keeps:
+    // removing its tab hides it, and the caller destroys it afterwards.
+    CWnd* AttachSheet(CWnd* sheet, LPCSTR name, LPCSTR windowClass = nullptr);
     int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
     CWnd* GetSheet(int index) const;
     CString GetSheetName(int index) const;
@@ -36,7 +39,7 @@ public:
     // Makes a sheet active as the user's click would, with its messages;
     // FALSE when the active or the new sheet refused.
     BOOL ActivateSheet(int index);
-    // Destroys the sheet and its tab.
+    // Destroys the sheet (one the tab window owns) and its tab.
     BOOL RemoveTab(int index);
     // The control id the next sheet gets.
     UINT GetNextId() const { return m_nNextId; }
@@ -44,6 +47,7 @@ public:
     void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
 
 private:
+    CWnd* AddSheet(CWnd* wnd, bool owned, LPCSTR name, LPCSTR windowClass);
     // Asks and tells the sheets around a change from the active tab.
     BOOL ChangeTo(int from, int to);
     struct Sheet;
