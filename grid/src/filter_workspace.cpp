@@ -20,11 +20,8 @@ CString Numbered(LPCSTR format, int n)
 // list; -1 when the list has no such column.
 short MixinField(NonOLEMatrelMixin& mixin, const CString& column)
 {
-    CGridColumnList columns = mixin.GetColumns();
-    for (INT_PTR i = 0; i < columns.GetSize(); ++i)
-        if (columns.GetAt(i).m_strName == column)
-            return static_cast<short>(i + 1);
-    return -1;
+    const int index = NonOLEMatrelMixin::FindColumn(mixin.GetColumns(), column);
+    return index < 0 ? short{-1} : static_cast<short>(index + 1);
 }
 
 // The grid's field of a column name; -1 when no column bears it, so that
@@ -54,9 +51,10 @@ BOOL CFilterArray::Save(SECPersistentTreeNode* parent, SECPTNFactory* factory, N
     // A condition on a field outside the column list has no column name to
     // be found by again; it is not written.
     return SaveNode(parent, factory, [&columns](short field, CString& column) {
-        if (field < 1 || field > columns.GetSize())
+        const CGridColumnInfo* info = NonOLEMatrelMixin::GetColumnAt(columns, field - 1);
+        if (!info)
             return false;
-        column = columns.GetAt(field - 1).m_strName;
+        column = info->m_strName;
         return true;
     });
 }

@@ -122,12 +122,8 @@ ROWCOL COLEMatrel::GetRowIndex(ROWCOL row) { return row; }
 BOOL COLEMatrel::SaveDefaultLayout() { return FALSE; }
 BOOL COLEMatrel::RestoreDefaultLayout() { return FALSE; }
 
-// The colour queries are the command issue's (#43).
+// The other colour queries stand with the colour commands.
 BOOL COLEMatrel::CanFilterColor() { return m_bColorRulesAllowed; }
-BOOL COLEMatrel::CanFilterFieldColor(WORD) { return FALSE; }
-void COLEMatrel::DisableFilterFieldColor(WORD) {}
-void COLEMatrel::DefaultColors() {}
-void COLEMatrel::HideGrid() {}
 
 BOOL COLEMatrel::StoreCurrentCell(BOOL store, ROWCOL row, ROWCOL col)
 {

@@ -29,6 +29,7 @@ extern const StringTable kDialogStrings;
 extern const StringTable kLinkStrings;
 extern const StringTable kSortStrings;
 extern const StringTable kExcelStrings;
+extern const StringTable kFilterStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();

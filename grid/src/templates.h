@@ -13,6 +13,7 @@ std::vector<AFX_DLGTEMPLATE> ColorTemplates();
 std::vector<AFX_DLGTEMPLATE> DisplayTemplates();
 std::vector<AFX_DLGTEMPLATE> LinkTemplates();
 std::vector<AFX_DLGTEMPLATE> SortTemplates();
+std::vector<AFX_DLGTEMPLATE> FilterTemplates();
 
 // The Hungarian versions of the templates whose family carries only the
 // English ones; FALSE when a version does not fit its English template.

@@ -9,6 +9,7 @@
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
+#include <matrel/filterdlg.h>
 #include <matrel/filterlinkdlg.h>
 
 namespace matrel::detail {
@@ -74,6 +75,7 @@ const HungarianTexts kTexts[] = {
     {IDD_FILTER_LINK,
      "Összekapcsolás",
      {"Elérhető elrendezések:", "", "Felvesz  >>", "<<  Levesz", "Cél elrendezés:", "", "OK", "Mégse"}},
+    {IDD_FILTER, "Szűrés", {"", "OK", "Mégse", "Szűrés alkalmazása", "Szűrés törlése"}},
 };
 
 // FALSE when the texts do not fit the English template item for item.
@@ -96,7 +98,7 @@ bool Translate(const AFX_DLGTEMPLATE& english, const HungarianTexts& texts, std:
 bool HungarianTemplates(std::vector<AFX_DLGTEMPLATE>& out)
 {
     std::vector<AFX_DLGTEMPLATE> english;
-    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &LinkTemplates})
+    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &LinkTemplates, &FilterTemplates})
         for (AFX_DLGTEMPLATE& tmpl : family())
             english.push_back(std::move(tmpl));
     for (const HungarianTexts& texts : kTexts) {

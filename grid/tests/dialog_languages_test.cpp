@@ -10,6 +10,7 @@
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
+#include <matrel/filterdlg.h>
 #include <matrel/sorting.h>
 #include <matrel/filterlinkdlg.h>
 #include <mfc/shell.h>
@@ -46,6 +47,7 @@ const LanguageCase kCases[] = {
      u"Ú&j hozzáadása"},
     {IDD_COLORS, "Colors", u"Színek", IDCANCEL, "Cancel", u"Mégse"},
     {IDD_FILTER_LINK, "Filter Link", u"Összekapcsolás", IDC_LINK_REMOVE, "<<  &Remove", u"<<  Levesz"},
+    {IDD_FILTER, "Filter", u"Szűrés", IDC_FILTER_APPLY, "&Apply Filter", u"Szűrés alkalmazása"},
     {IDD_SORT, "Sort By...", u"Rendezés...", IDC_SORT_DESCENDING1, "Descending", u"Csökkenő"},
 };
 

@@ -172,6 +172,18 @@ public:
     virtual void SetFilter(CFilterArray& filter);
     virtual const CFilterArray& GetFilter();
 
+    // The filter as an ADO filter text, as in "(a = 1) OR (b LIKE 'x*')":
+    // the user's conditions that the ADO syntax can say, a text value in
+    // quotes (a quote in it doubled), any other value only when it reads as
+    // a number, so that no value changes what the text means. Empty for no
+    // filter.
+    CString FilterToString();
+
+    // The index (from 0) of the column named exactly so; -1 for none.
+    static int FindColumn(const CGridColumnList& columns, const CString& name);
+    // The column at the index; null for one outside the list.
+    static const CGridColumnInfo* GetColumnAt(const CGridColumnList& columns, int index);
+
     CFilterArray m_filter;
 
 protected:

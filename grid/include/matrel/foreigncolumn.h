@@ -32,6 +32,8 @@ public:
     // without a row (or a null key) shows the value column's zero or empty
     // value.
     void GetStyle(CGXStyle& style);
+    // The grid's field the lookup is keyed on.
+    int GetLocalField() const { return m_nLocalField; }
 
 private:
     void Release();

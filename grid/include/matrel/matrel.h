@@ -34,6 +34,8 @@
 #include <oledb/consumer.h>
 
 class CAlert;
+class CCmdUI;
+class CValueColorList;
 class CDocument;
 class CExcelLink;
 class CForeignColumn;
@@ -303,6 +305,26 @@ public:
     void OnUpdateColFreeze(CCmdUI* cmdUI);
     void OnSizeToContent();
     void OnShrinkWindow();
+
+    // The filter, alert, column and colour commands. Each filter change
+    // goes through ApplyFilter with the current sort; a cancelled dialog
+    // changes nothing.
+    void OnQuickFilter();
+    void OnFilter();
+    // A link target keeps the conditions its source set.
+    void OnNoFilter();
+    void OnColumns();
+    void OnAlert();
+    void OnColColour();
+    void OnUpdateColColour(CCmdUI* cmdUI);
+    void OnColorSelectedColumn(ROWCOL col);
+    void OnColorMultiColumn();
+    // The field's rules into the list: their values added, their colours,
+    // flags and operators taken.
+    void mergeValueColors(CFieldColorFilter& rules, CValueColorList& list);
+    // A foreign (unbound) field's distinct non-empty texts, in row order.
+    void GetUniqueForeignColumnValues(WORD field, CValueColorList& list);
+    void GetUniqueUnboundValues(WORD field, CValueColorList& list);
 
     // The selected rows (columns) without the header row (column 0).
     int GetSelectedRowsNoHeader(CDWordArray& rows, BOOL rangeRowsOnly, BOOL canUseCurrentCell);

@@ -90,3 +90,7 @@ constexpr int IDC_DETAILS_GRID = 1012;
 constexpr int IDC_HIDE_BLANK_FIELDS = 1038;
 constexpr UINT IDD_DETAILS_VIEW = 1017;
 constexpr UINT IDS_DETAILS = 5995;
+
+// The questions of the filter and colour commands.
+constexpr UINT IDS_QUICKFILTER_COMPLEX = 5971; // "...complex query\nDo you want to continue?"
+constexpr UINT IDS_DEFAULTCOLORS_ASK = 6002; // "Are you sure you want to restore the default colors ?"
