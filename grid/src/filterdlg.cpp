@@ -11,6 +11,7 @@
 #include <gridkit/view/tabwnd.h>
 #include <mfc/exceptions.h>
 #include <mfc/keyboard.h>
+#include <mfc/metrics.h>
 #include <mfc/resource.h>
 #include <mfc/winconst.h>
 #include <string_view>
@@ -167,34 +168,31 @@ void CFilterGridWnd::SetupRow(ROWCOL row, ROWCOL col, short field)
     }
     SetStyleRange(value, CGXStyle(), gxCopy);
     const WORD type = dlg.FieldType(field);
+    // The operation and, where the value is no plain text, the value cell
+    // of each type; every other type is text.
+    const struct {
+        WORD type;
+        const CGXStyle* op;
+        const CGXStyle* value;
+    } kinds[] = {
+        {DBTYPE_DATE, &dlg.m_styleOpOrdered, &dlg.m_styleValueDateTime},
+        {DBTYPE_DBTIMESTAMP, &dlg.m_styleOpOrdered, &dlg.m_styleValueDateTime},
+        {DBTYPE_DBDATE, &dlg.m_styleOpOrdered, &dlg.m_styleValueDate},
+        {DBTYPE_DBTIME, &dlg.m_styleOpOrdered, &dlg.m_styleValueTime},
+        {DBTYPE_BOOL, &dlg.m_styleOpBool, &dlg.m_styleValueBool},
+        {DBTYPE_BYTES, &dlg.m_styleOpEqual, &dlg.m_styleValueList},
+    };
     if (IsNumericType(type)) {
         SetStyleRange(op, dlg.m_styleOpOrdered, gxCopy);
         return;
     }
-    switch (type) {
-    case DBTYPE_DATE:
-    case DBTYPE_DBTIMESTAMP:
-        SetStyleRange(op, dlg.m_styleOpOrdered, gxCopy);
-        SetStyleRange(value, dlg.m_styleValueDateTime, gxCopy);
-        break;
-    case DBTYPE_DBDATE:
-        SetStyleRange(op, dlg.m_styleOpOrdered, gxCopy);
-        SetStyleRange(value, dlg.m_styleValueDate, gxCopy);
-        break;
-    case DBTYPE_DBTIME:
-        SetStyleRange(op, dlg.m_styleOpOrdered, gxCopy);
-        SetStyleRange(value, dlg.m_styleValueTime, gxCopy);
-        break;
-    case DBTYPE_BOOL:
-        SetStyleRange(op, dlg.m_styleOpBool, gxCopy);
-        SetStyleRange(value, dlg.m_styleValueBool, gxCopy);
-        break;
-    case DBTYPE_BYTES:
-        SetStyleRange(op, dlg.m_styleOpEqual, gxCopy);
-        SetStyleRange(value, dlg.m_styleValueList, gxCopy);
-        break;
-    default: SetStyleRange(op, dlg.m_styleOpText, gxCopy); break;
-    }
+    for (const auto& kind : kinds)
+        if (kind.type == type) {
+            SetStyleRange(op, *kind.op, gxCopy);
+            SetStyleRange(value, *kind.value, gxCopy);
+            return;
+        }
+    SetStyleRange(op, dlg.m_styleOpText, gxCopy);
 }
 
 short CFilterGridWnd::GetFieldFromDescription(const CString& description)
@@ -386,9 +384,12 @@ void CFilterDlg::AddFilterPage()
         return;
     CFilterGridWnd* added = page.release();
     m_pages.Add(added);
+    // The page fills the tab window, which has not laid it out yet; its
+    // vertical scroll bar and frame take their share.
     CRect client;
     tabs->GetClientRect(&client);
-    const int width = client.Width() - added->GetColWidth(0);
+    const int width =
+        client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXEDGE) - added->GetColWidth(0);
     const int unit = width > 0 ? width / 5 : 0;
     if (unit > 0) {
         added->SetColWidth(kFieldCol, kFieldCol, 2 * unit);
