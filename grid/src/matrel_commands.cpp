@@ -7,6 +7,7 @@
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
 #include <matrel/filterdlg.h>
+#include <matrel/filterlinkdlg.h>
 #include <matrel/foreigncolumn.h>
 #include <matrel/matrel.h>
 #include <matrel/oledbparam.h>
@@ -132,6 +133,17 @@ void COLEMatrel::OnNoFilter()
         }
     }
     ApplyFilter(filter);
+}
+
+void COLEMatrel::OnFilterLink()
+{
+    CFilterLinkDlg dlg(this, nullptr);
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (int i = 0; i < GetLinkCount(); ++i)
+        if (CContextLink* link = GetLink(i))
+            link->ChangeLinkText();
+    NotifyTargets();
 }
 
 void COLEMatrel::OnColumns()

@@ -4,8 +4,8 @@ namespace matrel::detail {
 
 bool RegisterDialogTemplates()
 {
-    for (auto family :
-         {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates, &LinkTemplates, &SortTemplates, &FilterTemplates})
+    for (auto family : {&AlertTemplates, &ChooserTemplates, &ColorTemplates, &DisplayTemplates, &LinkTemplates,
+                        &SortTemplates, &FilterTemplates})
         for (AFX_DLGTEMPLATE& tmpl : family())
             if (!AfxRegisterDialogTemplate(std::move(tmpl)))
                 return false;

@@ -338,12 +338,7 @@ TEST_F(FilterDialog, ABooleanFieldHasTheFixedEqualsAndACheckBox)
 
 TEST_F(FilterDialog, ANumberInTheUsersNotationIsStoredInEnglishAndShownInHisAgain)
 {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\International", &key), ERROR_SUCCESS);
-    RegSetValueEx(key, "sDecimal", 0, REG_SZ, reinterpret_cast<const BYTE*>(","), 2);
-    RegSetValueEx(key, "sThousand", 0, REG_SZ, reinterpret_cast<const BYTE*>(" "), 2);
-    RegCloseKey(key);
-    InitLocaleFormats();
+    matrel_test::UseNumberSeparators(",", " ");
     ASSERT_EQ(GetDecimalSeparator(), ',');
 
     CFilterArray filter;

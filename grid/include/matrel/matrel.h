@@ -313,6 +313,9 @@ public:
     void OnFilter();
     // A link target keeps the conditions its source set.
     void OnNoFilter();
+    // Every linked window's title follows the new targets, which hear of
+    // the current row at once.
+    void OnFilterLink();
     void OnColumns();
     void OnAlert();
     void OnColColour();
