@@ -23,10 +23,9 @@ namespace matrel {
 namespace {
 
 const detail::StringTable* const kStringTables[] = {
-    &detail::kErrorStrings,   &detail::kColumnStrings, &detail::kSharedStrings,
-    &detail::kDetailsStrings, &detail::kFindStrings,   &detail::kDialogStrings,
-    &detail::kLinkStrings,    &detail::kSortStrings,   &detail::kExcelStrings,
-    &detail::kFilterStrings};
+    &detail::kErrorStrings, &detail::kColumnStrings, &detail::kSharedStrings, &detail::kDetailsStrings,
+    &detail::kFindStrings,  &detail::kDialogStrings, &detail::kLinkStrings,   &detail::kSortStrings,
+    &detail::kExcelStrings, &detail::kFilterStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.

@@ -11,8 +11,8 @@
 #include <matrel/choosers.h>
 #include <matrel/colordlgs.h>
 #include <matrel/filterdlg.h>
-#include <matrel/sorting.h>
 #include <matrel/filterlinkdlg.h>
+#include <matrel/sorting.h>
 #include <mfc/shell.h>
 #include <optional>
 #include <set>
