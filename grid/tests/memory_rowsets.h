@@ -76,9 +76,12 @@ protected:
         CComVariant p(price);
         if (price < 0)
             p.vt = VT_NULL;
-        CComVariant n(note.c_str());
+        // An empty note is null, not a text given up unfreed.
+        CComVariant n;
         if (note.empty())
             n.vt = VT_NULL;
+        else
+            n = note.c_str();
         return Store::Instance().Insert("VogTradeRep",
                                         {CComVariant(id), CComVariant(firm), p, CComVariant(quantity),
                                          CComVariant(state), n, CComVariant("memo"), CComVariant(volume)});
