@@ -2,21 +2,52 @@
 // a 1,000,000-record browse grid one row a frame, and the flashing load of
 // 10,000 cells a second marked dirty (167 a frame at 60 frames a second),
 // once with frames back to back and once paced at 60 frames a second.
-// Each reports its worst frame beside the 16 ms budget and its frames per
-// second.
+// Each reports its worst frame beside the 16 ms budget, its median and 99th
+// percentile frame and its frames per second, and what a frame did: the
+// cells it loaded and the memory blocks it asked for, on average and in the
+// worst frame. GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 #include <gridkit/model/browsergrid.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
 #include <mfc/app.h>
+
+// Every block the process asks for, Qt's included (it allocates with malloc
+// directly), is counted on its way to the C library's allocator.
+namespace {
+std::atomic<uint64_t> g_blocks{0};
+}
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t size)
+{
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size)
+{
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size)
+{
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+}
 
 namespace {
 
@@ -42,10 +73,12 @@ QApplication& Application()
 class BrowseWnd : public CWnd, public CGXBrowserGrid {
 public:
     unsigned generation = 0;
+    uint64_t loads = 0;
     LONG OnGetRecordCount() override { return kRecords; }
     BOOL MoveTo(ROWCOL row) override { return GetRecordFromRow(row) >= 0; }
     BOOL OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR) override
     {
+        ++loads;
         char text[40];
         std::snprintf(text, sizeof text, "%ld.%02u/%u", static_cast<long>(GetRecordFromRow(row)), col, generation);
         style.SetValue(text).SetValueType(GX_VT_NUMERIC);
@@ -76,22 +109,97 @@ struct Window {
         Frame();
     }
 
-    static void Frame() { QApplication::processEvents(); }
+    // The grid hands Qt the region its requests of one turn of the event
+    // loop coalesced to, and Qt paints it in the turn after, so a frame is
+    // two turns: marks made to cells painted.
+    static void Frame()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
 };
 
-// Runs one frame per iteration and reports the worst and the rate.
-template <typename Step> void Frames(benchmark::State& state, Step step)
+// What one frame took and did.
+struct FrameRecord {
+    double ms;
+    uint64_t loads;
+    uint64_t blocks;
+};
+
+// The frames of one run, measured from before the frame's work to after
+// the event loop painted it.
+class FrameLog {
+public:
+    explicit FrameLog(const BrowseWnd& grid) : m_grid(grid) { m_frames.reserve(1 << 16); }
+    void Start()
+    {
+        m_loads = m_grid.loads;
+        m_blocks = g_blocks.load(std::memory_order_relaxed);
+        m_start = std::chrono::steady_clock::now();
+    }
+    void Stop()
+    {
+        auto stop = std::chrono::steady_clock::now();
+        m_frames.push_back(FrameRecord{std::chrono::duration<double, std::milli>(stop - m_start).count(),
+                                       m_grid.loads - m_loads, g_blocks.load(std::memory_order_relaxed) - m_blocks});
+    }
+    void Report(benchmark::State& state, const char* name)
+    {
+        if (m_frames.empty())
+            return;
+        std::vector<FrameRecord> sorted = m_frames;
+        std::sort(sorted.begin(), sorted.end(), [](const FrameRecord& a, const FrameRecord& b) { return a.ms < b.ms; });
+        auto at = [&](double share) { return sorted[static_cast<size_t>(share * (sorted.size() - 1))].ms; };
+        double loads = 0, blocks = 0;
+        for (const FrameRecord& frame : m_frames) {
+            loads += static_cast<double>(frame.loads);
+            blocks += static_cast<double>(frame.blocks);
+        }
+        const FrameRecord& worst = sorted.back();
+        state.counters["worst_frame_ms"] = worst.ms;
+        state.counters["p99_frame_ms"] = at(0.99);
+        state.counters["p50_frame_ms"] = at(0.5);
+        state.counters["budget_ms"] = kBudgetMs;
+        state.counters["cells_per_frame"] = loads / static_cast<double>(m_frames.size());
+        state.counters["blocks_per_frame"] = blocks / static_cast<double>(m_frames.size());
+        state.counters["worst_cells"] = static_cast<double>(worst.loads);
+        state.counters["worst_blocks"] = static_cast<double>(worst.blocks);
+        if (const char* listed = std::getenv("GRIDKIT_VIEW_FRAMES")) {
+            size_t count = std::min<size_t>(std::strtoul(listed, nullptr, 10), m_frames.size());
+            std::fprintf(stderr, "%s: %zu frames, worst:\n", name, m_frames.size());
+            std::vector<size_t> order(m_frames.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                              [&](size_t a, size_t b) { return m_frames[a].ms > m_frames[b].ms; });
+            for (size_t i = 0; i < count; ++i) {
+                const FrameRecord& frame = m_frames[order[i]];
+                std::fprintf(stderr, "  frame %6zu %7.2f ms %6llu cells %7llu blocks\n", order[i], frame.ms,
+                             static_cast<unsigned long long>(frame.loads),
+                             static_cast<unsigned long long>(frame.blocks));
+            }
+        }
+    }
+
+private:
+    const BrowseWnd& m_grid;
+    std::vector<FrameRecord> m_frames;
+    uint64_t m_loads = 0;
+    uint64_t m_blocks = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// Runs one frame per iteration and reports the frames and the rate.
+template <typename Step> void Frames(benchmark::State& state, const char* name, const BrowseWnd& grid, Step step)
 {
-    double worst = 0;
+    FrameLog log(grid);
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        log.Start();
         step();
         Window::Frame();
-        worst = std::max(worst,
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        log.Stop();
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["budget_ms"] = kBudgetMs;
+    log.Report(state, name);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -100,7 +208,7 @@ void BM_ScrollMillionRecords(benchmark::State& state)
 {
     Window window;
     ROWCOL top = window.grid.GetFrozenRows() + 1;
-    Frames(state, [&] {
+    Frames(state, "scroll", window.grid, [&] {
         top = top + 1 >= static_cast<ROWCOL>(kRecords) ? 1 : top + 1;
         window.grid.SetTopRow(top, GX_INVALIDATE);
     });
@@ -137,7 +245,7 @@ void BM_FlashingLoad(benchmark::State& state)
 {
     Window window;
     FlashingCells cells(window);
-    Frames(state, [&] { cells.Mark(kDirtyPerFrame); });
+    Frames(state, "flashing", window.grid, [&] { cells.Mark(kDirtyPerFrame); });
     state.counters["dirty_cells_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kDirtyPerFrame, benchmark::Counter::kIsRate);
 }
@@ -152,12 +260,13 @@ void BM_FlashingLoadAtTenThousandCellsPerSecond(benchmark::State& state)
     FlashingCells cells(window);
     constexpr auto kFrame = std::chrono::microseconds(1000000 / 60);
     auto next = std::chrono::steady_clock::now();
-    double worst = 0;
+    FrameLog log(window.grid);
     int64_t dirty = 0;
     auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::this_thread::sleep_until(next);
         next += kFrame;
+        log.Start();
         auto start = std::chrono::steady_clock::now();
         // Frames that fell behind catch up no faster than the rate.
         int64_t allowed = (start - begin) / std::chrono::microseconds(100) + kDirtyPerFrame;
@@ -165,15 +274,13 @@ void BM_FlashingLoadAtTenThousandCellsPerSecond(benchmark::State& state)
         cells.Mark(marked);
         dirty += marked;
         Window::Frame();
-        worst = std::max(worst,
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        log.Stop();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["budget_ms"] = kBudgetMs;
+    log.Report(state, "paced");
     state.counters["frames_per_s"] = static_cast<double>(state.iterations()) / seconds;
     state.counters["dirty_cells_per_s"] = static_cast<double>(dirty) / seconds;
 }
-BENCHMARK(BM_FlashingLoadAtTenThousandCellsPerSecond)->Unit(benchmark::kMillisecond)->Iterations(180)->UseRealTime();
+BENCHMARK(BM_FlashingLoadAtTenThousandCellsPerSecond)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 } // namespace
