@@ -18,12 +18,8 @@ inline COLORREF FromQColor(const QColor& c)
 inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 inline RECT FromQRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-inline QString Text(LPCSTR text, int length)
-{
-    if (text == nullptr)
-        return QString();
-    return afx::ToQt(length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length)));
-}
+// A text of the active code page as Qt's; `length` -1 takes it to its end.
+QString Text(LPCSTR text, int length);
 
 // A DC over a painter Qt hands out while it paints (an item, a button).
 class CPainterDC : public CDC {

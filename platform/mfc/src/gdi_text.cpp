@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <mfc/qt_text.h>
 #include <win32/codepage.h>
@@ -15,6 +16,44 @@ using afx::gdi::Advance;
 using afx::gdi::Text;
 using afx::gdi::ToQColor;
 using afx::gdi::Typeface;
+
+namespace afx::gdi {
+
+namespace {
+
+// Whether a code page gives the ASCII characters their own codes, as nearly
+// every one does; a grid's texts are mostly ASCII and need no table then.
+bool KeepsAscii(UINT page)
+{
+    thread_local UINT known = 0;
+    thread_local bool keeps = false;
+    if (page != known) {
+        char ascii[128];
+        for (int i = 0; i < 128; ++i)
+            ascii[i] = static_cast<char>(i);
+        std::u16string wide = win32::MultiByteToWide(std::string_view(ascii, sizeof ascii), page);
+        keeps = wide.size() == sizeof ascii;
+        for (size_t i = 0; keeps && i < wide.size(); ++i)
+            keeps = wide[i] == static_cast<char16_t>(i);
+        known = page;
+    }
+    return keeps;
+}
+
+} // namespace
+
+QString Text(LPCSTR text, int length)
+{
+    if (text == nullptr)
+        return QString();
+    std::string_view bytes = length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+        KeepsAscii(GetACP()))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return afx::ToQt(bytes);
+}
+
+} // namespace afx::gdi
 
 namespace {
 
@@ -184,8 +223,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT
     if (m_bkMode == OPAQUE && !(options & ETO_OPAQUE))
         m_painter->fillRect(textBox, ToQColor(m_back));
     m_painter->setPen(ToQColor(m_text));
-    if (!widths && afx::gdi::IsPlainLine(face, q)) {
-        afx::gdi::DrawShaped(*m_painter, afx::gdi::Shaped(face, q), QPointF(left, top + metrics.ascent()));
+    const afx::gdi::ShapedLine* shaped =
+        !widths && afx::gdi::IsPlainLine(face, q) ? afx::gdi::ShapedIfDrawnBefore(face, q) : nullptr;
+    if (shaped) {
+        afx::gdi::DrawShaped(*m_painter, *shaped, QPointF(left, top + metrics.ascent()));
         m_painter->restore();
         return TRUE;
     }
@@ -285,8 +326,12 @@ int CDC::DrawText(LPCSTR text, int length, LPRECT rect, UINT format)
         }
         m_painter->setPen(ToQColor(m_text));
         // A line with a mnemonic mark or a tab is Qt's to set out.
-        if (afx::gdi::IsPlainLine(face, shown) && !((flags & mnemonics) && shown.contains(QLatin1Char('&')))) {
-            const afx::gdi::ShapedLine& shaped = afx::gdi::Shaped(face, shown);
+        const afx::gdi::ShapedLine* drawnBefore =
+            afx::gdi::IsPlainLine(face, shown) && !((flags & mnemonics) && shown.contains(QLatin1Char('&')))
+            ? afx::gdi::ShapedIfDrawnBefore(face, shown)
+            : nullptr;
+        if (drawnBefore) {
+            const afx::gdi::ShapedLine& shaped = *drawnBefore;
             qreal start = horizontal == Qt::AlignHCenter ? lineBox.left() + (lineBox.width() - shaped.naturalWidth) / 2
                 : horizontal == Qt::AlignRight           ? lineBox.left() + lineBox.width() - shaped.naturalWidth
                                                          : lineBox.left();

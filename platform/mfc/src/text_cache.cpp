@@ -101,6 +101,8 @@ struct TextKeyHash {
 struct TextEntry {
     TextKey key;
     int advance = -1;
+    // Whether it was drawn since it came into the cache.
+    bool drawn = false;
     std::optional<ShapedLine> shaped;
 };
 
@@ -141,6 +143,10 @@ struct Texts {
 TextEntry& Entry(const Typeface& face, const QString& text)
 {
     thread_local Texts texts;
+    // A text is mostly measured and then drawn at once.
+    if (!texts.entries.empty() && texts.entries.front().key.serial == face.serial &&
+        texts.entries.front().key.text == text)
+        return texts.entries.front();
     TextKey key{face.serial, text};
     if (auto it = texts.index.find(key); it != texts.index.end()) {
         texts.entries.splice(texts.entries.begin(), texts.entries, it->second);
@@ -150,7 +156,7 @@ TextEntry& Entry(const Typeface& face, const QString& text)
         texts.index.erase(texts.entries.back().key);
         texts.entries.pop_back();
     }
-    texts.entries.push_front(TextEntry{key, -1, std::nullopt});
+    texts.entries.push_front(TextEntry{key, -1, false, std::nullopt});
     texts.index.emplace(std::move(key), texts.entries.begin());
     return texts.entries.front();
 }
@@ -183,6 +189,13 @@ const Typeface& DeviceTypeface(const CFont* font, int mapMode, const SIZE& windo
     return scaled == pixels ? face : TypefaceOf(live, scaled);
 }
 
+bool IsPlainLine(const Typeface& face, const QString& text)
+{
+    if (face.font.underline() || face.font.strikeOut() || face.font.overline())
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
 int Advance(const Typeface& face, const QString& text)
 {
     TextEntry& entry = Entry(face, text);
@@ -191,16 +204,13 @@ int Advance(const Typeface& face, const QString& text)
     return entry.advance;
 }
 
-bool IsPlainLine(const Typeface& face, const QString& text)
-{
-    if (face.font.underline() || face.font.strikeOut() || face.font.overline())
-        return false;
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-}
-
-const ShapedLine& Shaped(const Typeface& face, const QString& text)
+const ShapedLine* ShapedIfDrawnBefore(const Typeface& face, const QString& text)
 {
     TextEntry& entry = Entry(face, text);
+    if (!entry.drawn) {
+        entry.drawn = true;
+        return nullptr;
+    }
     if (!entry.shaped) {
         QTextLayout layout(text, face.font);
         layout.beginLayout();
@@ -225,7 +235,7 @@ const ShapedLine& Shaped(const Typeface& face, const QString& text)
         }
         entry.shaped = std::move(shaped);
     }
-    return *entry.shaped;
+    return &*entry.shaped;
 }
 
 void DrawShaped(QPainter& painter, const ShapedLine& line, QPointF origin)

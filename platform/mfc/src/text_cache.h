@@ -54,7 +54,11 @@ struct ShapedLine {
 // draws as long as its own layout says.
 bool IsPlainLine(const Typeface& face, const QString& text);
 
-const ShapedLine& Shaped(const Typeface& face, const QString& text);
+// The shaped line of a plain line to draw, when it was drawn before; the
+// first time null, and Qt draws it. A text drawn once (the new value of a
+// flashing cell) costs less drawn by Qt than shaped and kept; one drawn
+// again costs less drawn from its shape.
+const ShapedLine* ShapedIfDrawnBefore(const Typeface& face, const QString& text);
 
 // Draws a shaped line with its baseline starting at origin, in the
 // painter's pen colour.
