@@ -110,15 +110,25 @@ void CGXDrawingAndFormatting::SplitLines(LPCSTR text, int width, Measure measure
     int length = static_cast<int>(std::strlen(text));
     int start = 0;
     while (start < length && static_cast<int>(lines.size()) < maxLines) {
-        int end = start;
-        int lastBreak = -1;
-        while (end < length && text[end] != '\n') {
-            if (end > start && measure(context, text + start, end - start + 1) > width)
-                break;
-            if (text[end] == ' ')
-                lastBreak = end;
-            ++end;
+        const void* newline = std::memchr(text + start, '\n', static_cast<size_t>(length - start));
+        int end = newline ? static_cast<int>(static_cast<const char*>(newline) - text) : length;
+        // A line that fits is taken whole; else the longest head that fits
+        // is sought by halves (a head is never wider than a longer one),
+        // its first character taken even when it alone is too wide.
+        if (end - start > 1 && measure(context, text + start, end - start) > width) {
+            int fits = 1, wide = end - start;
+            while (wide - fits > 1) {
+                int mid = fits + (wide - fits) / 2;
+                (measure(context, text + start, mid) > width ? wide : fits) = mid;
+            }
+            end = start + fits;
         }
+        int lastBreak = -1;
+        for (int i = end - 1; i > start; --i)
+            if (text[i] == ' ') {
+                lastBreak = i;
+                break;
+            }
         int next = end;
         if (end < length && (text[end] == '\n' || text[end] == ' ')) {
             next = end + 1;

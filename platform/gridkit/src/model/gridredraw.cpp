@@ -32,6 +32,12 @@ void CGXGridCore::RedrawRowCol(const CGXRange& range, UINT flags, BOOL createHin
     if (!cells.IsValid() || last == GX_INVALID)
         return;
     // Rows out of view need no paint: scrolling to them paints them anyway.
+    // But while a scroll waits for the view, the view still shows the rows
+    // it showed before, which may be among them.
+    if (m_dirty.IsScrolled() && (cells.bottom > last || (cells.top < m_nTopRow && cells.bottom > GetFrozenRows()))) {
+        Redraw(flags, createHint);
+        return;
+    }
     BOOL added = FALSE;
     auto add = [&](ROWCOL from, ROWCOL to) {
         from = std::max(from, cells.top);
@@ -58,6 +64,14 @@ void CGXGridCore::RedrawRowsFrom(ROWCOL row, UINT flags)
     ROWCOL last = LastRowInView();
     if (last != GX_INVALID && row <= last + 1)
         m_dirty.AddRowsFrom(row, flags, TRUE);
+    OnRedrawRequested(flags);
+}
+
+void CGXGridCore::RedrawScrolled(UINT flags)
+{
+    if (!m_pParam || !AsksForPaint(flags) || IsLockUpdate())
+        return;
+    m_dirty.AddScroll(flags);
     OnRedrawRequested(flags);
 }
 

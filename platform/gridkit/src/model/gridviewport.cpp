@@ -54,7 +54,7 @@ BOOL CGXGridCore::SetTopRow(ROWCOL row, UINT flags)
     m_nTopRow = row;
     ClampScrollPosition();
     if (m_nTopRow != old)
-        Redraw(flags, FALSE);
+        RedrawScrolled(flags);
     return TRUE;
 }
 
@@ -66,7 +66,7 @@ BOOL CGXGridCore::SetLeftCol(ROWCOL col, UINT flags)
     m_nLeftCol = col;
     ClampScrollPosition();
     if (m_nLeftCol != old)
-        Redraw(flags, FALSE);
+        RedrawScrolled(flags);
     return TRUE;
 }
 

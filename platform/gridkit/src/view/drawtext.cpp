@@ -11,28 +11,53 @@ namespace {
 
 int TextLength(LPCSTR text, int count) { return !text ? 0 : count < 0 ? static_cast<int>(std::strlen(text)) : count; }
 
+// Widths of a DC's texts; a line that fits is measured when it is split and
+// again when it is placed, so the last is kept.
+struct Widths {
+    const CDC* dc;
+    LPCSTR text = nullptr;
+    int length = -1;
+    int width = 0;
+};
+
 int TextWidth(const void* context, LPCSTR text, int length)
 {
-    return static_cast<int>(static_cast<const CDC*>(context)->GetTextExtent(text, length).cx);
+    auto* widths = const_cast<Widths*>(static_cast<const Widths*>(context));
+    if (text != widths->text || length != widths->length) {
+        widths->width = static_cast<int>(widths->dc->GetTextExtent(text, length).cx);
+        widths->text = text;
+        widths->length = length;
+    }
+    return widths->width;
 }
 
 // Clips to the clipping rectangle (the text's own when there is none) for
-// the time of one output, and puts the former clipping back.
+// the time of one output, and puts the former clipping back. A cell clips
+// to itself before it draws its text, so mostly the clipping is already
+// inside and stays as it is.
 class ClipScope {
 public:
     ClipScope(CDC& dc, const CRect& rect, LPCRECT clip) : m_dc(dc)
     {
+        CRect wanted = clip ? CRect(*clip) : rect;
+        CRect box;
+        if (dc.GetMapMode() == MM_TEXT && dc.GetClipBox(&box) == SIMPLEREGION && box.left >= wanted.left &&
+            box.top >= wanted.top && box.right <= wanted.right && box.bottom <= wanted.bottom)
+            return;
         m_saved = dc.SaveDC();
-        CRect device = clip ? CRect(*clip) : rect;
-        dc.IntersectClipRect(&device);
+        dc.IntersectClipRect(&wanted);
     }
-    ~ClipScope() { m_dc.RestoreDC(m_saved); }
+    ~ClipScope()
+    {
+        if (m_saved)
+            m_dc.RestoreDC(m_saved);
+    }
     ClipScope(const ClipScope&) = delete;
     ClipScope& operator=(const ClipScope&) = delete;
 
 private:
     CDC& m_dc;
-    int m_saved;
+    int m_saved = 0;
 };
 
 } // namespace
@@ -57,7 +82,8 @@ int CGXDrawingAndFormatting::DrawFittedText(CDC* dc, LPCSTR text, int count, CRe
         return GXDrawText(dc, text, length, rect, format, clip);
     std::string held(text, static_cast<size_t>(length));
     std::vector<std::pair<int, int>> lines;
-    SplitLines(held.c_str(), rect.Width(), &TextWidth, dc, lines);
+    Widths widths{dc};
+    SplitLines(held.c_str(), rect.Width(), &TextWidth, &widths, lines);
     TEXTMETRIC metrics{};
     dc->GetTextMetrics(&metrics);
     LONG height = std::max<LONG>(1, metrics.tmHeight + metrics.tmExternalLeading);
@@ -66,7 +92,7 @@ int CGXDrawingAndFormatting::DrawFittedText(CDC* dc, LPCSTR text, int count, CRe
     for (const auto& [start, size] : lines) {
         if (top >= rect.bottom)
             break;
-        LONG width = TextWidth(dc, held.c_str() + start, size);
+        LONG width = TextWidth(&widths, held.c_str() + start, size);
         LONG x = rect.left;
         if (format & DT_RIGHT)
             x = std::max<LONG>(rect.left, rect.right - width);

@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <climits>
 #include <gridkit/view/gxdc.h>
@@ -24,10 +26,86 @@ int WholeScrolledBands(const std::vector<Band>& bands, ROWCOL frozen, LONG limit
         bands.begin(), bands.end(), [&](const Band& band) { return band.index > frozen && band.end() <= limit; }));
 }
 
+// A bar repaints when its slider moves or reaches an end rather than at
+// every change of value: over a million rows the slider moves a pixel in
+// a thousand rows, and painting a bar costs as much as a row of cells.
+class ScrollBar : public QScrollBar {
+public:
+    ScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderValueChange && m_painted && Look() == m_look)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        m_look = Look();
+        m_painted = true;
+    }
+
+private:
+    struct Shown {
+        QRect slider;
+        bool atMinimum;
+        bool atMaximum;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return Shown{style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                     value() == minimum(), value() == maximum()};
+    }
+    Shown m_look{};
+    bool m_painted = false;
+};
+
+bool SameBand(const Band& a, const Band& b) { return a.index == b.index && a.start == b.start && a.size == b.size; }
+
+bool SameBands(const std::vector<Band>& a, const std::vector<Band>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameBand);
+}
+
+// The distance the scrolled bands of one axis moved from `was` to `now`,
+// when the frozen ones stayed and those in both kept their order and
+// sizes; the frozen ones end at `fixedEnd`.
+bool ShiftOf(const std::vector<Band>& was, const std::vector<Band>& now, ROWCOL frozen, int& shift, int& fixedEnd)
+{
+    auto scrolled = [frozen](const std::vector<Band>& bands) {
+        return std::find_if(bands.begin(), bands.end(), [frozen](const Band& b) { return b.index > frozen; });
+    };
+    auto w = scrolled(was), n = scrolled(now);
+    if (!std::equal(was.begin(), w, now.begin(), n, SameBand))
+        return false;
+    fixedEnd = w == was.begin() ? 0 : std::prev(w)->end();
+    if (w == was.end() || n == now.end())
+        return false;
+    // One of the two begins inside the other.
+    if (w->index < n->index)
+        w = std::find_if(w, was.end(), [&](const Band& b) { return b.index == n->index; });
+    else
+        n = std::find_if(n, now.end(), [&](const Band& b) { return b.index == w->index; });
+    if (w == was.end() || n == now.end())
+        return false;
+    shift = n->start - w->start;
+    for (; w != was.end() && n != now.end(); ++w, ++n)
+        if (w->index != n->index || w->size != n->size || n->start - w->start != shift)
+            return false;
+    return true;
+}
+
 } // namespace
 
 GridWidget::GridWidget(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    setVerticalScrollBar(new ScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new ScrollBar(Qt::Horizontal, this));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
@@ -63,23 +141,23 @@ void GridWidget::Flush(bool now)
     BOOL flushed = m_faults.Guard(*grid, "repainting", [&] {
         SyncScrollBars();
         CGXDirtyRegion dirty = grid->TakeDirtyRegion();
+        GridLayout layout = GridLayout::Of(*grid);
         QRegion region;
-        if (dirty.IsAll()) {
+        if (dirty.IsAll() || (dirty.IsScrolled() && !MoveShown(layout))) {
             region = viewport()->rect();
         } else if (!dirty.IsEmpty()) {
-            GridLayout layout = GridLayout::Of(*grid);
             const std::vector<Band>& cols = layout.Cols();
-            for (const auto& [row, span] : dirty.GetRows()) {
+            for (const auto& [row, dirtyCols] : dirty.GetRows()) {
                 const Band* band = layout.Row(row);
                 if (!band)
                     continue;
-                auto first =
-                    std::find_if(cols.begin(), cols.end(), [&](const Band& c) { return c.index >= span.first; });
-                auto last =
-                    std::find_if(cols.rbegin(), cols.rend(), [&](const Band& c) { return c.index <= span.second; });
-                if (first == cols.end() || last == cols.rend() || first->start > last->start)
-                    continue;
-                region += QRect(first->start, band->start, last->end() - first->start, band->size);
+                for (const auto& [from, to] : dirtyCols) {
+                    auto first = std::find_if(cols.begin(), cols.end(), [&](const Band& c) { return c.index >= from; });
+                    auto last = std::find_if(cols.rbegin(), cols.rend(), [&](const Band& c) { return c.index <= to; });
+                    if (first == cols.end() || last == cols.rend() || first->start > last->start)
+                        continue;
+                    region += QRect(first->start, band->start, last->end() - first->start, band->size);
+                }
             }
             if (ROWCOL from = dirty.GetRowsFrom(); from != GX_INVALID) {
                 const std::vector<Band>& rows = layout.Rows();
@@ -90,6 +168,8 @@ void GridWidget::Flush(bool now)
                     region += below;
             }
         }
+        m_shown = std::move(layout);
+        m_shownValid = true;
         if (CGXControl* editing = grid->GetEditingControl())
             editing->Reposition();
         if (!region.isEmpty()) {
@@ -99,9 +179,39 @@ void GridWidget::Flush(bool now)
                 viewport()->update(region);
         }
     });
-    if (!flushed)
+    if (!flushed) {
+        m_shownValid = false;
         viewport()->update();
+    }
     m_flushing = false;
+}
+
+bool GridWidget::MoveShown(const GridLayout& now)
+{
+    CGXGridCore* grid = Grid();
+    // An editor over a cell would move with the pixels under it.
+    if (!m_shownValid || !grid || grid->GetEditingControl() || !viewport()->isVisible())
+        return false;
+    const QRect all = viewport()->rect();
+    int shift = 0, fixedEnd = 0;
+    if (SameBands(m_shown.Cols(), now.Cols())) {
+        if (!ShiftOf(m_shown.Rows(), now.Rows(), grid->GetFrozenRows(), shift, fixedEnd))
+            return false;
+        const QRect moved(0, fixedEnd, all.width(), all.height() - fixedEnd);
+        if (std::abs(shift) >= moved.height())
+            return false;
+        viewport()->scroll(0, shift, moved);
+    } else if (SameBands(m_shown.Rows(), now.Rows())) {
+        if (!ShiftOf(m_shown.Cols(), now.Cols(), grid->GetFrozenCols(), shift, fixedEnd))
+            return false;
+        const QRect moved(fixedEnd, 0, all.width() - fixedEnd, all.height());
+        if (std::abs(shift) >= moved.width())
+            return false;
+        viewport()->scroll(shift, 0, moved);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void GridWidget::SyncScrollBars()
@@ -118,10 +228,16 @@ void GridWidget::SyncScrollBars()
         int page = std::max(1, WholeScrolledBands(bands, frozen, limit));
         int last = ClampToInt(scrollable - page);
         int value = ClampToInt(static_cast<LONGLONG>(first) - frozen - 1);
-        bar->setRange(0, last);
-        bar->setPageStep(page);
-        bar->setSingleStep(1);
-        bar->setValue(value);
+        // Qt repaints a bar, and lays out the area again, for every setting
+        // made, changed or not; a grid syncs its bars at every repaint.
+        if (bar->minimum() != 0 || bar->maximum() != last)
+            bar->setRange(0, last);
+        if (bar->pageStep() != page)
+            bar->setPageStep(page);
+        if (bar->singleStep() != 1)
+            bar->setSingleStep(1);
+        if (bar->value() != value)
+            bar->setValue(value);
         // The widget's own bar always holds the position; it shows only in
         // a mode of its own.
         int mode = grid->GetScrollBarMode(which);
@@ -129,13 +245,16 @@ void GridWidget::SyncScrollBars()
         Qt::ScrollBarPolicy policy = !(mode & GX_SB_ENABLED) || shared ? Qt::ScrollBarAlwaysOff
             : (mode & GX_SB_AUTOMATIC)                                 ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOn;
-        if (which == SB_VERT)
+        if (which == SB_VERT && verticalScrollBarPolicy() != policy)
             setVerticalScrollBarPolicy(policy);
-        else
+        else if (which == SB_HORZ && horizontalScrollBarPolicy() != policy)
             setHorizontalScrollBarPolicy(policy);
         if (shared) {
             SCROLLINFO info{sizeof info, SIF_ALL, 0, last + page - 1, static_cast<UINT>(page), value, 0};
-            shared->SetScrollInfo(&info, TRUE);
+            SCROLLINFO now{sizeof now, SIF_ALL, 0, 0, 0, 0, 0};
+            if (!shared->GetScrollInfo(&now) || now.nMin != info.nMin || now.nMax != info.nMax ||
+                now.nPage != info.nPage || now.nPos != info.nPos)
+                shared->SetScrollInfo(&info, TRUE);
             // Only a grid that moved itself moves the others; one that
             // followed has nothing to tell.
             ROWCOL& synced = m_synced[which == SB_VERT ? 1 : 0];
@@ -174,17 +293,23 @@ void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     CGXGridCore* grid = Grid();
+    // Painted where the grid has its cells now, which the view's record
+    // of what is shown does not know yet.
+    if (grid && grid->GetDirtyRegion().IsScrolled())
+        m_shownValid = false;
     if (!grid) {
         painter.fillRect(event->rect(), palette().color(QPalette::Base));
         return;
     }
+    // One pass over the cells for all the rectangles of the region: Qt
+    // clips to the region, the cells that meet none of them are left out.
     CGXPainterDC dc(&painter);
-    for (const QRect& rect : event->region()) {
-        CRgn clip;
-        clip.CreateRectRgn(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
-        dc.SelectClipRgn(&clip);
-        m_faults.Guard(*grid, "painting", [&] { grid->OnGridDraw(&dc); });
-    }
+    const QRect bounds = event->region().boundingRect();
+    CRgn clip;
+    clip.CreateRectRgn(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1);
+    dc.SelectClipRgn(&clip);
+    PaintRegion region(event->region());
+    m_faults.Guard(*grid, "painting", [&] { grid->OnGridDraw(&dc); });
 }
 
 void GridWidget::resizeEvent(QResizeEvent* event)
@@ -200,6 +325,7 @@ void GridWidget::ApplyViewportSize()
         return;
     grid->SetViewportSize(CSize(viewport()->width(), viewport()->height()));
     m_faults.Guard(*grid, "laying out", [&] { SyncScrollBars(); });
+    m_shownValid = false;
     viewport()->update();
 }
 

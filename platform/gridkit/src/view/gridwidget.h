@@ -4,6 +4,8 @@
 // grid object paints that one.
 #pragma once
 
+#include "layout.h"
+
 #include <QAbstractScrollArea>
 #include <gridkit/view/paint.h>
 
@@ -35,11 +37,19 @@ protected:
 
 private:
     void Flush(bool now);
+    // Moves what the viewport shows to where the grid now has it, when
+    // only the first row or only the first column in view changed, and
+    // answers whether it did; Qt paints what that uncovers.
+    bool MoveShown(const GridLayout& now);
     // The other grids that share the parent's bar scroll along with this.
     void FollowSiblings(int which, CScrollBar* shared, ROWCOL first);
     // The first scrolled column and row the shared bars were last set to.
     ROWCOL m_synced[2] = {GX_INVALID, GX_INVALID};
     CGXFaultReport m_faults;
+    // Where the cells lay when the view last asked Qt for a paint; what
+    // the viewport shows matches it unless m_shownValid is false.
+    GridLayout m_shown;
+    bool m_shownValid = false;
     bool m_posted = false;
     bool m_flushing = false;
     bool m_syncing = false;

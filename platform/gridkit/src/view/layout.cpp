@@ -26,6 +26,21 @@ void Walk(std::vector<Band>& bands, ROWCOL frozen, ROWCOL first, ROWCOL count, L
 
 } // namespace
 
+namespace {
+
+thread_local const QRegion* g_paintRegion = nullptr;
+
+} // namespace
+
+PaintRegion::PaintRegion(const QRegion& region) : m_outer(g_paintRegion) { g_paintRegion = &region; }
+
+PaintRegion::~PaintRegion() { g_paintRegion = m_outer; }
+
+bool PaintRegion::Meets(const CRect& rect)
+{
+    return !g_paintRegion || g_paintRegion->intersects(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+}
+
 BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column)
 {
     if (!grid.IsPrinting())

@@ -4,6 +4,7 @@
 // once per frame instead of asking the model for every cell's rectangle.
 #pragma once
 
+#include <QRegion>
 #include <gridkit/model/gridcore.h>
 #include <vector>
 
@@ -19,6 +20,21 @@ struct Band {
 // While the grid prints, its header rows (columns) are left out when the
 // print settings say not to print them.
 BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column);
+
+// The region a paint of the viewport is for, while the view paints it; a
+// grid painted elsewhere (printed, or by a hand-made DC) has none.
+class PaintRegion {
+public:
+    explicit PaintRegion(const QRegion& region);
+    ~PaintRegion();
+    PaintRegion(const PaintRegion&) = delete;
+    PaintRegion& operator=(const PaintRegion&) = delete;
+    // Whether a rectangle of viewport pixels is to be painted now.
+    static bool Meets(const CRect& rect);
+
+private:
+    const QRegion* m_outer;
+};
 
 class GridLayout {
 public:

@@ -35,9 +35,18 @@ CFont* GXGetStyleFont(const CGXStyle& style, int zoom)
 {
     using Key = std::tuple<std::string, LONG, BOOL, BOOL, BOOL, int>;
     static std::map<Key, std::unique_ptr<CFont>> fonts;
+    // Cell after cell asks for the same font.
+    static const Key* last = nullptr;
+    static CFont* lastMade = nullptr;
     CGXFont font = style.GetFont();
+    if (last && std::get<1>(*last) == font.m_size && std::get<2>(*last) == font.m_bold &&
+        std::get<3>(*last) == font.m_italic && std::get<4>(*last) == font.m_underline && std::get<5>(*last) == zoom &&
+        std::get<0>(*last) == font.m_faceName.GetString())
+        return lastMade;
     Key key{font.m_faceName.GetString(), font.m_size, font.m_bold, font.m_italic, font.m_underline, zoom};
-    std::unique_ptr<CFont>& made = fonts[key];
+    auto [entry, added] = fonts.try_emplace(std::move(key));
+    std::unique_ptr<CFont>& made = entry->second;
+    last = &entry->first;
     if (!made) {
         made = std::make_unique<CFont>();
         LONG points = font.m_size > 0 ? font.m_size : 9;
@@ -47,7 +56,8 @@ CFont* GXGetStyleFont(const CGXStyle& style, int zoom)
                          static_cast<BYTE>(font.m_underline), 0, DEFAULT_CHARSET, 0, 0, 0, DEFAULT_PITCH,
                          font.m_faceName.IsEmpty() ? "Sans Serif" : font.m_faceName.GetString());
     }
-    return made.get();
+    lastMade = made.get();
+    return lastMade;
 }
 
 void GXDrawCellFace(CDC& dc, const CRect& rect, const CGXStyle& style, const CString& text, int zoom, int mode)
@@ -165,7 +175,6 @@ void PaintCell(CGXGridCore& grid, CDC& dc, const CRect& rect, const CRect& clip,
         CGXStyle plain;
         GXDrawCellFace(dc, rect, plain.SetTextColor(RGB(0, 0, 0)), value, grid.GetZoom(), 0);
     }
-    ClipTo(dc, clip);
 }
 
 } // namespace
@@ -200,26 +209,46 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
     CPen line(PS_SOLID, 1, lineColor);
     CPen headerLine(PS_SOLID, 1, headerColor);
     CPen blank(PS_SOLID, 1, RGB(255, 255, 255));
-    for (const gxview::Band& r : layout.Rows()) {
-        if (r.end() <= clip.top || r.start >= clip.bottom)
-            continue;
-        for (const gxview::Band& c : layout.Cols()) {
-            if (c.end() <= clip.left || c.start >= clip.right)
+    // The cells to paint: those in the clipping rectangle that meet the
+    // region the view paints.
+    auto eachCell = [&](auto&& paint) {
+        for (const gxview::Band& r : layout.Rows()) {
+            if (r.end() <= clip.top || r.start >= clip.bottom)
                 continue;
-            // The cell's right and bottom pixels are its grid lines.
-            CRect rect(c.start, r.start, c.end() - 1, r.end() - 1);
-            PaintCell(grid, dc, rect, clip, r.index, c.index, faults);
-            // A line that does not show is the window's white.
-            BOOL header = IsHeader(grid, r.index, c.index);
-            CPen* old = dc.SelectObject(header ? &headerLine : vertical ? &line : &blank);
-            dc.MoveTo(c.end() - 1, r.start);
-            dc.LineTo(c.end() - 1, r.end());
-            dc.SelectObject(header ? &headerLine : horizontal ? &line : &blank);
-            dc.MoveTo(c.start, r.end() - 1);
-            dc.LineTo(c.end() - 1, r.end() - 1);
-            dc.SelectObject(old);
+            for (const gxview::Band& c : layout.Cols()) {
+                if (c.end() <= clip.left || c.start >= clip.right)
+                    continue;
+                CRect whole(c.start, r.start, c.end(), r.end());
+                if (gxview::PaintRegion::Meets(whole))
+                    paint(r, c);
+            }
         }
-    }
+    };
+    // The cell's right and bottom pixels are its grid lines, which no cell
+    // paints over: all cells first, each clipped to itself, then the lines.
+    eachCell([&](const gxview::Band& r, const gxview::Band& c) {
+        CRect rect(c.start, r.start, c.end() - 1, r.end() - 1);
+        PaintCell(grid, dc, rect, clip, r.index, c.index, faults);
+    });
+    ClipTo(dc, clip);
+    CPen* old = dc.SelectObject(&line);
+    CPen* current = &line;
+    auto use = [&](CPen* pen) {
+        if (pen != current)
+            dc.SelectObject(pen);
+        current = pen;
+    };
+    eachCell([&](const gxview::Band& r, const gxview::Band& c) {
+        // A line that does not show is the window's white.
+        BOOL header = IsHeader(grid, r.index, c.index);
+        use(header ? &headerLine : vertical ? &line : &blank);
+        dc.MoveTo(c.end() - 1, r.start);
+        dc.LineTo(c.end() - 1, r.end());
+        use(header ? &headerLine : horizontal ? &line : &blank);
+        dc.MoveTo(c.start, r.end() - 1);
+        dc.LineTo(c.end() - 1, r.end() - 1);
+    });
+    dc.SelectObject(old);
     ROWCOL row, col;
     if (grid.IsPrinting() || !grid.GetCurrentCell(row, col))
         return;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     CountingGrid grid;
 };
 
-TEST_F(RedrawTest, OnlyVisibleRowsAreKeptAndARowKeepsOneSpan)
+TEST_F(RedrawTest, OnlyVisibleRowsAreKeptAndARowKeepsItsRunsOfColumns)
 {
     grid.RedrawRowCol(CGXRange(2, 3, 90000, 4), GX_INVALIDATE, FALSE);
     grid.RedrawRowCol(CGXRange(2, 7), GX_SMART, TRUE);
@@ -41,6 +42,8 @@ TEST_F(RedrawTest, OnlyVisibleRowsAreKeptAndARowKeepsOneSpan)
     ASSERT_TRUE(dirty.GetRow(2, first, last));
     EXPECT_EQ(first, 3u);
     EXPECT_EQ(last, 7u);
+    EXPECT_TRUE(dirty.IsCellDirty(2, 7));
+    EXPECT_FALSE(dirty.IsCellDirty(2, 5)) << "the cells between two runs stay clean";
     EXPECT_TRUE(dirty.IsCellDirty(4, 4));
     EXPECT_FALSE(dirty.IsCellDirty(4, 5));
     EXPECT_FALSE(dirty.IsCellDirty(5, 3));
@@ -51,6 +54,36 @@ TEST_F(RedrawTest, OnlyVisibleRowsAreKeptAndARowKeepsOneSpan)
     CGXDirtyRegion taken = grid.TakeDirtyRegion();
     EXPECT_EQ(taken.GetRowCount(), 3u);
     EXPECT_TRUE(grid.GetDirtyRegion().IsEmpty());
+}
+
+// A row keeps its changed cells as runs of columns: touching and
+// overlapping ones join, and more runs than a row keeps join the two that
+// lie nearest each other.
+TEST(DirtyColsTest, RunsJoinWhenTheyTouchOrWhenThereAreTooMany)
+{
+    using Runs = std::vector<CGXDirtyCols::Run>;
+    struct Case {
+        const char* what;
+        Runs added;
+        Runs kept;
+    };
+    const std::vector<Case> cases = {
+        {"apart", {{5, 5}, {1, 2}, {9, 9}}, {{1, 2}, {5, 5}, {9, 9}}},
+        {"touching", {{1, 2}, {3, 3}, {5, 6}, {4, 4}}, {{1, 6}}},
+        {"overlapping", {{4, 8}, {2, 5}, {7, 10}}, {{2, 10}}},
+        {"one over several", {{1, 1}, {3, 3}, {5, 5}, {0, 9}}, {{0, 9}}},
+        {"the whole row", {{3, 3}, {0, GX_MAXROWCOL}}, {{0, GX_MAXROWCOL}}},
+        {"too many",
+         {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}, {50, 50}, {60, 60}, {70, 70}, {73, 73}},
+         {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}, {50, 50}, {60, 60}, {70, 73}}},
+    };
+    for (const Case& c : cases) {
+        CGXDirtyCols cols;
+        for (auto [first, last] : c.added)
+            cols.Add(first, last);
+        EXPECT_EQ(Runs(cols.begin(), cols.end()), c.kept) << c.what;
+        EXPECT_TRUE(cols.Contains(c.added.back().first)) << c.what;
+    }
 }
 
 TEST_F(RedrawTest, WholeGridFlagsZeroAndTheLock)

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <gridkit/model/formatting.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,13 @@ public:
         menus.push_back({row, col, point});
         return TRUE;
     }
+    // The cells looked up, while recording.
+    std::set<std::pair<ROWCOL, ROWCOL>> looked;
+    bool recording = false;
     BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type) override
     {
+        if (recording && type == 0)
+            looked.emplace(row, col);
         if (row == throwingRow && col > 0)
             throw new CNotSupportedException;
         return CGXGridWnd::GetStyleRowCol(row, col, style, mode, type);
@@ -310,6 +317,101 @@ TEST_F(GridWindow, AFrozenColumnStaysWhileTheGridScrollsAndZoomKeepsHitsTrue)
     EXPECT_EQ(row, 6u);
     EXPECT_EQ(col, 5u);
     vogtesting::gui::WriteScreenshot(dlg, "gridwnd_zoomed");
+}
+
+// A scroll moves the pixels of the cells that stay in view and paints only
+// what it uncovers and what changed meanwhile; what shows is what a paint
+// of the whole grid shows.
+TEST_F(GridWindow, ScrollingMovesWhatStaysInViewAndPaintsWhatItUncovers)
+{
+    grid.SetFrozenRows(1);
+    grid.SetFrozenCols(1);
+    grid.SetCurrentCell(6, 3, GX_REDRAWCURRENTCELL | GX_INVALIDATE);
+    grid.SetStyleRange(CGXRange(9, 2, 9, 4), CGXStyle().SetInterior(RGB(255, 255, 0)));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    using Cells = std::vector<std::pair<ROWCOL, ROWCOL>>;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // Cells in view that keep their pixels, and cells painted again.
+        Cells kept;
+        Cells painted;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"a row down", [&] { grid.SetTopRow(3, GX_INVALIDATE); }, {{1, 2}, {4, 2}, {6, 3}, {8, 5}}, {}, false},
+        {"three rows down, a cell changed in view before",
+         [&] {
+             grid.SetValueRange(CGXRange(7, 2), "new", gxOverride, GX_INVALIDATE);
+             grid.SetTopRow(6, GX_INVALIDATE);
+         },
+         {{7, 3}, {8, 2}, {10, 4}},
+         {{7, 2}},
+         false},
+        {"two rows up, a cell changed in view after",
+         [&] {
+             grid.SetTopRow(4, GX_INVALIDATE);
+             grid.SetValueRange(CGXRange(9, 3), "new", gxOverride, GX_INVALIDATE);
+         },
+         {{8, 2}, {10, 4}},
+         {{4, 2}, {5, 2}, {9, 3}},
+         false},
+        {"a cell out of view changed between two scrolls that end where they began",
+         [&] {
+             grid.SetTopRow(20, GX_INVALIDATE);
+             grid.SetValueRange(CGXRange(5, 2), "new", gxOverride, GX_INVALIDATE);
+             grid.SetTopRow(4, GX_INVALIDATE);
+         },
+         {},
+         {{5, 2}, {8, 3}},
+         true},
+        {"a column right", [&] { grid.SetLeftCol(3, GX_INVALIDATE); }, {{1, 4}, {5, 5}, {9, 4}}, {}, false},
+        {"two columns left", [&] { grid.SetLeftCol(2, GX_INVALIDATE); }, {{1, 4}, {5, 5}, {9, 4}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.looked.clear();
+        grid.recording = true;
+        c.change();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        grid.recording = false;
+        for (auto cell : c.kept)
+            EXPECT_EQ(grid.looked.count(cell), 0u) << "cell " << cell.first << "," << cell.second << " painted again";
+        for (auto cell : c.painted)
+            EXPECT_EQ(grid.looked.count(cell), 1u) << "cell " << cell.first << "," << cell.second << " not painted";
+        const size_t inView =
+            (grid.GetLastVisibleRow() - grid.GetTopRow() + 2) * (grid.GetLastVisibleCol() - grid.GetLeftCol() + 2);
+        if (c.whole)
+            EXPECT_GE(grid.looked.size(), inView) << "the whole grid painted";
+        else
+            EXPECT_LT(grid.looked.size(), inView / 2) << "not the whole grid painted";
+        QImage shown = vogtesting::gui::ShownPixels(grid).copy(viewport->geometry());
+        QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_EQ(shown, fresh) << "the moved pixels are those of a whole paint";
+    }
+    vogtesting::gui::WriteShownScreenshot(grid, "gridwnd_scrolled_moved");
+}
+
+// Cells that change in a row are painted again, the cells between them not.
+TEST_F(GridWindow, OnlyTheChangedCellsOfARowArePaintedAgain)
+{
+    QApplication::processEvents();
+    QApplication::processEvents();
+    grid.looked.clear();
+    grid.recording = true;
+    grid.SetValueRange(CGXRange(3, 2), "new", gxOverride, GX_INVALIDATE);
+    grid.SetValueRange(CGXRange(3, 6), "new", gxOverride, GX_INVALIDATE);
+    grid.SetValueRange(CGXRange(5, 4, 6, 5), "new", gxOverride, GX_INVALIDATE);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    grid.recording = false;
+    const std::set<std::pair<ROWCOL, ROWCOL>> changed = {{3, 2}, {3, 6}, {5, 4}, {5, 5}, {6, 4}, {6, 5}};
+    EXPECT_EQ(grid.looked, changed);
+    QImage shown = vogtesting::gui::ShownPixels(grid).copy(viewport->geometry());
+    EXPECT_EQ(shown, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(GridWindow, AHookThatThrowsIsReportedAndTheGridGoesOn)

@@ -127,4 +127,27 @@ TEST_F(ScrollBars, GridsSharingTheirParentsBarScrollTogether)
     vogtesting::gui::WriteScreenshot(parent, "gridwnd_shared_bar");
 }
 
+// Over many rows the slider moves a pixel in many rows: the bar paints
+// again when it moved, and what shows is always the bar's own picture.
+TEST_F(ScrollBars, AnOwnBarShowsWhereItsSliderIsAfterEveryStep)
+{
+    left.SetRowCount(1000000);
+    QScrollBar* bar = Area(left)->verticalScrollBar();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto shown = [&] {
+        return vogtesting::gui::ShownPixels(left).copy(QRect(bar->mapTo(left.GetWidget(), QPoint(0, 0)), bar->size()));
+    };
+    auto fresh = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QImage first = shown();
+    for (ROWCOL top : {2u, 3u, 4u, 5000u, 5001u, 400000u, 999990u, 1u}) {
+        left.SetTopRow(top, GX_INVALIDATE);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(bar->value(), static_cast<int>(left.GetTopRow()) - 1);
+        EXPECT_EQ(shown(), fresh()) << "top row " << top;
+    }
+    EXPECT_EQ(shown(), first) << "back at the top";
+}
+
 } // namespace scrollbars_test

@@ -247,6 +247,8 @@ public:
     // Every row from `row` to the bottom of the view, and what lies below
     // them: rows came, went or moved there.
     void RedrawRowsFrom(ROWCOL row, UINT flags = GX_UPDATENOW);
+    // The first row or column in view changed.
+    void RedrawScrolled(UINT flags);
     void Refresh() { Redraw(GX_REFRESHALL); }
     // While locked, nothing is recorded for repaint; answers the old value.
     BOOL LockUpdate(BOOL lock = TRUE);
