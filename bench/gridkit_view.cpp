@@ -79,8 +79,12 @@ public:
     BOOL OnLoadCellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, LPCSTR) override
     {
         ++loads;
+        // A price of the record's that every new generation changes and
+        // that fits its column, as a host's row changes are.
         char text[40];
-        std::snprintf(text, sizeof text, "%ld.%02u/%u", static_cast<long>(GetRecordFromRow(row)), col, generation);
+        unsigned long record = static_cast<unsigned long>(GetRecordFromRow(row));
+        std::snprintf(text, sizeof text, "%lu.%02u", (record * 31 + col * 7 + generation) % 100000,
+                      (generation + col) % 100);
         style.SetValue(text).SetValueType(GX_VT_NUMERIC);
         return TRUE;
     }
