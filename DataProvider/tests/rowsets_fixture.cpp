@@ -11,7 +11,9 @@ void ConsumerFixture::SetUp()
         SetPermanent("VogTrdAccRep", "");
     for (const char* id : {"ACC3", "ACC1", "ACC5", "ACC2", "ACC4"})
         PutAccount(id, id[3] % 2 ? "FIRMA" : "FIRMB");
-    Connect("User ID=trader");
+    // A log-on that failed ends the set-up here: the tests' own set-ups
+    // stop too, rather than open tables of no session.
+    ASSERT_NO_FATAL_FAILURE(Connect("User ID=trader"));
 }
 
 void ConsumerFixture::Connect(const std::string& logon)
@@ -24,7 +26,12 @@ void ConsumerFixture::Connect(const std::string& logon)
                                   reinterpret_cast<IUnknown**>(&unknown)),
               S_OK);
     source = CComQIPtr<IDBInitialize>(unknown);
-    ASSERT_EQ(source->Initialize(), S_OK);
+    const HRESULT initialized = source->Initialize();
+    CComPtr<IErrorInfo> info;
+    CComBSTR why;
+    if (FAILED(initialized) && GetErrorInfo(0, &info) == S_OK && info)
+        info->GetDescription(&why);
+    ASSERT_EQ(initialized, S_OK) << "the log-on failed: " << (why ? why.ToAnsi() : std::string("<no reason>"));
     CComQIPtr<IDBCreateSession> create(source);
     ASSERT_TRUE(create);
     ASSERT_EQ(create->CreateSession(nullptr, IID_IOpenRowset, reinterpret_cast<IUnknown**>(&session)), S_OK);
@@ -50,6 +57,10 @@ CComPtr<IRowset> ConsumerFixture::Open(const char* table, HRESULT expected)
     CComBSTR name(table);
     DBID id = oledb::NameId(name.m_str);
     CComPtr<IRowset> rowset;
+    if (!session) {
+        ADD_FAILURE() << "no session to open " << table << " in";
+        return rowset;
+    }
     EXPECT_EQ(session->OpenRowset(nullptr, &id, nullptr, IID_IRowset, 1, &set, reinterpret_cast<IUnknown**>(&rowset)),
               expected);
     for (DBPROP& p : props)

@@ -72,7 +72,7 @@ class SchemaTest : public ConsumerFixture {
 protected:
     void SetUp() override
     {
-        ConsumerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ConsumerFixture::SetUp());
         schemas = CComQIPtr<IDBSchemaRowset>(session);
         ASSERT_TRUE(schemas);
     }

@@ -15,7 +15,7 @@ class ViewTest : public ConsumerFixture {
 protected:
     void SetUp() override
     {
-        ConsumerFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ConsumerFixture::SetUp());
         rowset = Open("VogTrdAccRep");
         ASSERT_TRUE(rowset);
         id = Ordinal(rowset, "trdAccId");
