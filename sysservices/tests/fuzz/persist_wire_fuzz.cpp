@@ -7,6 +7,7 @@
 #include <halmek/keyed.h>
 
 #include <vogtesting/temp_roots.h>
+#include <win32/retry.h>
 #include <win32/sync.h>
 
 #include <atomic>
@@ -98,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         shutdown(fd, SHUT_WR);
         std::vector<uint8_t> reply;
         uint8_t chunk[4096];
-        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+        // The fuzzer's own timer interrupts reads; the server's reply is
+        // read through them.
+        for (ssize_t n; (n = win32::RetryOnInterrupt([&] { return read(fd, chunk, sizeof chunk); })) > 0;)
             reply.insert(reply.end(), chunk, chunk + n);
         close(fd);
         if (length < sizeof(Request)) {
