@@ -34,15 +34,21 @@ void Check(bool condition, const char* what)
     }
 }
 
-// One object of each type for the server to hold, keys 1 to 4.
+// One object of each type for the server to hold, keys 1 to 4; closed at
+// the end, so that their names go with the run.
 struct Objects {
     vogtesting::TempRoots roots{"persist-fuzz"};
-    Objects()
+    HANDLE made[4] = {
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, ObjectName(Shmem, 1).c_str()),
+        CreateSemaphoreA(nullptr, 1, 1, ObjectName(ResourceLock, 2).c_str()),
+        CreateEventA(nullptr, TRUE, FALSE, ObjectName(Event, 3).c_str()),
+        CreateMutexA(nullptr, FALSE, ObjectName(Mutex, 4).c_str()),
+    };
+    ~Objects()
     {
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, ObjectName(Shmem, 1).c_str());
-        CreateSemaphoreA(nullptr, 1, 1, ObjectName(ResourceLock, 2).c_str());
-        CreateEventA(nullptr, TRUE, FALSE, ObjectName(Event, 3).c_str());
-        CreateMutexA(nullptr, FALSE, ObjectName(Mutex, 4).c_str());
+        for (HANDLE h : made)
+            if (h)
+                CloseHandle(h);
     }
 };
 
