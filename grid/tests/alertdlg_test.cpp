@@ -276,13 +276,16 @@ TEST_F(AlertDialog, TheSoundIsPlayedBeepedOrRefusedAsTheDeviceAllows)
             return IDCANCEL;
         });
         EXPECT_EQ(Count("PlaySound", c.sound), c.played);
-        for (const auto& call : script_.calls)
-            if (call.kind == "PlaySound")
+        for (const auto& call : script_.calls) {
+            if (call.kind == "PlaySound") {
                 EXPECT_EQ(call.type, SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
+            }
+        }
         EXPECT_EQ(Count("Beep", "256,500"), c.beeps);
         EXPECT_EQ(Count("MessageBox"), c.message ? 1 : 0);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(Count("MessageBox", c.message), 1);
+        }
     }
 }
 
@@ -380,9 +383,11 @@ TEST_F(AlertDialog, ClearAsksFirstAndEndsWithItsOwnAnswer)
             return stayed ? IDCANCEL : 0;
         });
         ASSERT_EQ(Count("MessageBox", "Alert will be deleted. Do you want to proceed ?"), 1);
-        for (const auto& call : script_.calls)
-            if (call.kind == "MessageBox")
+        for (const auto& call : script_.calls) {
+            if (call.kind == "MessageBox") {
                 EXPECT_EQ(call.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+            }
+        }
         EXPECT_EQ(stayed, answer == IDNO);
         EXPECT_EQ(result, answer == IDYES ? IDALERTCLEAR : IDCANCEL);
     }

@@ -70,10 +70,12 @@ TEST(DialogLanguages, EachTemplateIsInTheUsersLanguage)
         EXPECT_EQ(hungarian->caption, win32::WideToMultiByte(c.hungarianCaption));
         EXPECT_EQ(ItemText(*hungarian, c.control), win32::WideToMultiByte(c.hungarianText));
         std::set<char> mnemonics;
-        for (const AFX_DLGITEM& item : hungarian->items)
-            if (std::size_t amp = item.caption.find('&'); amp != std::string::npos && amp + 1 < item.caption.size())
+        for (const AFX_DLGITEM& item : hungarian->items) {
+            if (std::size_t amp = item.caption.find('&'); amp != std::string::npos && amp + 1 < item.caption.size()) {
                 EXPECT_TRUE(mnemonics.insert(static_cast<char>(std::tolower(item.caption[amp + 1]))).second)
                     << "mnemonic of " << item.caption << " taken";
+            }
+        }
 
         matrel_test::UseLanguage(LANG_ENGLISH_US);
         const AFX_DLGTEMPLATE* english = AfxFindDialogTemplate(c.id);
