@@ -247,6 +247,23 @@ TEST_F(FrameSession, NavigatingOpensTablesByTheirDisplayTextAndNothingElse)
     EXPECT_EQ(dynamic_cast<CDBDoc*>(document)->m_strName, "VogFirmRep");
 }
 
+TEST_F(FrameSession, InHungarianTheListsAreTitledAndNavigatedInHungarian)
+{
+    UseLanguage(LANG_HUNGARIAN_HU);
+    LogIn();
+    CMXEMainFrame& frame = *GetMainFrame();
+    SECTabWnd& tabs = frame.m_wndNavigate.GetTabWnd();
+    ASSERT_EQ(tabs.GetTabCount(), 2);
+    EXPECT_EQ(std::string(tabs.GetTabLabel(0)), win32::WideToMultiByte(u"Táblák"));
+    EXPECT_EQ(std::string(tabs.GetTabLabel(1)), win32::WideToMultiByte(u"Eljárások"));
+    CString title = tabs.GetTabLabel(0);
+    CString item = frame.m_tables.GetDisplayText(frame.m_tables.FindByName("VogFirmRep"));
+    frame.OnNavigate(title, item);
+    UseLanguage(LANG_ENGLISH_US);
+    ASSERT_NE(frame.MDIGetActive(), nullptr);
+    EXPECT_EQ(dynamic_cast<CDBDoc*>(frame.MDIGetActive()->GetActiveDocument())->m_strName, "VogFirmRep");
+}
+
 TEST_F(FrameSession, AProcedureOpensWithItsParametersForTheTimeOfTheOpeningOnly)
 {
     LogIn();
@@ -338,6 +355,17 @@ TEST_F(FrameSession, CopyActsOnTheResultsPageWhileItHasTheFocus)
     ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &frame.m_wndResults; }));
     const int start = frame.m_wndResults.GetWindowTextLength() - 16;
     frame.m_wndResults.SetSel(start, start + 5);
+    // The page's state of the command is the frame's while it has the focus.
+    auto copyEnabled = [&] {
+        CTestCmdUI probe;
+        probe.m_nID = ID_EDIT_COPY;
+        frame.OnCmdMsg(ID_EDIT_COPY, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.m_bEnabled;
+    };
+    frame.m_wndResults.SetSel(start, start);
+    EXPECT_FALSE(copyEnabled());
+    frame.m_wndResults.SetSel(start, start + 5);
+    EXPECT_TRUE(copyEnabled());
     Command(ID_EDIT_COPY);
     EXPECT_EQ(CCountingView::copies, 0);
     ASSERT_TRUE(OpenClipboard(frame.GetSafeHwnd()));

@@ -314,6 +314,39 @@ TEST_F(MainFrame, TheDockedWindowsToggleHiddenThenShownWithTheFocus)
     }
 }
 
+TEST_F(MainFrame, AResultGoesToTheResultsPageAndTheMessagePaneAndLeavesTheFocusWhereItWas)
+{
+    CMXEMainFrame& frame = Frame();
+    CHistoryEdit& results = frame.m_wndResults;
+    results.LimitText(40);
+    frame.m_wndNavigate.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetFocus() == &frame.m_wndNavigate; }));
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    // Each line takes its text and "\r\n"; a full page drops whole lines
+    // from the top, at least as much as the new line needs.
+    const Case cases[] = {
+        {"first line", {"first line"}},
+        {"second line", {"first line", "second line"}},
+        {"third line", {"first line", "second line", "third line"}},
+        {"fourth", {"second line", "third line", "fourth"}},
+        {"a line of thirty-five characters..", {"a line of thirty-five characters.."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        frame.AddResultsString(c.text);
+        EXPECT_EQ(ResultLines(), c.lines);
+        EXPECT_STREQ(frame.GetStatusBar()->GetPaneText(0), c.text);
+        EXPECT_EQ(frame.m_wndOutput.GetActiveTab(), &results);
+        EXPECT_EQ(CWnd::GetFocus(), &frame.m_wndNavigate);
+        int start = -1, end = -1;
+        results.GetSel(start, end);
+        EXPECT_EQ(start, results.GetWindowTextLength());
+    }
+}
+
 TEST_F(MainFrame, TheModalStateEndsAnyCaptureAndDisablesTheFrame)
 {
     Frame().m_wndResults.SetCapture();

@@ -6,7 +6,11 @@
 
 #include <matrel/matrel.h>
 #include <testhost/demo.h>
+#include <win32/locale.h>
 #include <win32/registry.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace mxe::test {
 
@@ -104,6 +108,20 @@ std::vector<std::string> MxeFixture::MessageTexts() const
         if (call.kind == "MessageBox")
             texts.emplace_back(call.text.GetString());
     return texts;
+}
+
+void MxeFixture::UseLanguage(LANGID language)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    char value[16];
+    std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(language));
+    RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                  static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    ASSERT_EQ(GetUserDefaultLangID(), language);
 }
 
 std::vector<std::string> MxeFixture::ResultLines()

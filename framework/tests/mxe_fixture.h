@@ -124,6 +124,8 @@ protected:
     static bool PumpUntil(const std::function<bool()>& done) { return vogtesting::gui::ProcessUntil(done); }
     // The message boxes asked so far, by text.
     std::vector<std::string> MessageTexts() const;
+    // The user's language from here on, as the regional settings give it.
+    static void UseLanguage(LANGID language);
     // The lines of the main frame's Results page, oldest first.
     static std::vector<std::string> ResultLines();
 

@@ -27,20 +27,6 @@ protected:
         StartedApp::TearDown();
     }
 
-    void UseLanguage(LANGID language)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                 nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        char value[16];
-        std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(language));
-        RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                      static_cast<DWORD>(std::strlen(value) + 1));
-        RegCloseKey(key);
-        ASSERT_EQ(GetUserDefaultLangID(), language);
-    }
-
     int Option(const char* entry) { return static_cast<int>(app_->GetProfileInt(gszOptions, entry, -1)); }
 
     // Shows the page in a modal sheet; act works on the shown sheet and
