@@ -111,17 +111,24 @@ protected:
     }
 
     // Runs the grid's filter link dialog, handing it to act once it is
-    // initialised; act's answer presses that button.
-    INT_PTR RunLinkDialog(COLEMatrel& grid, const std::function<int(CFilterLinkDlg&)>& act)
+    // initialised; act's answer presses that button. With fromCommand the
+    // dialog is the grid's Filter Link command's, which refreshes the links
+    // and tells the targets after OK.
+    INT_PTR RunLinkDialog(COLEMatrel& grid, const std::function<int(CFilterLinkDlg&)>& act, bool fromCommand = false)
     {
         vogtesting::gui::ScriptedPrompts prompts;
         bool ran = false;
+        INT_PTR result = IDCANCEL;
         prompts.AnswerDialog(IDD_FILTER_LINK, [&](CDialog& dlg) {
             ran = true;
-            return act(static_cast<CFilterLinkDlg&>(dlg));
+            return static_cast<int>(result = act(static_cast<CFilterLinkDlg&>(dlg)));
         });
-        CFilterLinkDlg dlg(&grid, frame_);
-        const INT_PTR result = dlg.DoModal();
+        if (fromCommand) {
+            grid.OnFilterLink();
+        } else {
+            CFilterLinkDlg dlg(&grid, frame_);
+            result = dlg.DoModal();
+        }
         EXPECT_TRUE(ran);
         return result;
     }

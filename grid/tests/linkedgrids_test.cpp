@@ -1,5 +1,5 @@
-// Grids of the real provider linked master to detail through the filter
-// link dialog: moving the source's current row narrows the target, through
+// Grids of the real provider linked master to detail through their Filter
+// Link command and its dialog: moving the source's current row narrows the target, through
 // the provider's view, to the rows whose column of the key's short name
 // holds the row's key value (a second column of that name as an
 // alternative); the speed index of an order's identifier never takes part; a grid that is no longer a target drops the
@@ -37,20 +37,21 @@ protected:
     }
 
     // Makes the target named one of the source's targets through the
-    // source's link dialog, as its Filter Link command does, and has the
-    // source tell its targets after OK.
+    // source's Filter Link command and its dialog.
     void LinkThroughDialog(COLEMatrel& source, const char* target)
     {
-        RunLinkDialog(source, [&](CFilterLinkDlg& dlg) {
-            const Names offered = ListItems(dlg.m_listAvailable);
-            const auto at = std::find(offered.begin(), offered.end(), target);
-            EXPECT_NE(at, offered.end()) << target << " is not offered";
-            if (at != offered.end())
-                ClickItem(dlg.m_listAvailable, static_cast<int>(at - offered.begin()));
-            Click(*Control(dlg, IDC_LINK_ADD));
-            return IDOK;
-        });
-        source.NotifyTargets();
+        RunLinkDialog(
+            source,
+            [&](CFilterLinkDlg& dlg) {
+                const Names offered = ListItems(dlg.m_listAvailable);
+                const auto at = std::find(offered.begin(), offered.end(), target);
+                EXPECT_NE(at, offered.end()) << target << " is not offered";
+                if (at != offered.end())
+                    ClickItem(dlg.m_listAvailable, static_cast<int>(at - offered.begin()));
+                Click(*Control(dlg, IDC_LINK_ADD));
+                return IDOK;
+            },
+            true);
     }
 
     // The user's own filter of one condition on the named column.
@@ -139,15 +140,17 @@ TEST_F(LinkedGrid, AGridThatIsNoLongerATargetDropsOnlyTheLinkConditions)
     EXPECT_EQ(ShownValues(users, "userId"), (Names{"TRADER2"}));
     EXPECT_EQ(matrel_test::Conditions(users), (Names{"userId 7 NEWBIE & statics.firmId 2 BROKER2 link"}));
 
-    // The target removed through the dialog: the source's telling after OK
-    // hands the grid that nobody targets any more an empty record.
-    RunLinkDialog(firms, [&](CFilterLinkDlg& dlg) {
-        ClickItem(dlg.m_listTarget, 0);
-        Click(*Control(dlg, IDC_LINK_REMOVE));
-        return IDOK;
-    });
+    // The target removed through the command's dialog: the source's telling
+    // after OK hands the grid that nobody targets any more an empty record.
+    RunLinkDialog(
+        firms,
+        [&](CFilterLinkDlg& dlg) {
+            ClickItem(dlg.m_listTarget, 0);
+            Click(*Control(dlg, IDC_LINK_REMOVE));
+            return IDOK;
+        },
+        true);
     EXPECT_FALSE(firms.IsSource());
-    firms.NotifyTargets();
     EXPECT_EQ(ShownValues(users, "userId"), (Names{"ADMIN1", "TRADER1", "TRADER2"}));
     EXPECT_EQ(matrel_test::Conditions(users), (Names{"userId 7 NEWBIE"}));
 }
