@@ -291,6 +291,14 @@ TEST_F(FilterDialog, EachEdgeCaseOpensStoresAndEndsAsTheUserLeftIt)
          },
          IDOK,
          {"1=BANK1"}},
+        {"a page whose first row has no field is still an alternative of its own",
+         {{true, kFirmName, 2, "Acme"}, {true, 99, 2, "x"}, {false, kUsersLoggedIn, 3, "2"}},
+         [](CFilterDlg& d) {
+             EXPECT_EQ(Pages(d)[1], (Lines{"|=|x", "Users Logged In|>=|2", "||"})) << "no column shows field 99";
+             return IDOK;
+         },
+         IDOK,
+         {"2=Acme", "10>=2"}},
         {"link conditions are on no page and OK puts them back into every alternative",
          {{true, kFirmName, 2, "Acme"}, {false, kFirmId, 2, "BANK1", 1}, {true, kUsersLoggedIn, 3, "2"}},
          [](CFilterDlg& d) {
