@@ -227,25 +227,8 @@ TEST(RowDetailsResources, TheDialogInBothLanguagesTheHungarianCheckBoxWider)
     EXPECT_GT(widths[1], widths[0]);
 }
 
-namespace {
-
-// A grid shown by a view, as the framework's grid views show theirs.
-class GridView : public CView, public COLEMatrel {
-public:
-    GridView() : COLEMatrel(this, nullptr, TRUE) {}
-    void OnDraw(CDC*) override {}
-    void ChangeLinkText() override {}
-};
-
-} // namespace
-
 TEST(RowDetailsCaption, AViewsGridIsTitledByItsDocument)
 {
-    CDocument document;
-    document.m_bAutoDelete = FALSE;
-    document.SetTitle("VogFirmRep");
-    GridView view;
-    document.AddView(&view);
+    matrel_test::DocumentGridView view("VogFirmRep");
     EXPECT_STREQ(CDetailsDlg::GridTitle(view), "VogFirmRep");
-    document.RemoveView(&view);
 }

@@ -3,6 +3,7 @@
 // are not its targets yet, moves names between its sorted lists by button
 // and by double click, enables each button while its list has a selected
 // name, and changes the grid's targets only on OK, to the sorted names.
+#include "grid_window.h"
 #include "linked_grids.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,19 @@ TEST_F(FilterLinkDialog, OnlyOKChangesTheTargetsAndStoresThemSorted)
                   c.answer);
         EXPECT_EQ(Targets(*firms_), c.targets);
     }
+}
+
+TEST_F(FilterLinkDialog, AGridInAViewIsNamedByItsDocumentsTitle)
+{
+    // A grid in a view, as the framework's grid views are.
+    matrel_test::DocumentGridView view("VogFirmRep:2");
+    RunLinkDialog(view, [&](CFilterLinkDlg& dlg) {
+        EXPECT_EQ(dlg.m_strName, "VogFirmRep");
+        CString caption;
+        dlg.GetWindowText(caption);
+        EXPECT_EQ(caption, "Link Source:   VogFirmRep");
+        return IDCANCEL;
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gridkit/view/gridwnd.h>
 #include <matrel/matrel.h>
+#include <mfc/doc.h>
 #include <mfc/frame.h>
 #include <mfc/wnd.h>
 
@@ -19,6 +20,24 @@ public:
                                 [](CWnd& wnd, UINT m, WPARAM w, LPARAM l) { return wnd.CWnd::WindowProc(m, w, l); });
     }
     void ChangeLinkText() override {}
+};
+
+// A grid shown by a view of a document of that title, as the framework's
+// grid views show theirs; without a window.
+class DocumentGridView : public CView, public COLEMatrel {
+public:
+    explicit DocumentGridView(const char* title) : COLEMatrel(this, nullptr, TRUE)
+    {
+        m_document.m_bAutoDelete = FALSE;
+        m_document.SetTitle(title);
+        m_document.AddView(this);
+    }
+    ~DocumentGridView() override { m_document.RemoveView(this); }
+    void OnDraw(CDC*) override {}
+    void ChangeLinkText() override {}
+
+private:
+    CDocument m_document;
 };
 
 // A shown frame of that title holding the grid over the rowset; the frame
