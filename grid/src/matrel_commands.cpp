@@ -90,11 +90,16 @@ void COLEMatrel::OnQuickFilter()
             if (const int extra = GetExtraValue(row, valueCol); extra != -1) {
                 value.Format("%d", extra);
             } else {
-                value = GetValue(row, valueCol);
                 CGXStyle style;
                 GetStyleRowCol(row, valueCol, style, gxCopy, 0);
+                // A number is read once, from the user's notation the cell
+                // shows: GetValue's text is English already, and reading it
+                // again as the user's would take a decimal point for a
+                // thousands separator where the user groups with one.
                 if (style.GetIncludeValueType() && style.GetValueType() == GX_VT_NUMERIC)
-                    value = ConvStrIntl2Engl(value);
+                    value = ConvStrIntl2Engl(style.GetIncludeValue() ? style.GetValue() : CString());
+                else
+                    value = GetValue(row, valueCol);
             }
             CFilterEntry condition(filterField, 2, value, 0);
             if (wasEmpty && p == 0)

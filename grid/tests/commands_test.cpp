@@ -51,7 +51,7 @@ constexpr const char* kExtraFirms =
     "dynamics.buyOrderStats.totalValue=2500.25 dynamics.usersLoggedIn=3\n"
     "VogFirmRep firmId=ALPHA statics.firmName=\"First Alpha\" statics.firmType=1 statics.firmClass=0 "
     "statics.clearingCode=AF1 dynamics.firmStatus=active dynamics.closeOutStatus=2 "
-    "dynamics.buyOrderStats.totalValue=12.5\n";
+    "dynamics.buyOrderStats.totalValue=1.125\n";
 
 // A grid with an unbound column whose value names its row, counting the
 // refreshes of its title.
@@ -198,6 +198,21 @@ TEST_F(GridCommands, QuickFilterOnAnEnumeratedColumnTakesItsValueAndANumberItsEn
     EXPECT_EQ(Filter(), (Lines{Field(buyTotal_) + "=2500.25"}));
     EXPECT_EQ(firms_.OnGetRecordCount(), 1);
     EXPECT_EQ(firms_.GetValue(1, "firmId"), "ZETA");
+
+    // Three decimals where the user groups thousands with a point: the
+    // number is read once, from what the cell shows.
+    ASSERT_TRUE(firms_.ApplyFilter(none));
+    ROWCOL alpha = 0;
+    for (ROWCOL r = 1; r <= 5; ++r)
+        if (Value(r, firmId_) == "ALPHA")
+            alpha = r;
+    ASSERT_NE(alpha, 0u);
+    firms_.GetStyleRowCol(alpha, buyTotal_, shown);
+    EXPECT_EQ(shown.GetValue(), "1,125");
+    Select(CGXRange(alpha, buyTotal_), alpha, buyTotal_);
+    firms_.OnQuickFilter();
+    EXPECT_EQ(Filter(), (Lines{Field(buyTotal_) + "=1.125"}));
+    EXPECT_EQ(firms_.OnGetRecordCount(), 1);
 }
 
 TEST_F(GridCommands, QuickFilterAndsIntoAFilterThatHasAlternativesAndFallsBackOnTheStoredCell)
