@@ -5,7 +5,8 @@
 // Each reports its worst frame beside the 16 ms budget, its median and 99th
 // percentile frame and its frames per second, and what a frame did: the
 // cells it loaded and the memory blocks it asked for, on average and in the
-// worst frame. GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
+// worst frame, and the processor time of the worst frame and the most any
+// frame took. GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -126,9 +128,19 @@ struct Window {
 // What one frame took and did.
 struct FrameRecord {
     double ms;
+    // The thread's processor time in the frame: on a loaded machine a frame
+    // also waits for a processor, which this leaves out.
+    double cpuMs;
     uint64_t loads;
     uint64_t blocks;
 };
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The frames of one run, measured from before the frame's work to after
 // the event loop painted it.
@@ -139,13 +151,15 @@ public:
     {
         m_loads = m_grid.loads;
         m_blocks = g_blocks.load(std::memory_order_relaxed);
+        m_cpu = ThreadCpuMs();
         m_start = std::chrono::steady_clock::now();
     }
     void Stop()
     {
         auto stop = std::chrono::steady_clock::now();
         m_frames.push_back(FrameRecord{std::chrono::duration<double, std::milli>(stop - m_start).count(),
-                                       m_grid.loads - m_loads, g_blocks.load(std::memory_order_relaxed) - m_blocks});
+                                       ThreadCpuMs() - m_cpu, m_grid.loads - m_loads,
+                                       g_blocks.load(std::memory_order_relaxed) - m_blocks});
     }
     void Report(benchmark::State& state, const char* name)
     {
@@ -154,10 +168,11 @@ public:
         std::vector<FrameRecord> sorted = m_frames;
         std::sort(sorted.begin(), sorted.end(), [](const FrameRecord& a, const FrameRecord& b) { return a.ms < b.ms; });
         auto at = [&](double share) { return sorted[static_cast<size_t>(share * (sorted.size() - 1))].ms; };
-        double loads = 0, blocks = 0;
+        double loads = 0, blocks = 0, cpu = 0;
         for (const FrameRecord& frame : m_frames) {
             loads += static_cast<double>(frame.loads);
             blocks += static_cast<double>(frame.blocks);
+            cpu = std::max(cpu, frame.cpuMs);
         }
         const FrameRecord& worst = sorted.back();
         state.counters["worst_frame_ms"] = worst.ms;
@@ -168,6 +183,8 @@ public:
         state.counters["blocks_per_frame"] = blocks / static_cast<double>(m_frames.size());
         state.counters["worst_cells"] = static_cast<double>(worst.loads);
         state.counters["worst_blocks"] = static_cast<double>(worst.blocks);
+        state.counters["worst_cpu_ms"] = worst.cpuMs;
+        state.counters["most_cpu_ms"] = cpu;
         if (const char* listed = std::getenv("GRIDKIT_VIEW_FRAMES")) {
             size_t count = std::min<size_t>(std::strtoul(listed, nullptr, 10), m_frames.size());
             std::fprintf(stderr, "%s: %zu frames, worst:\n", name, m_frames.size());
@@ -178,8 +195,8 @@ public:
                               [&](size_t a, size_t b) { return m_frames[a].ms > m_frames[b].ms; });
             for (size_t i = 0; i < count; ++i) {
                 const FrameRecord& frame = m_frames[order[i]];
-                std::fprintf(stderr, "  frame %6zu %7.2f ms %6llu cells %7llu blocks\n", order[i], frame.ms,
-                             static_cast<unsigned long long>(frame.loads),
+                std::fprintf(stderr, "  frame %6zu %7.2f ms (%.2f ms processor) %6llu cells %7llu blocks\n", order[i],
+                             frame.ms, frame.cpuMs, static_cast<unsigned long long>(frame.loads),
                              static_cast<unsigned long long>(frame.blocks));
             }
         }
@@ -190,6 +207,7 @@ private:
     std::vector<FrameRecord> m_frames;
     uint64_t m_loads = 0;
     uint64_t m_blocks = 0;
+    double m_cpu = 0;
     std::chrono::steady_clock::time_point m_start;
 };
 
