@@ -38,7 +38,17 @@ PaintRegion::~PaintRegion() { g_paintRegion = m_outer; }
 
 bool PaintRegion::Meets(const CRect& rect)
 {
-    return !g_paintRegion || g_paintRegion->intersects(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    if (!g_paintRegion)
+        return true;
+    // A region's rectangles lie in bands from the top down, each band's from
+    // the left: the search starts at the first band that reaches the top.
+    const QRect* end = g_paintRegion->end();
+    const QRect* at = std::lower_bound(g_paintRegion->begin(), end, rect.top,
+                                       [](const QRect& r, LONG top) { return r.bottom() < top; });
+    for (; at != end && at->top() < rect.bottom; ++at)
+        if (at->left() < rect.right && at->right() >= rect.left && at->bottom() >= rect.top)
+            return true;
+    return false;
 }
 
 BOOL OmittedInPrint(CGXGridCore& grid, ROWCOL index, BOOL column)

@@ -206,9 +206,6 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
     COLORREF headerColor = kGridLine;
     if (GXPrintsBlackAndWhite(grid))
         lineColor = headerColor = RGB(0, 0, 0);
-    CPen line(PS_SOLID, 1, lineColor);
-    CPen headerLine(PS_SOLID, 1, headerColor);
-    CPen blank(PS_SOLID, 1, RGB(255, 255, 255));
     // The cells to paint: those in the clipping rectangle that meet the
     // region the view paints.
     auto eachCell = [&](auto&& paint) {
@@ -225,30 +222,50 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
         }
     };
     // The cell's right and bottom pixels are its grid lines, which no cell
-    // paints over: all cells first, each clipped to itself, then the lines.
+    // paints over: all cells first, each clipped to itself, then the lines,
+    // one pixel wide, filled as the pen would draw them.
     eachCell([&](const gxview::Band& r, const gxview::Band& c) {
         CRect rect(c.start, r.start, c.end() - 1, r.end() - 1);
         PaintCell(grid, dc, rect, clip, r.index, c.index, faults);
     });
     ClipTo(dc, clip);
-    CPen* old = dc.SelectObject(&line);
-    CPen* current = &line;
-    auto use = [&](CPen* pen) {
-        if (pen != current)
-            dc.SelectObject(pen);
-        current = pen;
+    // On the screen a line is the row of pixels it covers, filled; on a
+    // page scaled to the printer a pen draws it, scaled alike.
+    const BOOL pixels = !grid.IsPrinting() && dc.GetMapMode() == MM_TEXT;
+    const COLORREF bkColor = dc.GetBkColor();
+    // Header lines, data lines that show and those that do not, which are
+    // the window's white.
+    enum { kHeader, kShown, kHidden };
+    const COLORREF inks[] = {headerColor, lineColor, RGB(255, 255, 255)};
+    CPen pens[3];
+    for (int i = 0; i < 3; ++i)
+        pens[i].CreatePen(PS_SOLID, 1, inks[i]);
+    CPen* old = nullptr;
+    BOOL selected = FALSE;
+    // A line of `length` pixels from (x, y) down or to the right.
+    auto line = [&](int x, int y, int length, BOOL down, int ink) {
+        // The pen leaves out the end point, and draws a point for a line of
+        // no length.
+        if (pixels) {
+            length = std::max(1, length);
+            dc.FillSolidRect(x, y, down ? 1 : length, down ? length : 1, inks[ink]);
+            return;
+        }
+        CPen* was = dc.SelectObject(&pens[ink]);
+        if (!selected)
+            old = was;
+        selected = TRUE;
+        dc.MoveTo(x, y);
+        dc.LineTo(down ? x : x + length, down ? y + length : y);
     };
     eachCell([&](const gxview::Band& r, const gxview::Band& c) {
-        // A line that does not show is the window's white.
         BOOL header = IsHeader(grid, r.index, c.index);
-        use(header ? &headerLine : vertical ? &line : &blank);
-        dc.MoveTo(c.end() - 1, r.start);
-        dc.LineTo(c.end() - 1, r.end());
-        use(header ? &headerLine : horizontal ? &line : &blank);
-        dc.MoveTo(c.start, r.end() - 1);
-        dc.LineTo(c.end() - 1, r.end() - 1);
+        line(c.end() - 1, r.start, r.size, TRUE, header ? kHeader : vertical ? kShown : kHidden);
+        line(c.start, r.end() - 1, c.size - 1, FALSE, header ? kHeader : horizontal ? kShown : kHidden);
     });
-    dc.SelectObject(old);
+    if (selected)
+        dc.SelectObject(old);
+    dc.SetBkColor(bkColor);
     ROWCOL row, col;
     if (grid.IsPrinting() || !grid.GetCurrentCell(row, col))
         return;
