@@ -9,6 +9,8 @@
 #include <matrel/griddetailsview.h>
 #include <matrel/library.h>
 #include <matrel/oledbparam.h>
+#include <matrel/oledbview.h>
+#include <matrel/oledbwnd.h>
 
 #include <mfc/extension.h>
 #include <mfc/object.h>
@@ -25,12 +27,13 @@ namespace {
 const detail::StringTable* const kStringTables[] = {
     &detail::kErrorStrings, &detail::kColumnStrings, &detail::kSharedStrings, &detail::kDetailsStrings,
     &detail::kFindStrings,  &detail::kDialogStrings, &detail::kLinkStrings,   &detail::kSortStrings,
-    &detail::kExcelStrings, &detail::kFilterStrings};
+    &detail::kExcelStrings, &detail::kFilterStrings, &detail::kCommandStrings};
 
 // The library's dynamically created classes, registered by name here as
 // well as by their own initialisers, which may not have run yet.
 CRuntimeClass* (*const kRuntimeClasses[])() = {&CClipBoardOb::GetThisClass, &COLEDBParam::GetThisClass,
-                                               &CGridDetailsView::GetThisClass};
+                                               &CGridDetailsView::GetThisClass, &COLEDBView::GetThisClass,
+                                               &COLEDBWnd::GetThisClass};
 
 class Attachment {
 public:
@@ -63,6 +66,8 @@ private:
             }
         if (!detail::RegisterMenus())
             return "the context menus";
+        if (!detail::RegisterToolBar())
+            return "the tool bar";
         if (!detail::RegisterDetailsDialogs())
             return "the row details' dialogs";
         if (!detail::RegisterDialogTemplates())

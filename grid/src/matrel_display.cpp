@@ -2,6 +2,8 @@
 // over their cells' styles, hidden cells never looked up, the timer, the
 // mouse, the current cell kept within the table and told to the link
 // targets, and the number of rows shown in the title.
+#include "titlecount.h"
+
 #include <matrel/matrel.h>
 #include <matrel/excellink.h>
 
@@ -20,18 +22,6 @@ constexpr UINT_PTR kSpreadsheetTimer = 101;
 // One spreadsheet refresh at a time in the whole process: a refresh pumps
 // messages, and the timer of any grid may come in meanwhile.
 bool g_bRefreshingSpreadsheet = false;
-
-// The length of a leading "(n)" count; 0 when the title has none.
-int CountPrefixLength(const CString& title)
-{
-    const char* text = title.GetString();
-    if (text[0] != '(' || !std::isdigit(static_cast<unsigned char>(text[1])))
-        return 0;
-    int i = 1;
-    while (std::isdigit(static_cast<unsigned char>(text[i])))
-        ++i;
-    return text[i] == ')' ? i + 1 : 0;
-}
 
 // The flash style of a cell, or of a row for the row-style request of its
 // header; null when its row does not flash or has none for it.
@@ -52,6 +42,33 @@ CGXStyle* FlashStyleOf(COLEMatrel& grid, CFlashRowList& flashRows, ROWCOL row, R
 }
 
 } // namespace
+
+namespace matrel::detail {
+
+CString TitleWithoutRowCount(const CString& title)
+{
+    const char* text = title.GetString();
+    if (text[0] != '(' || !std::isdigit(static_cast<unsigned char>(text[1])))
+        return title;
+    int i = 1;
+    while (std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (text[i] != ')')
+        return title;
+    ++i;
+    return title.Mid(text[i] == ' ' ? i + 1 : i);
+}
+
+CString TitleWithRowCount(ROWCOL count, const CString& rest)
+{
+    CString shown;
+    shown.Format("(%u)", static_cast<unsigned>(count));
+    if (!rest.IsEmpty())
+        shown += " " + rest;
+    return shown;
+}
+
+} // namespace matrel::detail
 
 BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mode, int type)
 {
@@ -150,17 +167,8 @@ void COLEMatrel::UpdateRowDisplay()
     const ROWCOL count = GetVisibleRowCount();
     if (count == m_dwLastRowCountShown)
         return;
-    // Only a count the grid put there gives way; the rest of the title
-    // stays whole.
-    const CString title = m_pDocument->GetTitle();
-    CString rest = title.Mid(CountPrefixLength(title));
-    if (!rest.IsEmpty() && rest[0] == ' ')
-        rest = rest.Mid(1);
-    CString shown;
-    shown.Format("(%u)", static_cast<unsigned>(count));
-    if (!rest.IsEmpty())
-        shown += " " + rest;
-    m_pDocument->SetTitle(shown);
+    m_pDocument->SetTitle(
+        matrel::detail::TitleWithRowCount(count, matrel::detail::TitleWithoutRowCount(m_pDocument->GetTitle())));
     m_dwLastRowCountShown = count;
 }
 

@@ -1,5 +1,6 @@
 // The grid's context menus: the grid menu, the row menu and the column
-// menu, each one pop-up, in English and in Hungarian.
+// menu, each one pop-up, in English and in Hungarian; and the grid's tool
+// bar.
 #include "strings.h"
 
 #include <matrel/resource.h>
@@ -101,6 +102,15 @@ bool RegisterMenus()
             !AfxRegisterMenu(menu.id, Popup(menu, false), LANG_HUNGARIAN_HU))
             return false;
     return true;
+}
+
+bool RegisterToolBar()
+{
+    return AfxRegisterToolBar(
+        IDR_GRID_TOOLBAR,
+        {ID_GRID_QUICKFILTER, ID_GRID_FILTER, ID_GRID_NOFILTER, ID_GRID_FILTERLINK, ID_RECORD_FIRST, ID_RECORD_PREV,
+         ID_RECORD_NEXT, ID_RECORD_LAST, ID_GRID_COL_SORTASCENDING, ID_GRID_COL_SORTDESCENDING, ID_GRID_NOSORT,
+         ID_GRID_SORT, ID_GRID_SIZETOCONTENT, ID_GRID_SHRINKWINDOW, ID_GRID_ZOOMOUT, ID_GRID_ZOOMIN, ID_GRID_NOZOOM});
 }
 
 } // namespace matrel::detail

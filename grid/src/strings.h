@@ -30,9 +30,12 @@ extern const StringTable kLinkStrings;
 extern const StringTable kSortStrings;
 extern const StringTable kExcelStrings;
 extern const StringTable kFilterStrings;
+extern const StringTable kCommandStrings;
 
 // The context menus in both languages; FALSE when one was refused.
 bool RegisterMenus();
+// The library's tool bar; FALSE when it was refused.
+bool RegisterToolBar();
 // The row details' dialog and form in both languages.
 bool RegisterDetailsDialogs();
 

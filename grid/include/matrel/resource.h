@@ -73,6 +73,7 @@ constexpr UINT ID_GRID_ZOOMIN = 5954;
 constexpr UINT ID_GRID_ZOOMOUT = 5955;
 constexpr UINT ID_GRID_NOZOOM = 5956;
 constexpr UINT ID_GRID_NOSORT = 5959;
+constexpr UINT ID_GRID_COLORS = 5960;
 constexpr UINT ID_GRID_DETAILS = 5961;
 constexpr UINT ID_GRID_COL_SORTASCENDING = 5963;
 constexpr UINT ID_GRID_COL_SORTDESCENDING = 5964;
@@ -82,6 +83,12 @@ constexpr UINT ID_GRID_COL_COLOR = 6000;
 constexpr UINT ID_GRID_DEFAULTCOLORS = 6001;
 constexpr UINT ID_GRID_ALERT = 6002;
 constexpr UINT ID_GRID_SETTITLE = 6018;
+
+// The title's decoration of a filtered grid.
+constexpr UINT IDS_TITLE_FILTERED = 5985; // "(Filtered)"
+
+// The library's tool bar: its commands in its order.
+constexpr UINT IDR_GRID_TOOLBAR = 1001;
 
 // The row details: the dialog with its grid and check box, the form of the
 // details view, and the caption's word after the grid's title.

@@ -57,6 +57,19 @@ bool RegisterKind(const WindowKind& kind)
     return true;
 }
 
+bool UnregisterKind(LPCSTR className)
+{
+    Kinds& kinds = KindTable();
+    std::lock_guard guard(kinds.lock);
+    auto it = className ? kinds.byName.find(className) : kinds.byName.end();
+    // The window layer refuses while a window of the class exists, and the
+    // kind stays with it.
+    if (it == kinds.byName.end() || !UnregisterClassA(it->first.c_str(), nullptr))
+        return false;
+    kinds.byName.erase(it);
+    return true;
+}
+
 const WindowKind* FindKind(LPCSTR className)
 {
     if (className == nullptr)

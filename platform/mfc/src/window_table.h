@@ -100,6 +100,7 @@ void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam);
 // Registers the kind's window class with AfxWndProc as its procedure;
 // false when a class of the name exists.
 bool RegisterKind(const WindowKind& kind);
+bool UnregisterKind(LPCSTR className);
 const WindowKind* FindKind(LPCSTR className);
 void EnsureStandardKinds();
 // The kinds of the framework's own windows (dialogs, frames, bars).

@@ -10,3 +10,5 @@ BOOL AfxRegisterWindowClass(const AFX_WINDOW_CLASS& windowClass)
     return afx::RegisterKind(
         {windowClass.className, windowClass.createWidget, windowClass.defaultProc, windowClass.createWrapper});
 }
+
+BOOL AfxUnregisterWindowClass(LPCSTR className) { return afx::UnregisterKind(className); }

@@ -162,7 +162,7 @@ int CGXGridCore::GetZoom() const { return m_pParam ? m_pParam->m_nZoom : 100; }
 
 BOOL CGXGridCore::SetZoom(int percent, UINT flags)
 {
-    if (!m_pParam || percent < 10 || percent > 400)
+    if (!m_pParam || percent < 10 || percent > 1000)
         return FALSE;
     m_pParam->m_nZoom = percent;
     Redraw(flags, FALSE);

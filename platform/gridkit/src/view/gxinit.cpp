@@ -7,8 +7,6 @@
 
 namespace {
 
-QWidget* CreateGridWidget(HWND, const CREATESTRUCT&, QWidget* parent) { return new gxview::GridWidget(parent); }
-
 std::set<const CWnd*>& SelfCreated()
 {
     static std::set<const CWnd*> windows;
@@ -29,11 +27,13 @@ void GXInit()
 {
     static const bool registered = [] {
         for (const char* name : {GX_GRIDWND_CLASS, GX_GRIDWND_CLASS_ALT})
-            AfxRegisterWindowClass({name, &CreateGridWidget, nullptr, &MakeSelfCreatedGrid});
+            AfxRegisterWindowClass({name, &GXCreateGridWidget, nullptr, &MakeSelfCreatedGrid});
         return true;
     }();
     static_cast<void>(registered);
 }
+
+QWidget* GXCreateGridWidget(HWND, const CREATESTRUCT&, QWidget* parent) { return new gxview::GridWidget(parent); }
 
 void GXAddSelfCreatedWindow(CWnd* wnd)
 {

@@ -26,5 +26,8 @@ struct AFX_WINDOW_CLASS {
 
 // FALSE (and nothing registered) when a window class of the name exists.
 MFC_API BOOL AfxRegisterWindowClass(const AFX_WINDOW_CLASS& windowClass);
+// FALSE (and the class stays) when there is no such class or a window of
+// it still exists.
+MFC_API BOOL AfxUnregisterWindowClass(LPCSTR className);
 
 template <typename T> CWnd* AfxMakeWrapper() { return new T; }

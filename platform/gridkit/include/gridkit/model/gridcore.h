@@ -104,7 +104,7 @@ public:
     LONGLONG CalcSumOfRowHeights(ROWCOL fromRow, ROWCOL toRow);
     LONGLONG CalcSumOfColWidths(ROWCOL fromCol, ROWCOL toCol);
 
-    // Zoom in percent, 10 to 400.
+    // Zoom in percent, 10 to 1000.
     int GetZoom() const;
     virtual BOOL SetZoom(int percent, UINT flags = GX_UPDATENOW);
     // The average character width and the height of the standard font, in

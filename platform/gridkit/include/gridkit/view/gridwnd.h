@@ -40,3 +40,6 @@ GRIDKIT_API LRESULT GXGridWindowProc(CWnd& wnd, CGXGridCore& grid, UINT message,
                                      LRESULT (*base)(CWnd&, UINT, WPARAM, LPARAM));
 // What Initialize does, for such window classes.
 GRIDKIT_API void GXInitializeGrid(CGXGridCore& grid);
+// The widget a grid window paints in, for window classes of their own
+// (AfxRegisterWindowClass).
+GRIDKIT_API QWidget* GXCreateGridWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent);

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include <matrel/oledbview.h>
+#include <matrel/oledbwnd.h>
