@@ -7,4 +7,5 @@ list(APPEND MATREL_SOURCES
   src/oledbwnd.cpp
   src/strings_commands.cpp)
 list(APPEND MATREL_GUI_TESTS
+  tests/grid_views.cpp
   tests/oledbview_test.cpp)

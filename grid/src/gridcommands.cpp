@@ -22,10 +22,7 @@ void ZoomOut(COLEMatrel& grid)
 
 void NoZoom(COLEMatrel& grid) { grid.SetZoom(100, GX_UPDATENOW); }
 
-void UpdateZoomIn(COLEMatrel& grid, CCmdUI* cmdUI)
-{
-    cmdUI->Enable(grid.GetParam() && grid.GetZoom() < kZoomInBelow);
-}
+void UpdateZoomIn(COLEMatrel& grid, CCmdUI* cmdUI) { cmdUI->Enable(grid.GetParam() && grid.GetZoom() < kZoomInBelow); }
 
 void UpdateZoomOut(COLEMatrel& grid, CCmdUI* cmdUI)
 {

@@ -426,4 +426,3 @@ void COLEDBView::OnUpdateShrinkWindow(CCmdUI* cmdUI)
 {
     cmdUI->Enable(matrel::detail::CanShrinkWindow(*this) && IsMDIState());
 }
-

@@ -240,4 +240,3 @@ void COLEDBWnd::OnUpdateExcelLink(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
 void COLEDBWnd::OnUpdateShrinkWindow(CCmdUI* cmdUI) { cmdUI->Enable(matrel::detail::CanShrinkWindow(*this)); }
 
 void COLEDBWnd::OnUpdateSetTitle(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
-
