@@ -2,6 +2,7 @@
 
 #include <gridkit/model/param.h>
 #include <gridkit/model/range.h>
+#include <gridkit/view/dnd.h>
 #include <matrel/colordlgs.h>
 #include <matrel/detailsdlg.h>
 #include <mfc/wnd.h>
@@ -166,6 +167,30 @@ CPoint ContextMenuPoint(COLEMatrel& grid, CWnd& wnd, CPoint screen)
     if (area.IsRectEmpty())
         area = CRect(CPoint(0, 0), grid.GetViewportSize());
     return CPoint(area.left + area.Width() / 2, area.top + area.Height() / 2);
+}
+
+DROPEFFECT DragEnter(COLEMatrel& grid, COleDataObject* data, DWORD keyState, CPoint point)
+{
+    CGXNoOleDataObjectProxy proxy(data);
+    return grid.OnGridDragEnter(&proxy, keyState, point);
+}
+
+DROPEFFECT DragOver(COLEMatrel& grid, COleDataObject* data, DWORD keyState, CPoint point)
+{
+    CGXNoOleDataObjectProxy proxy(data);
+    return grid.OnGridDragOver(&proxy, keyState, point);
+}
+
+BOOL Drop(COLEMatrel& grid, COleDataObject* data, DROPEFFECT effect, CPoint point)
+{
+    CGXNoOleDataObjectProxy proxy(data);
+    return grid.OnGridDropData(&proxy, effect, point);
+}
+
+DROPEFFECT DropEx(COLEMatrel& grid, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point)
+{
+    CGXNoOleDataObjectProxy proxy(data);
+    return grid.OnGridDropEx(&proxy, dropDefault, dropList, point);
 }
 
 } // namespace matrel::detail

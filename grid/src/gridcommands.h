@@ -8,6 +8,7 @@
 #include <matrel/resource.h>
 #include <mfc/cmdtarget.h>
 #include <mfc/frame.h>
+#include <mfc/oledata.h>
 
 namespace matrel::detail {
 
@@ -77,6 +78,13 @@ BOOL SizeColumnAtBoundary(COLEMatrel& grid, CPoint point);
 // client coordinates, or, from the keyboard (-1, -1), the centre of the
 // current cell, else of the cells in view.
 CPoint ContextMenuPoint(COLEMatrel& grid, CWnd& wnd, CPoint screen);
+// The drop-target steps on the grid core's, the data wrapped for the kit
+// for the call only.
+DROPEFFECT DragEnter(COLEMatrel& grid, COleDataObject* data, DWORD keyState, CPoint point);
+DROPEFFECT DragOver(COLEMatrel& grid, COleDataObject* data, DWORD keyState, CPoint point);
+BOOL Drop(COLEMatrel& grid, COleDataObject* data, DROPEFFECT effect, CPoint point);
+DROPEFFECT DropEx(COLEMatrel& grid, COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point);
+
 } // namespace matrel::detail
 
 // Map entries whose handler is one of the steps above, on the map's class.

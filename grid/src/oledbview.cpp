@@ -3,7 +3,6 @@
 
 #include <gridkit/model/param.h>
 #include <gridkit/model/range.h>
-#include <gridkit/view/dnd.h>
 #include <gridkit/view/tabwnd.h>
 #include <matrel/agent.h>
 #include <matrel/alertdlg.h>
@@ -116,28 +115,24 @@ BOOL COLEDBView::PreGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 DROPEFFECT COLEDBView::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDragEnter(&proxy, keyState, point);
+    return matrel::detail::DragEnter(*this, data, keyState, point);
 }
 
 DROPEFFECT COLEDBView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDragOver(&proxy, keyState, point);
+    return matrel::detail::DragOver(*this, data, keyState, point);
 }
 
 void COLEDBView::OnDragLeave() { OnGridDragLeave(); }
 
 BOOL COLEDBView::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDropData(&proxy, effect, point);
+    return matrel::detail::Drop(*this, data, effect, point);
 }
 
 DROPEFFECT COLEDBView::OnDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDropEx(&proxy, dropDefault, dropList, point);
+    return matrel::detail::DropEx(*this, data, dropDefault, dropList, point);
 }
 
 DROPEFFECT COLEDBView::OnDragScroll(DWORD keyState, CPoint point) { return OnGridDragScroll(keyState, point); }

@@ -1,7 +1,6 @@
 #include "gridcommands.h"
 
 #include <gridkit/model/param.h>
-#include <gridkit/view/dnd.h>
 #include <gridkit/view/gridwnd.h>
 #include <gridkit/view/gxinit.h>
 #include <matrel/agent.h>
@@ -102,28 +101,24 @@ void COLEDBWnd::OnInitialUpdate() { GXInitializeGrid(*this); }
 
 DROPEFFECT COLEDBWnd::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDragEnter(&proxy, keyState, point);
+    return matrel::detail::DragEnter(*this, data, keyState, point);
 }
 
 DROPEFFECT COLEDBWnd::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDragOver(&proxy, keyState, point);
+    return matrel::detail::DragOver(*this, data, keyState, point);
 }
 
 void COLEDBWnd::OnDragLeave() { OnGridDragLeave(); }
 
 BOOL COLEDBWnd::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDropData(&proxy, effect, point);
+    return matrel::detail::Drop(*this, data, effect, point);
 }
 
 DROPEFFECT COLEDBWnd::OnDropEx(COleDataObject* data, DROPEFFECT dropDefault, DROPEFFECT dropList, CPoint point)
 {
-    CGXNoOleDataObjectProxy proxy(data);
-    return OnGridDropEx(&proxy, dropDefault, dropList, point);
+    return matrel::detail::DropEx(*this, data, dropDefault, dropList, point);
 }
 
 DROPEFFECT COLEDBWnd::OnDragScroll(DWORD keyState, CPoint point) { return OnGridDragScroll(keyState, point); }

@@ -57,7 +57,7 @@ void GridViews::Exchange(const std::string& extraRows)
     started_ = true;
 }
 
-CTableView* GridViews::OpenView(const char* table, const char* title, const std::string& extraRows)
+IRowset* GridViews::OpenRowset(const char* table, const std::string& extraRows)
 {
     Exchange(extraRows);
     if (HasFatalFailure())
@@ -67,6 +67,14 @@ CTableView* GridViews::OpenView(const char* table, const char* title, const std:
     if (!rowset)
         return nullptr;
     rowsets_.push_back(rowset);
+    return rowset;
+}
+
+CTableView* GridViews::OpenView(const char* table, const char* title, const std::string& extraRows)
+{
+    IRowset* rowset = OpenRowset(table, extraRows);
+    if (!rowset)
+        return nullptr;
     CTableView::s_nextRowset = rowset;
     CDocument* doc = app_->OpenDocumentFile(nullptr);
     CTableView::s_nextRowset = nullptr;
@@ -85,14 +93,9 @@ CTableView* GridViews::OpenView(const char* table, const char* title, const std:
 
 CTableWnd* GridViews::OpenWindow(const char* table, DWORD style)
 {
-    Exchange();
-    if (HasFatalFailure())
-        return nullptr;
-    CComPtr<IRowset> rowset = Open(table);
-    EXPECT_TRUE(rowset) << table;
+    IRowset* rowset = OpenRowset(table);
     if (!rowset)
         return nullptr;
-    rowsets_.push_back(rowset);
     if (!windowFrame_) {
         // A frame window deletes itself once destroyed.
         windowFrame_ = new CFrameWnd;

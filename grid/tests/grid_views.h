@@ -132,6 +132,8 @@ protected:
     CTableView* OpenView(const char* table, const char* title, const std::string& extraRows = {});
     // A window of the table in a frame of its own.
     CTableWnd* OpenWindow(const char* table, DWORD style = WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
+    // The table of the exchange, kept open until the test ends.
+    IRowset* OpenRowset(const char* table, const std::string& extraRows = {});
     // Starts the exchange once, with the rows given the first time.
     void Exchange(const std::string& extraRows = {});
 

@@ -229,16 +229,6 @@ TEST(ViewPainting, PaintingBeforeTheInitialUpdateIsReportedOnceAndPaintsNothing)
 
 class ViewPrinting : public matrel_test::GridViews {};
 
-int PdfPages(const std::string& path)
-{
-    std::string bytes = vogtesting::TempRoots::Read(path);
-    if (!bytes.starts_with("%PDF-"))
-        return -1;
-    std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
-}
-
 TEST_F(ViewPrinting, AGridViewPrintsToPdfThroughItsPreparation)
 {
     CTableView* view = OpenView("VogFirmRep", "Firms");
@@ -267,7 +257,7 @@ TEST_F(ViewPrinting, AGridViewPrintsToPdfThroughItsPreparation)
     EXPECT_EQ(maxPage, 65535);
     EXPECT_EQ(flags & PD_NOSELECTION, 0u);
     EXPECT_EQ(instance, AfxGetInstanceHandle());
-    EXPECT_GE(PdfPages(pdf), 1);
+    EXPECT_GE(vogtesting::gui::PdfPageCount(pdf), 1);
     // The view shares the print device of its grid's parameter.
     ASSERT_NE(view->GetParam(), nullptr);
     EXPECT_NE(view->GetParam()->GetPrintDevice(), nullptr);

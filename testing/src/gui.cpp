@@ -1,4 +1,7 @@
 #include <vogtesting/gui.h>
+#include <vogtesting/temp_roots.h>
+
+#include <regex>
 
 #include <vogtesting/temp_roots.h>
 
@@ -230,6 +233,16 @@ std::optional<int> ScriptedPrompts::Answer(CWnd& window)
         return IDCANCEL;
     }
     return it->second(*dialog);
+}
+
+int PdfPageCount(const std::string& path)
+{
+    std::string bytes = vogtesting::TempRoots::Read(path);
+    if (!bytes.starts_with("%PDF-"))
+        return -1;
+    std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 } // namespace vogtesting::gui

@@ -119,17 +119,6 @@ struct Printing : testing::Test {
     }
 };
 
-// The pages a PDF file holds, by its page objects.
-int PdfPages(const std::string& path)
-{
-    std::string bytes = vogtesting::TempRoots::Read(path);
-    if (!bytes.starts_with("%PDF-"))
-        return -1;
-    std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
-}
-
 } // namespace print_test
 
 using namespace print_test;
@@ -172,7 +161,7 @@ TEST_F(Printing, TheViewPrintsThePagesItAsksForIntoThePdfPrinter)
         });
         view->OnFilePrint();
         EXPECT_EQ(Numbers(), c.want);
-        EXPECT_EQ(PdfPages(pdf), static_cast<int>(c.want.size()));
+        EXPECT_EQ(vogtesting::gui::PdfPageCount(pdf), static_cast<int>(c.want.size()));
     }
     ASSERT_FALSE(view->printed.empty());
     const CPagesView::Page& page = view->printed.front();
@@ -268,7 +257,7 @@ TEST_F(Printing, AGridLikeViewOffersTheSelectionAndAnyNumberOfPages)
         << "without its own OnPrepareDC a view of unknown length prints one page";
     EXPECT_TRUE(view->printed[0].selection);
     EXPECT_EQ(view->printed[0].copies, 2);
-    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_EQ(vogtesting::gui::PdfPageCount(pdf), 1);
 }
 
 TEST_F(Printing, PrintFromThePreviewRunsThePrintCommand)
@@ -279,5 +268,5 @@ TEST_F(Printing, PrintFromThePreviewRunsThePrintCommand)
     prompts.AnswerDialog(PRINTDLGORD, [](CDialog&) { return IDOK; });
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(Numbers(), (std::vector<UINT>{1, 1, 2, 3})) << "the preview's first page, then the printed ones";
-    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_EQ(vogtesting::gui::PdfPageCount(pdf), 3);
 }

@@ -59,6 +59,10 @@ std::filesystem::path ScreenshotPath(const std::string& name);
 // Writes a picture of the window to ScreenshotPath(name) and answers it.
 std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name);
 
+// The pages of a PDF file (a printer's output), by its page objects; -1
+// when the file is no PDF.
+int PdfPageCount(const std::string& path);
+
 // The bytes of an image as a PNG file, as a bitmap or icon resource holds
 // them (AfxRegisterBitmap, AfxRegisterIcon).
 std::vector<unsigned char> PngBytes(const QImage& image);

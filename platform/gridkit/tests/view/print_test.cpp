@@ -59,16 +59,6 @@ public:
     }
 };
 
-int PdfPages(const std::string& path)
-{
-    std::string bytes = vogtesting::TempRoots::Read(path);
-    if (!bytes.starts_with("%PDF-"))
-        return -1;
-    std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
-}
-
 struct Printing : testing::Test {
     CWinApp app{"gridprint"};
     vogtesting::TempRoots roots{"gridkit-print"};
@@ -126,7 +116,7 @@ struct Printing : testing::Test {
             perPage.push_back(rows.size() - 1);
         }
         EXPECT_EQ(expected, 301u) << "every row printed once a group of columns";
-        EXPECT_EQ(PdfPages(pdf), static_cast<int>(perPage.size()));
+        EXPECT_EQ(vogtesting::gui::PdfPageCount(pdf), static_cast<int>(perPage.size()));
         return perPage;
     }
 };
@@ -328,11 +318,11 @@ TEST_F(Printing, ThePrintSettingsChooseHeadersFrameColoursAndPlaceOnThePage)
     view->GetParam()->SetProperties(&properties);
     std::string page;
     Print1(page);
-    int withHeader = PdfPages(pdf);
+    int withHeader = vogtesting::gui::PdfPageCount(pdf);
     properties.m_bPrintColHeaders = FALSE;
     Print1(page);
     EXPECT_GT(withHeader, 0);
-    EXPECT_LT(PdfPages(pdf), withHeader);
+    EXPECT_LT(vogtesting::gui::PdfPageCount(pdf), withHeader);
     view->GetParam()->SetProperties(nullptr);
 }
 
@@ -494,7 +484,7 @@ TEST_F(Printing, TheGridPrintsOnItsOwnPrinterAndKeepsWhatThePrintDialogChose)
         });
         view->OnFilePrint();
         EXPECT_EQ(offered, c.offered);
-        EXPECT_GT(PdfPages(*c.written), 0);
+        EXPECT_GT(vogtesting::gui::PdfPageCount(*c.written), 0);
         EXPECT_FALSE(std::filesystem::exists(*c.untouched));
         CSize paper = PdfPaper(*c.written);
         EXPECT_GT(paper.cx, paper.cy) << "in the stored orientation";
@@ -505,7 +495,7 @@ TEST_F(Printing, TheGridPrintsOnItsOwnPrinterAndKeepsWhatThePrintDialogChose)
     stored.m_printerName = "Gone";
     std::filesystem::remove(pdf);
     Print();
-    EXPECT_GT(PdfPages(pdf), 0);
+    EXPECT_GT(vogtesting::gui::PdfPageCount(pdf), 0);
     EXPECT_EQ(stored.m_printerName, "Grid PDF");
 }
 
@@ -559,7 +549,7 @@ TEST_F(Printing, TheSelectionPrintsOnlyItsRowsAndColumnsWhenTheDialogChoosesIt)
         cols = view->colsByPage.begin()->second;
         EXPECT_EQ(rows, c.rows.empty() ? everyRow : c.rows);
         EXPECT_EQ(cols, c.cols);
-        EXPECT_EQ(PdfPages(pdf), static_cast<int>(view->rowsByPage.size()));
+        EXPECT_EQ(vogtesting::gui::PdfPageCount(pdf), static_cast<int>(view->rowsByPage.size()));
     }
     view->ClearSelection();
 }
