@@ -8,4 +8,5 @@ list(APPEND MATREL_SOURCES
   src/strings_commands.cpp)
 list(APPEND MATREL_GUI_TESTS
   tests/grid_views.cpp
+  tests/gridcommands_test.cpp
   tests/oledbview_test.cpp)

@@ -86,6 +86,9 @@ CTableView* GridViews::OpenView(const char* table, const char* title, const std:
     auto* view = dynamic_cast<CTableView*>(doc->GetNextView(pos));
     EXPECT_NE(view, nullptr);
     if (view) {
+        // Room for several rows and columns whatever the child's first size.
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->MoveWindow(0, 0, 900, 420);
         EXPECT_TRUE(vogtesting::gui::ProcessUntil([view] { return view->GetDirtyRegion().IsEmpty(); }));
     }
     return view;

@@ -43,6 +43,23 @@ public:
         return TRUE;
     }
     void DefaultColors() override { record.Note("DefaultColors"); }
+    // The grid's answers to the queries as the test sets them, else the
+    // grid's own.
+    std::optional<BOOL> canSort, sorted, canFilter, filtered, canQuickFilter, alert;
+    std::optional<CGXSortInfo::SortOrder> sortedColumn;
+    BOOL CanSort() override { return canSort ? *canSort : Base::CanSort(); }
+    BOOL IsSorted() override { return sorted ? *sorted : Base::IsSorted(); }
+    BOOL IsSorted(ROWCOL col, CGXSortInfo::SortOrder& order) override
+    {
+        if (!sortedColumn)
+            return Base::IsSorted(col, order);
+        order = *sortedColumn;
+        return TRUE;
+    }
+    BOOL CanFilter() override { return canFilter ? *canFilter : Base::CanFilter(); }
+    BOOL IsFiltered() override { return filtered ? *filtered : Base::IsFiltered(); }
+    BOOL CanQuickFilter() override { return canQuickFilter ? *canQuickFilter : Base::CanQuickFilter(); }
+    BOOL IsAlert() override { return alert ? *alert : Base::IsAlert(); }
     BOOL ProcessKeys(CWnd* sender, UINT message, UINT key, UINT repeatCount, UINT flags) override
     {
         if (message == WM_KEYDOWN)
@@ -92,10 +109,6 @@ public:
         if (s_nextRowset)
             AttachRowset(s_nextRowset);
     }
-    // A filter and an alert as the test says, else as the grid has them.
-    std::optional<BOOL> filtered, alert;
-    BOOL IsFiltered() override { return filtered ? *filtered : COLEDBView::IsFiltered(); }
-    BOOL IsAlert() override { return alert ? *alert : COLEDBView::IsAlert(); }
     void ShowRowCount(BOOL show) { m_bShowRowCount = show; }
     BOOL ShowsRowCount() const { return m_bShowRowCount; }
 };
