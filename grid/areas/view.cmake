@@ -9,4 +9,5 @@ list(APPEND MATREL_SOURCES
 list(APPEND MATREL_GUI_TESTS
   tests/grid_views.cpp
   tests/gridcommands_test.cpp
-  tests/oledbview_test.cpp)
+  tests/oledbview_test.cpp
+  tests/viewdesk_test.cpp)

@@ -76,8 +76,11 @@ CTableView* GridViews::OpenView(const char* table, const char* title, const std:
     if (!rowset)
         return nullptr;
     CTableView::s_nextRowset = rowset;
-    CDocument* doc = app_->OpenDocumentFile(nullptr);
+    CTableView::s_nextTitle = title;
+    // A new document each time, as File New makes one.
+    CDocument* doc = app_->m_pTableTemplate->OpenDocumentFile(nullptr);
     CTableView::s_nextRowset = nullptr;
+    CTableView::s_nextTitle = nullptr;
     EXPECT_NE(doc, nullptr);
     if (!doc)
         return nullptr;

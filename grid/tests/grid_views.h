@@ -103,13 +103,19 @@ class CTableView : public Recording<COLEDBView> {
     DECLARE_DYNCREATE(CTableView)
 public:
     static inline IRowset* s_nextRowset = nullptr;
+    // The document's title before the view's first update, which names
+    // the view's link.
+    static inline const char* s_nextTitle = nullptr;
     void OnInitialUpdate() override
     {
+        if (s_nextTitle && GetDocument())
+            GetDocument()->SetTitle(s_nextTitle);
         COLEDBView::OnInitialUpdate();
         if (s_nextRowset)
             AttachRowset(s_nextRowset);
     }
     void ShowRowCount(BOOL show) { m_bShowRowCount = show; }
+    CFlashRowList& FlashRows() { return m_FlashRows; }
     BOOL ShowsRowCount() const { return m_bShowRowCount; }
 };
 

@@ -62,7 +62,7 @@ bool Handles(CCmdTarget& target, UINT id)
     return target.OnCmdMsg(id, CN_COMMAND, nullptr, &info) && info.pTarget == &target;
 }
 
-class GridCommands : public matrel_test::GridViews {
+class ViewCommands : public matrel_test::GridViews {
 protected:
     void SetUp() override
     {
@@ -134,7 +134,7 @@ const CommandCase kCommands[] = {
     {ID_EDIT_FIND, true, true, TRUE, TRUE, TRUE, TRUE},
 };
 
-TEST_F(GridCommands, EachCommandHasItsHandlerAndUpdateRuleInBothLanguages)
+TEST_F(ViewCommands, EachCommandHasItsHandlerAndUpdateRuleInBothLanguages)
 {
     for (LANGID language : {LANG_ENGLISH_US, LANG_HUNGARIAN_HU}) {
         matrel_test::UseLanguage(language);
@@ -158,7 +158,7 @@ TEST_F(GridCommands, EachCommandHasItsHandlerAndUpdateRuleInBothLanguages)
     }
 }
 
-TEST_F(GridCommands, MenuItemsTakeTheirTextsInTheUsersLanguage)
+TEST_F(ViewCommands, MenuItemsTakeTheirTextsInTheUsersLanguage)
 {
     struct Case {
         LANGID language;
@@ -195,7 +195,7 @@ TEST_F(GridCommands, MenuItemsTakeTheirTextsInTheUsersLanguage)
 
 // The commands whose work lies in the grid's own dialogs and layout, run
 // from the view and from the window.
-TEST_F(GridCommands, TheViewsAndWindowsOwnCommandsDoTheirWork)
+TEST_F(ViewCommands, TheViewsAndWindowsOwnCommandsDoTheirWork)
 {
     for (auto* grid : {static_cast<COLEMatrel*>(view_), static_cast<COLEMatrel*>(wnd_)}) {
         auto& target = *dynamic_cast<CCmdTarget*>(grid);
@@ -235,7 +235,7 @@ TEST_F(GridCommands, TheViewsAndWindowsOwnCommandsDoTheirWork)
     }
 }
 
-TEST_F(GridCommands, ZoomStepsByATenthWithinItsLimits)
+TEST_F(ViewCommands, ZoomStepsByATenthWithinItsLimits)
 {
     for (auto* grid : {static_cast<COLEMatrel*>(view_), static_cast<COLEMatrel*>(wnd_)}) {
         auto& target = *dynamic_cast<CCmdTarget*>(grid);
@@ -266,7 +266,7 @@ TEST_F(GridCommands, ZoomStepsByATenthWithinItsLimits)
     }
 }
 
-TEST_F(GridCommands, FindIsEnabledFromTwoRowsOn)
+TEST_F(ViewCommands, FindIsEnabledFromTwoRowsOn)
 {
     struct Case {
         unsigned long op;
@@ -308,7 +308,7 @@ public:
 
 constexpr WORD kEnterControl = 21520;
 
-TEST_F(GridCommands, EnterGoesToTheCurrentCellsControlFirstInTheView)
+TEST_F(ViewCommands, EnterGoesToTheCurrentCellsControlFirstInTheView)
 {
     auto control = std::make_unique<EnterControl>(view_);
     EnterControl& enter = *control;
@@ -328,7 +328,7 @@ TEST_F(GridCommands, EnterGoesToTheCurrentCellsControlFirstInTheView)
     EXPECT_EQ(wnd_->record.calls, std::vector<std::string>{"ProcessKeys"});
 }
 
-TEST_F(GridCommands, ADoubleClickOnAColumnBoundarySizesTheColumnUnlessAHiddenOneFollows)
+TEST_F(ViewCommands, ADoubleClickOnAColumnBoundarySizesTheColumnUnlessAHiddenOneFollows)
 {
     for (auto* grid : {static_cast<COLEMatrel*>(view_), static_cast<COLEMatrel*>(wnd_)}) {
         auto boundary = [grid](ROWCOL col) {
@@ -350,7 +350,7 @@ TEST_F(GridCommands, ADoubleClickOnAColumnBoundarySizesTheColumnUnlessAHiddenOne
     }
 }
 
-TEST_F(GridCommands, TheKeyboardsContextMenuOpensAtTheCurrentCell)
+TEST_F(ViewCommands, TheKeyboardsContextMenuOpensAtTheCurrentCell)
 {
     for (auto* grid : {static_cast<COLEMatrel*>(view_), static_cast<COLEMatrel*>(wnd_)}) {
         matrel_test::GridRecord& record =
@@ -373,7 +373,7 @@ TEST_F(GridCommands, TheKeyboardsContextMenuOpensAtTheCurrentCell)
     }
 }
 
-TEST_F(GridCommands, ARightClickActivatesTheViewAndAClickFocusesTheWindow)
+TEST_F(ViewCommands, ARightClickActivatesTheViewAndAClickFocusesTheWindow)
 {
     CTableView* other = OpenView("VogFirmRep", "Other firms");
     ASSERT_NE(other, nullptr);
