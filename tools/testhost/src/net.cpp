@@ -42,8 +42,12 @@ Fd Bound(int type, in_addr address, std::uint16_t port)
     Fd fd(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.valid())
         Throw("socket");
+    // A listening port is reused across the TIME_WAIT of earlier runs. The
+    // probe port is not: a client's probe socket sets SO_REUSEADDR, and were
+    // the host's set too, the kernel could give a client the host's port,
+    // and answers meant for that client would reach the host instead.
     const int one = 1;
-    if (::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+    if (type == SOCK_STREAM && ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         Throw("setsockopt SO_REUSEADDR");
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

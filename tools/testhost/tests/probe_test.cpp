@@ -5,6 +5,11 @@
 
 #include "raw_client.h"
 
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,6 +48,26 @@ TEST(Probe, AnswerCarriesTheLoadAndTheHostsSizes)
     const auto second = udp.Receive();
     ASSERT_TRUE(second);
     EXPECT_EQ(LoadOf(second->bytes), 7u);
+}
+
+// Clients' probe sockets are bound with SO_REUSEADDR to any port the
+// kernel picks; none of them may share the host's probe port, or the answers
+// to that client would go to the host (the rare "could not reach the host"
+// of suites run in parallel).
+TEST(Probe, NoClientsProbeSocketSharesTheHostsPort)
+{
+    testhost::Host host;
+    host.Start();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int one = 1;
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(host.UdpPort());
+    EXPECT_NE(::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    EXPECT_EQ(errno, EADDRINUSE);
+    ::close(fd);
 }
 
 TEST(Probe, StopsAnsweringOnRequestAndAnswersTwiceOnRequest)
