@@ -198,6 +198,8 @@ TEST_F(GridDragAndDrop, ADropIsTakenOnlyWhenTheFirstRowNamesAKeyColumnOfTheGrid)
     }
     EXPECT_TRUE(Accepts(*users_, *Drag(*firms_, {{2, 2}}))) << "a firm's row names the users' statics.firmId";
     EXPECT_FALSE(Accepts(*firms_, *Drag(*users_, {{1, 1}}))) << "a user's key names no column of the firms";
+    users_->GetParam()->SetRefuseDrops(TRUE);
+    EXPECT_FALSE(Accepts(*users_, *Drag(*firms_, {{2, 2}}))) << "the grid's parameters refuse drops";
 }
 
 // Copy drops add an alternative per dropped row; plain drops narrow every
