@@ -2,8 +2,8 @@
 // trades in the MDI frames of one application over the test host. The
 // accounts follow the firm chosen in the firms' view through their link
 // and keep their own filter besides, which their title tells; an account
-// and a trade the host reports arrive in their views and flash; the desk is
-// shot as the user sees it.
+// and a trade the host reports arrive in their views and flash, the trade's
+// time in the user's pictures; the desk is shot as the user sees it.
 #include "grid_views.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +120,10 @@ TEST_F(ViewDesk, LinkedFilteredViewsFollowTheHostAndFlashWhatArrives)
     EXPECT_EQ(Shown(*accounts, "trdAccId"), (Names{"BROKER2-01", "BROKER2-02", "BROKER2-03"}));
     EXPECT_EQ(Shown(*trades, "tradeId.tradeNo"), (Names{"T1", "T2"}));
     EXPECT_FALSE(Flashing(*trades, RowOf(*trades, "tradeId.tradeNo", "T1")));
+    // The trade's time in the user's date and time pictures.
+    const int time = trades->FindColumnByName("statics.time", -1);
+    ASSERT_GT(time, 0);
+    EXPECT_EQ(trades->GetDisplayText(2, static_cast<ROWCOL>(time)), "1/1/2026 10:05:00 AM");
     ASSERT_TRUE(ProcessUntil([&] {
         return firms->GetDirtyRegion().IsEmpty() && accounts->GetDirtyRegion().IsEmpty() &&
             trades->GetDirtyRegion().IsEmpty();

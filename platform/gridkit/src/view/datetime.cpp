@@ -7,8 +7,11 @@
 #include <gridkit/view/datetime.h>
 #include <gridkit/view/paint.h>
 #include <cstdio>
+#include <cstring>
 #include <mfc/commctrl.h>
 #include <mfc/timevalues.h>
+#include <string>
+#include <win32/locale.h>
 
 namespace {
 
@@ -27,6 +30,51 @@ BOOL ReadValue(const CString& text, COleDateTime& when)
     return when.ParseDateTime(text);
 }
 
+// A custom format is a picture in Windows's letters, as the date-time
+// picker takes it. The date's letters (d, M, y, g) and the time's (h, H, m,
+// s, t) each go to the platform's formatter of their kind, in the user's
+// locale; text between them, quoted or not, goes with the letters before.
+CString FormatPicture(const COleDateTime& when, const CString& picture)
+{
+    SYSTEMTIME st{};
+    if (!when.GetAsSystemTime(st))
+        return CString();
+    enum Kind { kNone, kDate, kTime };
+    const auto kindOf = [](char c) { return std::strchr("dMyg", c) ? kDate : std::strchr("hHmst", c) ? kTime : kNone; };
+    std::string out, segment;
+    Kind kind = kNone;
+    const auto flush = [&] {
+        char buffer[256];
+        const int n = kind == kTime
+            ? GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, segment.c_str(), buffer, sizeof buffer)
+            : GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, segment.c_str(), buffer, sizeof buffer);
+        if (n > 0)
+            out += buffer;
+        segment.clear();
+    };
+    const std::string text = picture.GetString();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') {
+            // Quoted text, '' standing for a quote, stays with its segment.
+            size_t end = i + 1;
+            while (end < text.size() && !(text[end] == '\'' && (end + 1 >= text.size() || text[end + 1] != '\'')))
+                end += text[end] == '\'' ? 2 : 1;
+            segment.append(text, i, end + 1 - i);
+            i = end;
+            continue;
+        }
+        const Kind letter = text[i] ? kindOf(text[i]) : kNone;
+        if (letter != kNone && kind != kNone && letter != kind)
+            flush();
+        if (letter != kNone)
+            kind = letter;
+        segment += text[i];
+    }
+    if (!segment.empty())
+        flush();
+    return CString(out.c_str());
+}
+
 } // namespace
 
 BOOL CGXDateTimeCtrl::GetControlText(CString& text, ROWCOL, ROWCOL, LPCSTR value, const CGXStyle& style)
@@ -37,7 +85,7 @@ BOOL CGXDateTimeCtrl::GetControlText(CString& text, ROWCOL, ROWCOL, LPCSTR value
         return TRUE;
     CString custom = style.GetUserAttribute(GX_IDS_UA_CUSTOMFORMAT);
     if (!custom.IsEmpty()) {
-        text = when.Format(custom);
+        text = FormatPicture(when, custom);
         return TRUE;
     }
     CString dateOnly = style.GetUserAttribute(GX_IDS_UA_DATEONLY);

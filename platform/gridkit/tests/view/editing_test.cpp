@@ -383,6 +383,31 @@ TEST_F(Editing, TheDateTimeCellEditsInAPickerAndStoresItsOwnForm)
     EXPECT_EQ(grid.GetValueRowCol(2, 4), "2026-03-05 15:30:00") << "the time kept";
 }
 
+// The custom format is a picture of Windows's date and time letters, such
+// as the user's regional date and time pictures.
+TEST_F(Editing, TheDateTimeCellShowsItsCustomPicture)
+{
+    const struct {
+        const char* picture;
+        const char* shown;
+    } cases[] = {
+        {"M/d/yyyy h:mm:ss tt", "3/4/2026 3:30:07 PM"},
+        {"yyyy. MM. dd. H:mm:ss", "2026. 03. 04. 15:30:07"},
+        {"'Day' d 'at' HH:mm", "Day 4 at 15:30"},
+        // A month's name is not read again as letters of the time.
+        {"dddd, MMMM d, h tt", "Wednesday, March 4, 3 PM"},
+        {"HH:mm 'o''clock'", "15:30 o'clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        grid.SetStyleRange(
+            CGXRange(2, 4),
+            CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, c.picture));
+        grid.SetValueRange(CGXRange(2, 4), "2026-03-04 15:30:07");
+        EXPECT_EQ(grid.GetDisplayText(2, 4), c.shown);
+    }
+}
+
 TEST_F(Editing, ACheckBoxTurnsOverByAClickOrTheSpaceBar)
 {
     grid.SetStyleRange(CGXRange().SetCols(5),

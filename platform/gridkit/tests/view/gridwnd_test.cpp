@@ -449,7 +449,7 @@ TEST_F(GridWindow, TheKitsCellControlsDrawTheirValues)
                        CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "0"));
     grid.SetStyleRange(
         CGXRange(3, 5),
-        CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "%Y/%m/%d %H.%M"));
+        CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "yyyy/MM/dd HH.mm"));
     for (ROWCOL row = 1; row <= 3; ++row)
         grid.SetValueRange(CGXRange(row, 5), "2026-03-04 15:30:00");
     grid.SetColWidth(5, 5, 130);

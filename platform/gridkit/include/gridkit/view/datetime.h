@@ -1,6 +1,8 @@
 // The kit's date-time cell: the value read as a date and time and shown as
 // the date alone (user attribute 51038 "1"), the time alone ("0"), or by
-// the custom format of attribute 51039; text that is no date shows as it is.
+// the custom format of attribute 51039, a picture in Windows's date and time
+// letters as the date-time picker takes it ("yyyy-MM-dd HH:mm"); text that
+// is no date shows as it is.
 // It edits in a date-time picker over the cell and stores
 // "YYYY-MM-DD HH:MM:SS".
 #pragma once
