@@ -49,7 +49,12 @@ int CreateSocket(SOCKET* socketOut, int kind, uint16_t port, uint32_t address, i
         return Fail(socketOut, s, WREL_SOCKET_OPTION);
     if (recvSize != 0 && !SetInt(s, SOL_SOCKET, SO_RCVBUF, std::min(recvSize, kMaxSocketBuffer)))
         return Fail(socketOut, s, WREL_SOCKET_OPTION);
-    if (!SetInt(s, SOL_SOCKET, SO_REUSEADDR, 1))
+    // A port of one's own is reused across restarts. A datagram socket on a
+    // port the system picks (a client's probe socket) has nothing to reuse,
+    // and with the option set the system may give two clients one port, the
+    // host's answers then reaching only one of them.
+    const bool ownPort = stream || port != 0;
+    if (ownPort && !SetInt(s, SOL_SOCKET, SO_REUSEADDR, 1))
         return Fail(socketOut, s, WREL_SOCKET_OPTION);
     if (!stream && address != INADDR_BROADCAST && !SetInt(s, SOL_SOCKET, SO_BROADCAST, 1))
         return Fail(socketOut, s, WREL_SOCKET_OPTION);

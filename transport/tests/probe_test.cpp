@@ -75,6 +75,28 @@ TEST_F(WrelProbe, DuplicateAnswersReplaceTheLoad)
     EXPECT_EQ(2u, h->answers.size()) << "one entry per host, the chosen one removed";
 }
 
+// A client's probe socket is its own: no other socket that asks to share
+// ports (as another client's would) is given its port, so the host's
+// answers reach this client alone.
+TEST_F(WrelProbe, AClientsProbePortIsItsAlone)
+{
+    const std::string ini =
+        dir.WriteIni("client.ini", {{"WRELClient", vogtesting::LoopbackClientKeys(group->TcpPort())}});
+    ASSERT_EQ(0, WRELCreate(&h, ini.c_str(), nullptr, nullptr));
+    sockaddr_in probe{};
+    socklen_t length = sizeof probe;
+    ASSERT_EQ(0, getsockname(h->udp, reinterpret_cast<sockaddr*>(&probe), &length));
+    SOCKET other = socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    ASSERT_EQ(0, setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one));
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = probe.sin_port;
+    EXPECT_NE(0, bind(other, reinterpret_cast<sockaddr*>(&any), sizeof any));
+    EXPECT_EQ(EADDRINUSE, errno);
+    closesocket(other);
+}
+
 // A datagram that looks like an answer but comes from an address that was
 // not probed must not decide where the client logs on.
 TEST_F(WrelProbe, StrayAnswersAreIgnored)
