@@ -62,6 +62,10 @@ CMXEMainFrame::CMXEMainFrame()
 
 CMXEMainFrame::~CMXEMainFrame()
 {
+    // The shared images go with this frame's manager.
+    if (auto* toolbars = dynamic_cast<SECToolBarManager*>(m_pControlBarManager);
+        toolbars && m_pBmpMgr == toolbars->GetBmpMgr())
+        m_pBmpMgr = nullptr;
     delete m_pControlBarManager;
     m_pControlBarManager = nullptr;
     delete m_pMenuBar;

@@ -80,6 +80,7 @@ void CHistoryEdit::AddString(const char* text)
     ReplaceSel(line);
     const int now = GetWindowTextLength();
     SetSel(now, now, FALSE);
+    ScrollCaret();
 }
 
 void CHistoryEdit::OnEditCopy() { Copy(); }

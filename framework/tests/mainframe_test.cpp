@@ -13,6 +13,9 @@
 #include <win32/registry.h>
 #include <win32/time.h>
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <string>
 #include <vector>
 
@@ -345,6 +348,16 @@ TEST_F(MainFrame, AResultGoesToTheResultsPageAndTheMessagePaneAndLeavesTheFocusW
         results.GetSel(start, end);
         EXPECT_EQ(start, results.GetWindowTextLength());
     }
+    // On a page longer than its window the newest line stays in view.
+    results.LimitText(0);
+    for (int i = 0; i < 60; ++i)
+        frame.AddResultsString(("line " + std::to_string(i)).c_str());
+    auto* edit = qobject_cast<QPlainTextEdit*>(results.GetWidget());
+    ASSERT_NE(edit, nullptr);
+    // Without a pass of the loop, which would run the log-in start-up
+    // posted and so empty the page.
+    EXPECT_GT(edit->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
 }
 
 TEST_F(MainFrame, TheModalStateEndsAnyCaptureAndDisablesTheFrame)

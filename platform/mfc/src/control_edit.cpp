@@ -202,6 +202,10 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
             return MAKELONG(start, end);
         }
         return 0;
+    case EM_SCROLLCARET:
+        if (multi)
+            multi->ensureCursorVisible();
+        return TRUE;
     case EM_REPLACESEL:
         if (line)
             line->insert(afx::ToQt(TextArg(lParam)));
