@@ -1,4 +1,6 @@
 // The grid's life, its kit overrides and the value accessors.
+#include "titlecount.h"
+
 #include <matrel/matrel.h>
 #include <matrel/excellink.h>
 
@@ -198,7 +200,9 @@ void COLEMatrel::ExtractName(CString& text)
 
 CString COLEMatrel::GetMyName()
 {
-    CString name = m_pDocument ? m_pDocument->GetTitle() : CString();
+    // A count of shown rows before the title is no part of the name, which
+    // stays the same as the count changes.
+    CString name = m_pDocument ? matrel::detail::TitleWithoutRowCount(m_pDocument->GetTitle()) : CString();
     ExtractName(name);
     return name;
 }

@@ -69,6 +69,21 @@ TEST_F(ViewTitle, TheRowCountFollowsRowsTheHostInserts)
     EXPECT_EQ(Title(*view), "(" + std::to_string(before + 1) + ") Firms");
 }
 
+// The count before the title is no part of the view's link name, and an
+// update of the view with another count does not register its link again.
+TEST_F(ViewTitle, TheCountIsNoPartOfTheLinkName)
+{
+    CTableView* view = OpenView("VogFirmRep", "Firms");
+    ASSERT_NE(view, nullptr);
+    const int links = CContextLink::GetLinkCount();
+    EXPECT_EQ(SetTitle(*view, "Firms", TRUE), "Firms");
+    ASSERT_EQ(Title(*view), Counted(*view, "Firms"));
+    EXPECT_EQ(view->GetMyName(), "Firms");
+    view->GetDocument()->UpdateAllViews(nullptr);
+    EXPECT_EQ(CContextLink::GetLinkCount(), links);
+    EXPECT_EQ(view->GetName(), "Firms");
+}
+
 // What the title dialog offers and what it leaves, by the title before it
 // and the answers given; the count is shown before each case unless the
 // case says otherwise.
