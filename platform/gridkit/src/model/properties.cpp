@@ -34,12 +34,20 @@ template <typename P> auto Settings(P& p)
 
 } // namespace
 
+CString GXGetKitColorName(UINT id)
+{
+    CString name;
+    if (!name.LoadString(id))
+        name = GXGetKitString(id);
+    return name;
+}
+
 void CGXProperties::AddDefaultProperties()
 {
-    AddColorProperty(GXGetKitString(GX_IDS_COLOR_GRIDLINES), RGB(192, 192, 192));
-    AddColorProperty(GXGetKitString(GX_IDS_COLOR_HEADERS), RGB(192, 192, 192));
-    AddColorProperty(GXGetKitString(GX_IDS_COLOR_BACKGROUND), RGB(255, 255, 255));
-    AddColorProperty(GXGetKitString(GX_IDS_COLOR_OUTLINE), RGB(0, 0, 0));
+    AddColorProperty(GXGetKitColorName(GX_IDS_COLOR_GRIDLINES), RGB(192, 192, 192));
+    AddColorProperty(GXGetKitColorName(GX_IDS_COLOR_HEADERS), RGB(192, 192, 192));
+    AddColorProperty(GXGetKitColorName(GX_IDS_COLOR_BACKGROUND), RGB(255, 255, 255));
+    AddColorProperty(GXGetKitColorName(GX_IDS_COLOR_OUTLINE), RGB(0, 0, 0));
 }
 
 int CGXProperties::AddColorProperty(LPCSTR name, COLORREF color)

@@ -200,7 +200,7 @@ void GXPaintGrid(CGXGridCore& grid, CDC& dc, const CRect& clip, CGXFaultReport& 
     if (grid.IsPrinting() && properties && !properties->m_bPrintLines)
         vertical = horizontal = FALSE;
     COLORREF lineColor = kGridLine;
-    if (int index = properties ? properties->GetColorPropertyIndex(GXGetKitString(GX_IDS_COLOR_GRIDLINES)) : -1;
+    if (int index = properties ? properties->GetColorPropertyIndex(GXGetKitColorName(GX_IDS_COLOR_GRIDLINES)) : -1;
         index >= 0)
         lineColor = properties->GetColor(index);
     COLORREF headerColor = kGridLine;

@@ -4,10 +4,14 @@
 
 #include "support.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mfc/resource.h>
 #include <mfc/app.h>
 #include <vogtesting/temp_roots.h>
+#include <win32/locale.h>
+#include <win32/registry.h>
 
 namespace {
 
@@ -113,4 +117,36 @@ TEST(KitStrings, TheKitsNamesAreStringsOfItsModule)
     }
     char none[8] = {};
     EXPECT_EQ(LoadString(kit, 52779, none, sizeof none), 0) << "no name beyond the kit's";
+}
+
+// A module of the process that carries the kit's colour entries in the
+// user's language (the grid library carries the Hungarian ones) names
+// them: whoever loads the string of an entry's id finds the entry.
+TEST(KitStrings, TheKitsColourEntriesAreNamedInTheUsersLanguage)
+{
+    static const bool translated = AfxRegisterString(LANG_HUNGARIAN_HU, GX_IDS_COLOR_GRIDLINES, "Rácsvonalak");
+    ASSERT_TRUE(translated);
+    vogtesting::TempRoots roots;
+    for (LANGID language : {LANG_HUNGARIAN_HU, LANG_ENGLISH_US}) {
+        SCOPED_TRACE(language);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\International", &key), ERROR_SUCCESS);
+        char locale[16];
+        std::snprintf(locale, sizeof locale, "%08X", static_cast<unsigned>(language));
+        RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(locale),
+                      static_cast<DWORD>(std::strlen(locale) + 1));
+        RegCloseKey(key);
+        ASSERT_EQ(GetUserDefaultLangID(), language);
+
+        CGXProperties properties;
+        properties.AddDefaultProperties();
+        CString gridLines, headers;
+        ASSERT_TRUE(gridLines.LoadString(GX_IDS_COLOR_GRIDLINES));
+        ASSERT_TRUE(headers.LoadString(GX_IDS_COLOR_HEADERS));
+        EXPECT_EQ(gridLines == "Grid Lines", language == LANG_ENGLISH_US);
+        EXPECT_EQ(properties.GetColorPropertyIndex(gridLines), 0);
+        EXPECT_EQ(properties.GetColorPropertyIndex(headers), 1) << "an entry the module leaves keeps the kit's name";
+        EXPECT_EQ(GXGetKitColorName(GX_IDS_COLOR_GRIDLINES), gridLines);
+        EXPECT_EQ(GXGetKitString(GX_IDS_COLOR_GRIDLINES), "Grid Lines") << "the kit's own name stays English";
+    }
 }

@@ -13,6 +13,12 @@ inline constexpr UINT GX_IDS_COLOR_HEADERS = 52234;
 inline constexpr UINT GX_IDS_COLOR_BACKGROUND = 52235;
 inline constexpr UINT GX_IDS_COLOR_OUTLINE = 52236;
 
+// The name of one of the kit's colour entries above: its text in the user's
+// language where a module of the process carries one (the grid library
+// carries their Hungarian names), else the kit's English name. Whoever
+// loads the string by its id finds the entry by that name.
+GRIDKIT_API CString GXGetKitColorName(UINT id);
+
 class GRIDKIT_API CGXProperties : public CObject {
     DECLARE_SERIAL(CGXProperties)
 public:
