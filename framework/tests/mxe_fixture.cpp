@@ -1,6 +1,7 @@
 #include "mxe_fixture.h"
 
 #include <vogtesting/host.h>
+#include <vogtesting/temp_roots.h>
 
 #include <mxe/confirm.h>
 
@@ -110,19 +111,7 @@ std::vector<std::string> MxeFixture::MessageTexts() const
     return texts;
 }
 
-void MxeFixture::UseLanguage(LANGID language)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    char value[16];
-    std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(language));
-    RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                  static_cast<DWORD>(std::strlen(value) + 1));
-    RegCloseKey(key);
-    ASSERT_EQ(GetUserDefaultLangID(), language);
-}
+void MxeFixture::UseLanguage(LANGID language) { ASSERT_TRUE(vogtesting::UseLanguage(language)); }
 
 std::vector<std::string> MxeFixture::ResultLines()
 {

@@ -6,26 +6,14 @@
 #include <cstring>
 #include <mfc/resource.h>
 #include <utilities/localeformats.h>
+#include <vogtesting/temp_roots.h>
 #include <gtest/gtest.h>
 #include <win32/locale.h>
 #include <win32/registry.h>
 
 namespace matrel_test {
 
-inline void UseLanguage(LANGID language)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
-              ERROR_SUCCESS);
-    char value[16];
-    std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(language));
-    EXPECT_EQ(RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                            static_cast<DWORD>(std::strlen(value) + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    ASSERT_EQ(GetUserDefaultLangID(), language);
-}
+inline void UseLanguage(LANGID language) { ASSERT_TRUE(vogtesting::UseLanguage(language)); }
 
 // The user's own separators of numbers, as the regional settings override
 // them; the formats are read again.

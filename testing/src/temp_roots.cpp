@@ -1,8 +1,10 @@
 #include <vogtesting/temp_roots.h>
 
+#include <win32/locale.h>
 #include <win32/registry.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,6 +57,20 @@ std::string TempRoots::Read(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool UseLanguage(unsigned short language)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
+        return false;
+    char value[16];
+    std::snprintf(value, sizeof value, "%08X", static_cast<unsigned>(language));
+    LONG set = RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                             static_cast<DWORD>(std::strlen(value) + 1));
+    RegCloseKey(key);
+    return set == ERROR_SUCCESS && GetUserDefaultLangID() == language;
 }
 
 } // namespace vogtesting

@@ -37,4 +37,10 @@ private:
     ScopedEnvironment environment_;
 };
 
+// Sets the user's language, the locale of the user's regional settings,
+// which picks the language of the resources; answers whether the user's
+// default language is that language now. Under a TempRoots it lasts as
+// long as the tree.
+bool UseLanguage(unsigned short language);
+
 } // namespace vogtesting

@@ -4,14 +4,10 @@
 
 #include "support.h"
 
-#include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <mfc/resource.h>
 #include <mfc/app.h>
 #include <vogtesting/temp_roots.h>
-#include <win32/locale.h>
-#include <win32/registry.h>
 
 namespace {
 
@@ -129,15 +125,7 @@ TEST(KitStrings, TheKitsColourEntriesAreNamedInTheUsersLanguage)
     vogtesting::TempRoots roots;
     for (LANGID language : {LANG_HUNGARIAN_HU, LANG_ENGLISH_US}) {
         SCOPED_TRACE(language);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Control Panel\\International", &key), ERROR_SUCCESS);
-        char locale[16];
-        std::snprintf(locale, sizeof locale, "%08X", static_cast<unsigned>(language));
-        RegSetValueEx(key, "Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(locale),
-                      static_cast<DWORD>(std::strlen(locale) + 1));
-        RegCloseKey(key);
-        ASSERT_EQ(GetUserDefaultLangID(), language);
-
+        ASSERT_TRUE(vogtesting::UseLanguage(language));
         CGXProperties properties;
         properties.AddDefaultProperties();
         CString gridLines, headers;
