@@ -169,6 +169,57 @@ TEST_F(MainFrame, CreationRunsItsStepsInOrderAndDocksNavigateLeftAndOutputBelow)
     EXPECT_EQ(bar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_STATUS_BAR));
 }
 
+TEST_F(MainFrame, TheMenuTablesLoadAttachAndNumberTheirMenus)
+{
+    CProgramFrame& frame = Frame();
+    EXPECT_TRUE(frame.LoadAdditionalMenus(0));
+    EXPECT_TRUE(frame.LoadAdditionalMenus(1, IDR_MXE_LOGGED_IN));
+    // A menu that cannot be loaded ends the call before the ids after it.
+    EXPECT_FALSE(frame.LoadAdditionalMenus(2, 4242u, IDR_MXE_TABLE));
+    EXPECT_EQ(frame.m_menuTable.Find(IDR_MXE_TABLE), frame.m_menuTable.Find(IDR_MXE_LOGGED_IN));
+
+    CMenu own;
+    ASSERT_TRUE(own.CreatePopupMenu());
+    EXPECT_FALSE(frame.AttachAdditionalMenu(ID_MENU_GRID, own.GetSafeHmenu()));
+    EXPECT_TRUE(frame.AttachAdditionalMenu(4243, own.GetSafeHmenu()));
+    EXPECT_EQ(frame.m_attachedMenus.GetSize(), 3);
+
+    EXPECT_EQ(frame.FindMenuMap(999, FALSE), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.m_menuMap.size(), 2u);
+    EXPECT_EQ(frame.FindMenuMap(999, TRUE), 4u);
+    EXPECT_EQ(frame.FindMenuMap(999, FALSE), 4u);
+
+    struct Case {
+        BOOL first, others;
+        UINT also;
+        SECMenuBits bits;
+    };
+    const SECMenuBits all = ~SECMenuBits{0};
+    const Case cases[] = {
+        {TRUE, FALSE, 0, 1}, {FALSE, TRUE, 0, all & ~SECMenuBits{1}}, {TRUE, TRUE, 0, all}, {FALSE, FALSE, 998, 8}};
+    const size_t before = frame.m_menuButtonMap.size();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CMenuButtonMapEntry entry(IDR_MXE_LOGGED_IN, 2);
+        frame.AddMenu(entry, cases[i].first, cases[i].others, cases[i].also);
+        const CMenuButtonMapEntry& added = frame.m_menuButtonMap.back();
+        EXPECT_EQ(added.m_nID, 0x80000001u + before + i);
+        EXPECT_EQ(frame.m_menuBarButtons[frame.m_menuBarButtons.GetSize() - 1], added.m_nID);
+        EXPECT_EQ(added.m_menuBits, cases[i].bits) << i;
+        EXPECT_EQ(added.m_pBtnClass, RUNTIME_CLASS(SECTBMenuBtn));
+    }
+    // A title comes from the menu's item; one of a menu that cannot be
+    // loaded stays as it was.
+    CMenuButtonMapEntry view(IDR_MXE_LOGGED_IN, 2), missing(4242, 0);
+    view.GenerateTitle();
+    missing.GenerateTitle();
+    ASSERT_NE(view.Title(), nullptr);
+    EXPECT_STREQ(view.Title(), "&View");
+    EXPECT_EQ(missing.Title(), nullptr);
+    CMenuButtonMapEntry copy = view;
+    EXPECT_STREQ(copy.Title(), "&View");
+    EXPECT_NE(copy.m_lpszTitle, view.m_lpszTitle);
+}
+
 TEST_F(RefusingFrame, AFrameWhoseDockedWindowsFailIsNotCreatedAndStartUpEnds)
 {
     EXPECT_FALSE(Start());
