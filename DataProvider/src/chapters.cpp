@@ -53,6 +53,19 @@ int CFilter::CompareKeys(const RowValues& a, const RowValues& b) const
     return 0;
 }
 
+int CFilter::CompareKeys(const AsnType* const* a, const RowValues& b) const
+{
+    for (size_t i = 0; i < sort.size(); ++i) {
+        const CSortKey& key = sort[i];
+        int r = key.type->CompareForSort(a[i], b[key.column]);
+        if (key.descending)
+            r = -r;
+        if (r)
+            return r;
+    }
+    return 0;
+}
+
 CChapter::~CChapter()
 {
     for (CFilterChapter* l : listeners_)
@@ -124,9 +137,18 @@ void CFilterChapterBase::Empty()
     fetch_ = -1;
 }
 
+CFilterChapterBase::Sought::Sought(const CFilter& filter, ULONG index, const RowValues& rowValues)
+    : rowIndex(index), values(rowValues), keysHeld(filter.sort.size() <= kHeldKeys)
+{
+    if (keysHeld)
+        for (size_t i = 0; i < filter.sort.size(); ++i)
+            keys[i] = values[filter.sort[i].column];
+}
+
 int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
-    if (const int r = filter_.CompareKeys(a.values, *table_.GetRowValues(b)))
+    const RowValues& other = *table_.GetRowValues(b);
+    if (const int r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other))
         return r;
     if (a.position == -2)
         a.position = source_.GetPosition(a.rowIndex);
@@ -151,7 +173,7 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     const RowValues* values = table_.GetRowValues(rowIndex);
     if (!values || !Accepts(*values))
         return -1;
-    const size_t place = Place(Sought{rowIndex, *values});
+    const size_t place = Place(Sought(filter_, rowIndex, *values));
     order_.PrepareInsert(place, rowIndex - 1);
     order_.Insert(place, rowIndex - 1);
     if (static_cast<long>(place) < fetch_)
@@ -180,7 +202,7 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     const bool accepted = values && Accepts(*values);
     if (oldPlace >= 0 && accepted) {
         const auto place = static_cast<size_t>(oldPlace);
-        const Sought row{rowIndex, *values};
+        const Sought row(filter_, rowIndex, *values);
         const bool afterPrevious = place == 0 || Compare(row, order_.at(place - 1) + 1) > 0;
         const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.at(place + 1) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;

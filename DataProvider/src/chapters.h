@@ -54,6 +54,8 @@ public:
     bool Matches(const RowValues& values) const;
     // The keys' order, 0 when every key is equal.
     int CompareKeys(const RowValues& a, const RowValues& b) const;
+    // The same, with a's key values already looked up, one per sort key.
+    int CompareKeys(const AsnType* const* a, const RowValues& b) const;
 };
 
 class CFilterChapter;
@@ -115,10 +117,16 @@ protected:
 
 private:
     // A row being placed, compared many times in one search: its values
-    // looked up once, its source position once a tie needs it.
+    // and its sort keys' values looked up once, its source position once a
+    // tie needs it.
     struct Sought {
+        Sought(const CFilter& filter, ULONG index, const RowValues& rowValues);
         ULONG rowIndex;
         const RowValues& values;
+        // Few keys are the rule; a longer sort reads its keys as it goes.
+        static constexpr size_t kHeldKeys = 4;
+        const AsnType* keys[kHeldKeys] = {};
+        bool keysHeld = false;
         mutable long position = -2;
     };
     // Sort order of two rows: keys, then source order.
