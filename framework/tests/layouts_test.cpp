@@ -16,20 +16,15 @@ namespace mxe::test {
 namespace {
 
 // A table view that stores its layout as one text, as the program's views
-// store theirs, and takes the table's default at its first update.
-class CLayoutView : public CDBView, public CSaveLoad {
+// store theirs; the table view takes the table's default at its first
+// update and stores it as it closes.
+class CLayoutView : public CDBView {
     DECLARE_DYNCREATE(CLayoutView)
 public:
     CString m_layout = "built-in";
     int m_loads = 0;
 
     CMXEDocTemplate* Template() const { return dynamic_cast<CMXEDocTemplate*>(GetDocument()->GetDocTemplate()); }
-    void OnInitialUpdate() override
-    {
-        CDBView::OnInitialUpdate();
-        Template()->LoadDefaultGridLayout(this, TRUE);
-    }
-    void SaveDefaultGridLayout() override { Template()->SaveDefaultGridLayout(this, TRUE); }
 
     BOOL SaveDefaultInfo(SECPersistentTreeNode* parent, SECPTNFactory& factory) override
     {
@@ -47,10 +42,14 @@ public:
         m_layout = layout;
         return TRUE;
     }
-    BOOL SaveWorkspaceInfo(SECPersistentTreeNode*, SECPTNFactory&) override { return TRUE; }
-    BOOL LoadWorkspaceInfo(SECPersistentTreeNode*) override { return TRUE; }
 };
 IMPLEMENT_DYNCREATE(CLayoutView, CDBView)
+
+// A view that keeps no defaults.
+class CPlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
 
 class Layouts : public MxeFixture {
 protected:
@@ -123,12 +122,15 @@ TEST_F(Layouts, TheUsersDefaultWinsOverTheApplicationsWhichStandsForEveryUserWit
         EXPECT_EQ(view->m_layout, c.loaded) << c.user;
     }
 
-    // Once the window is closed, a new document of the table starts from the
-    // user's default.
+    // Closing the window stores what it shows as the user's default, and a
+    // new document of the table starts from it.
+    view->m_layout = "closed with";
     view->GetDocument()->OnCloseDocument();
+    EXPECT_EQ(UsersLayout("VogOrderRep"), "closed with");
+    EXPECT_EQ(MachinesLayout("VogOrderRep"), "machine");
     CLayoutView* next = Open("VogOrderRep");
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->m_layout, "mine");
+    EXPECT_EQ(next->m_layout, "closed with");
 }
 
 TEST_F(Layouts, ATableWithoutAStoredLayoutKeepsItsBuiltInOne)
@@ -146,7 +148,7 @@ TEST_F(Layouts, ATableWithoutAStoredLayoutKeepsItsBuiltInOne)
     CMXEDocTemplate* nameless = dynamic_cast<CMXEDocTemplate*>(app_->GetDocTemplate(app_->GetDocTemplateCount() - 1));
     ASSERT_NE(nameless, nullptr);
     ASSERT_TRUE(nameless->m_strName.IsEmpty());
-    CDBView plain;
+    CPlainView plain;
     for (BOOL user : {TRUE, FALSE}) {
         EXPECT_FALSE(nameless->SaveDefaultGridLayout(view, user));
         EXPECT_FALSE(nameless->LoadDefaultGridLayout(view, user));

@@ -42,6 +42,8 @@ public:
         CDBView::OnInitialUpdate();
     }
     void OnEditCopy() { ++copies; }
+    // Its own copy, whether or not the grid has cells selected.
+    void OnUpdateEditCopy(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
     void OnUpdate(CView*, LPARAM, CObject*) override { ++updates; }
     DECLARE_MESSAGE_MAP()
 };
@@ -51,6 +53,7 @@ std::vector<std::string> CCountingView::opened;
 IMPLEMENT_DYNCREATE(CCountingView, CDBView)
 BEGIN_MESSAGE_MAP(CCountingView, CDBView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
 END_MESSAGE_MAP()
 
 class FrameSession : public MxeFixture {

@@ -116,7 +116,7 @@ TEST_F(Session, LogInConnectsEverythingAndLogOutUndoesIt)
 TEST_F(Session, LogInAgainClosesTheOpenSourceFirst)
 {
     LogIn();
-    ASSERT_NE(app_->GetDocTemplate(1)->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_NE(app_->GetDocTemplate(1)->OpenDocumentFile("VogOrderRep"), nullptr);
     app_->steps.clear();
     app_->loginUser = "TRADER2";
     app_->initString = ConnectionText("TRADER2");
