@@ -67,21 +67,6 @@ protected:
         return dynamic_cast<CDBView*>(doc->GetNextView(pos));
     }
     CDBView* Open(const char* table) { return ViewOf(GetMainFrame()->OpenTableDocument(table)); }
-
-    // What "DefaultGridLayout" of the table holds in one scope: its frozen
-    // columns, or -1 when nothing is stored.
-    int StoredFrozenColumns(HKEY root, const char* table) const
-    {
-        const CString key = root == HKEY_CURRENT_USER ? app_->GetUserRegKey() : app_->GetAppRegKey();
-        HKEY handle = nullptr;
-        if (RegOpenKeyEx(root, key + "\\Tables\\" + table + "\\DefaultGridLayout", 0, KEY_READ, &handle) !=
-            ERROR_SUCCESS)
-            return -1;
-        DWORD value = 0, size = sizeof value;
-        const LONG read = RegQueryValueEx(handle, "FrozenCols", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(handle);
-        return read == ERROR_SUCCESS ? static_cast<int>(value) : 0;
-    }
 };
 
 TEST_F(TableViews, ATableOfTheDefaultTemplateShowsTheHostsRowsAndFlashesAnUpdatedOne)
@@ -99,7 +84,8 @@ TEST_F(TableViews, ATableOfTheDefaultTemplateShowsTheHostsRowsAndFlashesAnUpdate
     const CFlashRowList& flashing = view->*FlashPeek::rows;
 
     // The host changes an order: the view follows, and the row flashes.
-    std::istringstream change("VogOrderRep orderId.orderNo=O2 orderId.speedIndex=8 dynamics.orderStatus=open dynamics.balance=500\n");
+    std::istringstream change(
+        "VogOrderRep orderId.orderNo=O2 orderId.speedIndex=8 dynamics.orderStatus=open dynamics.balance=500\n");
     testhost::LoadExchangeText(protocol_, change, "change");
     ASSERT_TRUE(PumpUntil([&] { return !flashing.IsEmpty(); }));
     EXPECT_EQ(view->GetRowCount(), 3u);
@@ -214,12 +200,12 @@ TEST_F(TableViews, AStoredPlacementIsAppliedOnlyWhereAScreensWorkAreaHoldsItsCor
         bool applied;
     };
     const Case cases[] = {
-        {0, {40, 30}, sizeof(WINDOWPLACEMENT), false},   // positions not kept
-        {1, {40, 30}, sizeof(WINDOWPLACEMENT), true},    // on the primary screen
-        {1, {1400, 50}, sizeof(WINDOWPLACEMENT), true},  // on the second screen
+        {0, {40, 30}, sizeof(WINDOWPLACEMENT), false}, // positions not kept
+        {1, {40, 30}, sizeof(WINDOWPLACEMENT), true}, // on the primary screen
+        {1, {1400, 50}, sizeof(WINDOWPLACEMENT), true}, // on the second screen
         {1, {2600, 50}, sizeof(WINDOWPLACEMENT), false}, // a screen since removed
-        {1, {40, 990}, sizeof(WINDOWPLACEMENT), false},  // under the primary's task bar
-        {1, {40, 30}, 40, false},                        // no placement record
+        {1, {40, 990}, sizeof(WINDOWPLACEMENT), false}, // under the primary's task bar
+        {1, {40, 30}, 40, false}, // no placement record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.saveWindowPos << " " << c.corner.x << "," << c.corner.y << " "

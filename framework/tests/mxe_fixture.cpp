@@ -113,6 +113,18 @@ std::vector<std::string> MxeFixture::MessageTexts() const
 
 void MxeFixture::UseLanguage(LANGID language) { ASSERT_TRUE(vogtesting::UseLanguage(language)); }
 
+int MxeFixture::StoredFrozenColumns(HKEY root, const char* name) const
+{
+    const CString key = root == HKEY_CURRENT_USER ? app_->GetUserRegKey() : app_->GetAppRegKey();
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(root, key + "\\Tables\\" + name + "\\DefaultGridLayout", 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return -1;
+    DWORD value = 0, size = sizeof value;
+    const LONG read = RegQueryValueEx(handle, "FrozenCols", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(handle);
+    return read == ERROR_SUCCESS ? static_cast<int>(value) : 0;
+}
+
 std::vector<std::string> MxeFixture::ResultLines()
 {
     std::vector<std::string> lines;

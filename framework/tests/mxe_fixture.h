@@ -128,6 +128,10 @@ protected:
     static void UseLanguage(LANGID language);
     // The lines of the main frame's Results page, oldest first.
     static std::vector<std::string> ResultLines();
+    // The frozen columns of the default layout stored for a table or window
+    // name, the user's (HKEY_CURRENT_USER) or the machine's; -1 when no
+    // layout is stored.
+    int StoredFrozenColumns(HKEY root, const char* name) const;
 
     std::optional<vogtesting::TempRoots> roots_;
     std::optional<vogtesting::OleDbScope> com_;
