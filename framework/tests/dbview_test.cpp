@@ -45,19 +45,13 @@ protected:
         MxeFixture::SetUp();
         std::istringstream orders(kOrders);
         testhost::LoadExchangeText(protocol_, orders, "orders");
-        app_->initString = ConnectionText();
         // The firms' template has a menu of its own; the orders' is the
         // framework's resource, as its own templates are.
         std::vector<AFX_MENUITEM> items = {{ID_EDIT_COPY, "&Copy", 0, {}}};
         AfxRegisterMenu(IDR_FIRMS, {{0, "&Firm", 0, items}});
         app_->templates = {{IDR_ORDERS, "VogOrderRep", FALSE}, {IDR_FIRMS, "VogFirmRep", FALSE}};
     }
-    void LogIn()
-    {
-        ASSERT_TRUE(Start());
-        Command(ID_DATASOURCE_OPEN);
-        ASSERT_TRUE(app_->Connected());
-    }
+    void LogIn() { StartLoggedIn(); }
 
     static CDBView* ViewOf(CDocument* doc)
     {

@@ -32,18 +32,15 @@ protected:
     void SetUp() override
     {
         MxeFixture::SetUp();
-        app_->initString = ConnectionText();
-        ASSERT_TRUE(Start());
-        Command(ID_DATASOURCE_OPEN);
-        ASSERT_TRUE(app_->Connected());
+        StartLoggedIn();
     }
 
     // A window over the firms, made as the program's log windows make theirs.
     std::unique_ptr<CLogWnd> Make(const char* name)
     {
         auto wnd = std::make_unique<CLogWnd>(name);
-        EXPECT_TRUE(wnd->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 600, 300),
-                                GetMainFrame(), 400 + static_cast<UINT>(++made_)));
+        EXPECT_TRUE(wnd->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 600, 300), GetMainFrame(),
+                                400 + static_cast<UINT>(++made_)));
         wnd->Initialize();
         CComPtr<IRowset> rowset = app_->OpenTable("VogFirmRep");
         EXPECT_TRUE(rowset != nullptr);

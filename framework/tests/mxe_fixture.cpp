@@ -113,6 +113,14 @@ std::vector<std::string> MxeFixture::MessageTexts() const
 
 void MxeFixture::UseLanguage(LANGID language) { ASSERT_TRUE(vogtesting::UseLanguage(language)); }
 
+void MxeFixture::StartLoggedIn()
+{
+    app_->initString = ConnectionText();
+    ASSERT_TRUE(Start());
+    Command(ID_DATASOURCE_OPEN);
+    ASSERT_TRUE(app_->Connected());
+}
+
 int MxeFixture::StoredFrozenColumns(HKEY root, const char* name) const
 {
     const CString key = root == HKEY_CURRENT_USER ? app_->GetUserRegKey() : app_->GetAppRegKey();

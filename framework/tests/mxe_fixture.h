@@ -116,6 +116,9 @@ protected:
     std::string ConnectionText(const std::string& user = "TRADER1") const;
     // Starts the application with the arguments; its InitInstance's answer.
     BOOL Start(std::vector<CString> arguments = {});
+    // Starts the application and logs in as TRADER1 through the log-in
+    // command.
+    void StartLoggedIn();
     // Ends it as the platform would and makes a new one, not started.
     void Restart();
     // Sends a command to the main frame as a menu would.
