@@ -444,6 +444,7 @@ void CFrameWnd::RefreshMenuBar()
             aboutToShow(popup, position);
             afx::FillQMenu(sub, popup, onCommand, aboutToShow, self);
         });
+        QObject::connect(sub, &QMenu::aboutToHide, sub, [self, popup] { afx::SendUninitMenuPopup(self, popup); });
         afx::FillQMenu(sub, popup, onCommand, aboutToShow, self);
     }
 }

@@ -16,6 +16,7 @@
 #include <mfc/gdi.h>
 #include <mfc/menu.h>
 #include <mfc/menuitems.h>
+#include <mfc/ownerdraw.h>
 #include <mfc/services.h>
 #include <win32/error.h>
 
@@ -242,6 +243,12 @@ private:
 
 } // namespace
 
+void SendUninitMenuPopup(HWND owner, HMENU popup)
+{
+    if (IsWindow(owner))
+        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+}
+
 void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
                const std::function<void(HMENU, int)>& aboutToShow, HWND owner)
 {
@@ -271,8 +278,9 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
             menu->addSeparator();
             continue;
         }
-        QString text = ToQt(item.text.str());
-        text.replace('\t', QString("\t"));
+        // An owner-drawn item shows only what its owner draws: it has no
+        // text of its own, so its mnemonic is the owner's (WM_MENUCHAR).
+        QString text = (item.flags & MF_OWNERDRAW) && !item.popup ? QString() : ToQt(item.text.str());
         if (item.popup) {
             auto* sub = new OwnedMenu(text, menu);
             menu->addMenu(sub);
@@ -283,6 +291,8 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
                     aboutToShow(popup, position);
                 FillQMenu(sub, popup, onCommand, aboutToShow, owner);
             });
+            if (aboutToShow && owner)
+                QObject::connect(sub, &QMenu::aboutToHide, sub, [owner, popup] { SendUninitMenuPopup(owner, popup); });
             FillQMenu(sub, popup, onCommand, aboutToShow, owner);
             sub->menuAction()->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
             continue;
@@ -292,6 +302,13 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
         if (item.flags & MF_OWNERDRAW) {
             action->setProperty("afx_ownerdraw", true);
             action->setProperty("afx_itemdata", QVariant::fromValue<qulonglong>(item.data));
+            // Measured as the menu is about to show; an item measured as
+            // nothing is not there at all: no room, no keyboard stop.
+            if (IsWindow(owner)) {
+                MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.data};
+                SendMessageA(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+                action->setVisible(mis.itemWidth != 0 || mis.itemHeight != 0);
+            }
         }
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         action->setCheckable(item.flags & MF_CHECKED);
@@ -656,6 +673,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
             AfxUpdateMenu(this, owner, FALSE);
     }
     UINT chosen = AfxServices().TrackPopupMenu(*this, flags, x, y, owner);
+    // The menu is done with: what its owner set up for the showing alone
+    // (owner-drawn items of a menu that other windows show too) goes back.
+    afx::SendUninitMenuPopup(ownerWindow, m_hMenu);
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
     // The owner may have gone while the menu was open: its command goes

@@ -42,6 +42,9 @@ void ForgetMenu(HMENU menu);
 // pop-up's handle and its position in its parent) and is then refilled.
 // With an owner, a character that is no item's mnemonic is the owner's to
 // answer through WM_MENUCHAR while the menu is open.
+// Tells the owner that the pop-up it set up is closed (WM_UNINITMENUPOPUP).
+void SendUninitMenuPopup(HWND owner, HMENU popup);
+
 void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onCommand,
                const std::function<void(HMENU, int)>& aboutToShow, HWND owner = nullptr);
 

@@ -93,6 +93,7 @@ TEST(OwnerDrawnMenu, TheOwnerMeasuresAndDrawsItsItems)
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(menu->actionGeometry(actions[0]).height(), 24);
     EXPECT_EQ(menu->actionGeometry(actions[1]).height(), 0) << "a hidden command takes no room";
+    EXPECT_FALSE(actions[1]->isVisible()) << "nor can the keyboard stop at it";
     QImage picture = menu->grab().toImage();
     picture.save(QString::fromStdString(vogtesting::gui::ScreenshotPath("mfc_owner_drawn_menu").string()));
     QPoint red = menu->actionGeometry(actions[0]).center();

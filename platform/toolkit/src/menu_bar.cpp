@@ -17,6 +17,10 @@ IMPLEMENT_DYNCREATE(SECTBMenuBtn, SECStdBtn)
 IMPLEMENT_DYNCREATE(SECTBSysMenuBtn, SECStdBtn)
 IMPLEMENT_DYNAMIC(SECMenuBar, SECControlBar)
 
+BEGIN_MESSAGE_MAP(SECMenuBar, SECControlBar)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
 namespace {
 
 const char* const kButtonIndex = "vog_button_index";
@@ -342,7 +346,7 @@ void SECMenuBar::OnButtonPressed(int index)
     if (button == nullptr)
         return;
     if (IsMenuKind(button))
-        DropDownButton(index);
+        SECMenuBar::DropDownButton(index);
     else
         OnPlainButton(*button);
 }
@@ -367,6 +371,40 @@ void SECMenuBar::DropDownButton(int index)
         return;
     }
     Track(index);
+}
+
+BOOL SECMenuBar::GetItemRect(int index, LPRECT rect) const
+{
+    QToolButton* widget = IsButtonVisible(index) ? ButtonWidget(index) : nullptr;
+    QWidget* bar = GetWidget();
+    if (widget == nullptr || bar == nullptr || rect == nullptr)
+        return FALSE;
+    const QPoint at = widget->mapTo(bar, QPoint(0, 0));
+    *rect = CRect(at.x(), at.y(), at.x() + widget->width(), at.y() + widget->height());
+    return TRUE;
+}
+
+void SECMenuBar::OnLButtonDown(UINT flags, CPoint point)
+{
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        CRect r;
+        if (GetItemRect(i, &r) && r.PtInRect(point)) {
+            OnButtonPressed(i);
+            return;
+        }
+    }
+    SECControlBar::OnLButtonDown(flags, point);
+}
+
+void SECMenuBar::CloseDroppedButton()
+{
+    if (m_dropped < 0)
+        return;
+    if (QToolButton* widget = ButtonWidget(m_dropped))
+        widget->setDown(false);
+    m_dropped = -1;
+    m_next = -1;
+    CloseOpenPopups();
 }
 
 void SECMenuBar::Track(int index)

@@ -7,6 +7,7 @@
 #include <toolkit/control_bar_manager.h>
 #include <toolkit/docking_frame.h>
 
+#include <mfc/menuitems.h>
 #include <mfc/resource.h>
 #include <vogtesting/gui.h>
 
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace dock_test;
@@ -134,24 +136,42 @@ struct BmpMenus : testing::Test {
         AfxPumpMessages();
         scope.reset();
     }
-    // Opens the frame's File menu as a click on it would, and answers the
-    // middle colour of each item's picture (0 for none), in order.
-    std::vector<QRgb> OpenFile() const
+    QMenu* FileMenu() const
     {
-        auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
-        QMenu* popup = window->menuBar()->actions().at(0)->menu();
-        emit popup->aboutToShow();
+        return qobject_cast<QMainWindow*>(frame->GetWidget())->menuBar()->actions().at(0)->menu();
+    }
+    // Opens the frame's File menu as a click on it would, and answers the
+    // middle colour of each item's picture as the menu shows it (0 for
+    // none), in order; the menu is closed again unless keepOpen.
+    std::vector<QRgb> OpenFile(bool keepOpen = false) const
+    {
+        QMenu* popup = FileMenu();
+        popup->popup(QPoint(0, 0));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        const QImage shown = popup->grab().toImage();
+        const QRgb ground = QColor(GetRValue(GetSysColor(COLOR_MENU)), GetGValue(GetSysColor(COLOR_MENU)),
+                                   GetBValue(GetSysColor(COLOR_MENU)))
+                                .rgb();
         std::vector<QRgb> colours;
         for (QAction* action : popup->actions()) {
             if (action->isSeparator())
                 continue;
-            const QImage picture = action->icon().pixmap(16, 16).toImage();
-            colours.push_back(action->icon().isNull() ? 0 : picture.pixel(8, 8));
+            if (!action->property("afx_ownerdraw").toBool()) {
+                colours.push_back(0);
+                continue;
+            }
+            // The picture sits in the middle of the item's first 24 pixels.
+            const QRect item = popup->actionGeometry(action);
+            const QPoint middle(item.left() + 12, item.center().y());
+            const QRgb colour = shown.pixel(middle);
+            colours.push_back(colour == ground ? 0 : colour);
             // The ground of a picture shows through.
-            if (!action->icon().isNull()) {
-                EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+            if (colour != ground) {
+                EXPECT_EQ(shown.pixel(middle - QPoint(8, 8)), ground);
             }
         }
+        if (!keepOpen)
+            popup->close();
         return colours;
     }
 };
@@ -166,10 +186,10 @@ TEST_F(BmpMenus, APluggedInPlugInGivesTheFramesMenusThePicturesOfTheirCommands)
     ASSERT_TRUE(plugIn.PlugInTo(frame));
     EXPECT_EQ(OpenFile(), (std::vector<QRgb>{0xFFFF0000, 0xFF0000FF, 0}));
     {
-        QMenu* popup = qobject_cast<QMainWindow*>(frame->GetWidget())->menuBar()->actions().at(0)->menu();
-        popup->adjustSize();
+        OpenFile(true);
         const QString out = QString::fromStdString(vogtesting::gui::ScreenshotPath("toolkit_bitmap_menu").string());
-        EXPECT_TRUE(popup->grab().save(out, "PNG")) << out.toStdString();
+        EXPECT_TRUE(FileMenu()->grab().save(out, "PNG")) << out.toStdString();
+        FileMenu()->close();
     }
 
     // Given the tool bar manager's bitmap manager, the menus show the tool
@@ -189,6 +209,66 @@ TEST_F(BmpMenus, APluggedInPlugInGivesTheFramesMenusThePicturesOfTheirCommands)
     bare.SetBmpMgr(manager.GetBmpMgr());
     ASSERT_TRUE(bare.PlugInTo(frame));
     EXPECT_EQ(OpenFile(), (std::vector<QRgb>{0xFF00FF00, 0, 0}));
+}
+
+TEST_F(BmpMenus, ThePlugInDrawsTheItemsOnlyWhileThePopUpShowsAndLeavesOthersOwnerDrawnItemsAlone)
+{
+    constexpr UINT ID_PIC_FOREIGN = 32904;
+    constexpr ULONG_PTR kForeignData = 0x1234;
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->AppendMenu(MF_OWNERDRAW, ID_PIC_FOREIGN, reinterpret_cast<LPCSTR>(kForeignData)));
+    frame->RefreshMenuBar();
+    SECBmpMenuPlugIn plugIn;
+    ASSERT_TRUE(plugIn.GetBmpMgr()->LoadToolBarResource(IDR_PICTURES));
+    ASSERT_TRUE(plugIn.PlugInTo(frame));
+    auto item = [&](UINT position) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_DATA;
+        EXPECT_TRUE(popup->GetMenuItemInfo(position, &info, TRUE));
+        return info;
+    };
+
+    OpenFile(true);
+    for (UINT position : {0u, 2u, 3u}) {
+        SCOPED_TRACE(position);
+        EXPECT_TRUE(item(position).fType & MFT_OWNERDRAW);
+        EXPECT_TRUE(plugIn.IsDrawnItem(item(position).dwItemData));
+    }
+    // The text stays the item's, for whoever reads the menu meanwhile.
+    CString text;
+    popup->GetMenuString(2, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Save");
+    EXPECT_EQ(item(4).dwItemData, kForeignData);
+    EXPECT_TRUE(plugIn.IsLeftAlone(kForeignData));
+    EXPECT_FALSE(plugIn.IsDrawnItem(kForeignData));
+    // A mnemonic of an item the plug-in draws runs that item; any other
+    // character is the frame's to answer (nothing here).
+    const auto menuChar = [&](char ch) {
+        return frame->SendMessage(WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(popup->m_hMenu));
+    };
+    EXPECT_EQ(menuChar('S'), MAKELRESULT(2, MNC_EXECUTE));
+    EXPECT_EQ(menuChar('c'), MAKELRESULT(3, MNC_EXECUTE));
+    EXPECT_EQ(menuChar('x'), 0);
+
+    // Closed, the menu is as it was: another window may show it.
+    FileMenu()->close();
+    for (UINT position : {0u, 2u, 3u}) {
+        SCOPED_TRACE(position);
+        EXPECT_FALSE(item(position).fType & MFT_OWNERDRAW);
+        EXPECT_EQ(item(position).dwItemData, 0u);
+    }
+    EXPECT_TRUE(item(4).fType & MFT_OWNERDRAW);
+    EXPECT_EQ(item(4).dwItemData, kForeignData);
+    EXPECT_FALSE(plugIn.IsLeftAlone(kForeignData));
+
+    // A plug-in that leaves while its menu shows gives the items back too.
+    OpenFile(true);
+    EXPECT_TRUE(item(0).fType & MFT_OWNERDRAW);
+    plugIn.UnPlug();
+    EXPECT_FALSE(item(0).fType & MFT_OWNERDRAW);
+    FileMenu()->close();
 }
 
 TEST_F(BmpMenus, TheFrameKeepsItsOptionItsPlugInAndItsManager)

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <map>
+#include <mfc/cstring.h>
 #include <memory>
 #include <mfc/gdi.h>
 #include <mfc/menu.h>
+#include <mfc/ownerdraw.h>
 #include <toolkit/toolkit_export.h>
 #include <toolkit/wnd_plugin.h>
 
@@ -40,6 +42,13 @@ private:
     std::map<UINT, std::unique_ptr<CBitmap>> m_bitmaps;
 };
 
+// The plug-in draws the items of each pop-up of its window as the pop-up is
+// about to show: every command item becomes owner-drawn for the showing
+// (WM_INITMENUPOPUP), is measured (WM_MEASUREITEM) and drawn (WM_DRAWITEM)
+// with its picture and text, and takes its mnemonic through WM_MENUCHAR;
+// when the pop-up closes (WM_UNINITMENUPOPUP) the items are plain again,
+// so a menu that other windows show as well stays theirs to show. Items
+// that were owner-drawn already are left to their owner.
 class TOOLKIT_API SECBmpMenuPlugIn : public SECWndPlugIn {
     DECLARE_DYNAMIC(SECBmpMenuPlugIn)
 public:
@@ -53,13 +62,44 @@ public:
     void SetBmpMgr(SECBmpMgr* manager);
     SECBmpMgr* GetBmpMgr() const { return m_pBmpMgr; }
 
-    // Gives the commands of the menu and of its pop-ups their pictures, and
-    // none to those the manager has none of; nothing without a manager.
-    void ApplyPictures(CMenu& menu) const;
+    // Makes the command items of the pop-up the plug-in's to draw, and
+    // gives them back as they were.
+    void PrepareItems(CMenu& popup);
+    void RestoreItems(HMENU popup);
+    // TRUE for an owner-drawn item (by its item data) that the plug-in
+    // found owner-drawn and leaves to its owner; such items are not the
+    // plug-in's to measure, draw or answer for.
+    BOOL IsLeftAlone(ULONG_PTR itemData) const;
+    // TRUE for an item (by its item data) the plug-in draws now.
+    BOOL IsDrawnItem(ULONG_PTR itemData) const;
+    // The size of a drawn item: picture, text and accelerator.
+    static CSize ItemSize(const CString& text);
+
+    // The items the plug-in drew become plain again as it leaves.
+    void UnPlug() override;
+
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    LRESULT OnUninitMenuPopup(WPARAM popup, LPARAM);
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    // The item of the pop-up whose mnemonic ch is: MNC_EXECUTE and its
+    // position; the owner answers when no item of the plug-in's has it.
+    LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The plug-in's own item table: what it draws of each item it made
+    // owner-drawn, by the item data it gave the item (the record's own
+    // address, so no other item's data can name one).
+    struct Item {
+        HMENU menu = nullptr;
+        UINT id = 0;
+        CString text;
+        ULONG_PTR data = 0; // the item's own data, given back with it
+    };
+    std::map<ULONG_PTR, std::unique_ptr<Item>> m_items;
+    // The items it leaves to their owners, by their data, with their menus.
+    std::multimap<ULONG_PTR, HMENU> m_leftAlone;
     std::unique_ptr<SECBmpMgr> m_ownBmpMgr;
     SECBmpMgr* m_pBmpMgr = nullptr;
 };

@@ -76,6 +76,7 @@ class TOOLKIT_API SECTBSysMenuBtn : public SECStdBtn {
 
 class TOOLKIT_API SECMenuBar : public SECControlBar {
     DECLARE_DYNAMIC(SECMenuBar)
+    DECLARE_MESSAGE_MAP()
 public:
     SECMenuBar();
     ~SECMenuBar() override;
@@ -107,8 +108,12 @@ public:
     CMenu* GetButtonMenu(int index);
 
     // Drops down the button at index (only a menu button), closing the one
-    // that is down first.
+    // that is down first. A click on a button does what the bar's own
+    // DropDownButton does.
     virtual void DropDownButton(int index);
+    // The button's place in the bar's client area; FALSE for a button that
+    // does not show.
+    BOOL GetItemRect(int index, LPRECT rect) const;
     // The index of the button that is down, -1 when none is.
     int GetDroppedButton() const { return m_dropped; }
     // Opens the system menu of the frame (or, for the document window, of
@@ -124,7 +129,12 @@ public:
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     QWidget* GetContainerWidget() const override;
 
+    // A press of the mouse on the bar presses the button under it.
+    void OnLButtonDown(UINT flags, CPoint point);
+
 protected:
+    // Closes the pop-up of the button that is down and forgets that it was.
+    void CloseDroppedButton();
     // The buttons' widgets anew; the bar's buttons changed.
     void RefreshButtons();
     // The frame, or for the document window the active MDI child.

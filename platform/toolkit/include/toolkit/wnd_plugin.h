@@ -32,7 +32,7 @@ public:
     // already.
     virtual BOOL PlugInTo(CWnd* wnd);
     // Leaves the window; nothing when plugged into none.
-    void UnPlug();
+    virtual void UnPlug();
     BOOL IsPluggedIn() const { return m_hWndPlugIn != nullptr; }
     // The window served, or null.
     CWnd* GetPlugInWnd() const;
