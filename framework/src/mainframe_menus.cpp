@@ -2,6 +2,9 @@
 // and the bar's buttons.
 #include <mxe/mainframe.h>
 
+#include <mfc/app.h>
+#include <mfc/doc.h>
+
 #include <cstdarg>
 #include <cstring>
 
@@ -13,7 +16,18 @@ namespace {
 constexpr UINT kMenuButtonStyle = 0x10000000;
 // The first menu button's id; each next one counts on from it.
 constexpr UINT kFirstMenuButtonId = 0x80000001;
+// What FindMenuMap answers for a menu the map lacks: no single bit, so
+// that it stays apart from every menu's bit however many there are.
 constexpr SECMenuBits kNoBit = 0xFFFFFFFF;
+constexpr size_t kMenuBitCount = sizeof(SECMenuBits) * 8;
+// The pop-ups of menus 128 (File, Help) and 129 (File, Edit, View,
+// Options, Window) by position.
+constexpr int kPopupFile = 0;
+constexpr int kPopupHelp = 1;
+constexpr int kPopupEdit = 1;
+constexpr int kPopupView = 2;
+constexpr int kPopupOptions = 3;
+constexpr int kPopupWindow = 4;
 
 } // namespace
 
@@ -109,17 +123,31 @@ SECMenuBits CMXEMainFrame::FindMenuMap(UINT menuId, BOOL add)
     for (const CMenuMap& entry : m_menuMap)
         if (entry.m_nMenuId == menuId)
             return entry.m_menuBit;
-    if (!add)
-        return kNoBit;
+    // A menu beyond the bits there are gets none (0): its buttons show in
+    // no menu rather than in another menu's.
+    if (!add || m_menuMap.size() >= kMenuBitCount)
+        return add ? 0 : kNoBit;
     const SECMenuBits bit = SECMenuBits{1} << m_menuMap.size();
     m_menuMap.emplace_back(menuId, bit);
     return bit;
 }
 
+namespace {
+
+// Appends a button to the map and the bar's buttons, with the id the
+// next entry has and the menus given.
+void AppendButton(CMXEMainFrame& frame, CMenuButtonMapEntry& entry, SECMenuBits flags)
+{
+    entry.m_nID = kFirstMenuButtonId + static_cast<UINT>(frame.m_menuButtonMap.size());
+    frame.m_menuBarButtons.Add(entry.m_nID);
+    entry.MenuBitFlag() = flags;
+    frame.m_menuButtonMap.push_back(entry);
+}
+
+} // namespace
+
 void CMXEMainFrame::AddMenu(CMenuButtonMapEntry& entry, BOOL inFirstMenu, BOOL inOtherMenus, UINT alsoInMenu)
 {
-    entry.m_nID = kFirstMenuButtonId + static_cast<UINT>(m_menuButtonMap.size());
-    m_menuBarButtons.Add(entry.m_nID);
     entry.MenuBitFlag() = 0;
     if (inOtherMenus) {
         const SECMenuBits first = FindMenuMap(IDR_MXE_LOGGED_OUT, TRUE);
@@ -129,11 +157,47 @@ void CMXEMainFrame::AddMenu(CMenuButtonMapEntry& entry, BOOL inFirstMenu, BOOL i
         entry.MenuBitFlag() |= FindMenuMap(IDR_MXE_LOGGED_OUT, TRUE);
     if (alsoInMenu != 0)
         entry.MenuBitFlag() |= FindMenuMap(alsoInMenu, TRUE);
-    m_menuButtonMap.push_back(entry);
+    AppendButton(*this, entry, entry.MenuBitFlag());
 }
 
-// Stand-ins until the menus land (issue #52): no button is defined, so the
-// menu bar shows the pop-ups of whichever menu is current.
-void CMXEMainFrame::AddMenus() {}
+void CMXEMainFrame::AddMenus()
+{
+    // File before log-in shows in menu 128 alone; File and Edit after it in
+    // every other menu.
+    const SECMenuBits first = FindMenuMap(IDR_MXE_LOGGED_OUT, TRUE);
+    CMenuButtonMapEntry fileBefore(IDR_MXE_LOGGED_OUT, kPopupFile);
+    AppendButton(*this, fileBefore, first);
+    CMenuButtonMapEntry file(IDR_MXE_LOGGED_IN, kPopupFile);
+    AppendButton(*this, file, ~first);
+    CMenuButtonMapEntry edit(IDR_MXE_LOGGED_IN, kPopupEdit);
+    AppendButton(*this, edit, ~first);
+    CMenuButtonMapEntry view(IDR_MXE_LOGGED_IN, kPopupView);
+    AddMenu(view, TRUE, TRUE, 0);
+    InsertMenus();
+    CMenuButtonMapEntry grid(ID_MENU_GRID, 0);
+    AddMenu(grid, FALSE, TRUE, 0);
+    CMenuButtonMapEntry options(IDR_MXE_LOGGED_IN, kPopupOptions);
+    AddMenu(options, FALSE, TRUE, 0);
+    CMenuButtonMapEntry window(IDR_MXE_LOGGED_IN, kPopupWindow);
+    AddMenu(window, FALSE, TRUE, 0);
+    CMenuButtonMapEntry help(IDR_MXE_LOGGED_OUT, kPopupHelp);
+    AddMenu(help, TRUE, TRUE, 0);
+}
 
-void CMXEMainFrame::InsertMenus() {}
+void CMXEMainFrame::InsertMenus()
+{
+    CWinApp* app = AfxGetApp();
+    for (size_t i = 0; app != nullptr && i < app->GetDocTemplateCount(); ++i) {
+        CDocTemplate* docTemplate = app->GetDocTemplate(i);
+        const UINT menuId = docTemplate->m_nIDResource;
+        // A menu with a bit of its own has its buttons already (the
+        // framework's templates share 129).
+        if (FindMenuMap(menuId, FALSE) != kNoBit)
+            continue;
+        const SECMenuBits bit = FindMenuMap(menuId, TRUE);
+        if (docTemplate->m_hMenuShared == nullptr || bit == 0)
+            continue;
+        CMenuButtonMapEntry entry(menuId, 0);
+        AppendButton(*this, entry, bit);
+    }
+}

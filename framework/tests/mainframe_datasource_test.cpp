@@ -154,7 +154,7 @@ TEST_F(FrameSession, LogInListsTheDataSourceAndLogOutEmptiesEverythingAgain)
         LogIn();
         EXPECT_EQ(frame.GetCurrentMenuId(), IDR_MXE_LOGGED_IN);
         EXPECT_EQ(MenuBarButtons(),
-                  (std::vector<std::string>{"&File", "&Edit", "&View", "&Options", "&Window", "&Help"}));
+                  (std::vector<std::string>{"&File", "&Edit", "&View", "&Grid", "&Options", "&Window", "&Help"}));
         EXPECT_EQ(CFlashRowList::m_dwTimeout, 3000u);
         EXPECT_EQ(gConfirm.m_nLevel, 2);
 
@@ -213,6 +213,7 @@ TEST_F(FrameSession, LogInListsTheDataSourceAndLogOutEmptiesEverythingAgain)
         SECCustomStatusBar* bar = frame.GetStatusBar();
         EXPECT_STREQ(bar->GetPaneText(bar->CommandToIndex(ID_INDICATOR_USER)), "");
         EXPECT_EQ(frame.GetCurrentMenuId(), IDR_MXE_LOGGED_OUT);
+        EXPECT_EQ(MenuBarButtons(), (std::vector<std::string>{"&File", "&View", "&Help"}));
     }
     // Logging in again lists everything once.
     EXPECT_EQ(logins[1].tables, logins[0].tables);

@@ -117,11 +117,11 @@ TEST_F(MainFrame, CreationRunsItsStepsInOrderAndDocksNavigateLeftAndOutputBelow)
     ASSERT_EQ(frame.m_attachedMenus.GetSize(), 2);
     EXPECT_EQ(frame.m_attachedMenus[0], ID_MENU_GRID);
     EXPECT_EQ(frame.m_attachedMenus[1], ID_MENU_COLUMN);
-    ASSERT_EQ(frame.m_menuButtonMap.size(), 1u);
-    EXPECT_EQ(frame.m_menuButtonMap[0].m_pBtnClass, nullptr);
+    // The framework's eight buttons and the terminator.
+    ASSERT_EQ(frame.m_menuButtonMap.size(), 9u);
+    EXPECT_EQ(frame.m_menuButtonMap.back().m_pBtnClass, nullptr);
     EXPECT_NE(frame.m_pWorkspaceMgr, nullptr);
-    // Without buttons of its own the menu bar shows the current menu's
-    // pop-ups: menu 128's before log-in.
+    // Before log-in the bar shows File and Help of menu 128 and View.
     SECMenuBar* menuBar = frame.GetMenuBar();
     ASSERT_NE(menuBar, nullptr);
     EXPECT_EQ(frame.GetCurrentMenuId(), IDR_MXE_LOGGED_OUT);
@@ -129,7 +129,7 @@ TEST_F(MainFrame, CreationRunsItsStepsInOrderAndDocksNavigateLeftAndOutputBelow)
     for (int i = 0; i < menuBar->GetButtonCount(); ++i)
         if (menuBar->IsButtonVisible(i))
             buttons.emplace_back(menuBar->GetButton(i)->m_strTitle.GetString());
-    EXPECT_EQ(buttons, (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&File", "&View", "&Help"}));
 
     struct Bar {
         CControlBar* bar;
@@ -184,10 +184,11 @@ TEST_F(MainFrame, TheMenuTablesLoadAttachAndNumberTheirMenus)
     EXPECT_TRUE(frame.AttachAdditionalMenu(4243, own.GetSafeHmenu()));
     EXPECT_EQ(frame.m_attachedMenus.GetSize(), 3);
 
+    // 128, 129 and the program's template's 130 have their bits.
     EXPECT_EQ(frame.FindMenuMap(999, FALSE), 0xFFFFFFFFu);
-    EXPECT_EQ(frame.m_menuMap.size(), 2u);
-    EXPECT_EQ(frame.FindMenuMap(999, TRUE), 4u);
-    EXPECT_EQ(frame.FindMenuMap(999, FALSE), 4u);
+    EXPECT_EQ(frame.m_menuMap.size(), 3u);
+    EXPECT_EQ(frame.FindMenuMap(999, TRUE), 8u);
+    EXPECT_EQ(frame.FindMenuMap(999, FALSE), 8u);
 
     struct Case {
         BOOL first, others;
@@ -196,7 +197,7 @@ TEST_F(MainFrame, TheMenuTablesLoadAttachAndNumberTheirMenus)
     };
     const SECMenuBits all = ~SECMenuBits{0};
     const Case cases[] = {
-        {TRUE, FALSE, 0, 1}, {FALSE, TRUE, 0, all & ~SECMenuBits{1}}, {TRUE, TRUE, 0, all}, {FALSE, FALSE, 998, 8}};
+        {TRUE, FALSE, 0, 1}, {FALSE, TRUE, 0, all & ~SECMenuBits{1}}, {TRUE, TRUE, 0, all}, {FALSE, FALSE, 998, 16}};
     const size_t before = frame.m_menuButtonMap.size();
     for (size_t i = 0; i < std::size(cases); ++i) {
         CMenuButtonMapEntry entry(IDR_MXE_LOGGED_IN, 2);

@@ -149,6 +149,16 @@ bool PickMenuItem(CWnd& frame, UINT commandId)
     return false;
 }
 
+CAfxServices& PlatformServices()
+{
+    CAfxServices& current = AfxServices();
+    AfxSetServices(nullptr);
+    CAfxServices& platform = AfxServices();
+    if (&current != &platform)
+        AfxSetServices(&current);
+    return platform;
+}
+
 std::filesystem::path ScreenshotPath(const std::string& name)
 {
     const char* configured = std::getenv("VOG_SCREENSHOT_DIR");
@@ -175,6 +185,20 @@ std::vector<unsigned char> PngBytes(const QImage& image)
     if (!image.save(&buffer, "PNG"))
         ADD_FAILURE() << "cannot make the PNG bytes of a " << image.width() << " x " << image.height() << " image";
     return std::vector<unsigned char>(png.begin(), png.end());
+}
+
+QImage PictureStrip(std::initializer_list<QRgb> colours)
+{
+    QImage strip(16 * static_cast<int>(colours.size()), 16, QImage::Format_ARGB32);
+    int x = 0;
+    for (QRgb colour : colours) {
+        for (int dx = 0; dx < 16; ++dx)
+            for (int y = 0; y < 16; ++y)
+                strip.setPixel(x + dx, y, colour);
+        strip.setPixel(x, 0, 0xFFC0C0C0);
+        x += 16;
+    }
+    return strip;
 }
 
 int PixelsNear(const QImage& image, const CRect& area, COLORREF color)

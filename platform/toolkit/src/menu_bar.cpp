@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -379,6 +380,9 @@ BOOL SECMenuBar::GetItemRect(int index, LPRECT rect) const
     QWidget* bar = GetWidget();
     if (widget == nullptr || bar == nullptr || rect == nullptr)
         return FALSE;
+    // Buttons made since the bar was last laid out have their places now.
+    if (QLayout* layout = bar->layout())
+        layout->activate();
     const QPoint at = widget->mapTo(bar, QPoint(0, 0));
     *rect = CRect(at.x(), at.y(), at.x() + widget->width(), at.y() + widget->height());
     return TRUE;

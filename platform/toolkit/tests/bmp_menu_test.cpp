@@ -11,7 +11,6 @@
 #include <mfc/resource.h>
 #include <vogtesting/gui.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -35,20 +34,7 @@ constexpr QRgb kFace = 0xFFC0C0C0;
 
 std::vector<unsigned char> Strip(std::initializer_list<QRgb> colours)
 {
-    QImage strip(16 * static_cast<int>(colours.size()), 16, QImage::Format_ARGB32);
-    int x = 0;
-    for (QRgb colour : colours) {
-        for (int dx = 0; dx < 16; ++dx)
-            for (int y = 0; y < 16; ++y)
-                strip.setPixel(x + dx, y, colour);
-        strip.setPixel(x, 0, kFace);
-        x += 16;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    strip.save(&buffer, "PNG");
-    return {png.begin(), png.end()};
+    return vogtesting::gui::PngBytes(vogtesting::gui::PictureStrip(colours));
 }
 
 void RegisterPictures()

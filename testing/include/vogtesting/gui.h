@@ -16,6 +16,7 @@ class QImage;
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,6 +68,10 @@ int PdfPageCount(const std::string& path);
 // them (AfxRegisterBitmap, AfxRegisterIcon).
 std::vector<unsigned char> PngBytes(const QImage& image);
 
+// A tool bar's bitmap strip: one 16 x 16 picture a colour, in order, each
+// with the light grey ground of such strips in its top-left pixel.
+QImage PictureStrip(std::initializer_list<QRgb> colours);
+
 // What the screen shows of the window now, taken from its top-level
 // window's pixels rather than painted afresh as WriteScreenshot's picture
 // is: what was drawn outside WM_PAINT is there until the window paints it
@@ -78,6 +83,11 @@ QImage ShownPixels(CWnd& window);
 int PixelsNear(const QImage& image, const CRect& area, COLORREF color);
 // Writes ShownPixels to ScreenshotPath(name) and answers it.
 std::filesystem::path WriteShownScreenshot(CWnd& window, const std::string& name);
+
+// The platform's own services, whichever are installed: for a scripted
+// answer that shows the real thing (a pop-up menu a test looks at and types
+// into before it answers).
+CAfxServices& PlatformServices();
 
 // Scripted answers to everything that would wait for a person, installed
 // for the object's lifetime. A modal dialog nobody scripted is a test
