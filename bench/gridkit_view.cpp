@@ -6,7 +6,8 @@
 // percentile frame and its frames per second, and what a frame did: the
 // cells it loaded and the memory blocks it asked for, on average and in the
 // worst frame, and the processor time of the worst frame and the most any
-// frame took. GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
+// frame took, and how many frames went over the budget.
+// GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -168,11 +169,12 @@ public:
         std::vector<FrameRecord> sorted = m_frames;
         std::sort(sorted.begin(), sorted.end(), [](const FrameRecord& a, const FrameRecord& b) { return a.ms < b.ms; });
         auto at = [&](double share) { return sorted[static_cast<size_t>(share * (sorted.size() - 1))].ms; };
-        double loads = 0, blocks = 0, cpu = 0;
+        double loads = 0, blocks = 0, cpu = 0, over = 0;
         for (const FrameRecord& frame : m_frames) {
             loads += static_cast<double>(frame.loads);
             blocks += static_cast<double>(frame.blocks);
             cpu = std::max(cpu, frame.cpuMs);
+            over += frame.ms > kBudgetMs;
         }
         const FrameRecord& worst = sorted.back();
         state.counters["worst_frame_ms"] = worst.ms;
@@ -185,6 +187,7 @@ public:
         state.counters["worst_blocks"] = static_cast<double>(worst.blocks);
         state.counters["worst_cpu_ms"] = worst.cpuMs;
         state.counters["most_cpu_ms"] = cpu;
+        state.counters["frames_over_budget"] = over;
         if (const char* listed = std::getenv("GRIDKIT_VIEW_FRAMES")) {
             size_t count = std::min<size_t>(std::strtoul(listed, nullptr, 10), m_frames.size());
             std::fprintf(stderr, "%s: %zu frames, worst:\n", name, m_frames.size());
