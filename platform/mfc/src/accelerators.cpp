@@ -61,6 +61,9 @@ WORD MatchAccelerator(const std::vector<ACCEL>& table, const MSG& msg)
         return 0;
     UINT modifiers = ModifierFlags();
     for (const ACCEL& accel : table) {
+        // Key 0 names no key, and command 0 is no command.
+        if (accel.key == 0 || accel.cmd == 0)
+            continue;
         bool virtualKey = accel.fVirt & FVIRTKEY;
         if (virtualKey != (msg.message != WM_CHAR))
             continue;
