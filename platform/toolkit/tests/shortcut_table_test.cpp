@@ -24,10 +24,13 @@ enum : UINT {
 };
 
 const bool resources = [] {
-    AfxRegisterMenu(IDR_KEYFRAME, {{0, "&File", 0, {{ID_OPEN, "&Open\tF3", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_EXIT, "E&xit", 0, {}}}},
-                                   {0, "&Edit", 0, {{ID_COPY, "&Copy", 0, {}}, {0, "&More", 0, {{ID_FIND, "&Find && Go", 0, {}}}}}}});
-    AfxRegisterAccelerators(IDR_KEYFRAME, {{FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_COPY)},
-                                           {FALT, 'x', static_cast<WORD>(ID_EXIT)}});
+    AfxRegisterMenu(
+        IDR_KEYFRAME,
+        {{0, "&File", 0, {{ID_OPEN, "&Open\tF3", 0, {}}, {0, "", MF_SEPARATOR, {}}, {ID_EXIT, "E&xit", 0, {}}}},
+         {0, "&Edit", 0, {{ID_COPY, "&Copy", 0, {}}, {0, "&More", 0, {{ID_FIND, "&Find && Go", 0, {}}}}}}});
+    AfxRegisterAccelerators(
+        IDR_KEYFRAME,
+        {{FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_COPY)}, {FALT, 'x', static_cast<WORD>(ID_EXIT)}});
     AfxRegisterStrings(LANG_ENGLISH_US, {{ID_COPY, "Copies the selection\nCopy"}});
     return true;
 }();

@@ -16,10 +16,10 @@ struct SECCommand {
 };
 
 // What the collecting step takes (first setting).
-constexpr WORD SEC_COLLECT_MENU = 0x0001;         // the commands of the frame's current menu
+constexpr WORD SEC_COLLECT_MENU = 0x0001; // the commands of the frame's current menu
 constexpr WORD SEC_COLLECT_ACCELERATORS = 0x0002; // the commands of the shortcuts in force
 // What the naming step gives (second setting).
-constexpr WORD SEC_NAME_MENU = 0x0001;        // names from the frame's current menu
+constexpr WORD SEC_NAME_MENU = 0x0001; // names from the frame's current menu
 constexpr WORD SEC_NAME_DESCRIPTION = 0x0002; // descriptions from the prompt strings
 
 class TOOLKIT_API SECCommandList : public CObject {
