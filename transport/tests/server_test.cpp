@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <wrel/server.h>
 
+#include <filesystem>
+#include <halmek/keyed.h>
 #include <string>
 #include <thread>
+#include <vector>
+#include <win32/sync.h>
 #include <wrel/operator.h>
 
 #include "daemons/process.h"
@@ -323,6 +327,34 @@ TEST_F(ServerBlockTest, ReplyLimitIsTheOptionUnlessTheClientTakesLess)
         ASSERT_EQ(WRELServerSendBufsize(server_, &size), 0);
         EXPECT_EQ(size, c.limit);
     }
+}
+
+std::vector<std::string> SharedMemoryNamesStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix))
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST(TestTree, StopsItsPersistenceServerAndLeavesNoKernelObjects)
+{
+    std::string prefix;
+    {
+        wreltest::TempDir dir;
+        dir.Environment().Set("VOG_PERSIST_SERVER", WREL_TEST_PERSIST);
+        dir.Environment().Set("WREL_TEST_OWNER", std::to_string(getpid()));
+        prefix = "vogk." + win32::KernelNamespace() + ".";
+        void* event = EventCreate(3);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(EventClose(event), 1);
+        // The server keeps the event and its own objects while it runs.
+        EXPECT_FALSE(SharedMemoryNamesStartingWith(prefix).empty());
+    }
+    EXPECT_EQ(SharedMemoryNamesStartingWith(prefix), std::vector<std::string>{});
 }
 
 } // namespace
