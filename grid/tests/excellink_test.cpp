@@ -267,8 +267,10 @@ TEST_F(ExcelLink, AWorkbookFileThatCannotBeWrittenIsToldWithTheNextChangeAndTheL
     prompts.AnswerMessageBox(IDOK);
     Put("A03", "1");
     ASSERT_TRUE(Until([&] { return Shown(grid_)[3] != Shown(grid_)[2]; }));
-    // The second in which the write falls due passes.
-    const ULONGLONG due = clock_->Now() + 1100;
+    // The second in which the write falls due passes, and the loop runs on
+    // for half a second more, so the timed write has been tried (and has
+    // failed) however late the loop came to its timer.
+    const ULONGLONG due = clock_->Now() + 1600;
     ASSERT_TRUE(Until([&] { return clock_->Now() >= due; }));
     EXPECT_TRUE(prompts.Calls().empty());
     // The write that failed comes with the next change of a row.
