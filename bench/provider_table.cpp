@@ -156,11 +156,15 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     Load load;
     ReleaseFreePages();
     const int64_t heapBefore = HeapInUse();
+    const auto pooledBefore = static_cast<int64_t>(AsnType::PooledFreeBytes());
     const auto begin = Clock::now();
     if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK || FAILED(mgr.Connect()))
         return load;
     load.seconds = Seconds(begin);
-    load.heapGrowth = HeapInUse() - heapBefore;
+    // The protocol values' pools keep what earlier loads gave back and cut
+    // more than they hand out: only the blocks taken from them count.
+    const auto pooledTaken = pooledBefore - static_cast<int64_t>(AsnType::PooledFreeBytes());
+    load.heapGrowth = HeapInUse() - heapBefore + pooledTaken;
     auto* meta = static_cast<vogprovider::CDataTableMeta*>(mgr.FindTable(kTable));
     load.table = meta ? meta->SharedTable() : nullptr;
     load.ok = load.table && load.table->GetRowCount() == setup.HostRows();

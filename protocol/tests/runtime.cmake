@@ -11,7 +11,8 @@ list(APPEND VOGMSG_TESTS
   runtime_codes_test.cpp
   runtime_hostile_test.cpp
   runtime_convert_test.cpp
-  runtime_digest_test.cpp)
+  runtime_digest_test.cpp
+  runtime_pool_test.cpp)
 
 # The decoders' fuzz targets.
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz/CMakeLists.txt)

@@ -11,7 +11,9 @@
 #include <vogmsg/asndesc.h>
 #include <vogmsg/vogmsg_export.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <ostream>
 
 class VOGMSG_API AsnType {
@@ -34,6 +36,18 @@ public:
     const char* _typename() const;
 
     static const AsnTypeDesc _desc;
+
+    // Values are many and small: they come from the runtime's pools of
+    // blocks of one size rather than one by one from the heap.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* value) noexcept;
+    static void operator delete(void* value, const std::nothrow_t&) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+    // The bytes of the pools' blocks that are free for reuse: those shared
+    // by every thread and the calling thread's own.
+    static std::size_t PooledFreeBytes();
 };
 
 VOGMSG_API std::ostream& operator<<(std::ostream& os, const AsnType& v);

@@ -1,0 +1,291 @@
+// Where protocol values live. A decoded record is some forty small values,
+// each its own allocation, and a table keeps hundreds of thousands of
+// records; the general heap spends more on finding room for each value, and
+// on the header and rounding it adds to it, than the decoding itself. Values
+// come instead from chunks carved into blocks of one size, each chunk aligned
+// to its size so that a value's chunk, and with it its size, is found from
+// its address alone; a thread takes and gives back blocks on its own lists
+// without a lock. Blocks that a thread holds when it ends, and every block
+// given back after that, go to lists shared under a lock, from which any
+// thread refills.
+#include <vogmsg/asntype.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VOG_ASN_POOL 0
+#else
+#define VOG_ASN_POOL 1
+#endif
+
+#if VOG_ASN_POOL
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+// Blocks of a multiple of eight bytes: a value whose size is a multiple of
+// sixteen then sits on a sixteen-byte boundary, as its type may need.
+constexpr size_t kGrain = 8;
+constexpr size_t kLargest = 4096;
+constexpr size_t kClasses = kLargest / kGrain;
+// Keeps the first block of a chunk on a sixteen-byte boundary.
+constexpr size_t kHead = 64;
+
+struct ChunkHead {
+    // The size of the chunk's blocks; 0 for a chunk of one larger value.
+    size_t blockSize;
+    // Where a larger value's allocation starts.
+    void* base;
+};
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+char* AlignUp(char* p, size_t alignment)
+{
+    return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~(uintptr_t{alignment} - 1));
+}
+
+ChunkHead* HeadOf(void* value)
+{
+    return reinterpret_cast<ChunkHead*>(reinterpret_cast<uintptr_t>(value) & ~(uintptr_t{kChunk} - 1));
+}
+
+// Chunks are cut from regions of many, so that aligning costs the heap at
+// most one chunk per region.
+constexpr size_t kRegion = 16 * kChunk;
+
+// The lists shared by every thread, the region chunks are cut from, and the
+// bytes free in both.
+struct Shared {
+    std::mutex lock;
+    FreeBlock* free[kClasses] = {};
+    char* region = nullptr;
+    char* regionEnd = nullptr;
+    size_t freeBytes = 0;
+};
+
+// Never destroyed: values are given back until the process has ended.
+Shared& SharedLists()
+{
+    static Shared* shared = new Shared;
+    return *shared;
+}
+
+char* NewChunk()
+{
+    Shared& shared = SharedLists();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    if (!shared.region || shared.regionEnd - shared.region < static_cast<std::ptrdiff_t>(kChunk)) {
+        // Regions live as long as the process: their chunks go round.
+        char* block = static_cast<char*>(std::malloc(kRegion + kChunk));
+        if (!block)
+            return nullptr;
+        shared.region = AlignUp(block, kChunk);
+        shared.regionEnd = shared.region + kRegion;
+        shared.freeBytes += kRegion;
+    }
+    char* chunk = shared.region;
+    shared.region += kChunk;
+    shared.freeBytes -= kChunk;
+    return chunk;
+}
+
+// A thread's own lists: plain data, so that they can be read until the
+// thread is gone, after their hand-over too.
+struct Lists {
+    FreeBlock* free[kClasses];
+    // The part of each class's newest chunk not yet carved.
+    char* carve[kClasses];
+    char* carveEnd[kClasses];
+    bool hooked;
+    bool retired;
+};
+
+thread_local Lists tLists;
+
+void Retire();
+
+// Hands the thread's blocks over when the thread ends.
+struct RetireHook {
+    ~RetireHook() { Retire(); }
+};
+
+void Hook()
+{
+    static thread_local RetireHook hook;
+    (void)hook;
+    tLists.hooked = true;
+}
+
+void Retire()
+{
+    Lists& lists = tLists;
+    Shared& shared = SharedLists();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    for (size_t c = 0; c < kClasses; ++c) {
+        const size_t size = (c + 1) * kGrain;
+        while (FreeBlock* block = lists.free[c]) {
+            lists.free[c] = block->next;
+            block->next = shared.free[c];
+            shared.free[c] = block;
+            shared.freeBytes += size;
+        }
+        for (char* p = lists.carve[c]; p && p + size <= lists.carveEnd[c]; p += size) {
+            auto* block = reinterpret_cast<FreeBlock*>(p);
+            block->next = shared.free[c];
+            shared.free[c] = block;
+            shared.freeBytes += size;
+        }
+        lists.carve[c] = lists.carveEnd[c] = nullptr;
+    }
+    lists.retired = true;
+}
+
+void GiveShared(void* value, size_t c)
+{
+    Shared& shared = SharedLists();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    auto* block = static_cast<FreeBlock*>(value);
+    block->next = shared.free[c];
+    shared.free[c] = block;
+    shared.freeBytes += (c + 1) * kGrain;
+}
+
+void* TakeShared(size_t c)
+{
+    Shared& shared = SharedLists();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    FreeBlock* block = shared.free[c];
+    if (block) {
+        shared.free[c] = block->next;
+        shared.freeBytes -= (c + 1) * kGrain;
+    }
+    return block;
+}
+
+// A block when the thread's list of the class is empty.
+void* Refill(size_t c)
+{
+    Lists& lists = tLists;
+    const size_t size = (c + 1) * kGrain;
+    if (lists.retired)
+        return TakeShared(c);
+    if (!lists.hooked)
+        Hook();
+    if (lists.carve[c] && lists.carve[c] + size <= lists.carveEnd[c]) {
+        void* block = lists.carve[c];
+        lists.carve[c] += size;
+        return block;
+    }
+    if (void* block = TakeShared(c))
+        return block;
+    char* chunk = NewChunk();
+    if (!chunk)
+        return nullptr;
+    reinterpret_cast<ChunkHead*>(chunk)->blockSize = size;
+    lists.carve[c] = chunk + kHead + size;
+    lists.carveEnd[c] = chunk + kChunk;
+    return chunk + kHead;
+}
+
+void* Allocate(size_t size) noexcept
+{
+    if (size > kLargest) {
+        // Rare: a value of its own, on a chunk boundary inside its allocation.
+        char* base = static_cast<char*>(std::malloc(kChunk + kHead + size));
+        if (!base)
+            return nullptr;
+        char* chunk = AlignUp(base, kChunk);
+        auto* head = reinterpret_cast<ChunkHead*>(chunk);
+        head->blockSize = 0;
+        head->base = base;
+        return chunk + kHead;
+    }
+    const size_t c = ClassOf(size ? size : 1);
+    Lists& lists = tLists;
+    if (FreeBlock* block = lists.free[c]) {
+        lists.free[c] = block->next;
+        return block;
+    }
+    return Refill(c);
+}
+
+void Free(void* value) noexcept
+{
+    if (!value)
+        return;
+    ChunkHead* head = HeadOf(value);
+    if (head->blockSize == 0) {
+        std::free(head->base);
+        return;
+    }
+    const size_t c = ClassOf(head->blockSize);
+    Lists& lists = tLists;
+    if (lists.retired) {
+        GiveShared(value, c);
+        return;
+    }
+    // A thread that only gives blocks back must hand them over too.
+    if (!lists.hooked)
+        Hook();
+    auto* block = static_cast<FreeBlock*>(value);
+    block->next = lists.free[c];
+    lists.free[c] = block;
+}
+
+} // namespace
+
+void* AsnType::operator new(std::size_t size)
+{
+    if (void* value = Allocate(size))
+        return value;
+    throw std::bad_alloc();
+}
+
+void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+
+void AsnType::operator delete(void* value) noexcept { Free(value); }
+
+void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { Free(value); }
+
+size_t AsnType::PooledFreeBytes()
+{
+    Shared& shared = SharedLists();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    size_t bytes = shared.freeBytes;
+    const Lists& lists = tLists;
+    if (!lists.retired)
+        for (size_t c = 0; c < kClasses; ++c) {
+            const size_t size = (c + 1) * kGrain;
+            for (const FreeBlock* b = lists.free[c]; b; b = b->next)
+                bytes += size;
+            if (lists.carve[c])
+                bytes += static_cast<size_t>(lists.carveEnd[c] - lists.carve[c]) / size * size;
+        }
+    return bytes;
+}
+
+#else
+
+// The sanitizers watch every value's own allocation.
+void* AsnType::operator new(std::size_t size) { return ::operator new(size); }
+
+void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ::operator new(size, std::nothrow);
+}
+
+void AsnType::operator delete(void* value) noexcept { ::operator delete(value); }
+
+void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { ::operator delete(value); }
+
+size_t AsnType::PooledFreeBytes() { return 0; }
+
+#endif
