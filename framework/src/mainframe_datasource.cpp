@@ -5,6 +5,7 @@
 #include <mxe/confirm.h>
 #include <mxe/dbview.h>
 #include <mxe/mainframe.h>
+#include <mxe/shortcuts.h>
 
 #include <gridkit/model/properties.h>
 #include <gridkit/model/stylesmap.h>
@@ -36,7 +37,11 @@ void CMXEMainFrame::DoDatasourceOpen()
     CFlashRowList::m_dwTimeout = 1000 * seconds;
     if (CGXProperties* properties = GetGridProperties())
         properties->ReadProfile();
-    // The user's keyboard shortcuts join here once they land (issue #53).
+    CShortcutTable shortcuts;
+    shortcuts.Load();
+    shortcuts.DropWithoutAccess();
+    for (HMENU menu : m_menuTable.GetMenus())
+        shortcuts.WriteShortcutsToMenu(menu, TRUE);
     OpenDockState();
 }
 

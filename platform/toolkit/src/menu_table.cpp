@@ -54,3 +54,11 @@ BOOL SECActivateMenu(CFrameWnd& frame, const SECMenuTable& table, UINT id)
     HMENU menu = table.Find(id);
     return menu != nullptr && frame.SetMenu(CMenu::FromHandle(menu));
 }
+
+std::vector<HMENU> SECMenuTable::GetMenus() const
+{
+    std::vector<HMENU> menus;
+    for (const auto& [id, entry] : m_menus)
+        menus.push_back(entry.menu);
+    return menus;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mfc/menu.h>
 #include <toolkit/toolkit_export.h>
+#include <vector>
 
 class TOOLKIT_API SECMenuTable {
 public:
@@ -26,6 +27,8 @@ public:
     HMENU Find(UINT id) const;
     // The id of the menu, 0 when the table lacks it.
     UINT FindId(HMENU menu) const;
+    // Every menu of the table, in the order of their ids.
+    std::vector<HMENU> GetMenus() const;
 
 private:
     struct Entry {
