@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         MxeFixture::SetUp();
-        ASSERT_TRUE(Start({"/super"}));
+        ASSERT_TRUE(StartLoggedOut({"/super"}));
     }
 
     static bool KeyExists(HKEY root, const std::string& path)
@@ -48,6 +48,9 @@ TEST_F(Commands, PageSetupAndHeaderFooterEditCopiesAndStoreThemOnOk)
     CSharedGrid::m_pGXSharedProperties = &properties;
     CSharedGrid::m_pGXSharedStylesMap = &styles;
     const std::string stored = "Software\\Marrowfield\\MXE Test\\Properties";
+    // The log-in start-up posted ended as a log-out, which stores the shared
+    // properties; the cases begin with none stored.
+    RegDeleteTree(HKEY_CURRENT_USER, stored.c_str());
     struct Case {
         UINT command;
         UINT dialog;

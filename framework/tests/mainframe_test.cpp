@@ -68,14 +68,8 @@ protected:
             frame->refuseDockedWindows = refuseDockedWindows_;
             return frame;
         };
-        if (startNow_) {
-            // The log-in that start-up posts is cancelled and handled here, so
-            // that no later pass of the loop asks for a data source.
-            app_->cancelLogin = true;
-            ASSERT_TRUE(Start());
-            ASSERT_TRUE(PumpUntil([this] { return app_->closes > 0; }));
-            app_->cancelLogin = false;
-        }
+        if (startNow_)
+            ASSERT_TRUE(StartLoggedOut());
     }
 
     CProgramFrame& Frame() const { return *dynamic_cast<CProgramFrame*>(GetMainFrame()); }

@@ -74,7 +74,7 @@ void MxeFixture::TearDown()
 void StartedApp::SetUp()
 {
     MxeFixture::SetUp();
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartLoggedOut());
 }
 
 void StartedApp::TearDown()
@@ -94,6 +94,17 @@ BOOL MxeFixture::Start(std::vector<CString> arguments)
     arguments.insert(arguments.begin(), "/nologo");
     app_->SetCommandLineArguments(std::move(arguments));
     return app_->InitInstance();
+}
+
+BOOL MxeFixture::StartLoggedOut(std::vector<CString> arguments)
+{
+    app_->cancelLogin = true;
+    const int closes = app_->closes;
+    BOOL started = Start(std::move(arguments));
+    if (started && app_->m_pMainWnd)
+        started = PumpUntil([&] { return app_->closes > closes; });
+    app_->cancelLogin = false;
+    return started;
 }
 
 void MxeFixture::Command(UINT id)
@@ -116,7 +127,7 @@ void MxeFixture::UseLanguage(LANGID language) { ASSERT_TRUE(vogtesting::UseLangu
 void MxeFixture::StartLoggedIn()
 {
     app_->initString = ConnectionText();
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartLoggedOut());
     Command(ID_DATASOURCE_OPEN);
     ASSERT_TRUE(app_->Connected());
 }

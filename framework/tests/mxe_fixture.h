@@ -116,6 +116,10 @@ protected:
     std::string ConnectionText(const std::string& user = "TRADER1") const;
     // Starts the application with the arguments; its InitInstance's answer.
     BOOL Start(std::vector<CString> arguments = {});
+    // Starts it as Start does and lets the log-in that start-up posts end
+    // as a cancelled one, so that no later pass of a test's loop meets a
+    // log-in (and its Data Links prompt) the test did not ask for.
+    BOOL StartLoggedOut(std::vector<CString> arguments = {});
     // Starts the application and logs in as TRADER1 through the log-in
     // command.
     void StartLoggedIn();
