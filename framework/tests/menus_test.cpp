@@ -240,6 +240,15 @@ TEST_F(Menus, TheTablesLoadAMenuOnceAndAnAbsentMenuHasNoBit)
     const size_t menus = frame.m_menuMap.size();
     EXPECT_EQ(frame.FindMenuMap(999, FALSE), kAbsent);
     EXPECT_EQ(frame.m_menuMap.size(), menus) << "asking adds nothing";
+    // Every bit taken, a further menu gets none rather than a bit past the
+    // end of the type.
+    for (UINT id = 3000; frame.m_menuMap.size() < 64; ++id)
+        EXPECT_NE(frame.FindMenuMap(id, TRUE), 0u);
+    EXPECT_EQ(frame.FindMenuMap(3000, FALSE), SECMenuBits{1} << menus);
+    EXPECT_EQ(frame.m_menuMap.back().m_menuBit, SECMenuBits{1} << 63);
+    EXPECT_EQ(frame.FindMenuMap(4000, TRUE), 0u);
+    EXPECT_EQ(frame.m_menuMap.size(), 64u);
+    EXPECT_EQ(frame.FindMenuMap(4000, FALSE), kAbsent);
 
     CMenu other;
     ASSERT_TRUE(other.CreateMenu());
