@@ -64,7 +64,10 @@ void CContextLink::InitializeLinking(CString name)
     std::vector<CContextLink*>& links = Registry();
     if (std::any_of(links.begin(), links.end(), [&](const CContextLink* link) { return link->m_strName == name; }))
         return;
-    links.push_back(this);
+    // A window registers again whenever its title changes (a view renamed by
+    // the user); it keeps its one entry and is found under its new name.
+    if (std::find(links.begin(), links.end(), this) == links.end())
+        links.push_back(this);
     m_strName = name;
     m_bLinked = TRUE;
 }

@@ -104,6 +104,20 @@ TEST_F(ContextLinks, RegistryNamesTargetsAndSources)
              auto other = Registered("orders");
              EXPECT_EQ(RegistryNames(), (Names{"Orders", "orders"})) << "names are compared with their case";
          }},
+        {"a registered link called again under a new name keeps one entry and takes the name",
+         [] {
+             auto renamed = Registered("Firms");
+             auto other = Registered("Users");
+             renamed->InitializeLinking("Members");
+             EXPECT_EQ(RegistryNames(), (Names{"Members", "Users"}));
+             renamed->InitializeLinking("Users");
+             EXPECT_EQ(RegistryNames(), (Names{"Members", "Users"})) << "a taken name leaves it as it was";
+             other->AddLinkTarget("Members");
+             EXPECT_EQ(renamed->Sources(), (Names{"Users"}));
+             renamed->RemoveFromLinking();
+             renamed->InitializeLinking("Members");
+             EXPECT_EQ(RegistryNames(), (Names{"Users", "Members"})) << "out of the registry, it joins again";
+         }},
         {"destroying a source refreshes the others and leaves their sources",
          [] {
              auto target = Registered("Trades");

@@ -84,6 +84,18 @@ TEST_F(ViewTitle, TheCountIsNoPartOfTheLinkName)
     EXPECT_EQ(view->GetName(), "Firms");
 }
 
+// A view renamed by the user keeps its one link, under its new name.
+TEST_F(ViewTitle, ARenamedViewKeepsOneLink)
+{
+    CTableView* view = OpenView("VogFirmRep", "Firms");
+    ASSERT_NE(view, nullptr);
+    const int links = CContextLink::GetLinkCount();
+    SetTitle(*view, "Members", FALSE);
+    view->GetDocument()->UpdateAllViews(nullptr);
+    EXPECT_EQ(CContextLink::GetLinkCount(), links);
+    EXPECT_EQ(view->GetName(), "Members");
+}
+
 // What the title dialog offers and what it leaves, by the title before it
 // and the answers given; the count is shown before each case unless the
 // case says otherwise.

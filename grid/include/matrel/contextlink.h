@@ -46,7 +46,8 @@ public:
     static CClipBoardOb& GetGlobalClipBoardOb();
 
     // Registers the link under name, unless a registered link bears it
-    // already: then this link stays as it was, unregistered.
+    // already: then this link stays as it was. A link in the registry keeps
+    // its one entry and takes the new name.
     void InitializeLinking(CString name);
     CString GetName() const;
 
