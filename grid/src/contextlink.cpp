@@ -174,7 +174,12 @@ BOOL CContextLink::LoadLinkWorkspaceInfo(SECPersistentTreeNode* node)
         SECPersistentTreeNode* entry = filterLink->FindChildNode(name);
         if (entry == nullptr)
             break;
-        AddLinkTarget(entry->GetStringValue("Link", ""));
+        // The same stored targets can reach a window more than once (every
+        // frame on a document loads all of its views), and a name listed
+        // twice would be told every row twice.
+        const CString target = entry->GetStringValue("Link", "");
+        if (!Contains(m_targets, target))
+            AddLinkTarget(target);
     }
     return TRUE;
 }

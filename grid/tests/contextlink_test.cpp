@@ -260,7 +260,9 @@ TEST_F(ContextLinks, TargetsAreStoredInTheWorkspaceTree)
     TestLink loaded;
     loaded.AddLinkTarget("Kept");
     EXPECT_TRUE(loaded.LoadLinkWorkspaceInfo(root));
-    EXPECT_EQ(loaded.Targets(), (Names{"Kept", "Trades", "", "Trades", "Quotes"})) << "appended, in order";
+    EXPECT_EQ(loaded.Targets(), (Names{"Kept", "Trades", "", "Quotes"})) << "appended, in order, each once";
+    EXPECT_TRUE(loaded.LoadLinkWorkspaceInfo(root));
+    EXPECT_EQ(loaded.Targets(), (Names{"Kept", "Trades", "", "Quotes"})) << "loading again adds nothing";
 
     // A gap in the numbers ends the list; a missing text is an empty name.
     SECPersistentTreeNode* gapped = factory.CreateNode("Gapped");

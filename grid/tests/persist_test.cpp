@@ -152,6 +152,9 @@ TEST_F(GridWorkspaces, AWorkspaceComesBackWholeInANewGrid)
     EXPECT_EQ(target_.Alert()->m_nDisplayType, 2);
     CFieldColorFilter rules;
     EXPECT_GE(target_.GetFieldColorFilters().Find(static_cast<WORD>(type), rules), 0);
+
+    ASSERT_TRUE(target_.LoadWorkspaceInfo(root));
+    EXPECT_EQ(target_.GetLinkTargetCount(), 1) << "the workspace loaded again lists its target once";
 }
 
 TEST_F(GridWorkspaces, WidthsKeepTheirSizeInCharactersUnderAnotherFont)

@@ -72,7 +72,8 @@ public:
     BOOL IsPossibleTarget(int i);
 
     BOOL SaveLinkWorkspaceInfo(SECPersistentTreeNode* node, SECPTNFactory* factory);
-    // Appends the stored targets, up to the first missing number.
+    // Appends the stored targets, up to the first missing number, that the
+    // link does not target already.
     BOOL LoadLinkWorkspaceInfo(SECPersistentTreeNode* node);
 
 protected:
