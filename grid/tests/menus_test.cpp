@@ -101,10 +101,12 @@ TEST_F(GridMenus, ARightClickSelectsWhereItFallsAndShowsTheMenuOfWhatItHit)
         Click(c.row, c.col, Qt::RightButton);
         EXPECT_EQ(Selection(), c.after);
         EXPECT_EQ(menus, c.menu == none ? 0 : 1);
-        if (c.menu == grid)
+        if (c.menu == grid) {
             EXPECT_EQ(firstItem, ID_GRID_QUICKFILTER) << "the grid menu";
-        if (c.menu == column)
+        }
+        if (c.menu == column) {
             EXPECT_EQ(firstItem, ID_GRID_COL_SORTASCENDING) << "the column menu";
+        }
     }
     // Outside every cell nothing shows.
     menus = 0;

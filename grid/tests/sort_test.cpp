@@ -195,9 +195,11 @@ TEST_F(SortGrid, HeaderClicksSortByOneColumnAndToggleIt)
         EXPECT_EQ(Keys(), (std::vector<std::pair<short, DWORD>>{{Field(step.key.column), step.key.descending}}));
         EXPECT_EQ(Shown(), Expected({step.key}));
         EXPECT_EQ(ArrowOf(step.col), step.key.descending ? Arrow::down : Arrow::up);
-        for (ROWCOL other : {id, clearing, type})
-            if (other != step.col)
+        for (ROWCOL other : {id, clearing, type}) {
+            if (other != step.col) {
                 EXPECT_EQ(ArrowOf(other), Arrow::none) << other;
+            }
+        }
     }
     ASSERT_TRUE(ProcessUntil([&] { return grid_.GetDirtyRegion().IsEmpty(); }));
     vogtesting::gui::WriteScreenshot(*frame_, "matrel_sort_header");
