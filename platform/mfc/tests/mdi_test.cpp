@@ -1,6 +1,7 @@
 // An MDI application made in the test: two document templates, a main
 // frame with a menu, toolbar, status bar and accelerators.
 #include <vogtesting/gui.h>
+#include <vogtesting/temp_roots.h>
 
 #include <QCoreApplication>
 
@@ -239,6 +240,9 @@ public:
 IMPLEMENT_DYNCREATE(CSplitFrame, CMDIChildWnd)
 
 struct Mdi : testing::Test {
+    // The profile (its recent file list among it) is each test's own, and
+    // goes with it.
+    vogtesting::TempRoots roots{"mdi-test"};
     CDeskApp app;
     CScriptedServices script;
     std::unique_ptr<CScopedServices> scope;
