@@ -5,6 +5,7 @@
 #include <mxe/confirm.h>
 #include <mxe/dbview.h>
 #include <mxe/mainframe.h>
+#include <mxe/procparamsdlg.h>
 #include <mxe/shortcuts.h>
 
 #include <gridkit/model/properties.h>
@@ -116,9 +117,13 @@ CDocument* CMXEMainFrame::OpenTableDocument(const char* table)
     return app ? app->OpenDocumentName(table) : nullptr;
 }
 
-// The parameters dialog comes with the Navigate window (issue #51); until
-// then a procedure without known parameters opens nothing.
-CDocument* CMXEMainFrame::OpenProcedureDocument(const char*) { return nullptr; }
+CDocument* CMXEMainFrame::OpenProcedureDocument(const char* procedure)
+{
+    CProcParamsDlg dialog(procedure, this);
+    if (dialog.DoModal() != IDOK)
+        return nullptr;
+    return OpenWithParameters(procedure, dialog.m_fields, dialog.m_values);
+}
 
 CDocument* CMXEMainFrame::OpenProcedureDocument(const char* procedure, CStringArray& fields, CStringArray& values)
 {

@@ -84,6 +84,8 @@ std::string RegisterResources()
         return "dialog " + std::to_string(IDD_MXE_ABOUTBOX);
     if (std::string failed = RegisterFrameResources(); !failed.empty())
         return failed;
+    if (std::string failed = RegisterDockedResources(); !failed.empty())
+        return failed;
     std::string failed = RegisterOptionsResources();
     return failed.empty() ? RegisterFormResources() : failed;
 }

@@ -27,5 +27,7 @@ std::string RegisterOptionsResources();
 std::string RegisterFormResources();
 // The same for the main frame's strings and its menu after log-in.
 std::string RegisterFrameResources();
+// The Navigate and Output windows' dialog, icons and menu.
+std::string RegisterDockedResources();
 
 } // namespace mxe::detail

@@ -165,8 +165,9 @@ void CProcedureArray::Fill(ATL::CSession& session)
         std::vector<CComVariant> restrictions(3);
         restrictions[2] = CComVariant(procedure.m_strName.GetString());
         ReadSchema(session, DBSCHEMA_PROCEDURE_PARAMETERS, restrictions,
-                   {{u"PARAMETER_NAME", DBTYPE_STR}, {u"ORDINAL_POSITION", DBTYPE_UI4}}, [&procedure](const Row& row) {
-                       procedure.m_params.push_back({row.texts[0], row.numbers[1]});
+                   {{u"PARAMETER_NAME", DBTYPE_STR}, {u"ORDINAL_POSITION", DBTYPE_UI4}, {u"DESCRIPTION", DBTYPE_STR}},
+                   [&procedure](const Row& row) {
+                       procedure.m_params.push_back({row.texts[0], row.numbers[1], row.texts[2]});
                    });
         push_back(procedure);
     }

@@ -17,4 +17,15 @@ std::string CutToBytes(std::string_view text, size_t maxBytes)
     return std::string(text.substr(0, cut));
 }
 
+std::string LastBytes(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t from = text.size() - maxBytes;
+    if (GetACP() == CP_UTF8)
+        while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            ++from;
+    return std::string(text.substr(from));
+}
+
 } // namespace mxe::detail

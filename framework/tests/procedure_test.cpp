@@ -63,7 +63,7 @@ CProcInfo Procedure(IOpenRowset* session, const char* name)
         rowset->GetData(row, accessor, &data);
         CComVariant ordinal;
         ordinal.ChangeType(VT_UI4, &data.ordinal);
-        info.m_params.push_back({oledb::AnsiFromOle(data.name).c_str(), ordinal.ulVal});
+        info.m_params.push_back({oledb::AnsiFromOle(data.name).c_str(), ordinal.ulVal, {}});
         SysFreeString(data.name);
         VariantClear(&data.ordinal);
         rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // The Navigate window: a docked bar with one tab per list of the open data
 // source (tables, views, procedures). The main frame fills it after log-in
-// and empties it at log-out.
+// and empties it at log-out; the user opens an entry with a double-click
+// or with Enter.
 #pragma once
 
 #include <MXE/MXE_export.h>
@@ -15,14 +16,29 @@
 
 class CNavigateWnd;
 
-// One list of the Navigate window.
+// The Navigate bar's own context item; the framework gives it no text and
+// no action, the program may.
+constexpr UINT ID_NAVIGATE_CONTEXT = 25006;
+
+// One list of the Navigate window. It hands the user's choice, with the
+// title of the tab that holds it, to the main frame's OnNavigate.
 class MXE_API CListTab : public CListCtrl {
     DECLARE_DYNAMIC(CListTab)
 public:
     explicit CListTab(CNavigateWnd* owner = nullptr) : m_pNavigateWnd(owner) {}
     ~CListTab() override;
 
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnDblclk(NMHDR* notify, LRESULT* result);
+    // The title of the tab that holds this list.
+    CString GetTabTitle() const;
+
     CNavigateWnd* m_pNavigateWnd;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Navigate(CString item);
 };
 
 class MXE_API CNavigateWnd : public SECControlBar {
@@ -40,13 +56,17 @@ public:
     // tab becomes the active one.
     void AddList(UINT titleId, CStringArray& names, UINT iconId);
     void ActivateTab(int index);
-    // Removes every tab and destroys its list.
+    // Removes every tab and destroys its list, then repaints the bar.
     void Clear();
 
     SECTabWnd& GetTabWnd() { return m_tabs; }
     int GetListCount() const { return static_cast<int>(m_lists.size()); }
     CListTab* GetList(int index) const;
 
+    // Ctrl+Page Down and Ctrl+Page Up step through the tabs, round.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnExtendContextMenu(CMenu* menu) override;
+    void OnPaint();
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -54,3 +74,8 @@ private:
     SECTabWnd m_tabs;
     std::vector<std::unique_ptr<CListTab>> m_lists;
 };
+
+// Ctrl+Page Down (next) and Ctrl+Page Up (previous) on the tab window,
+// wrapping at the ends; FALSE for every other key. The Navigate and Output
+// bars share it.
+MXE_API BOOL CycleTabsByKey(SECTabWnd& tabs, const MSG& msg);

@@ -6,8 +6,12 @@
 #include <MXE/MXE_export.h>
 
 #include <mfc/controls.h>
+#include <mfc/gdi.h>
 #include <toolkit/control_bar.h>
 #include <toolkit/tab_wnd.h>
+
+// The Results page's context menu, and its help identifier.
+constexpr UINT IDR_MXE_RESULTS_MENU = 260;
 
 class MXE_API COutputWnd : public SECControlBar {
     DECLARE_DYNAMIC(COutputWnd)
@@ -26,9 +30,18 @@ public:
     // The page of the active tab, null while there is none.
     CWnd* GetActiveTab() const;
 
+    // Ctrl+Page Down and Ctrl+Page Up step through the pages; Escape stays
+    // here.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Help on the bar is the active page's: its context help identifier
+    // over the platform's base of resource help identifiers.
+    LRESULT OnHelpHitTest(WPARAM, LPARAM);
+    LRESULT OnCommandHelp(WPARAM, LPARAM);
+
     DECLARE_MESSAGE_MAP()
 
 private:
+    DWORD ActivePageHelpId() const;
     SECTabWnd m_tabs;
 };
 
@@ -50,6 +63,11 @@ public:
     void OnEditClear();
     void OnUpdateEditCopy(CCmdUI* cmdUI);
     void OnUpdateNeedsText(CCmdUI* cmdUI);
+    void OnContextMenu(CWnd* wnd, CPoint point);
+    HBRUSH CtlColor(CDC* dc, UINT ctlColor);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    CBrush m_brush;
 };

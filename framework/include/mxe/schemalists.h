@@ -14,6 +14,7 @@
 struct MXE_API CProcParamInfo {
     CString m_strName;
     ULONG m_nOrdinal = 0;
+    CString m_strDescription;
 };
 
 // Every parameter of one procedure, in the order the provider gave them.

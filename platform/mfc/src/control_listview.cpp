@@ -193,7 +193,9 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (hit == nullptr)
             return -1;
-        QTreeWidgetItem* row = list->itemAt(QPoint(hit->pt.x, hit->pt.y));
+        // The point is in the list's client coordinates, which hold the
+        // header above the items, as the cursor mapped by ScreenToClient.
+        QTreeWidgetItem* row = list->itemAt(list->viewport()->mapFrom(list, QPoint(hit->pt.x, hit->pt.y)));
         hit->iItem = row ? list->indexOfTopLevelItem(row) : -1;
         hit->flags = row ? LVHT_ONITEM : LVHT_NOWHERE;
         return hit->iItem;

@@ -200,6 +200,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+BOOL SetWindowContextHelpId(HWND hwnd, DWORD id)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    if (w == nullptr)
+        return FALSE;
+    w->contextHelpId = id;
+    return TRUE;
+}
+
+DWORD GetWindowContextHelpId(HWND hwnd)
+{
+    Tables& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    Window* w = FindOrFail(t, hwnd);
+    return w ? w->contextHelpId : 0;
+}
+
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (proc == nullptr) {

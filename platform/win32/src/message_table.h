@@ -33,6 +33,7 @@ struct Window {
     bool messageOnly = false;
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;
+    DWORD contextHelpId = 0;
     LONG_PTR id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;

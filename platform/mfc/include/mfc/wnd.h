@@ -128,6 +128,10 @@ public:
     CFrameWnd* GetTopLevelFrame() const;
     BOOL IsChild(const CWnd* window) const;
 
+    // The help identifier the window gives context help; 0 when it has none.
+    BOOL SetWindowContextHelpId(DWORD id) { return ::SetWindowContextHelpId(m_hWnd, id); }
+    DWORD GetWindowContextHelpId() const { return ::GetWindowContextHelpId(m_hWnd); }
+
     void SetWindowText(LPCSTR text);
     int GetWindowText(LPSTR buffer, int size) const;
     void GetWindowText(CString& text) const;

@@ -117,6 +117,11 @@ WIN32_API LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 WIN32_API LONG GetWindowLongA(HWND hwnd, int index);
 WIN32_API LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 
+// The window's context help identifier, 0 until one is set; FALSE for a
+// window that does not exist.
+WIN32_API BOOL SetWindowContextHelpId(HWND hwnd, DWORD id);
+WIN32_API DWORD GetWindowContextHelpId(HWND hwnd);
+
 // The window's text through WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
 WIN32_API BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 WIN32_API int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
