@@ -32,8 +32,7 @@ public:
     void AddOutputPages(SECTabWnd& tabs) override
     {
         CMXEMainFrame::AddOutputPages(tabs);
-        if (!m_news.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 0, 0), &tabs,
-                           IDC_NEWS_PAGE))
+        if (!m_news.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 0, 0), &tabs, IDC_NEWS_PAGE))
             return;
         m_news.SetRawRichText(kRtf);
         tabs.AddTab(&m_news, "News");
@@ -128,9 +127,10 @@ TEST_F(Output, TheContextMenuGreysWhatCannotBeDoneInEitherLanguage)
     UseLanguage(LANG_HUNGARIAN_HU);
     const std::vector<std::string> hungarian = ContextMenu();
     UseLanguage(LANG_ENGLISH_US);
-    EXPECT_EQ(hungarian, (std::vector<std::string>{win32::WideToMultiByte(u"Kiválaszt mind") + ":e",
-                                                    win32::WideToMultiByte(u"Másol") + ":e",
-                                                    win32::WideToMultiByte(u"Törlés") + ":e"}));
+    EXPECT_EQ(
+        hungarian,
+        (std::vector<std::string>{win32::WideToMultiByte(u"Kiválaszt mind") + ":e",
+                                  win32::WideToMultiByte(u"Másol") + ":e", win32::WideToMultiByte(u"Törlés") + ":e"}));
     // Select All, then Clear, through the menu's commands.
     Results().SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
     int start = 0, end = 0;
@@ -142,7 +142,9 @@ TEST_F(Output, TheContextMenuGreysWhatCannotBeDoneInEitherLanguage)
 
 TEST_F(Output, TheResultsPageHasItsFontHelpAndColours)
 {
-    EXPECT_TRUE(PumpUntil([] { return Results().SendMessage(WM_GETFONT) == reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)); }));
+    EXPECT_TRUE(PumpUntil([] {
+        return Results().SendMessage(WM_GETFONT) == reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));
+    }));
     EXPECT_EQ(Results().GetWindowContextHelpId(), IDR_MXE_RESULTS_MENU);
     EXPECT_NE(Results().GetStyle() & ES_READONLY, 0u);
     vogtesting::gui::WriteScreenshot(*GetMainFrame(), "mxe_output_results");
