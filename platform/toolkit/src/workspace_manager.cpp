@@ -1,3 +1,5 @@
+#include "dlg_item.h"
+
 #include <toolkit/workspace_manager.h>
 
 #include "screen_fit.h"
@@ -59,13 +61,7 @@ constexpr UINT IDS_WORKSPACE_SAVE_FAILED = 30936;
 constexpr UINT IDS_WORKSPACE_DELETE_ASK = 30937;
 constexpr UINT IDS_WORKSPACE_BAD_NAME = 30938;
 
-AFX_DLGITEM Item(int id, const char* className, const char* caption, DWORD style, int row = -1, int col = -1)
-{
-    AFX_DLGITEM item{id, className, caption, style};
-    item.row = row;
-    item.col = col;
-    return item;
-}
+using sec::DlgItem;
 
 const bool registered = [] {
     for (const bool hungarian : {false, true}) {
@@ -73,23 +69,25 @@ const bool registered = [] {
         AFX_DLGTEMPLATE open{IDD_SEC_WORKSPACE_OPEN, hungarian ? "Munkaterület megnyitása" : "Open Workspace", 0, {}};
         open.language = language;
         open.items.push_back(
-            Item(IDC_STATIC, "Static", hungarian ? "Mentett munkaterületek:" : "Saved workspaces:", 0, 0, 0));
-        AFX_DLGITEM list = Item(IDC_SEC_WORKSPACE_LIST, "ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 1, 0);
+            DlgItem(IDC_STATIC, "Static", hungarian ? "Mentett munkaterületek:" : "Saved workspaces:", 0, 0, 0));
+        AFX_DLGITEM list = DlgItem(IDC_SEC_WORKSPACE_LIST, "ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 1, 0);
         list.minWidth = 220;
         open.items.push_back(list);
-        open.items.push_back(Item(IDOK, "Button", hungarian ? "&Megnyitás" : "&Open", WS_TABSTOP | BS_DEFPUSHBUTTON));
-        open.items.push_back(Item(IDC_SEC_WORKSPACE_DELETE, "Button", hungarian ? "&Törlés" : "&Delete", WS_TABSTOP));
-        open.items.push_back(Item(IDCANCEL, "Button", hungarian ? "Mégse" : "Cancel", WS_TABSTOP));
+        open.items.push_back(
+            DlgItem(IDOK, "Button", hungarian ? "&Megnyitás" : "&Open", WS_TABSTOP | BS_DEFPUSHBUTTON));
+        open.items.push_back(
+            DlgItem(IDC_SEC_WORKSPACE_DELETE, "Button", hungarian ? "&Törlés" : "&Delete", WS_TABSTOP));
+        open.items.push_back(DlgItem(IDCANCEL, "Button", hungarian ? "Mégse" : "Cancel", WS_TABSTOP));
         AfxRegisterDialogTemplate(std::move(open));
 
         AFX_DLGTEMPLATE name{IDD_SEC_WORKSPACE_NAME, hungarian ? "Munkaterület mentése" : "Save Workspace", 0, {}};
         name.language = language;
-        name.items.push_back(Item(IDC_STATIC, "Static", hungarian ? "Név:" : "Name:", 0, 0, 0));
-        AFX_DLGITEM edit = Item(IDC_SEC_WORKSPACE_NAME, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 0, 1);
+        name.items.push_back(DlgItem(IDC_STATIC, "Static", hungarian ? "Név:" : "Name:", 0, 0, 0));
+        AFX_DLGITEM edit = DlgItem(IDC_SEC_WORKSPACE_NAME, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, 0, 1);
         edit.minWidth = 200;
         name.items.push_back(edit);
-        name.items.push_back(Item(IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON));
-        name.items.push_back(Item(IDCANCEL, "Button", hungarian ? "Mégse" : "Cancel", WS_TABSTOP));
+        name.items.push_back(DlgItem(IDOK, "Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON));
+        name.items.push_back(DlgItem(IDCANCEL, "Button", hungarian ? "Mégse" : "Cancel", WS_TABSTOP));
         AfxRegisterDialogTemplate(std::move(name));
     }
     AfxRegisterStrings(

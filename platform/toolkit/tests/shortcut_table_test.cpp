@@ -7,6 +7,7 @@
 #include <vogtesting/gui.h>
 
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mfc/app.h>
 #include <mfc/frame.h>
@@ -175,6 +176,38 @@ TEST_F(Shortcuts, TheCommandListNamesCommandsByMenuPath)
     ASSERT_EQ(unnamed.GetSize(), 2);
     EXPECT_EQ(unnamed.GetAt(0).m_nID, ID_COPY);
     EXPECT_TRUE(unnamed.GetAt(0).m_strName.IsEmpty());
+}
+
+TEST_F(Shortcuts, TheAssignDialogTakesTheCombinationPressedAndNamesItsCommand)
+{
+    SECCommandList commands;
+    commands.Build();
+    SECShortcutTable table;
+    SECAssignKeyDlg dialog(&commands, &table, frame);
+    ASSERT_TRUE(dialog.Create(SECAssignKeyDlg::IDD, frame));
+    dialog.ShowWindow(SW_SHOW);
+    CWnd* key = dialog.GetDlgItem(SECAssignKeyDlg::IDC_KEY);
+    CWnd* assigned = dialog.GetDlgItem(SECAssignKeyDlg::IDC_ASSIGNED);
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(assigned, nullptr);
+    auto text = [](CWnd* window) {
+        CString shown;
+        window->GetWindowText(shown);
+        return shown;
+    };
+
+    QTest::keyClick(key->GetWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(dialog.GetKeyCode(), 0x0200u | 'C');
+    EXPECT_EQ(text(key), "Ctrl+C");
+    EXPECT_EQ(text(assigned), "Edit:Copy");
+
+    QTest::keyClick(key->GetWidget(), Qt::Key_F7, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(dialog.GetKeyCode(), 0x0500u | VK_F7);
+    EXPECT_EQ(text(key), "Shift+Alt+F7");
+    EXPECT_EQ(text(assigned), "(unassigned)");
+    const auto shot = vogtesting::gui::WriteScreenshot(dialog, "toolkit_assign_shortcut");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    dialog.DestroyWindow();
 }
 
 } // namespace shortcut_test

@@ -5,6 +5,7 @@
 // text that follows a menu item's text after a tab.
 #pragma once
 
+#include <mfc/dialog.h>
 #include <mfc/menu.h>
 #include <mfc/object.h>
 #include <mfc/resource.h>
@@ -75,4 +76,33 @@ public:
 
 protected:
     std::vector<ACCEL> m_accels;
+};
+
+class SECCommandList;
+
+// The "Assign Shortcut" dialog (template 20508): the key combination pressed
+// in its key box becomes the hot-key value, and the dialog names the command
+// that combination is assigned to now.
+class TOOLKIT_API SECAssignKeyDlg : public CDialog {
+public:
+    enum { IDD = 20508, IDC_KEY = 43070, IDC_ASSIGNED = 43071 };
+
+    SECAssignKeyDlg(SECCommandList* commands, SECShortcutTable* table, CWnd* parent = nullptr);
+
+    // The combination pressed, 0 when none was.
+    DWORD GetKeyCode() const { return m_keyCode; }
+    // Takes the key message as the key box's: the combination it makes
+    // (modifiers as the thread's key state holds them); FALSE for a key
+    // that only moves the focus or ends the dialog.
+    BOOL TakeKey(UINT key);
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+private:
+    void ShowKey();
+
+    SECCommandList* m_pCommands;
+    SECShortcutTable* m_pTable;
+    DWORD m_keyCode = 0;
 };
