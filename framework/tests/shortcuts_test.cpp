@@ -150,5 +150,68 @@ TEST_F(Shortcuts, TheLogInAppliesTheShortcutsAndShowsThemInTheMenus)
     EXPECT_EQ(MenuText(ID_EDIT_COPY), "&Copy\tCtrl+C");
 }
 
+TEST_F(Shortcuts, ThePageCreatesRemovesAndResetsTheSelectedCommandsShortcuts)
+{
+    StartLoggedIn();
+    Store({{"Edit:Copy", std::to_string(kCtrlC)}});
+    Frame()->DoDatasourceOpen();
+    CCommandList commands(TRUE);
+    CShortcutTable table;
+    ASSERT_EQ(table.GetSize(), 1) << "the page starts with the shortcuts in force";
+    SECShortcutPage page(&commands, &table);
+    CPropertySheet sheet("Customize", Frame());
+    sheet.m_dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(Frame()));
+    sheet.ShowWindow(SW_SHOW);
+    auto control = [&](int id) { return vogtesting::gui::Control(page, id); };
+    auto* macros = dynamic_cast<CListBox*>(control(SECShortcutPage::IDC_MACROS));
+    auto* assigned = dynamic_cast<CListBox*>(control(SECShortcutPage::IDC_ASSIGNED));
+    ASSERT_NE(macros, nullptr);
+    ASSERT_NE(assigned, nullptr);
+    EXPECT_FALSE(control(IDOK)->IsWindowVisible());
+
+    vogtesting::gui::Click(*control(SECShortcutPage::IDC_CREATE));
+    vogtesting::gui::Click(*control(SECShortcutPage::IDC_REMOVE));
+    prompts_->AnswerMessageBox(IDCANCEL);
+    vogtesting::gui::Click(*control(SECShortcutPage::IDC_RESET_ALL));
+    const std::vector<std::string> asked{"You must select a macro before clicking Create.",
+                                         "You must select a shortcut before clicking Remove.",
+                                         "Reset All will set all shortcuts back to their defaults.  Any shortcuts "
+                                         "you have created will be forgotten.  Are you sure you want to do this?"};
+    EXPECT_EQ(MessageTexts(), asked);
+    EXPECT_EQ(prompts_->Calls()[0].type, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(table.GetSize(), 1) << "nothing changes";
+    EXPECT_FALSE(page.IsModified());
+
+    const int copy = macros->FindStringExact(-1, "Edit:Copy");
+    ASSERT_GE(copy, 0);
+    macros->SetCurSel(copy);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(SECShortcutPage::IDC_MACROS, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(macros->m_hWnd));
+    ASSERT_EQ(assigned->GetCount(), 1);
+    CString text;
+    assigned->GetText(0, text);
+    EXPECT_EQ(text, "Ctrl+C");
+
+    prompts_->AnswerDialog(SECAssignKeyDlg::IDD, [](CDialog& dialog) {
+        QTest::keyClick(dialog.GetDlgItem(SECAssignKeyDlg::IDC_KEY)->GetWidget(), Qt::Key_F9, Qt::ControlModifier);
+        return IDOK;
+    });
+    vogtesting::gui::Click(*control(SECShortcutPage::IDC_CREATE));
+    ASSERT_EQ(assigned->GetCount(), 2);
+    assigned->GetText(1, text);
+    EXPECT_EQ(text, "Ctrl+F9");
+    EXPECT_TRUE(page.IsModified());
+    vogtesting::gui::WriteScreenshot(sheet, "mxe_shortcut_keys");
+
+    assigned->SetCurSel(0);
+    vogtesting::gui::Click(*control(SECShortcutPage::IDC_REMOVE));
+    ASSERT_EQ(assigned->GetCount(), 1);
+    EXPECT_EQ(table.GetSize(), 1);
+    EXPECT_EQ(SECShortcutTable::AccelToCode(table.GetAt(0)), 0x0200u | VK_F9);
+    sheet.DestroyWindow();
+}
+
 } // namespace
 } // namespace mxe::test

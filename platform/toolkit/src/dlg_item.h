@@ -6,8 +6,7 @@
 
 namespace sec {
 
-inline AFX_DLGITEM DlgItem(int id, const char* className, const char* caption, DWORD style, int row = -1,
-                           int col = -1)
+inline AFX_DLGITEM DlgItem(int id, const char* className, const char* caption, DWORD style, int row = -1, int col = -1)
 {
     AFX_DLGITEM item{id, className, caption, style};
     item.row = row;
