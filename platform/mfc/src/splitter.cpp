@@ -22,6 +22,29 @@ QSplitter* RowSplitter(QWidget* widget, int row)
     return outer && row < outer->count() ? qobject_cast<QSplitter*>(outer->widget(row)) : nullptr;
 }
 
+// The last pane takes what the others leave, whatever its own ideal size:
+// QSplitter would share the difference among all panes by their sizes, so
+// a pane given its width would not keep it.
+QList<int> FillWithLast(const QSplitter& splitter, QList<int> sizes)
+{
+    if (sizes.isEmpty())
+        return sizes;
+    const bool horizontal = splitter.orientation() == Qt::Horizontal;
+    int rest = horizontal ? splitter.width() : splitter.height();
+    rest -= splitter.handleWidth() * static_cast<int>(sizes.size() - 1);
+    for (qsizetype i = 0; i + 1 < sizes.size(); ++i)
+        rest -= sizes[i];
+    sizes.back() = std::max(rest, 0);
+    return sizes;
+}
+
+// As the splitter grows or shrinks, the last pane alone changes.
+void StretchLast(QSplitter& splitter)
+{
+    for (int i = 0; i < splitter.count(); ++i)
+        splitter.setStretchFactor(i, i + 1 == splitter.count() ? 1 : 0);
+}
+
 CSplitterWnd* OwnerOf(QSplitter* splitter)
 {
     HWND hwnd = afx::HwndOfWidget(splitter);
@@ -280,11 +303,13 @@ void CSplitterWnd::RecalcLayout()
     if (outer == nullptr)
         return;
     QList<int> rows(m_idealRows.begin(), m_idealRows.end());
-    outer->setSizes(rows);
+    StretchLast(*outer);
+    outer->setSizes(FillWithLast(*outer, rows));
     QList<int> columns(m_idealColumns.begin(), m_idealColumns.end());
     for (int r = 0; r < m_rows; ++r)
         if (QSplitter* line = RowSplitter(outer, r)) {
-            line->setSizes(columns);
+            StretchLast(*line);
+            line->setSizes(FillWithLast(*line, columns));
             for (int c = 0; c < line->count() && c < m_columns; ++c)
                 line->widget(c)->setMinimumWidth(m_minColumns[static_cast<size_t>(c)]);
         }
