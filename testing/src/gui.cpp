@@ -17,8 +17,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -267,6 +270,24 @@ int PdfPageCount(const std::string& path)
     std::regex page("/Type\\s*/Page[^s]");
     return static_cast<int>(
         std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+void DragSplitterBar(QSplitter* splitter, int bar, int delta)
+{
+    QSplitterHandle* handle = splitter ? splitter->handle(bar + 1) : nullptr;
+    ASSERT_NE(handle, nullptr);
+    QPoint local = handle->rect().center();
+    QPoint moved = splitter->orientation() == Qt::Horizontal ? local + QPoint(delta, 0) : local + QPoint(0, delta);
+    // Where the handle was when pressed: it moves under the mouse.
+    const QPoint origin = handle->mapToGlobal(QPoint(0, 0));
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, origin + at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, local, Qt::LeftButton);
+    send(QEvent::MouseMove, (local + moved) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, moved, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, moved, Qt::NoButton);
 }
 
 } // namespace vogtesting::gui

@@ -47,25 +47,7 @@ public:
     }
 };
 
-// Presses the bar's handle, moves it by delta along the splitter and lets go,
-// as the mouse does.
-void DragBar(QSplitter* splitter, int bar, int delta)
-{
-    QSplitterHandle* handle = splitter->handle(bar + 1);
-    ASSERT_NE(handle, nullptr);
-    QPoint local = handle->rect().center();
-    QPoint moved = splitter->orientation() == Qt::Horizontal ? local + QPoint(delta, 0) : local + QPoint(0, delta);
-    // Where the handle was when pressed: it moves under the mouse.
-    const QPoint origin = handle->mapToGlobal(QPoint(0, 0));
-    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, origin + at, Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(handle, &event);
-    };
-    send(QEvent::MouseButtonPress, local, Qt::LeftButton);
-    send(QEvent::MouseMove, (local + moved) / 2, Qt::LeftButton);
-    send(QEvent::MouseMove, moved, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, moved, Qt::NoButton);
-}
+using vogtesting::gui::DragSplitterBar;
 
 struct Split : testing::Test {
     CWnd host;
@@ -101,7 +83,7 @@ TEST_F(Split, ADraggedBarTracksThroughTheHooksAndSizesThePanes)
 {
     ASSERT_NE(Columns(0), nullptr);
     const int before = Column(0);
-    DragBar(Columns(0), 0, 40);
+    DragSplitterBar(Columns(0), 0, 40);
     ASSERT_EQ(split.log.size(), 3u);
     EXPECT_EQ(split.log[0], "start 201") << "the bar right of column 0";
     EXPECT_EQ(split.log[1], "stop accepted");
@@ -112,7 +94,7 @@ TEST_F(Split, ADraggedBarTracksThroughTheHooksAndSizesThePanes)
 
     split.log.clear();
     int rowBefore = Rows()->sizes().value(0);
-    DragBar(Rows(), 0, -30);
+    DragSplitterBar(Rows(), 0, -30);
     ASSERT_EQ(split.log.size(), 3u);
     EXPECT_EQ(split.log[0], "start 101") << "the bar below row 0";
     EXPECT_EQ(split.log[2], "row 0 to " + std::to_string(rowBefore - 30));
@@ -126,8 +108,8 @@ TEST_F(Split, ASplitterThatDoesNotStartTrackingKeepsItsBar)
     split.refuse = true;
     const QList<int> columns = Columns(0)->sizes();
     const QList<int> rows = Rows()->sizes();
-    DragBar(Columns(0), 0, 60);
-    DragBar(Rows(), 0, 50);
+    DragSplitterBar(Columns(0), 0, 60);
+    DragSplitterBar(Rows(), 0, 50);
     EXPECT_EQ(split.log, (std::vector<std::string>{"start 201", "start 101"})) << "no stop without a start";
     EXPECT_EQ(Columns(0)->sizes(), columns);
     EXPECT_EQ(Rows()->sizes(), rows);

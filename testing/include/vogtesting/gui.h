@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+class QSplitter;
+
 class QImage;
 
 #include <chrono>
@@ -77,6 +79,9 @@ QImage PictureStrip(std::initializer_list<QRgb> colours);
 // is: what was drawn outside WM_PAINT is there until the window paints it
 // again. A null image when the window is not shown.
 QImage ShownPixels(CWnd& window);
+// Presses the handle of the splitter's bar (0 the first), moves it by delta
+// along the splitter and lets go, as the mouse does.
+void DragSplitterBar(QSplitter* splitter, int bar, int delta);
 // How many pixels of `area` in the image lie near `color` (the channels'
 // differences adding up to less than 60): the cores of glyphs drawn in that
 // colour, however their edges are smoothed.
