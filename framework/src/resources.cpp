@@ -24,6 +24,8 @@ const LibraryString kStrings[] = {
      "Nincs elég hely a mentéshez a Windows NT registry-jében, ez gondot okozhat a Kötéspult testreszabásában ! "
      "\nFolytatás elott kérem hívja a Technikai Help Desket !\n"},
     {IDS_MXE_NO_PRINTER, "No Printer Installed", "Nincs nyomtató telepítve"},
+    {IDS_MXE_WIDTH, "Width", "Width"},
+    {IDS_MXE_HEIGHT, "Height", "Height"},
     {IDR_MXE_MAINFRAME, "MXE", "MXE"},
     {ID_DATASOURCE_OPEN, "Open a data source\nOpen", "Adatforrás megnyitása\nMegnyitás"},
     {ID_DATASOURCE_CLOSE, "Close the data source\nClose", "Az adatforrás bezárása\nBezárás"},

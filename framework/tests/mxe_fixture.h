@@ -56,6 +56,7 @@ public:
         const char* name;
         BOOL reuse;
         CRuntimeClass* view = nullptr;
+        CRuntimeClass* frame = nullptr;
     };
     std::vector<Template> templates{{130, "VogOrderRep", TRUE}};
 
@@ -64,7 +65,7 @@ public:
         steps.push_back("DoInitInstance");
         CMXEApp::DoInitInstance();
         for (const Template& t : templates)
-            AddDocTemplate(new CMXEDocTemplate(t.resourceId, t.name, t.view, t.reuse, nullptr, nullptr));
+            AddDocTemplate(new CMXEDocTemplate(t.resourceId, t.name, t.view, t.reuse, t.frame, nullptr));
     }
     // The program's own main frame, when a test gives one, loaded as the
     // framework loads its own.

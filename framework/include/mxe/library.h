@@ -13,6 +13,10 @@
 constexpr UINT IDS_MXE_OLE_INIT_FAILED = 100;
 constexpr UINT IDS_MXE_REGISTRY_QUOTA = 222;
 constexpr UINT IDS_MXE_NO_PRINTER = 276;
+// The entries of a two-pane view's split in its defaults, English in
+// every language.
+constexpr UINT IDS_MXE_WIDTH = 301;
+constexpr UINT IDS_MXE_HEIGHT = 302;
 constexpr UINT IDR_MXE_MAINFRAME = 128;
 constexpr UINT IDD_MXE_ABOUTBOX = 100;
 constexpr int IDC_MXE_ABOUT_VERSION = 1000;
