@@ -4,6 +4,7 @@
 if(VOG_BENCH AND TARGET MXE AND TARGET Tessaron AND TARGET VogProvider AND TARGET testhost AND TARGET ComWrel)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
   vog_benchmark(framework_first_table SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/framework_first_table.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/offscreen_desk.cpp
     LIBS MXE testhost oledb Qt6::Widgets win32)
   target_compile_definitions(framework_first_table PRIVATE
     COMWREL_MODULE="$<TARGET_FILE:ComWrel>"

@@ -5,6 +5,8 @@
 // main frame opens "VogOrderRep", whose table view opens its rowset, and
 // the time ends when its first rows are painted. Start-up before the
 // log-in and the log-out after it are outside the time.
+#include "support/offscreen_desk.h"
+
 #include <benchmark/benchmark.h>
 
 #include <mxe/app.h>
@@ -65,16 +67,9 @@ public:
 private:
     Desk()
     {
-        char pattern[] = "/tmp/first-table-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("VOG_MACHINE_ROOT", (root_ + "/machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ + "/user").c_str(), 1);
+        root_ = benchdesk::MakeRegistryRoots("first-table-bench");
         setenv("WRELEVENTLOG", (root_ + "/wrel.eventlog").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "framework_first_table";
-        static char* argv[] = {name, nullptr};
-        qt_ = std::make_unique<QApplication>(argc, argv);
+        benchdesk::OffscreenApplication("framework_first_table");
         CoInitialize(nullptr);
         for (const char* module : {COMWREL_MODULE, VOGPROVIDER_MODULE, TESSARON_MODULE})
             if (com::RegisterServerModule(module) != S_OK) {
@@ -97,7 +92,8 @@ private:
         testhost::LoadExchangeText(protocol_, in, "orders");
 
         const std::string ini = root_ + "/client.ini";
-        std::ofstream(ini) << "[WRELClient]\nService=" << host_->TcpPort() << "\nPossibleHosts=127.0.0.1\nConnectTime=1\n";
+        std::ofstream(ini) << "[WRELClient]\nService=" << host_->TcpPort()
+                           << "\nPossibleHosts=127.0.0.1\nConnectTime=1\n";
         const auto user = protocol_.User("TRADER1");
         if (!user) {
             failure_ = "the demo exchange has no TRADER1";
@@ -110,7 +106,6 @@ private:
     std::string root_;
     std::string failure_;
     std::string login_;
-    std::unique_ptr<QApplication> qt_;
     testhost::HostProtocol protocol_;
     std::unique_ptr<testhost::Host> host_;
 };

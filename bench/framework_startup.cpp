@@ -4,6 +4,8 @@
 // workspace manager, the command line and the main window shown. The user's
 // registry holds 200 stored workspaces of 20 documents each, as a desk that
 // has worked for years has, so every rewrite of the hive is a large one.
+#include "support/offscreen_desk.h"
+
 #include <benchmark/benchmark.h>
 
 #include <mxe/app.h>
@@ -50,15 +52,8 @@ public:
 private:
     Desk()
     {
-        char pattern[] = "/tmp/framework-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("VOG_MACHINE_ROOT", (root_ + "/machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ + "/user").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "framework_startup";
-        static char* argv[] = {name, nullptr};
-        qt_ = std::make_unique<QApplication>(argc, argv);
+        root_ = benchdesk::MakeRegistryRoots("framework-bench");
+        benchdesk::OffscreenApplication("framework_startup");
         CoInitialize(nullptr);
         if (com::RegisterServerModule(TESSARON_MODULE) != S_OK) {
             failure_ = "cannot register the shared data-source control";
@@ -94,7 +89,6 @@ private:
 
     std::string root_;
     std::string failure_;
-    std::unique_ptr<QApplication> qt_;
 };
 
 void StartUpToTheLogIn(benchmark::State& state)
