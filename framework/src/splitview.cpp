@@ -83,8 +83,8 @@ CMXEDocTemplate* TemplateOf(const CView& view)
 }
 
 // Each pane's part of a default or workspace below "Left" and "Right".
-template <class Save> BOOL SavePanes(SECPersistentTreeNode* node, SECPTNFactory& factory, COLEMatrel* left,
-                                     COLEMatrel* right, Save save)
+template <class Save>
+BOOL SavePanes(SECPersistentTreeNode* node, SECPTNFactory& factory, COLEMatrel* left, COLEMatrel* right, Save save)
 {
     SECPersistentTreeNode* leftNode = factory.CreateNode(kLeft, node);
     if (leftNode && left)
@@ -106,8 +106,8 @@ template <class Load> void LoadPanes(SECPersistentTreeNode* node, COLEMatrel* le
 } // namespace
 
 CMXE2PaneView::CMXE2PaneView()
-    : m_pLeftPane(nullptr), m_pRightPane(nullptr), m_bHasStatusBar(FALSE), m_nLeftColWidth(0),
-      m_nFirstRowHeight(0), m_bSplitInTheMiddle(FALSE)
+    : m_pLeftPane(nullptr), m_pRightPane(nullptr), m_bHasStatusBar(FALSE), m_nLeftColWidth(0), m_nFirstRowHeight(0),
+      m_bSplitInTheMiddle(FALSE)
 {
 }
 
@@ -212,9 +212,9 @@ void CMXE2PaneView::OnDraw(CDC*)
 
 BOOL CMXE2PaneView::SaveDefaultInfo(SECPersistentTreeNode* node, SECPTNFactory& factory)
 {
-    const BOOL made = SavePanes(node, factory, LeftGrid(), RightGrid(), [&](COLEMatrel& grid, SECPersistentTreeNode* n) {
-        grid.SaveTableDefaultInfo(n, factory);
-    });
+    const BOOL made =
+        SavePanes(node, factory, LeftGrid(), RightGrid(),
+                  [&](COLEMatrel& grid, SECPersistentTreeNode* n) { grid.SaveTableDefaultInfo(n, factory); });
     DoSaveInfo(node, factory);
     return made;
 }
@@ -228,9 +228,9 @@ BOOL CMXE2PaneView::LoadDefaultInfo(SECPersistentTreeNode* node)
 
 BOOL CMXE2PaneView::SaveWorkspaceInfo(SECPersistentTreeNode* node, SECPTNFactory& factory)
 {
-    const BOOL made = SavePanes(node, factory, LeftGrid(), RightGrid(), [&](COLEMatrel& grid, SECPersistentTreeNode* n) {
-        grid.SaveWorkspaceInfo(n, factory);
-    });
+    const BOOL made =
+        SavePanes(node, factory, LeftGrid(), RightGrid(),
+                  [&](COLEMatrel& grid, SECPersistentTreeNode* n) { grid.SaveWorkspaceInfo(n, factory); });
     DoSaveInfo(node, factory);
     return made;
 }

@@ -6,7 +6,9 @@
 // commands' printer guard.
 #include "mxe_fixture.h"
 
+#include <matrel/choosers.h>
 #include <matrel/flashrow.h>
+#include <matrel/resource.h>
 #include <mxe/dbview.h>
 
 #include <mfc/frame.h>
@@ -102,18 +104,26 @@ TEST_F(TableViews, ClosingStoresTheUsersDefaultWhichTheNextViewAppliesAndSaveDef
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetFrozenCols(), 2u) << "the user's default, applied as the view opened";
 
-    // The column chooser's "&Save Default" and "Restore De&fault": the
-    // machine's default, for every user.
-    COLEMatrel& grid = *view;
-    EXPECT_FALSE(grid.RestoreDefaultLayout()) << "no machine default yet";
-    EXPECT_EQ(view->GetFrozenCols(), 2u);
-    view->SetFrozenCols(1, 0);
-    EXPECT_TRUE(grid.SaveDefaultLayout());
-    EXPECT_EQ(StoredFrozenColumns(HKEY_LOCAL_MACHINE, "VogOrderRep"), 1);
-    EXPECT_EQ(StoredFrozenColumns(HKEY_CURRENT_USER, "VogOrderRep"), 2);
-    view->SetFrozenCols(3, 0);
-    EXPECT_TRUE(grid.RestoreDefaultLayout());
+    // The column chooser's "&Save Default" and "Restore De&fault" (offered
+    // to support staff): the machine's default, for every user.
+    COLEMatrel::m_bSuperMode = TRUE;
+    prompts_->AnswerDialog(IDD_COLUMN_CHOOSER, [&](CDialog& chooser) {
+        vogtesting::gui::Click(*vogtesting::gui::Control(chooser, IDC_CHOOSER_RESTOREDEFAULT));
+        EXPECT_EQ(view->GetFrozenCols(), 2u) << "no machine default yet";
+        view->SetFrozenCols(1, 0);
+        vogtesting::gui::Click(*vogtesting::gui::Control(chooser, IDC_CHOOSER_SAVEDEFAULT));
+        EXPECT_EQ(StoredFrozenColumns(HKEY_LOCAL_MACHINE, "VogOrderRep"), 1);
+        EXPECT_EQ(StoredFrozenColumns(HKEY_CURRENT_USER, "VogOrderRep"), 2);
+        view->SetFrozenCols(3, 0);
+        vogtesting::gui::Click(*vogtesting::gui::Control(chooser, IDC_CHOOSER_RESTOREDEFAULT));
+        EXPECT_EQ(view->GetFrozenCols(), 1u);
+        return IDCANCEL;
+    });
+    view->SendMessage(WM_COMMAND, ID_GRID_COLUMNS, 0);
+    COLEMatrel::m_bSuperMode = FALSE;
     EXPECT_EQ(view->GetFrozenCols(), 1u);
+    COLEMatrel& grid = *view;
+    EXPECT_TRUE(grid.RestoreDefaultLayout());
 }
 
 TEST_F(TableViews, AProcedureViewKeepsItsParametersInTheWorkspaceAndATableViewNone)
