@@ -14,6 +14,7 @@
 #include <mfc/frame.h>
 #include <mfc/menu.h>
 #include <mfc/winconst.h>
+#include <toolkit/persistent_tree.h>
 #include <win32/registry.h>
 #include <win32/winuser.h>
 
@@ -217,6 +218,18 @@ TEST_F(Frames, TheTwoPaneViewOpensSplitInTheMiddleAndReopensAsTheUserLeftIt)
     EXPECT_EQ(rights[0], client.Width() / 2);
     const auto shot = vogtesting::gui::WriteScreenshot(*frame, "two_pane_view");
     EXPECT_TRUE(std::filesystem::exists(shot));
+
+    // The split's entries are named in English in every language.
+    UseLanguage(LANG_HUNGARIAN_HU);
+    SECPTNFactory factory;
+    SECPersistentTreeNode* node = factory.CreateNode("DefaultGridLayout");
+    CSaveLoad& saver = *panes;
+    EXPECT_TRUE(saver.SaveDefaultInfo(node, factory));
+    UseLanguage(LANG_ENGLISH_US);
+    EXPECT_EQ(node->GetIntValue("Width", -1), ColumnWidth(splitter, 0));
+    EXPECT_NE(node->FindEntry("Height"), nullptr);
+    EXPECT_NE(node->FindChildNode("Left"), nullptr);
+    EXPECT_NE(node->FindChildNode("Right"), nullptr);
 
     splitter.SetColumnInfo(0, 180, 0);
     splitter.RecalcLayout();
