@@ -143,7 +143,7 @@ void GridWidget::Flush(bool now)
         CGXDirtyRegion dirty = grid->TakeDirtyRegion();
         GridLayout layout = GridLayout::Of(*grid);
         QRegion region;
-        if (dirty.IsAll() || (dirty.IsScrolled() && !MoveShown(layout))) {
+        if (dirty.IsAll() || (dirty.IsScrolled() && !MoveShown(layout, region))) {
             region = viewport()->rect();
         } else if (!dirty.IsEmpty()) {
             const std::vector<Band>& cols = layout.Cols();
@@ -186,7 +186,7 @@ void GridWidget::Flush(bool now)
     m_flushing = false;
 }
 
-bool GridWidget::MoveShown(const GridLayout& now)
+bool GridWidget::MoveShown(const GridLayout& now, QRegion& uncovered)
 {
     CGXGridCore* grid = Grid();
     // An editor over a cell would move with the pixels under it.
@@ -201,6 +201,8 @@ bool GridWidget::MoveShown(const GridLayout& now)
         if (std::abs(shift) >= moved.height())
             return false;
         viewport()->scroll(0, shift, moved);
+        uncovered += shift > 0 ? QRect(moved.left(), moved.top(), moved.width(), shift)
+                               : QRect(moved.left(), moved.bottom() + 1 + shift, moved.width(), -shift);
     } else if (SameBands(m_shown.Rows(), now.Rows())) {
         if (!ShiftOf(m_shown.Cols(), now.Cols(), grid->GetFrozenCols(), shift, fixedEnd))
             return false;
@@ -208,6 +210,8 @@ bool GridWidget::MoveShown(const GridLayout& now)
         if (std::abs(shift) >= moved.width())
             return false;
         viewport()->scroll(shift, 0, moved);
+        uncovered += shift > 0 ? QRect(moved.left(), moved.top(), shift, moved.height())
+                               : QRect(moved.right() + 1 + shift, moved.top(), -shift, moved.height());
     } else {
         return false;
     }

@@ -39,8 +39,8 @@ private:
     void Flush(bool now);
     // Moves what the viewport shows to where the grid now has it, when
     // only the first row or only the first column in view changed, and
-    // answers whether it did; Qt paints what that uncovers.
-    bool MoveShown(const GridLayout& now);
+    // answers whether it did, adding what that uncovers to `uncovered`.
+    bool MoveShown(const GridLayout& now, QRegion& uncovered);
     // The other grids that share the parent's bar scroll along with this.
     void FollowSiblings(int which, CScrollBar* shared, ROWCOL first);
     // The first scrolled column and row the shared bars were last set to.

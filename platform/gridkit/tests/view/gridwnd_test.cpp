@@ -392,6 +392,11 @@ TEST_F(GridWindow, ScrollingMovesWhatStaysInViewAndPaintsWhatItUncovers)
         ASSERT_EQ(shown.size(), fresh.size());
         EXPECT_EQ(shown, fresh) << "the moved pixels are those of a whole paint";
     }
+    // Asked to paint at once, a scroll has painted what it uncovers when
+    // the call returns.
+    grid.SetTopRow(7, GX_UPDATENOW);
+    EXPECT_EQ(vogtesting::gui::ShownPixels(grid).copy(viewport->geometry()),
+              viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
     vogtesting::gui::WriteShownScreenshot(grid, "gridwnd_scrolled_moved");
 }
 
