@@ -234,7 +234,8 @@ void GridWidget::SyncScrollBars()
         int value = ClampToInt(static_cast<LONGLONG>(first) - frozen - 1);
         // Qt repaints a bar, and lays out the area again, for every setting
         // made, changed or not; a grid syncs its bars at every repaint.
-        if (bar->minimum() != 0 || bar->maximum() != last)
+        const bool ranged = bar->minimum() != 0 || bar->maximum() != last;
+        if (ranged)
             bar->setRange(0, last);
         if (bar->pageStep() != page)
             bar->setPageStep(page);
@@ -249,9 +250,11 @@ void GridWidget::SyncScrollBars()
         Qt::ScrollBarPolicy policy = !(mode & GX_SB_ENABLED) || shared ? Qt::ScrollBarAlwaysOff
             : (mode & GX_SB_AUTOMATIC)                                 ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOn;
-        if (which == SB_VERT && verticalScrollBarPolicy() != policy)
+        // Setting the policy lays the area out at once, which shows or hides
+        // a bar for its new range now rather than in a later turn.
+        if (which == SB_VERT && (ranged || verticalScrollBarPolicy() != policy))
             setVerticalScrollBarPolicy(policy);
-        else if (which == SB_HORZ && horizontalScrollBarPolicy() != policy)
+        else if (which == SB_HORZ && (ranged || horizontalScrollBarPolicy() != policy))
             setHorizontalScrollBarPolicy(policy);
         if (shared) {
             SCROLLINFO info{sizeof info, SIF_ALL, 0, last + page - 1, static_cast<UINT>(page), value, 0};
