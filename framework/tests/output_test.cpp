@@ -262,8 +262,11 @@ TEST_F(Output, TheNavigateAndOutputBarsWithARichTextPage)
     EXPECT_STREQ(tabs.GetTabLabel(0), "Results");
     EXPECT_STREQ(tabs.GetTabLabel(1), "News");
     EXPECT_EQ(frame->m_wndOutput.GetActiveTab(), &frame->m_wndResults);
+    // The tabs' row takes its height as the layout runs.
+    QApplication::processEvents();
     vogtesting::gui::WriteScreenshot(*frame, "mxe_output_results_page");
     tabs.ActivateTab(1);
+    QApplication::processEvents();
     vogtesting::gui::WriteScreenshot(*frame, "mxe_output_news_page");
 }
 

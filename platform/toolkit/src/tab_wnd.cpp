@@ -199,6 +199,10 @@ void SECTabWnd::ForgetDeadPages() const
 
 void SECTabWnd::ShowActive()
 {
+    // A tab bar that changes while hidden keeps the height it had in the
+    // row's layout until told.
+    if (m_tabBar)
+        m_tabBar->updateGeometry();
     const int active = m_tabBar ? m_tabBar->currentIndex() : -1;
     for (size_t i = 0; i < m_tabs.size(); ++i) {
         Tab& tab = *m_tabs[i];
