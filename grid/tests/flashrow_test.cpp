@@ -131,6 +131,11 @@ TEST_F(FlashRows, CasesOnTheTestClock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Rows the host delivered while the grid opened flash on the real
+        // clock, and an earlier case may leave its timer: each case starts
+        // with no row flashing and no timer set.
+        grid_.FlashRows().Reset();
+        KillTimer(grid_.GetSafeHwnd(), 100);
         win32::TestTickClock clock(c.start);
         CFlashRowList::m_dwTimeout = 1000;
         grid_.redrawn.clear();
@@ -170,8 +175,6 @@ TEST_F(FlashRows, CasesOnTheTestClock)
             }
             }
         }
-        grid_.FlashRows().Reset();
-        KillTimer(grid_.GetSafeHwnd(), 100);
         CFlashRowList::m_dwTimeout = 1000;
     }
 }
