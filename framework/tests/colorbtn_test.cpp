@@ -70,14 +70,18 @@ protected:
     static void SetUpTestSuite()
     {
         constexpr DWORD colour = BS_OWNERDRAW;
-        ASSERT_TRUE(AfxRegisterDialogTemplate({IDD_COLOURS,
-                                               "Colours",
-                                               WS_POPUP | WS_CAPTION,
-                                               {{IDC_PRICE, "Edit", "", WS_BORDER | WS_TABSTOP | WS_GROUP},
-                                                {IDC_RED, "Button", "Red", colour | WS_GROUP},
-                                                {IDC_GREEN, "Button", "Green", colour},
-                                                {IDC_BLUE, "Button", "Blue", colour},
-                                                {IDC_GREY, "Button", "Grey", colour}}}));
+        // A template stays registered for the process, so a repeated run of
+        // the suite uses the one its first run made.
+        static const BOOL registered =
+            AfxRegisterDialogTemplate({IDD_COLOURS,
+                                       "Colours",
+                                       WS_POPUP | WS_CAPTION,
+                                       {{IDC_PRICE, "Edit", "", WS_BORDER | WS_TABSTOP | WS_GROUP},
+                                        {IDC_RED, "Button", "Red", colour | WS_GROUP},
+                                        {IDC_GREEN, "Button", "Green", colour},
+                                        {IDC_BLUE, "Button", "Blue", colour},
+                                        {IDC_GREY, "Button", "Grey", colour}}});
+        ASSERT_TRUE(registered);
     }
     void SetUp() override
     {
