@@ -255,6 +255,9 @@ TEST_F(Output, TheNavigateAndOutputBarsWithARichTextPage)
     ASSERT_TRUE(Start());
     auto* frame = static_cast<CNewsFrame*>(GetMainFrame());
     ASSERT_NE(frame->m_news.GetSafeHwnd(), nullptr);
+    // What start-up posted runs first: the tabs' row takes its height as
+    // the layout runs.
+    QApplication::processEvents();
     frame->AddResultsString("Downloading: VogFirmRep");
     frame->AddResultsString("Order 1001 accepted");
     SECTabWnd& tabs = frame->m_wndOutput.GetTabWnd();
@@ -262,7 +265,7 @@ TEST_F(Output, TheNavigateAndOutputBarsWithARichTextPage)
     EXPECT_STREQ(tabs.GetTabLabel(0), "Results");
     EXPECT_STREQ(tabs.GetTabLabel(1), "News");
     EXPECT_EQ(frame->m_wndOutput.GetActiveTab(), &frame->m_wndResults);
-    // The tabs' row takes its height as the layout runs.
+    EXPECT_EQ(ResultLines(), (std::vector<std::string>{"Downloading: VogFirmRep", "Order 1001 accepted"}));
     QApplication::processEvents();
     vogtesting::gui::WriteScreenshot(*frame, "mxe_output_results_page");
     tabs.ActivateTab(1);
