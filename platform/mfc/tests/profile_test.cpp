@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mfc/app.h>
+#include <vogtesting/temp_roots.h>
 #include <win32/registry.h>
 
 namespace {
@@ -11,7 +12,11 @@ struct ProfileCase {
     const char* registryKey; // null: the INI file
 };
 
-class Profile : public testing::TestWithParam<ProfileCase> {};
+// Each case's profile (INI file or registry) is its own and goes with it.
+class Profile : public testing::TestWithParam<ProfileCase> {
+protected:
+    vogtesting::TempRoots roots_{"profile-test"};
+};
 
 } // namespace
 
@@ -57,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, Profile,
 
 TEST(ProfileRegistry, LivesUnderTheCompanyAndProfileKey)
 {
+    vogtesting::TempRoots roots("profile-test");
     CWinApp app("Desk");
     app.InitInstance();
     app.SetRegistryKey("Marrowfield");
