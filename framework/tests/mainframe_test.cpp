@@ -68,8 +68,9 @@ protected:
             frame->refuseDockedWindows = refuseDockedWindows_;
             return frame;
         };
-        if (startNow_)
+        if (startNow_) {
             ASSERT_TRUE(StartLoggedOut());
+        }
     }
 
     CProgramFrame& Frame() const { return *dynamic_cast<CProgramFrame*>(GetMainFrame()); }
