@@ -1,5 +1,5 @@
 // A library with resources of its own, loaded beside the test program: it
-// registers a string id the program registers too, and one only it has.
+// registers a string id the program registers too, and ones only it has.
 #include <mfc/resource.h>
 
 #include "resource_module.h"
@@ -7,7 +7,10 @@
 namespace {
 
 const bool registered = [] {
-    AfxRegisterStrings(LANG_ENGLISH_US, {{IDS_IN_BOTH, "the library's"}, {IDS_LIBRARY_ONLY, "only the library's"}});
+    AfxRegisterStrings(LANG_ENGLISH_US,
+                       {{IDS_IN_BOTH, "the library's"},
+                        {IDS_LIBRARY_ONLY, "only the library's"},
+                        {IDS_LIBRARY_TRANSLATED, "the library's, translated"}});
     return true;
 }();
 

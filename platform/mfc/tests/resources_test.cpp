@@ -85,21 +85,23 @@ TEST(Resources, AnIdTwiceInOneModuleIsRefusedAndLanguagesStandBeside)
 TEST(Resources, ATranslationInOneModuleLeavesOtherLanguagesToTheModuleThatOwnsThem)
 {
     constexpr UINT IDS_HUNGARIAN_ONLY = 61040;
-    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_LIBRARY_ONLY, "csak a könyvtáré"));
+    // The translation stays registered in the program for the process: its
+    // id is one no other test looks up there.
+    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_LIBRARY_TRANSLATED, "a könyvtáré, fordítva"));
     ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_HUNGARIAN_ONLY, "csak magyarul"));
     struct Case {
         const char* desktop;
-        std::u16string libraryOnly;
+        std::u16string translated;
     };
     const Case cases[] = {
-        {"en_US.UTF-8", u"only the library's"},
-        {"hu_HU.UTF-8", u"csak a könyvtáré"},
+        {"en_US.UTF-8", u"the library's, translated"},
+        {"hu_HU.UTF-8", u"a könyvtáré, fordítva"},
     };
     vogtesting::ScopedEnvironment environment;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.desktop);
         environment.Set("LC_ALL", c.desktop);
-        EXPECT_EQ(std::string(AfxFindString(IDS_LIBRARY_ONLY)), win32::WideToMultiByte(c.libraryOnly));
+        EXPECT_EQ(std::string(AfxFindString(IDS_LIBRARY_TRANSLATED)), win32::WideToMultiByte(c.translated));
         EXPECT_EQ(std::string(AfxFindString(IDS_HUNGARIAN_ONLY)), win32::WideToMultiByte(u"csak magyarul"));
     }
 }
