@@ -74,7 +74,9 @@ TEST(SplashWnd, ShowsItsBitmapAtOnceAndClosesItselfAfterItsTime)
 
     // The object deletes itself with its window.
     ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return !::IsWindow(hwnd); }, std::chrono::seconds(10)));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2000)) << "the splash closed before its time";
+    // Timers fall due on the millisecond tick, which the start may have
+    // been just short of: the splash may close up to a tick early.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1999)) << "the splash closed before its time";
     EXPECT_EQ(VisibleSplashes(), 0);
 }
 
