@@ -4,6 +4,7 @@
 #include <vogmsg/asntype.h>
 
 #include "asnfail.h"
+#include "asnpool.h"
 #include "asnprim.h"
 #include "asnstrings.h"
 
@@ -18,7 +19,7 @@ namespace {
 // A fresh block of len + 1 octets holding the octets and a final 0.
 char* TerminatedCopy(const char* str, AsnLen len)
 {
-    char* block = new char[static_cast<size_t>(len) + 1];
+    char* block = AllocateOctets(static_cast<size_t>(len) + 1);
     if (len)
         std::memcpy(block, str, len);
     block[len] = '\0';
@@ -37,11 +38,11 @@ AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
         Set(o.octs, o.octetLen);
 }
 
-AsnOcts::~AsnOcts() { delete[] octs; }
+AsnOcts::~AsnOcts() { FreeOctets(octs, static_cast<size_t>(octetLen) + 1); }
 
 void AsnOcts::Clear()
 {
-    delete[] octs;
+    FreeOctets(octs, static_cast<size_t>(octetLen) + 1);
     octs = nullptr;
     octetLen = 0;
 }
@@ -53,7 +54,7 @@ void AsnOcts::Set(const char* str, AsnLen len)
     // The copy is made before the old block goes, so a source inside the
     // value's own block stays readable.
     char* block = TerminatedCopy(str, str ? len : 0);
-    delete[] octs;
+    FreeOctets(octs, static_cast<size_t>(octetLen) + 1);
     octs = block;
     octetLen = str ? len : 0;
 }
@@ -105,7 +106,7 @@ void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     if (tag & CONSTRUCTED_TAG_BIT) {
         strSegStk.Reset();
         FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
-        octs = new char[static_cast<size_t>(strSegStk.totalByteLen) + 1];
+        octs = AllocateOctets(static_cast<size_t>(strSegStk.totalByteLen) + 1);
         strSegStk.CopyOut(octs);
         octs[strSegStk.totalByteLen] = '\0';
         octetLen = strSegStk.totalByteLen;

@@ -10,6 +10,8 @@
 // thread refills.
 #include <vogmsg/asntype.h>
 
+#include "asnpool.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -255,6 +257,24 @@ void AsnType::operator delete(void* value) noexcept { Free(value); }
 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { Free(value); }
 
+char* AllocateOctets(std::size_t size)
+{
+    // A long string takes the heap's block, not a chunk of its own.
+    if (size > kLargest)
+        return new char[size];
+    if (void* block = Allocate(size))
+        return static_cast<char*>(block);
+    throw std::bad_alloc();
+}
+
+void FreeOctets(char* block, std::size_t size) noexcept
+{
+    if (size > kLargest)
+        delete[] block;
+    else
+        Free(block);
+}
+
 size_t AsnType::PooledFreeBytes()
 {
     Shared& shared = SharedLists();
@@ -287,5 +307,9 @@ void AsnType::operator delete(void* value) noexcept { ::operator delete(value); 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { ::operator delete(value); }
 
 size_t AsnType::PooledFreeBytes() { return 0; }
+
+char* AllocateOctets(std::size_t size) { return new char[size]; }
+
+void FreeOctets(char* block, std::size_t) noexcept { delete[] block; }
 
 #endif
