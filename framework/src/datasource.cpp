@@ -293,15 +293,10 @@ CComPtr<IRowset> CMXEApp::OpenProcedure(CString procedureName, CStringArray& fie
 {
     CWaitCursor wait;
     CMXEMainFrame* frame = GetMainFrame();
-    const CProcInfo* procedure = nullptr;
-    if (frame)
-        for (const CProcInfo& info : frame->m_procedures)
-            if (info.m_strName == procedureName) {
-                procedure = &info;
-                break;
-            }
-    if (procedure == nullptr)
+    const int index = frame ? frame->m_procedures.FindByName(procedureName) : -1;
+    if (index < 0)
         return nullptr;
+    const CProcInfo* procedure = &frame->m_procedures[index];
     try {
         CComQIPtr<IDBCreateCommand> create(m_session.m_spOpenRowset);
         OLEDB_Check(create ? S_OK : E_NOINTERFACE);
@@ -327,20 +322,20 @@ CComPtr<IRowset> CMXEApp::OpenProcedure(CString procedureName, CStringArray& fie
             const char* value;
             DBSTATUS status;
         };
-        const size_t count = procedure->m_params.size();
+        const size_t count = static_cast<size_t>(procedure->m_params.GetSize());
         std::vector<Slot> slotBuffer(count);
         std::vector<DBBINDING> bindings(count);
         for (size_t i = 0; i < count; ++i) {
-            const CProcParamInfo& parameter = procedure->m_params[i];
+            const CProcedureParameterInfo& parameter = procedure->m_params[static_cast<INT_PTR>(i)];
             slotBuffer[i] = {nullptr, DBSTATUS_S_ISNULL};
             for (INT_PTR f = 0; f < fields.GetSize(); ++f)
-                if (fields[f] == parameter.m_strName) {
+                if (fields[f] == parameter.m_szParameterName) {
                     if (f < values.GetSize())
                         slotBuffer[i] = {values[f].GetString(), DBSTATUS_S_OK};
                     break;
                 }
             DBBINDING& binding = bindings[i];
-            binding.iOrdinal = parameter.m_nOrdinal;
+            binding.iOrdinal = parameter.m_nOrdinalPosition;
             binding.obValue = i * sizeof(Slot) + offsetof(Slot, value);
             binding.obStatus = i * sizeof(Slot) + offsetof(Slot, status);
             binding.dwPart = DBPART_VALUE | DBPART_STATUS;

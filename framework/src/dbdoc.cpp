@@ -21,15 +21,6 @@ CString FileTitle(const char* name)
     return path.Mid(std::max(path.ReverseFind('/'), path.ReverseFind('\\')) + 1);
 }
 
-// The text a list shows for an entry: its description, else its name.
-template <class Entries> const CString* DisplayText(const Entries& entries, const CString& name)
-{
-    for (const auto& entry : entries)
-        if (entry.m_strName == name)
-            return entry.m_strDescription.IsEmpty() ? &entry.m_strName : &entry.m_strDescription;
-    return nullptr;
-}
-
 } // namespace
 
 CDBDoc::CDBDoc() = default;
@@ -69,10 +60,10 @@ void CDBDoc::SetPathName(LPCSTR name, BOOL addToRecent)
     m_bEmbedded = FALSE;
     CString display = m_strName;
     if (CMXEMainFrame* frame = GetMainFrame()) {
-        if (const CString* text = DisplayText(frame->m_tables, m_strName))
-            display = *text;
-        else if (const CString* text = DisplayText(frame->m_procedures, m_strName))
-            display = *text;
+        if (const int table = frame->m_tables.FindByName(m_strName); table >= 0)
+            display = frame->m_tables.GetDisplayText(table);
+        else if (const int procedure = frame->m_procedures.FindByName(m_strName); procedure >= 0)
+            display = frame->m_procedures.GetDisplayText(procedure);
     }
     CString title = display;
     if (m_nDocNumber != 0)

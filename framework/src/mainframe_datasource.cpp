@@ -15,15 +15,18 @@
 #include <matrel/matrel.h>
 #include <matrel/sharedgrid.h>
 
-#include <functional>
-
 namespace {
 
-void FillNames(CStringArray& names, int count, const std::function<CString(int)>& text)
+// Adds a Navigate list of the entries' display texts, in list order, when
+// the list has any.
+template <class Entries> void AddNavigateList(CNavigateWnd& navigate, const Entries& entries, UINT titleId, UINT iconId)
 {
-    names.RemoveAll();
-    for (int i = 0; i < count; ++i)
-        names.Add(text(i));
+    if (entries.IsEmpty())
+        return;
+    CStringArray names;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        names.Add(entries.GetDisplayText(static_cast<int>(i)));
+    navigate.AddList(titleId, names, iconId);
 }
 
 } // namespace
@@ -48,9 +51,9 @@ void CMXEMainFrame::DoDatasourceOpen()
 
 void CMXEMainFrame::DoDatasourceClose()
 {
-    m_tables.clear();
-    m_views.clear();
-    m_procedures.clear();
+    m_tables.RemoveAll();
+    m_views.RemoveAll();
+    m_procedures.RemoveAll();
     m_wndNavigate.Clear();
     if (m_wndResults.GetSafeHwnd())
         m_wndResults.SetWindowText("");
@@ -67,23 +70,12 @@ void CMXEMainFrame::LoadTables()
     CMXEApp* app = GetApp();
     if (app == nullptr)
         return;
-    CStringArray names;
     m_tables.Fill(app->m_session);
-    if (!m_tables.empty()) {
-        FillNames(names, static_cast<int>(m_tables.size()), [this](int i) { return m_tables.GetDisplayText(i); });
-        m_wndNavigate.AddList(IDS_MXE_TABLES, names, IDI_MXE_TABLES);
-    }
+    AddNavigateList(m_wndNavigate, m_tables, IDS_MXE_TABLES, IDI_MXE_TABLES);
     m_views.Fill(app->m_session);
-    if (!m_views.empty()) {
-        FillNames(names, static_cast<int>(m_views.size()), [this](int i) { return m_views.GetDisplayText(i); });
-        m_wndNavigate.AddList(IDS_MXE_VIEWS, names, IDI_MXE_VIEWS);
-    }
+    AddNavigateList(m_wndNavigate, m_views, IDS_MXE_VIEWS, IDI_MXE_VIEWS);
     m_procedures.Fill(app->m_session);
-    if (!m_procedures.empty()) {
-        FillNames(names, static_cast<int>(m_procedures.size()),
-                  [this](int i) { return m_procedures.GetDisplayText(i); });
-        m_wndNavigate.AddList(IDS_MXE_PROCEDURES, names, IDI_MXE_PROCEDURES);
-    }
+    AddNavigateList(m_wndNavigate, m_procedures, IDS_MXE_PROCEDURES, IDI_MXE_PROCEDURES);
     m_wndNavigate.ActivateTab(0);
 }
 
@@ -99,11 +91,11 @@ void CMXEMainFrame::OnNavigate(CString& listTitle, CString& itemName)
         CDBView::m_initProcParmsFields.RemoveAll();
         CDBView::m_initProcParmsValues.RemoveAll();
         if (CMXEApp* app = GetApp())
-            app->OpenDocumentName(m_tables[static_cast<size_t>(index)].m_strName);
+            app->OpenDocumentName(m_tables[index].m_szName);
     } else if (listTitle == procedures) {
         const int index = m_procedures.FindByDisplayText(itemName);
         if (index >= 0)
-            OpenProcedureDocument(m_procedures[static_cast<size_t>(index)].m_strName);
+            OpenProcedureDocument(m_procedures[index].m_szName);
     }
 }
 

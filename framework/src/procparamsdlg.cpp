@@ -31,11 +31,11 @@ BOOL CProcParamsDlg::OnInitDialog()
     m_nProcIndex = frame ? frame->m_procedures.FindByName(m_strProcName) : -1;
     if (m_nProcIndex < 0)
         return TRUE;
-    const CProcInfo& procedure = frame->m_procedures[static_cast<size_t>(m_nProcIndex)];
+    const CProcedureParamArray& params = frame->m_procedures[m_nProcIndex].m_params;
     SetDlgItemText(IDC_MXE_PROC_PARAMS_TABLE, frame->m_procedures.GetDisplayText(m_nProcIndex));
-    m_wndGrid.SetRowCount(static_cast<ROWCOL>(procedure.m_params.size()));
-    for (size_t i = 0; i < procedure.m_params.size(); ++i)
-        m_wndGrid.SetValueRange(CGXRange(static_cast<ROWCOL>(i + 1), 0), procedure.m_params[i].m_strDescription);
+    m_wndGrid.SetRowCount(static_cast<ROWCOL>(params.GetSize()));
+    for (INT_PTR i = 0; i < params.GetSize(); ++i)
+        m_wndGrid.SetValueRange(CGXRange(static_cast<ROWCOL>(i + 1), 0), params[i].m_szDescription);
 
     m_wndGrid.ResizeColWidthsToFit(CGXRange().SetCols(0, 1));
     CRect client;
@@ -54,14 +54,14 @@ void CProcParamsDlg::OnOK()
     m_fields.RemoveAll();
     m_values.RemoveAll();
     CMXEMainFrame* frame = GetMainFrame();
-    if (frame && m_nProcIndex >= 0 && static_cast<size_t>(m_nProcIndex) < frame->m_procedures.size()) {
-        const CProcedureParamArray& params = frame->m_procedures[static_cast<size_t>(m_nProcIndex)].m_params;
+    if (frame && m_nProcIndex >= 0 && m_nProcIndex < frame->m_procedures.GetSize()) {
+        const CProcedureParamArray& params = frame->m_procedures[m_nProcIndex].m_params;
         const ROWCOL rows = m_wndGrid.GetRowCount();
-        for (ROWCOL row = 1; row <= rows && row <= params.size(); ++row) {
+        for (ROWCOL row = 1; row <= rows && row <= static_cast<ROWCOL>(params.GetSize()); ++row) {
             const CString value = m_wndGrid.GetValueRowCol(row, 1);
             if (value.IsEmpty())
                 continue;
-            m_fields.Add(params[row - 1].m_strName);
+            m_fields.Add(params[static_cast<INT_PTR>(row - 1)].m_szParameterName);
             m_values.Add(value);
         }
     }

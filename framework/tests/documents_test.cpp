@@ -56,15 +56,15 @@ protected:
         ASSERT_EQ(names.size(), descriptions.size());
         CTableArray& tables = GetMainFrame()->m_tables;
         for (size_t i = 0; i < names.size(); ++i)
-            tables.push_back({names[i].c_str(), descriptions[i].c_str()});
+            tables.Add(TableInfo(names[i].c_str(), descriptions[i].c_str()));
     }
 
     // The display text the main frame's list gives the table.
     CString DisplayText(const char* table) const
     {
-        for (const CTableInfo& info : GetMainFrame()->m_tables)
-            if (info.m_strName == table)
-                return info.m_strDescription.IsEmpty() ? info.m_strName : info.m_strDescription;
+        const CTableArray& tables = GetMainFrame()->m_tables;
+        if (const int index = tables.FindByName(table); index >= 0)
+            return tables.GetDisplayText(index);
         ADD_FAILURE() << table << " is no table of the data source";
         return {};
     }
@@ -235,11 +235,11 @@ TEST_F(Documents, DocumentsOfOneNameAreNumberedInTheirTitlesAndAFreedNumberIsTak
 TEST_F(Documents, ATitleIsTheTablesDisplayTextElseTheProceduresElseTheName)
 {
     CMXEMainFrame* frame = GetMainFrame();
-    frame->m_tables.push_back({"Plain", ""});
-    frame->m_tables.push_back({"Both", "The table"});
-    frame->m_procedures.push_back({"Both", "The procedure", {}});
-    frame->m_procedures.push_back({"Proc", "A procedure", {}});
-    frame->m_procedures.push_back({"BareProc", "", {}});
+    frame->m_tables.Add(TableInfo("Plain", ""));
+    frame->m_tables.Add(TableInfo("Both", "The table"));
+    frame->m_procedures.Add(ProcInfo("Both", "The procedure"));
+    frame->m_procedures.Add(ProcInfo("Proc", "A procedure"));
+    frame->m_procedures.Add(ProcInfo("BareProc", ""));
     const std::pair<const char*, CString> cases[] = {
         {"VogOrderRep", DisplayText("VogOrderRep")},
         {"Plain", "Plain"},

@@ -161,21 +161,21 @@ TEST_F(FrameSession, LogInListsTheDataSourceAndLogOutEmptiesEverythingAgain)
         // Every table of the schema, in its order, shown by display text.
         const std::vector<std::string> names = SchemaTables();
         ASSERT_FALSE(names.empty());
-        ASSERT_EQ(frame.m_tables.size(), names.size());
+        ASSERT_EQ(static_cast<size_t>(frame.m_tables.GetSize()), names.size());
         for (size_t i = 0; i < names.size(); ++i)
-            EXPECT_EQ(frame.m_tables[i].m_strName.GetString(), names[i]);
-        EXPECT_FALSE(frame.m_procedures.empty());
-        EXPECT_FALSE(frame.m_procedures[0].m_params.empty());
+            EXPECT_EQ(frame.m_tables[static_cast<INT_PTR>(i)].m_szName, names[i]);
+        EXPECT_FALSE(frame.m_procedures.IsEmpty());
+        EXPECT_FALSE(frame.m_procedures[0].m_params.IsEmpty());
         // The system's provider has no views: no list for them.
-        EXPECT_TRUE(frame.m_views.empty());
-        Seen seen{frame.m_tables.size(), frame.m_procedures.size(), {}};
+        EXPECT_TRUE(frame.m_views.IsEmpty());
+        Seen seen{static_cast<size_t>(frame.m_tables.GetSize()), static_cast<size_t>(frame.m_procedures.GetSize()), {}};
         SECTabWnd& tabs = frame.m_wndNavigate.GetTabWnd();
         for (int i = 0; i < tabs.GetTabCount(); ++i)
             seen.tabs.emplace_back(tabs.GetTabLabel(i).GetString());
         EXPECT_EQ(seen.tabs, (std::vector<std::string>{"Tables", "Procedures"}));
         EXPECT_EQ(tabs.GetActiveTab(), 0);
         std::vector<std::string> shown;
-        for (int i = 0; i < static_cast<int>(frame.m_tables.size()); ++i)
+        for (int i = 0; i < frame.m_tables.GetSize(); ++i)
             shown.emplace_back(frame.m_tables.GetDisplayText(i).GetString());
         EXPECT_EQ(ListItems(frame.m_wndNavigate.GetList(0)), shown);
         logins.push_back(seen);
@@ -205,8 +205,8 @@ TEST_F(FrameSession, LogInListsTheDataSourceAndLogOutEmptiesEverythingAgain)
         }
         Command(ID_DATASOURCE_CLOSE);
         EXPECT_FALSE(app_->Connected());
-        EXPECT_TRUE(frame.m_tables.empty());
-        EXPECT_TRUE(frame.m_procedures.empty());
+        EXPECT_TRUE(frame.m_tables.IsEmpty());
+        EXPECT_TRUE(frame.m_procedures.IsEmpty());
         EXPECT_EQ(frame.m_wndNavigate.GetListCount(), 0);
         EXPECT_EQ(frame.m_wndNavigate.GetTabWnd().GetTabCount(), 0);
         EXPECT_TRUE(ResultLines().empty());
@@ -275,8 +275,10 @@ TEST_F(FrameSession, AProcedureOpensWithItsParametersForTheTimeOfTheOpeningOnly)
     const int procedure = frame.m_procedures.FindByName("VogCashPosChangeByAccRep");
     ASSERT_GE(procedure, 0);
     std::vector<std::string> parameters;
-    for (const CProcParamInfo& parameter : frame.m_procedures[static_cast<size_t>(procedure)].m_params)
-        parameters.push_back(std::string(parameter.m_strName) + ":" + std::to_string(parameter.m_nOrdinal));
+    const CProcedureParamArray& params = frame.m_procedures[procedure].m_params;
+    for (INT_PTR i = 0; i < params.GetSize(); ++i)
+        parameters.push_back(std::string(params[i].m_szParameterName) + ":" +
+                             std::to_string(params[i].m_nOrdinalPosition));
     EXPECT_EQ(parameters, (std::vector<std::string>{"firmId:2", "trdAccId:1", "userId:3"}));
     CStringArray fields, values;
     fields.Add("firmId");

@@ -108,6 +108,23 @@ public:
     int closes = 0;
 };
 
+// A table's and a procedure's schema records, as the main frame's lists
+// hold them, with a name and a description.
+inline CTableInfo TableInfo(const char* name, const char* description)
+{
+    CTableInfo info;
+    SetSchemaText(info.m_szName, name);
+    SetSchemaText(info.m_szDescription, description);
+    return info;
+}
+inline CProcInfo ProcInfo(const char* name, const char* description)
+{
+    CProcInfo info;
+    SetSchemaText(info.m_szName, name);
+    SetSchemaText(info.m_szDescription, description);
+    return info;
+}
+
 class MxeFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -139,8 +139,8 @@ TEST_F(Navigate, AProcedureSendsOnlyTheParametersTheUserFilled)
 {
     const int cash = Frame().m_procedures.FindByName("VogCashPosChangeByAccRep");
     ASSERT_GE(cash, 0);
-    const CProcedureParamArray params = Frame().m_procedures[static_cast<size_t>(cash)].m_params;
-    ASSERT_EQ(params.size(), 3u);
+    const CProcedureParamArray params = Frame().m_procedures[cash].m_params;
+    ASSERT_EQ(params.GetSize(), 3);
     CString title = Bar().GetTabWnd().GetTabLabel(1);
     CString item = Frame().m_procedures.GetDisplayText(cash);
 
@@ -163,7 +163,7 @@ TEST_F(Navigate, AProcedureSendsOnlyTheParametersTheUserFilled)
             EXPECT_EQ(grid.GetValueRowCol(0, 0), "Name");
             EXPECT_EQ(grid.GetValueRowCol(0, 1), "Value");
             for (ROWCOL row = 1; row <= 3; ++row)
-                EXPECT_EQ(grid.GetValueRowCol(row, 0), params[row - 1].m_strDescription);
+                EXPECT_EQ(grid.GetValueRowCol(row, 0), params[static_cast<INT_PTR>(row - 1)].m_szDescription);
             EXPECT_TRUE(grid.ColHeaderStyle().GetFont().m_bold);
             ROWCOL row = 0, col = 0;
             EXPECT_TRUE(grid.GetCurrentCell(row, col));
@@ -180,7 +180,7 @@ TEST_F(Navigate, AProcedureSendsOnlyTheParametersTheUserFilled)
         EXPECT_TRUE(asked);
         EXPECT_EQ(ActiveTable(), c.opens ? "VogCashPosChangeByAccRep" : "");
         EXPECT_EQ(CParamsView::opened,
-                  c.opens ? std::vector<std::string>{std::string(params[1].m_strName) + "=ACC1"}
+                  c.opens ? std::vector<std::string>{std::string(params[1].m_szParameterName) + "=ACC1"}
                           : std::vector<std::string>{});
         EXPECT_EQ(CDBView::m_initProcParmsFields.GetSize(), 0);
         EXPECT_EQ(CDBView::m_initProcParmsValues.GetSize(), 0);

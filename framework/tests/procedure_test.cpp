@@ -18,7 +18,7 @@ namespace {
 CProcInfo Procedure(IOpenRowset* session, const char* name)
 {
     CProcInfo info;
-    info.m_strName = name;
+    SetSchemaText(info.m_szName, name);
     CComQIPtr<IDBSchemaRowset> schema(session);
     if (!schema)
         return info;
@@ -63,13 +63,24 @@ CProcInfo Procedure(IOpenRowset* session, const char* name)
         rowset->GetData(row, accessor, &data);
         CComVariant ordinal;
         ordinal.ChangeType(VT_UI4, &data.ordinal);
-        info.m_params.push_back({oledb::AnsiFromOle(data.name).c_str(), ordinal.ulVal, {}});
+        CProcedureParameterInfo parameter;
+        SetSchemaText(parameter.m_szName, name);
+        SetSchemaText(parameter.m_szParameterName, oledb::AnsiFromOle(data.name).c_str());
+        parameter.m_nOrdinalPosition = static_cast<USHORT>(ordinal.ulVal);
+        info.m_params.Add(parameter);
         SysFreeString(data.name);
         VariantClear(&data.ordinal);
         rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
     }
     accessors->ReleaseAccessor(accessor, nullptr);
     return info;
+}
+
+// The main frame's list of procedures holds this one only.
+void UseOnly(const CProcInfo& procedure)
+{
+    GetMainFrame()->m_procedures.RemoveAll();
+    GetMainFrame()->m_procedures.Add(procedure);
 }
 
 // The texts of one column of every row.
@@ -112,8 +123,8 @@ protected:
         ASSERT_TRUE(Start());
         Command(ID_DATASOURCE_OPEN);
         ASSERT_TRUE(app_->Connected());
-        GetMainFrame()->m_procedures = {Procedure(app_->m_session.m_spOpenRowset, "Orders")};
-        ASSERT_EQ(GetMainFrame()->m_procedures[0].m_params.size(), 2u);
+        UseOnly(Procedure(app_->m_session.m_spOpenRowset, "Orders"));
+        ASSERT_EQ(GetMainFrame()->m_procedures[0].m_params.GetSize(), 2);
     }
 };
 
@@ -159,8 +170,8 @@ TEST_F(SystemProcedures, TheSystemsProviderRunsABoardsOrderBook)
     Command(ID_DATASOURCE_OPEN);
     ASSERT_TRUE(app_->Connected());
     const char* name = "VogOrderbookByOrderRep";
-    GetMainFrame()->m_procedures = {Procedure(app_->m_session.m_spOpenRowset, name)};
-    ASSERT_FALSE(GetMainFrame()->m_procedures[0].m_params.empty());
+    UseOnly(Procedure(app_->m_session.m_spOpenRowset, name));
+    ASSERT_FALSE(GetMainFrame()->m_procedures[0].m_params.IsEmpty());
     CStringArray fields = Texts({"secBoardId.secCode", "secBoardId.boardId"});
     CStringArray values = Texts({"ACME", "MAIN"});
     CComPtr<IRowset> rowset = app_->OpenProcedure(name, fields, values);
