@@ -74,6 +74,16 @@ struct Table {
 };
 using TablePtr = std::shared_ptr<Table>;
 
+// A view: a name the VIEWS schema rowset lists, no table.
+struct ViewDef {
+    std::string name;
+    std::string definition;
+    std::string description;
+    bool updatable = false;
+};
+// Every view, in name order.
+std::vector<ViewDef> AllViews();
+
 TablePtr FindTable(const std::string& name);
 // Every table of the catalogue, in name order.
 std::vector<TablePtr> AllTables();
@@ -112,7 +122,7 @@ HRESULT CreateView(IUnknown* rowset, const TablePtr& table, REFIID riid, IUnknow
 HRESULT CreateCommand(IUnknown* session, REFIID riid, IUnknown** out);
 // The schema rowsets: the schemas offered with their restriction bits, and
 // a snapshot table of one (null for a schema not offered).
-const std::vector<std::pair<GUID, ULONG>>& Schemas();
+std::vector<std::pair<GUID, ULONG>> Schemas();
 TablePtr SchemaTable(const GUID& schema, ULONG cRestrictions, const VARIANT rgRestrictions[]);
 // The columns rowset's table of a table (its rowset's columns, bookmark first).
 TablePtr ColumnsTable(const Table& table, bool bookmarks);

@@ -194,12 +194,29 @@ TablePtr ParametersSchema(ULONG n, const VARIANT* r)
     return schema;
 }
 
+TablePtr ViewsSchema(ULONG n, const VARIANT* r)
+{
+    TablePtr schema =
+        NewTable("VIEWS",
+                 {Text("TABLE_CATALOG"), Text("TABLE_SCHEMA"), Text("TABLE_NAME"), Text("VIEW_DEFINITION"),
+                  Number("CHECK_OPTION", DBTYPE_BOOL), Number("IS_UPDATABLE", DBTYPE_BOOL), Text("DESCRIPTION"),
+                  Number("DATE_CREATED", DBTYPE_DBTIMESTAMP), Number("DATE_MODIFIED", DBTYPE_DBTIMESTAMP)});
+    for (const ViewDef& v : AllViews())
+        if (Allows(n, r, 2, v.name))
+            AppendRow(*schema,
+                      {Null(), Null(), Of(v.name), Of(v.definition), CComVariant(false), CComVariant(v.updatable),
+                       Of(v.description), Null(), Null()});
+    return schema;
+}
+
 } // namespace
 
-const std::vector<std::pair<GUID, ULONG>>& Schemas()
+std::vector<std::pair<GUID, ULONG>> Schemas()
 {
-    static const std::vector<std::pair<GUID, ULONG>> schemas = {
+    std::vector<std::pair<GUID, ULONG>> schemas = {
         {DBSCHEMA_TABLES, 12}, {DBSCHEMA_COLUMNS, 12}, {DBSCHEMA_PROCEDURES, 4}, {DBSCHEMA_PROCEDURE_PARAMETERS, 12}};
+    if (!AllViews().empty())
+        schemas.emplace_back(DBSCHEMA_VIEWS, 4);
     return schemas;
 }
 
@@ -213,6 +230,8 @@ TablePtr SchemaTable(const GUID& schema, ULONG cRestrictions, const VARIANT rgRe
         return ProceduresSchema(cRestrictions, rgRestrictions);
     if (schema == DBSCHEMA_PROCEDURE_PARAMETERS)
         return ParametersSchema(cRestrictions, rgRestrictions);
+    if (schema == DBSCHEMA_VIEWS && !AllViews().empty())
+        return ViewsSchema(cRestrictions, rgRestrictions);
     return nullptr;
 }
 

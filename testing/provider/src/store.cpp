@@ -11,6 +11,7 @@ namespace {
 
 struct State {
     std::map<std::string, detail::TablePtr> tables;
+    std::map<std::string, detail::ViewDef> views;
     Capabilities options;
     ULONG nextId = 1;
     long heldRows = 0;
@@ -133,6 +134,7 @@ void Store::Clear()
 {
     State& s = TheState();
     s.tables.clear();
+    s.views.clear();
     s.options = Capabilities{};
     s.initProperties.clear();
     s.commandTexts.clear();
@@ -148,6 +150,16 @@ bool Store::AddTable(const std::string& name, const std::vector<Column>& columns
     detail::TablePtr table = detail::NewTable(name, columns);
     table->description = description;
     s.tables[name] = table;
+    return true;
+}
+
+bool Store::AddView(const std::string& name, const std::string& definition, const std::string& description,
+                    bool updatable)
+{
+    State& s = TheState();
+    if (name.empty() || s.views.count(name))
+        return false;
+    s.views[name] = detail::ViewDef{name, definition, description, updatable};
     return true;
 }
 
@@ -298,6 +310,14 @@ std::vector<TablePtr> AllTables()
     for (const auto& [name, table] : TheState().tables)
         tables.push_back(table);
     return tables;
+}
+
+std::vector<ViewDef> AllViews()
+{
+    std::vector<ViewDef> views;
+    for (const auto& [name, view] : TheState().views)
+        views.push_back(view);
+    return views;
 }
 
 TablePtr FindTable(const std::string& name)

@@ -13,6 +13,7 @@
 // of its "Value" column. IDBInitialize::Initialize tells each advised
 // IDBAsynchNotify "Downloading: <table>" for every table. Sessions answer the schema rowsets TABLES, COLUMNS,
 // PROCEDURES (the tables with parameter columns) and PROCEDURE_PARAMETERS,
+// and VIEWS once a view has been added,
 // and rowsets their columns rowset with the optional column
 // "DBCOLUMN_DESCRIPTION"; the columns of both are known by name. The store
 // is one per process and is single-threaded, as the consumers are.
@@ -87,6 +88,10 @@ public:
     // A table (system: an enumeration table with "Value" I4 key and
     // "Description" STR, bookmarks = values). Fails on a name already there.
     bool AddTable(const std::string& name, const std::vector<Column>& columns, const std::string& description = {});
+    // A view, listed by the VIEWS schema rowset only (no rowset opens it).
+    // Fails on a name already there.
+    bool AddView(const std::string& name, const std::string& definition, const std::string& description = {},
+                 bool updatable = false);
     bool AddSystemTable(const std::string& name, const std::vector<std::pair<LONG, std::string>>& values);
     bool HasTable(const std::string& name) const;
 
