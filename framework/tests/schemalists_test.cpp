@@ -154,8 +154,8 @@ TEST_F(SchemaLists, LookupsTakeTheFirstExactMatchAndAnIndexOutsideTheListShowsNo
         int byName, byDisplayText;
     };
     const Case cases[] = {
-        {"Plain", 0, 0},        {"Trades", 2, 1},   {"Deals", 3, -1}, {"trades", -1, -1},
-        {"Trades ", -1, -1},    {"", -1, -1},       {nullptr, -1, -1},
+        {"Plain", 0, 0},     {"Trades", 2, 1}, {"Deals", 3, -1},  {"trades", -1, -1},
+        {"Trades ", -1, -1}, {"", -1, -1},     {nullptr, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
