@@ -12,11 +12,13 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/model/range.h>
 #include <gridkit/view/checkbox.h>
 #include <gridkit/view/combobox.h>
+#include <gridkit/view/paint.h>
 #include <gridkit/view/tabwnd.h>
 #include <gtest/gtest.h>
 #include <matrel/filterdlg.h>
@@ -397,6 +399,36 @@ TEST_F(FilterDialog, TwoPagesAsTheUserSeesThem)
         d.GetTabWnd()->ActivateSheet(1);
         vogtesting::gui::ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
         EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_two_pages_or").empty());
+        return IDCANCEL;
+    });
+}
+
+// The dialog keeps its template's proportions in the font it shows: the
+// operation column holds the text operators beside the list's button,
+// and the four buttons share the row below the pages alike.
+TEST_F(FilterDialog, TheOperationsFitTheirColumnAndTheButtonsShareTheirRow)
+{
+    CFilterArray filter = BuildFilter({{true, kFirmName, 5, "First"}});
+    Run(firms_, filter, [](CFilterDlg& d) {
+        vogtesting::gui::ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_sizes").empty());
+        CFilterGridWnd& page = *d.GetPage(0);
+        CClientDC dc(&page);
+        CFont* old = dc.SelectObject(GXGetStyleFont(page.LookupStyleRowCol(1, 2), 100));
+        // The cell's text keeps two pixels a side, the button 16.
+        const int room = page.GetColWidth(2) - 16 - 2 * 2;
+        for (const char* text : {"Begins with", "Contains", ">=", "<>"})
+            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text;
+        dc.SelectObject(old);
+        std::vector<int> widths;
+        for (int id : {IDOK, IDCANCEL, IDC_FILTER_APPLY, IDC_FILTER_CLEAR}) {
+            CRect r;
+            d.GetDlgItem(id)->GetWindowRect(&r);
+            widths.push_back(r.Width());
+        }
+        const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*widest - *narrowest, 4)
+            << "OK, Cancel, Apply, Clear: " << widths[0] << " " << widths[1] << " " << widths[2] << " " << widths[3];
         return IDCANCEL;
     });
 }

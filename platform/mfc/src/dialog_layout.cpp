@@ -3,6 +3,7 @@
 
 #include <mfc/occ.h>
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -46,6 +47,23 @@ struct Group {
     }
 };
 
+// The templates' widths are pixels of their 8-point font, whose average
+// character is 6 pixels wide; the dialog's own font scales them as it
+// scales its dialog units, so that what fitted the template fits here.
+constexpr int kTemplateCharWidth = 6;
+
+int AverageCharWidth(const QFont& font)
+{
+    const int letters =
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (letters / 26 + 1) / 2;
+}
+
+int ScaleTemplateWidth(int width, const QFont& font)
+{
+    return width * std::max(AverageCharWidth(font), kTemplateCharWidth) / kTemplateCharWidth;
+}
+
 } // namespace
 
 void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::vector<QWidget*>& controls)
@@ -59,7 +77,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
     outer->addLayout(buttons);
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
         if (controls[i] != nullptr && tmpl.items[i].minWidth > 0)
-            controls[i]->setMinimumWidth(tmpl.items[i].minWidth);
+            controls[i]->setMinimumWidth(ScaleTemplateWidth(tmpl.items[i].minWidth, controls[i]->font()));
     std::vector<Group> groups;
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
         if (controls[i] != nullptr && tmpl.items[i].row >= 0 && tmpl.items[i].rowSpan > 1 &&
@@ -69,6 +87,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
             groups.push_back({&tmpl.items[i], inner});
         }
     int row = 0;
+    bool labelColumns = false;
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i) {
         const AFX_DLGITEM& item = tmpl.items[i];
         QWidget* widget = controls[i];
@@ -91,6 +110,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
             buttons->addWidget(widget);
             continue;
         }
+        labelColumns = true;
         // A label shares its row with the control it names.
         bool labelled = IsLabel(item) && i + 1 < tmpl.items.size() && !IsLabel(tmpl.items[i + 1]) &&
             tmpl.items[i + 1].row < 0 && !IsDialogButton(tmpl.items[i + 1]) && !IsGroupBox(tmpl.items[i + 1]);
@@ -103,7 +123,11 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         }
         ++row;
     }
-    grid->setColumnStretch(1, 1);
+    // The controls that labels name take the width to spare; a template that
+    // places its controls itself shares it by their own policies, so a
+    // button placed in the second column keeps its size.
+    if (labelColumns)
+        grid->setColumnStretch(1, 1);
     container->setProperty(kTemplateGrid, QVariant::fromValue<QObject*>(grid));
 }
 

@@ -42,7 +42,8 @@ struct AFX_DLGPROPERTY {
 // grid row by row in template order, a static text shares its row with the
 // control after it, push buttons IDOK/IDCANCEL/IDHELP go to the button row.
 // row/col/colSpan place a control explicitly where a template needs it, and
-// minWidth (pixels) keeps it from getting narrower. A group box placed over
+// minWidth keeps it from getting narrower: pixels of the templates' 8-point
+// font (3/2 pixels a dialog unit), widened as the dialog's font is wider. A group box placed over
 // more than one row (rowSpan) holds the placed controls whose cells it
 // covers, laid out on their own grid inside its frame. Controls the dialog
 // makes later (in OnInitDialog) take the next rows.
