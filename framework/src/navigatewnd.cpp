@@ -15,8 +15,11 @@ BEGIN_MESSAGE_MAP(CListTab, CListCtrl)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblclk)
 END_MESSAGE_MAP()
 
-BEGIN_MESSAGE_MAP(CNavigateWnd, SECControlBar)
+BEGIN_MESSAGE_MAP(CNavigateTabWnd, SECTabWnd)
 ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CNavigateWnd, SECControlBar)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -147,10 +150,12 @@ void CNavigateWnd::OnExtendContextMenu(CMenu* menu)
     menu->AppendMenu(MF_STRING, ID_NAVIGATE_CONTEXT, "");
 }
 
-void CNavigateWnd::OnPaint()
+// --- CNavigateTabWnd -----------------------------------------------------------
+
+void CNavigateTabWnd::OnPaint()
 {
     CPaintDC dc(this);
-    if (m_tabs.GetSafeHwnd() && m_tabs.GetTabCount() > 0)
+    if (GetTabCount() > 0)
         return;
     CRect client;
     GetClientRect(&client);

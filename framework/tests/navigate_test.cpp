@@ -84,6 +84,12 @@ protected:
             QApplication::sendEvent(widget, &event);
         }
     }
+    // Where the inner window shows within the outer one's picture.
+    static CRect Within(CWnd& outer, CWnd& inner)
+    {
+        const QPoint at = inner.GetWidget()->mapTo(outer.GetWidget(), QPoint(0, 0));
+        return CRect(at.x(), at.y(), at.x() + inner.GetWidget()->width(), at.y() + inner.GetWidget()->height());
+    }
     static void Press(CWnd& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         window.SetFocus();
@@ -216,6 +222,29 @@ TEST_F(Navigate, CtrlPageKeysStepThroughTheTabsRound)
         Press(*list, s.key, Qt::ControlModifier);
         EXPECT_EQ(tabs.GetActiveTab(), s.active);
     }
+}
+
+TEST_F(Navigate, TheBarShowsItsTitleOverItsListsAndOverItsFaceWithout)
+{
+    // The title's glyphs in the strip above the bar's tab window, as the
+    // Output bar shows its own.
+    const auto titleGlyphs = [](CControlBar& bar, CWnd& inside, const std::string& shot) {
+        QImage image(QString::fromStdString(vogtesting::gui::WriteScreenshot(bar, shot).string()));
+        const CRect below = Within(bar, inside);
+        return image.isNull()
+            ? -1
+            : vogtesting::gui::PixelsNear(image, CRect(0, 0, below.right, below.top), GetSysColor(COLOR_BTNTEXT));
+    };
+    EXPECT_GT(titleGlyphs(Frame().m_wndOutput, Frame().m_wndOutput.GetTabWnd(), "mxe_output_bar"), 20);
+    EXPECT_GT(titleGlyphs(Bar(), Bar().GetTabWnd(), "mxe_navigate_bar"), 20);
+
+    Command(ID_DATASOURCE_CLOSE);
+    ASSERT_EQ(Bar().GetTabWnd().GetTabCount(), 0);
+    EXPECT_GT(titleGlyphs(Bar(), Bar().GetTabWnd(), "mxe_navigate_bar_empty"), 20);
+    // Where the lists were the bar shows its face.
+    QImage image(QString::fromStdString(vogtesting::gui::ScreenshotPath("mxe_navigate_bar_empty").string()));
+    const CRect inside = Within(Bar(), Bar().GetTabWnd());
+    EXPECT_EQ(vogtesting::gui::PixelsNear(image, inside, GetSysColor(COLOR_3DFACE)), inside.Width() * inside.Height());
 }
 
 TEST_F(Navigate, TheContextMenuEndsWithASeparatorAndTheBarsOwnItem)

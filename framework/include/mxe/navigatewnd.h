@@ -41,6 +41,15 @@ private:
     void Navigate(CString item);
 };
 
+// The Navigate bar's tab window. While the bar holds no list it shows the
+// 3D face over the bar's inside: painted by the bar itself, the face would
+// cover the bar's title.
+class MXE_API CNavigateTabWnd : public SECTabWnd {
+public:
+    void OnPaint();
+    DECLARE_MESSAGE_MAP()
+};
+
 class MXE_API CNavigateWnd : public SECControlBar {
     DECLARE_DYNAMIC(CNavigateWnd)
 public:
@@ -66,12 +75,11 @@ public:
     // Ctrl+Page Down and Ctrl+Page Up step through the tabs, round.
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnExtendContextMenu(CMenu* menu) override;
-    void OnPaint();
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
-    SECTabWnd m_tabs;
+    CNavigateTabWnd m_tabs;
     std::vector<std::unique_ptr<CListTab>> m_lists;
 };
 
