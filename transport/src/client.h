@@ -112,6 +112,15 @@ uint64_t NowTicks();
 void CloseTcp(WRELClient& c);
 void RebuildProbeTargets(WRELClient& c);
 int GetConnect(WRELClient& c);
+// Whether the answers recorded end the collection: all places taken, or
+// MaxHosts of them.
+bool ProbeCollectionFull(const WRELClient& c);
+// Reads a datagram that arrived on the probe socket from an address as a
+// host's answer (length is the datagram's real size; the bytes read are at
+// most a connect information's): true when it counted, its load recorded
+// or renewed for a host already recorded; false when it is no answer to
+// this client's probe.
+bool TakeProbeAnswer(WRELClient& c, const uint8_t* datagram, int length, const sockaddr_in& from);
 // Picks a host from the probe answers and removes it from them; 0 for none.
 uint32_t SelectWRELHost(WRELClient& c, uint32_t current);
 void LoadBalanceCheck(WRELClient& c);

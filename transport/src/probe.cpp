@@ -54,6 +54,18 @@ bool FromProbedAddress(const WRELClient& c, const sockaddr_in& from)
     return false;
 }
 
+// The load of an answer: only a whole connect information is one.
+bool ProbeAnswerLoad(const uint8_t* datagram, int length, int32_t& load)
+{
+    if (length != WREL_CONNECTINFO_SIZE)
+        return false;
+    ConnectInfo info;
+    std::memcpy(&info, datagram, sizeof info);
+    ConnectInfo_hton(&info);
+    load = static_cast<int32_t>(info.load);
+    return true;
+}
+
 int EmptySocket(WRELClient& c)
 {
     TraceScope scope("EmptySocket");
@@ -70,12 +82,7 @@ int EmptySocket(WRELClient& c)
             return WREL_PROBE_RECV_ERROR;
         }
         int32_t load = 0;
-        if (n == WREL_CONNECTINFO_SIZE) {
-            ConnectInfo info;
-            std::memcpy(&info, answer, sizeof info);
-            ConnectInfo_hton(&info);
-            load = static_cast<int32_t>(info.load);
-        }
+        ProbeAnswerLoad(answer, n, load);
         TraceDetail("EmptySocket", "Stale response from %s, load %d", Dotted(from.sin_addr.s_addr).c_str(), load);
     }
     TraceDetail("EmptySocket", "Socket emptying complete");
@@ -108,7 +115,7 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
     // do not restart it, so a stream of strays cannot keep collection open.
     int64_t deadline = NowSeconds() + seconds;
     for (;;) {
-        if (c.answers.size() >= kMaxAddresses || (c.maxHosts != 0 && static_cast<int>(c.answers.size()) >= c.maxHosts))
+        if (ProbeCollectionFull(c))
             return 0;
         TraceDetail("RecvFromWRELHosts", "Waiting for response to connect probe (%d secs timeout)", seconds);
         uint8_t answer[WREL_CONNECTINFO_SIZE];
@@ -124,25 +131,12 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
             TraceDetail("RecvFromWRELHosts", "Error from SYSrecvfromwait: %d", WSAGetLastError());
             return WREL_PROBE_RECV_ERROR;
         }
-        if (n != WREL_CONNECTINFO_SIZE || !FromProbedAddress(c, from)) {
+        if (!TakeProbeAnswer(c, answer, n, from)) {
             if (wait == 0)
                 return 0;
             continue;
         }
         deadline = NowSeconds() + seconds;
-        ConnectInfo info;
-        std::memcpy(&info, answer, sizeof info);
-        ConnectInfo_hton(&info);
-        const auto load = static_cast<int32_t>(info.load);
-        TraceDetail("RecvFromWRELHosts", "Response from %s, load %d", Dotted(from.sin_addr.s_addr).c_str(), load);
-        bool known = false;
-        for (ProbeAnswer& a : c.answers)
-            if (a.address == from.sin_addr.s_addr) {
-                a.load = load;
-                known = true;
-            }
-        if (!known)
-            c.answers.push_back({from.sin_addr.s_addr, load});
     }
 }
 
@@ -168,6 +162,27 @@ bool ConnectTo(WRELClient& c, uint32_t host)
 }
 
 } // namespace
+
+bool ProbeCollectionFull(const WRELClient& c)
+{
+    const auto taken = static_cast<int>(c.answers.size());
+    return taken >= kMaxAddresses || (c.maxHosts != 0 && taken >= c.maxHosts);
+}
+
+bool TakeProbeAnswer(WRELClient& c, const uint8_t* datagram, int length, const sockaddr_in& from)
+{
+    int32_t load = 0;
+    if (!FromProbedAddress(c, from) || !ProbeAnswerLoad(datagram, length, load))
+        return false;
+    TraceDetail("RecvFromWRELHosts", "Response from %s, load %d", Dotted(from.sin_addr.s_addr).c_str(), load);
+    for (ProbeAnswer& a : c.answers)
+        if (a.address == from.sin_addr.s_addr) {
+            a.load = load;
+            return true;
+        }
+    c.answers.push_back({from.sin_addr.s_addr, load});
+    return true;
+}
 
 uint32_t SelectWRELHost(WRELClient& c, uint32_t current)
 {
@@ -198,7 +213,10 @@ uint32_t SelectWRELHost(WRELClient& c, uint32_t current)
         const bool noneInNetwork = bestInNetwork < 0;
         const bool allInNetwork = InPreferredNetwork(c, chosen.address) && chosen.address != c.preferredAddress &&
             InPreferredNetwork(c, kept.address);
-        if (kept.load <= chosen.load + c.loadBalanceThreshold && (noneInNetwork || allInNetwork))
+        // A host may announce any 32-bit load: the tolerance is added where
+        // it cannot overflow.
+        const int64_t tolerated = int64_t{chosen.load} + c.loadBalanceThreshold;
+        if (kept.load <= tolerated && (noneInNetwork || allInNetwork))
             choice = currentIndex;
     }
     const uint32_t address = c.answers[static_cast<size_t>(choice)].address;

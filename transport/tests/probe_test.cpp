@@ -1,6 +1,8 @@
 // Probing several test hosts on loopback addresses and choosing among them.
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <limits>
 #include <testhost/host_group.h>
 #include <thread>
 #include <wrel/wrel.h>
@@ -131,6 +133,87 @@ TEST_F(WrelProbe, StrayAnswersAreIgnored)
     closesocket(stray);
     ASSERT_EQ(0, result);
     EXPECT_EQ(Ip("127.0.0.3"), h->currentHost);
+}
+
+// One datagram after another as they arrive on the probe socket: only a
+// whole connect information from the service's port of a probed address
+// counts, and a host that answers again renews its load.
+TEST(WrelProbeAnswer, DatagramsTakenAsAnswers)
+{
+    WRELClient c;
+    c.udpPort = htons(5555);
+    c.possibleHosts = {Ip("10.1.2.3")};
+    c.broadcastAddresses = {Ip("192.168.7.255")};
+    c.maxHosts = 3;
+    const struct {
+        const char* from;
+        uint16_t port;
+        int length;
+        uint32_t load;
+        bool taken;
+        size_t answers;
+    } datagrams[] = {
+        {"10.1.2.3", 5555, WREL_CONNECTINFO_SIZE, 40, true, 1},
+        {"10.1.2.3", 5555, WREL_CONNECTINFO_SIZE, 7, true, 1}, // renewed
+        {"10.1.2.3", 5555, WREL_CONNECTINFO_SIZE - 1, 9, false, 1},
+        {"10.1.2.3", 5555, WREL_CONNECTINFO_SIZE + 1, 9, false, 1}, // the real size of a longer datagram
+        {"10.1.2.3", 5556, WREL_CONNECTINFO_SIZE, 9, false, 1},
+        {"10.1.2.4", 5555, WREL_CONNECTINFO_SIZE, 9, false, 1},
+        {"192.168.8.20", 5555, WREL_CONNECTINFO_SIZE, 9, false, 1},
+        {"192.168.7.20", 5555, WREL_CONNECTINFO_SIZE, 0xFFFFFFFFu, true, 2}, // in the probed broadcast network
+        {"192.168.7.21", 5555, WREL_CONNECTINFO_SIZE, 12, true, 3},
+    };
+    for (const auto& d : datagrams) {
+        SCOPED_TRACE(std::string(d.from) + ":" + std::to_string(d.port) + " " + std::to_string(d.length));
+        EXPECT_FALSE(ProbeCollectionFull(c));
+        ConnectInfo info{};
+        info.load = d.load;
+        ConnectInfo_hton(&info);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = Ip(d.from);
+        from.sin_port = htons(d.port);
+        EXPECT_EQ(d.taken, TakeProbeAnswer(c, reinterpret_cast<const uint8_t*>(&info), d.length, from));
+        ASSERT_EQ(d.answers, c.answers.size());
+        if (d.taken) {
+            const auto found = std::find_if(c.answers.begin(), c.answers.end(),
+                                            [&](const ProbeAnswer& a) { return a.address == from.sin_addr.s_addr; });
+            ASSERT_NE(found, c.answers.end());
+            EXPECT_EQ(static_cast<int32_t>(d.load), found->load);
+        }
+    }
+    EXPECT_TRUE(ProbeCollectionFull(c)) << "MaxHosts answers end the collection";
+    EXPECT_EQ(Ip("192.168.7.20"), SelectWRELHost(c, 0)) << "the least loaded";
+}
+
+// The current host stays while its load is within the threshold of the
+// lightest, also when the loads are the largest an answer can carry.
+TEST(WrelProbeAnswer, CurrentHostKeptWithinTheThresholdAtTheLargestLoads)
+{
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t current, other;
+        bool kept;
+    } cases[] = {{25, 20, true}, {31, 20, false}, {top, top - 5, true}, {top, top - 11, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.current) + " against " + std::to_string(k.other));
+        WRELClient c;
+        c.udpPort = htons(5555);
+        c.possibleHosts = {Ip("10.1.2.3"), Ip("10.1.2.4")};
+        c.maxHosts = 0;
+        c.loadBalanceThreshold = 10;
+        for (const auto& [host, load] : {std::pair{"10.1.2.3", k.current}, std::pair{"10.1.2.4", k.other}}) {
+            ConnectInfo info{};
+            info.load = static_cast<uint32_t>(load);
+            ConnectInfo_hton(&info);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = Ip(host);
+            from.sin_port = c.udpPort;
+            ASSERT_TRUE(TakeProbeAnswer(c, reinterpret_cast<const uint8_t*>(&info), sizeof info, from));
+        }
+        EXPECT_EQ(Ip(k.kept ? "10.1.2.3" : "10.1.2.4"), SelectWRELHost(c, Ip("10.1.2.3")));
+    }
 }
 
 TEST_F(WrelProbe, LoadBalancingMovesToALighterHostBetweenPackets)
