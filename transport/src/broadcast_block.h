@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+#include <wrel/broadcast.h>
 
 namespace wrelbc {
 
@@ -62,3 +64,36 @@ inline uint64_t ClientSize(int64_t packets, int64_t data) { return static_cast<u
 size_t RingOffset(const uint8_t* base, size_t mapped);
 
 } // namespace wrelbc
+
+// A receiving handle on a client block. The library makes it over the
+// daemon's block; the fuzz target makes it over bytes of its own.
+struct WRELBCClient {
+    static constexpr uint32_t kTag = 0x42435243;
+
+    uint32_t tag = kTag;
+    void* shmem = nullptr;
+    void* lock = nullptr;
+    void* event = nullptr;
+    uint8_t* header = nullptr;
+    uint8_t* table = nullptr;
+    uint8_t* data = nullptr;
+    size_t dataSize = 0; // mapped bytes from the data area on
+    int packets = 0;
+    std::vector<uint8_t> packet = std::vector<uint8_t>(WREL_BC_MAX_PACKET);
+    int packetLength = 0;
+    bool current = false;
+    int cursorOffset = 0;
+    int cursorIndex = -1;
+    PluginsContext* plugins = nullptr;
+
+    WRELBCClient() = default;
+    WRELBCClient(const WRELBCClient&) = delete;
+    WRELBCClient& operator=(const WRELBCClient&) = delete;
+    // Closes what the handle opened, and tells the daemon that its reader
+    // has gone.
+    ~WRELBCClient();
+
+    // Takes the block of mapped bytes at base: false when its packet table
+    // does not fit them.
+    bool Attach(uint8_t* base, size_t mapped);
+};

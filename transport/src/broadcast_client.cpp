@@ -6,7 +6,6 @@
 #include <halmek/trace.h>
 #include <memory>
 #include <new>
-#include <vector>
 #include <wrel/broadcast.h>
 
 #include "broadcast_block.h"
@@ -14,49 +13,40 @@
 
 using namespace wrelbc;
 
-namespace {
+WRELBCClient::~WRELBCClient()
+{
+    tag = 0;
+    // The plug-ins' packet buffer lies in the block: they go first.
+    if (plugins != nullptr)
+        PluginsCleanup(plugins);
+    if (header != nullptr && Word(header, kClientState) != 0)
+        SetWord(header, kClientState, 1);
+    if (shmem != nullptr)
+        ShmemClose(shmem);
+    if (lock != nullptr)
+        ReslockClose(lock);
+    if (event != nullptr)
+        EventClose(event);
+}
 
-constexpr uint32_t kReceiverTag = 0x42435243;
-
-} // namespace
-
-struct WRELBCClient {
-    uint32_t tag = kReceiverTag;
-    void* shmem = nullptr;
-    void* lock = nullptr;
-    void* event = nullptr;
-    uint8_t* header = nullptr;
-    uint8_t* table = nullptr;
-    uint8_t* data = nullptr;
-    size_t dataSize = 0; // mapped bytes from the data area on
-    int packets = 0;
-    std::vector<uint8_t> packet = std::vector<uint8_t>(WREL_BC_MAX_PACKET);
-    int packetLength = 0;
-    bool current = false;
-    int cursorOffset = 0;
-    int cursorIndex = -1;
-    PluginsContext* plugins = nullptr;
-
-    ~WRELBCClient()
-    {
-        tag = 0;
-        // The plug-ins' packet buffer lies in the block: they go first.
-        if (plugins != nullptr)
-            PluginsCleanup(plugins);
-        if (header != nullptr && Word(header, kClientState) != 0)
-            SetWord(header, kClientState, 1);
-        if (shmem != nullptr)
-            ShmemClose(shmem);
-        if (lock != nullptr)
-            ReslockClose(lock);
-        if (event != nullptr)
-            EventClose(event);
-    }
-};
+bool WRELBCClient::Attach(uint8_t* base, size_t mapped)
+{
+    if (base == nullptr || mapped < kTable)
+        return false;
+    const int32_t count = Word(base, kPackets);
+    if (count <= 0 || static_cast<uint64_t>(count) * kTableEntry > mapped - kTable)
+        return false;
+    header = base;
+    packets = count;
+    table = base + kTable;
+    data = table + static_cast<size_t>(count) * kTableEntry;
+    dataSize = mapped - kTable - static_cast<size_t>(count) * kTableEntry;
+    return true;
+}
 
 namespace {
 
-bool IsReceiver(WRELBCHandle h) { return h != nullptr && h->tag == kReceiverTag; }
+bool IsReceiver(WRELBCHandle h) { return h != nullptr && h->tag == WRELBCClient::kTag; }
 
 uint16_t Count(const WRELBCClient& c)
 {
@@ -167,17 +157,8 @@ int WRELBCCreate(WRELBCHandle* handleOut, const char* configuration, const char*
         return WREL_NO_MEMORY;
     std::unique_ptr<WRELBCClient> owner(c);
     auto* base = static_cast<uint8_t*>(GetBCCSharedMemory(&c->shmem, key, 0, 0, 0));
-    const size_t mapped = base != nullptr ? wrelsrv::MappedBytes(base) : 0;
-    if (mapped < kTable)
+    if (!c->Attach(base, base != nullptr ? wrelsrv::MappedBytes(base) : 0))
         return WREL_NO_SHARED_MEMORY;
-    const int32_t packets = Word(base, kPackets);
-    if (packets <= 0 || static_cast<uint64_t>(packets) * kTableEntry > mapped - kTable)
-        return WREL_NO_SHARED_MEMORY;
-    c->header = base;
-    c->packets = packets;
-    c->table = base + kTable;
-    c->data = c->table + static_cast<size_t>(packets) * kTableEntry;
-    c->dataSize = mapped - kTable - static_cast<size_t>(packets) * kTableEntry;
     if ((c->event = EventOpen(Word(base, kEventKey))) == nullptr)
         return WREL_NO_EVENT;
     if ((c->lock = ReslockOpen(Word(base, kLockKey))) == nullptr)

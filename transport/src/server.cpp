@@ -18,49 +18,27 @@ using namespace wrelsrv;
 
 namespace {
 
-constexpr uint32_t kServerTag = 0x53525652;
 // A reply's length travels in a 16-bit field.
 constexpr int kLargestReply = 0xFFFF;
 
 } // namespace
 
-struct WRELServer {
-    uint32_t tag = kServerTag;
-    void* shmem = nullptr;
-    ServerBlock block;
-    void* serverEvent = nullptr;
-    void* queueMutex = nullptr;
-    int client = -1;
-    int packet = -1;
-    WRELPktHdr request{};
-    uint8_t* requestBuffer = nullptr;
-    uint8_t* replyBuffer = nullptr;
-    int replyLimit = 0;
-    int maxSendBufsize = 0;
-    int32_t packetOverhead = 0;
-    int32_t messageOverhead = 0;
-    int cursorIndex = -1;
-    int cursorOffset = 0;
-    WRELMsg cursor{};
-    PluginsContext* plugins = nullptr;
-
-    ~WRELServer()
-    {
-        tag = 0;
-        if (plugins != nullptr)
-            PluginsCleanup(plugins);
-        if (serverEvent != nullptr)
-            EventClose(serverEvent);
-        if (queueMutex != nullptr)
-            MutexClose(queueMutex);
-        if (shmem != nullptr)
-            ShmemClose(shmem);
-    }
-};
+WRELServer::~WRELServer()
+{
+    tag = 0;
+    if (plugins != nullptr)
+        PluginsCleanup(plugins);
+    if (serverEvent != nullptr)
+        EventClose(serverEvent);
+    if (queueMutex != nullptr)
+        MutexClose(queueMutex);
+    if (shmem != nullptr)
+        ShmemClose(shmem);
+}
 
 namespace {
 
-bool IsServer(WRELServerHandle h) { return h != nullptr && h->tag == kServerTag; }
+bool IsServer(WRELServerHandle h) { return h != nullptr && h->tag == WRELServer::kTag; }
 
 size_t StateOf(const WRELServer& s) { return s.block.SlotState(s.block.SlotIndex(s.client, s.packet)); }
 

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <wrel/plugin.h>
+#include <wrel/server.h>
 
 namespace wrelsrv {
 
@@ -99,13 +102,6 @@ private:
     size_t replies_ = 0;
 };
 
-} // namespace wrelsrv
-
-#include <string>
-#include <wrel/plugin.h>
-
-namespace wrelsrv {
-
 // The configuration of a host-side handle: the string is a file name,
 // optionally followed by a comma and a section; null takes "WRELCONFIG".
 struct HostConfig {
@@ -129,6 +125,41 @@ struct HostConfig {
     int OpenForBlock(const char* configuration, const char* defaultSection, const char* service, int32_t& key);
     std::string pluginSection;
 };
+
+} // namespace wrelsrv
+
+// An application server's handle on the block. The library makes it over
+// the daemon's block; the fuzz targets make it over bytes of their own.
+struct WRELServer {
+    static constexpr uint32_t kTag = 0x53525652;
+
+    uint32_t tag = kTag;
+    void* shmem = nullptr;
+    wrelsrv::ServerBlock block;
+    void* serverEvent = nullptr;
+    void* queueMutex = nullptr;
+    int client = -1;
+    int packet = -1;
+    WRELPktHdr request{};
+    uint8_t* requestBuffer = nullptr;
+    uint8_t* replyBuffer = nullptr;
+    int replyLimit = 0;
+    int maxSendBufsize = 0;
+    int32_t packetOverhead = 0;
+    int32_t messageOverhead = 0;
+    int cursorIndex = -1;
+    int cursorOffset = 0;
+    WRELMsg cursor{};
+    PluginsContext* plugins = nullptr;
+
+    WRELServer() = default;
+    WRELServer(const WRELServer&) = delete;
+    WRELServer& operator=(const WRELServer&) = delete;
+    // Closes what the handle opened: plug-ins, event, mutex, block.
+    ~WRELServer();
+};
+
+namespace wrelsrv {
 
 // A message copied out through the plug-ins' GetMsg step and shown to their
 // observers: 0, 50 when the buffer is too small or 52.

@@ -1,11 +1,13 @@
-// The one client handle of a fuzz run, made from an INI text in a state tree
-// of the run's own, which is removed when the run ends.
+// What a fuzz run's handles are made with: the one client handle, made from
+// an INI text in a state tree of the run's own, which is removed when the
+// run ends; the bytes a client reads; the plug-ins of a host-side handle.
 #pragma once
 
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vogtesting/temp_roots.h>
+#include <wrel/plugin.h>
 #include <wrel/wrel.h>
 
 #include "client.h"
@@ -39,4 +41,14 @@ inline int ConnectToInput(WRELClient& c, const uint8_t* data, size_t size)
     }
     shutdown(sv[1], SHUT_WR);
     return sv[1];
+}
+
+// The plug-in set of a fuzz run's host-side handle, of the given kind, read
+// from a section that names none.
+inline PluginsContext* MakeFuzzPlugins(const char* prefix, int32_t kind)
+{
+    static const vogtesting::TempRoots roots(prefix);
+    const std::string ini = roots.Write("plugins.ini", "[plugins]\n");
+    PluginInitInfo init{WREL_PLUGIN_INTERFACE_VERSION, ini.c_str(), "plugins", 0, 0, kind};
+    return PluginsInit(&init, nullptr, 0);
 }
