@@ -1,10 +1,12 @@
-// The automation object against a host that answers with the input: the
-// octets are what the client reads on its connection (connect information,
-// the plug-in packet, the log-on reply, then the replies to one message it
-// sends), so the object's reading of the log-on reply and its collection of
-// a packet's messages for the targets see whatever a host may send. Every
-// byte handed to a target is read; nothing may crash, hang or leak. Built
-// twice: without plug-ins, and with the masking plug-in loaded.
+// The automation object against a host that answers with the input. Its
+// first octet is the size of the answer to the connect probe that follows
+// it; the rest is what the client reads on its connection (connect
+// information, the plug-in packet, the log-on reply, then the replies to
+// one message it sends). So the probe's reading of an answer, the object's
+// reading of the log-on reply and its collection of a packet's messages for
+// the targets see whatever a host may send. Every byte handed to a target
+// is read; nothing may crash, hang or leak. Built twice: without plug-ins,
+// and with the masking plug-in loaded.
 #include <comwrel/comwrel.h>
 
 #include <com/atl.h>
@@ -19,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -50,10 +53,12 @@ public:
     unsigned sum = 0;
 };
 
-// A loopback host: it answers every connect probe on its port with the
-// probe itself (a connect information of the right size), and its first
-// connection after each Serve gets the input and the end of its stream; any
-// later one (a reconnection) is closed at once, so that every input ends.
+// A loopback host: the first connect probe after each Serve is answered
+// with the input's answer, and every probe with the probe itself (a connect
+// information of the right size), so that an answer the client does not
+// take costs no wait for the probe time-out; its first connection after
+// each Serve gets the input's stream and its end; any later one (a
+// reconnection) is closed at once, so that every input ends.
 class Host {
 public:
     Host()
@@ -87,9 +92,12 @@ public:
 
     void Serve(const uint8_t* data, size_t size)
     {
+        const size_t answer = size == 0 ? 0 : std::min<size_t>(data[0], size - 1);
+        const uint8_t* stream = data + (size == 0 ? 0 : 1 + answer);
         std::lock_guard lock(mutex_);
-        input_.assign(data, data + size);
-        fresh_ = true;
+        answer_.assign(stream - answer, stream);
+        input_.assign(stream, data + size);
+        fresh_ = freshAnswer_ = true;
     }
 
 private:
@@ -100,8 +108,20 @@ private:
             sockaddr_in from{};
             socklen_t length = sizeof from;
             const ssize_t n = recvfrom(probes_, probe, sizeof probe, 0, reinterpret_cast<sockaddr*>(&from), &length);
-            if (n > 0)
-                sendto(probes_, probe, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), length);
+            if (n <= 0)
+                continue;
+            std::vector<uint8_t> answer;
+            bool given = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (freshAnswer_)
+                    answer.swap(answer_);
+                given = freshAnswer_;
+                freshAnswer_ = false;
+            }
+            if (given)
+                sendto(probes_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+            sendto(probes_, probe, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), length);
         }
     }
 
@@ -139,8 +159,10 @@ private:
     int probes_ = -1;
     int port_ = 0;
     std::mutex mutex_;
+    std::vector<uint8_t> answer_;
     std::vector<uint8_t> input_;
     bool fresh_ = false;
+    bool freshAnswer_ = false;
 };
 
 // The state tree and COM, made once before the inputs.
