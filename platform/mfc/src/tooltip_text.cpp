@@ -57,6 +57,11 @@ QString AskToolTipText(HWND owner, HWND from, UINT_PTR id, const QString& fallba
 
 } // namespace afx
 
+CString AfxAskToolTipText(HWND owner, HWND from, UINT_PTR id, UINT flags)
+{
+    return afx::FromQt(afx::AskToolTipText(owner, from, id, QString(), flags));
+}
+
 BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* header, LRESULT* result)
 {
     const bool narrow = header->code == TTN_NEEDTEXTA;

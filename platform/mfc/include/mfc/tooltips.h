@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mfc/commctrl.h>
+#include <mfc/cstring.h>
 #include <mfc/resource.h>
 
 constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
@@ -100,3 +101,9 @@ public:
     }
     void Pop() { SendMessage(TTM_POP); }
 };
+
+// The tip of a tool asked as a tip about to show asks it: TTN_NEEDTEXT sent
+// to the owner from the window asking, ANSI first and then, unanswered, wide;
+// empty when neither form is answered. For windows that show tips of their
+// own (a tool bar of another layer).
+MFC_API CString AfxAskToolTipText(HWND owner, HWND from, UINT_PTR id, UINT flags = 0);

@@ -1,0 +1,73 @@
+// The toolkit's customisable tool bar: a dockable control bar holding a row
+// of command buttons whose pictures come from the toolbar manager's bitmap
+// manager (so a bar may mix buttons of several toolbar resources), whose tips
+// are asked of the frame (TTN_NEEDTEXT, ANSI and then wide) when a tip is
+// about to show, and whose buttons the user may change. A click sends the
+// button's command to the frame; the idle pass enables and checks the
+// buttons through CCmdUI. The bar is made by the manager and deletes itself
+// when its window goes.
+#pragma once
+
+#include <toolkit/bmp_menu.h>
+#include <toolkit/control_bar.h>
+#include <toolkit/toolkit_export.h>
+#include <vector>
+
+class QToolBar;
+class SECToolBarManager;
+
+class TOOLKIT_API SECCustomToolBar : public SECControlBar {
+    DECLARE_DYNAMIC(SECCustomToolBar)
+public:
+    SECCustomToolBar();
+    ~SECCustomToolBar() override;
+
+    // Made in the frame, hidden until shown, docking on the sides of
+    // alignment (CBRS_ALIGN_*).
+    BOOL CreateToolBar(CFrameWnd* frame, LPCSTR title, UINT id, DWORD alignment, DWORD exStyle,
+                       SECToolBarManager* manager);
+
+    // The buttons by command id, 0 for a separator.
+    BOOL SetButtons(const UINT* ids, int count);
+    const std::vector<UINT>& GetButtons() const { return m_buttons; }
+    int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
+    UINT GetItemID(int index) const;
+    int CommandToIndex(UINT id) const;
+    // A button inserted before index (at the end when index is out of
+    // range), and the button at index taken away.
+    BOOL InsertButton(int index, UINT id);
+    BOOL RemoveButton(int index);
+
+    CString GetTitle() const { return m_strTitle; }
+    void SetTitle(LPCSTR title);
+    // The kind of record the bar's state is written in (bar_info.h).
+    DWORD GetBarKind() const { return m_dwBarKind; }
+    void SetBarKind(DWORD kind) { m_dwBarKind = kind; }
+
+    // How the buttons look: flat until pointed at (the cool look), pictures
+    // twice the size (large buttons), and whether tips show.
+    void SetLook(BOOL cool, BOOL large, BOOL tips);
+    BOOL HasCoolLook() const { return m_bCool; }
+    BOOL HasLargeButtons() const { return m_bLarge; }
+    BOOL ShowsToolTips() const { return m_bTips; }
+
+    // The tip of the button, as a tip about to show asks it of the frame.
+    CString GetButtonTip(UINT id) const;
+    // The row of buttons, for a test or a page that shows the bar.
+    QToolBar* GetToolsWidget() const;
+
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
+    CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    void PostNcDestroy() override;
+
+private:
+    void Rebuild();
+    std::vector<UINT> m_buttons;
+    CString m_strTitle;
+    SECToolBarManager* m_pManager = nullptr;
+    DWORD m_dwBarKind = 0;
+    BOOL m_bCool = FALSE;
+    BOOL m_bLarge = FALSE;
+    BOOL m_bTips = TRUE;
+};

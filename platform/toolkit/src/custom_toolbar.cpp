@@ -1,0 +1,273 @@
+#include <toolkit/custom_toolbar.h>
+
+#include "qt_text.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLayout>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <mfc/frame.h>
+#include <mfc/tooltips.h>
+#include <toolkit/control_bar_manager.h>
+
+IMPLEMENT_DYNAMIC(SECCustomToolBar, SECControlBar)
+
+namespace {
+
+constexpr const char* kToolsName = "sec_toolbar_buttons";
+constexpr int kLargeFactor = 2;
+constexpr int kDefaultPicture = 16;
+
+// Asks the frame for a button's tip each time one is about to show, or
+// keeps tips away while the bar shows none.
+class TipFilter : public QObject {
+public:
+    TipFilter(HWND bar, UINT id, QObject* parent) : QObject(parent), m_bar(bar), m_id(id) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* bar = dynamic_cast<SECCustomToolBar*>(CWnd::FromHandlePermanent(m_bar));
+        const CString tip = bar && bar->ShowsToolTips() ? bar->GetButtonTip(m_id) : CString();
+        if (tip.IsEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), toolkit::ToQt(tip.str()),
+                               static_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    HWND m_bar;
+    UINT m_id;
+};
+
+class CustomToolCmdUI : public CCmdUI {
+public:
+    QToolBar* tools = nullptr;
+    QAction* action = nullptr;
+    void Enable(BOOL on) override
+    {
+        m_bEnableChanged = TRUE;
+        if (action)
+            action->setEnabled(on);
+    }
+    void SetCheck(int check) override
+    {
+        if (action) {
+            action->setCheckable(true);
+            action->setChecked(check != 0);
+        }
+    }
+    void SetText(LPCSTR) override {}
+};
+
+// The parts of the command's string "prompt\ntip"; a button without a
+// picture shows its tip, else its number.
+void TextsOf(UINT id, CString& prompt, CString& label)
+{
+    CString text;
+    label.Format("%u", id);
+    if (!text.LoadString(id))
+        return;
+    const int cut = text.Find('\n');
+    prompt = cut >= 0 ? text.Left(cut) : text;
+    if (cut >= 0 && cut + 1 < text.GetLength())
+        label = text.Mid(cut + 1);
+}
+
+} // namespace
+
+SECCustomToolBar::SECCustomToolBar() = default;
+
+SECCustomToolBar::~SECCustomToolBar() = default;
+
+BOOL SECCustomToolBar::CreateToolBar(CFrameWnd* frame, LPCSTR title, UINT id, DWORD alignment, DWORD exStyle,
+                                     SECToolBarManager* manager)
+{
+    m_pManager = manager;
+    m_strTitle = title ? title : "";
+    if (!Create(frame, m_strTitle, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, exStyle, id))
+        return FALSE;
+    EnableDocking(alignment);
+    return TRUE;
+}
+
+QWidget* SECCustomToolBar::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
+{
+    QWidget* dock = SECControlBar::CreateWidget(cs, parent);
+    auto* dockWidget = qobject_cast<QDockWidget*>(dock);
+    if (QWidget* client = dockWidget ? dockWidget->widget() : nullptr; client && client->layout()) {
+        auto* tools = new QToolBar(client);
+        tools->setObjectName(kToolsName);
+        tools->setMovable(false);
+        tools->setFloatable(false);
+        tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        client->layout()->addWidget(tools);
+    }
+    return dock;
+}
+
+QToolBar* SECCustomToolBar::GetToolsWidget() const
+{
+    QWidget* client = GetContainerWidget();
+    return client ? client->findChild<QToolBar*>(kToolsName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void SECCustomToolBar::SetTitle(LPCSTR title)
+{
+    m_strTitle = title ? title : "";
+    if (QWidget* widget = GetWidget())
+        widget->setWindowTitle(toolkit::ToQt(m_strTitle.str()));
+}
+
+UINT SECCustomToolBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetButtonCount() ? m_buttons[static_cast<size_t>(index)] : 0;
+}
+
+int SECCustomToolBar::CommandToIndex(UINT id) const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+BOOL SECCustomToolBar::SetButtons(const UINT* ids, int count)
+{
+    if (count < 0 || (ids == nullptr && count > 0))
+        return FALSE;
+    m_buttons.assign(ids, ids + count);
+    Rebuild();
+    return TRUE;
+}
+
+BOOL SECCustomToolBar::InsertButton(int index, UINT id)
+{
+    if (index < 0 || index > GetButtonCount())
+        index = GetButtonCount();
+    m_buttons.insert(m_buttons.begin() + index, id);
+    Rebuild();
+    return TRUE;
+}
+
+BOOL SECCustomToolBar::RemoveButton(int index)
+{
+    if (index < 0 || index >= GetButtonCount())
+        return FALSE;
+    m_buttons.erase(m_buttons.begin() + index);
+    Rebuild();
+    return TRUE;
+}
+
+void SECCustomToolBar::SetLook(BOOL cool, BOOL large, BOOL tips)
+{
+    const bool changed = m_bCool != cool || m_bLarge != large;
+    m_bCool = cool;
+    m_bLarge = large;
+    m_bTips = tips;
+    // The gripper stands at the start of the row, as a tool bar's does.
+    if (auto* dock = qobject_cast<QDockWidget*>(GetWidget()))
+        dock->setFeatures(dock->features() | QDockWidget::DockWidgetVerticalTitleBar);
+    if (changed)
+        Rebuild();
+}
+
+CString SECCustomToolBar::GetButtonTip(UINT id) const
+{
+    CFrameWnd* frame = GetParentFrame();
+    return AfxAskToolTipText(frame ? frame->m_hWnd : nullptr, m_hWnd, id);
+}
+
+void SECCustomToolBar::Rebuild()
+{
+    QToolBar* tools = GetToolsWidget();
+    if (tools == nullptr)
+        return;
+    tools->clear();
+    SECBmpMgr* pictures = m_pManager ? m_pManager->GetBmpMgr() : nullptr;
+    QSize pictureSize;
+    const HWND self = m_hWnd;
+    for (UINT id : m_buttons) {
+        if (id == 0) {
+            tools->addSeparator();
+            continue;
+        }
+        CString prompt, label;
+        TextsOf(id, prompt, label);
+        QAction* action = tools->addAction(toolkit::ToQt(label.str()));
+        action->setData(id);
+        action->setStatusTip(toolkit::ToQt(prompt.str()));
+        if (CBitmap* bitmap = pictures ? pictures->GetBitmap(id) : nullptr; bitmap && bitmap->GetImage()) {
+            const QImage& image = *bitmap->GetImage();
+            action->setIcon(QIcon(QPixmap::fromImage(image)));
+            pictureSize = pictureSize.expandedTo(image.size());
+        }
+        QObject::connect(action, &QAction::triggered, tools, [self, id] {
+            CWnd* bar = CWnd::FromHandlePermanent(self);
+            if (CFrameWnd* frame = bar ? bar->GetParentFrame() : nullptr)
+                frame->PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
+        });
+        QObject::connect(action, &QAction::hovered, tools, [self, prompt] {
+            CWnd* bar = CWnd::FromHandlePermanent(self);
+            if (CFrameWnd* frame = bar ? bar->GetParentFrame() : nullptr)
+                frame->SetMessageText(prompt);
+        });
+        if (QWidget* button = tools->widgetForAction(action)) {
+            button->installEventFilter(new TipFilter(self, id, button));
+            if (auto* tool = qobject_cast<QToolButton*>(button))
+                tool->setAutoRaise(m_bCool != FALSE);
+        }
+    }
+    if (!pictureSize.isValid())
+        pictureSize = QSize(kDefaultPicture, kDefaultPicture);
+    tools->setIconSize(m_bLarge ? pictureSize * kLargeFactor : pictureSize);
+    tools->adjustSize();
+    if (CFrameWnd* frame = GetParentFrame(); frame && IsWindowVisible())
+        frame->RecalcLayout();
+}
+
+void SECCustomToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
+{
+    QToolBar* tools = GetToolsWidget();
+    if (tools == nullptr)
+        return;
+    CustomToolCmdUI state;
+    state.tools = tools;
+    state.m_pOther = this;
+    const QList<QAction*> actions = tools->actions();
+    state.m_nIndexMax = static_cast<UINT>(actions.size());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.action = actions[static_cast<qsizetype>(state.m_nIndex)];
+        state.m_nID = GetItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID != 0)
+            state.DoUpdate(target, disableIfNoHandler);
+    }
+}
+
+CSize SECCustomToolBar::CalcFixedLayout(BOOL stretch, BOOL horz)
+{
+    QToolBar* tools = GetToolsWidget();
+    if (tools == nullptr)
+        return SECControlBar::CalcFixedLayout(stretch, horz);
+    const QSize buttons = tools->sizeHint();
+    QWidget* dock = GetWidget();
+    // The dock's title bar (the gripper) comes on top of the buttons.
+    const int title = dock ? std::max(0, dock->sizeHint().height() - buttons.height()) : 0;
+    return CSize(buttons.width(), buttons.height() + title);
+}
+
+void SECCustomToolBar::PostNcDestroy()
+{
+    SECControlBar::PostNcDestroy();
+    delete this;
+}
