@@ -117,12 +117,16 @@ int CMXEMainFrame::OnCreate(LPCREATESTRUCT cs)
         toolbars->SetMenuMap(m_menuMap.data(), static_cast<int>(m_menuMap.size()));
         const INT_PTR buttons = m_menuBarButtons.GetSize();
         toolbars->SetMenuBarButtons(static_cast<int>(buttons), buttons ? m_menuBarButtons.GetData() : nullptr);
+        toolbars->EnableCoolLook(TRUE, 0x0300);
     }
 
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
+    // The defined toolbars are made now that the frame docks them.
+    if (toolbars)
+        toolbars->SetupControlBars();
     if (!OnCreateDockedWindows())
         return -1;
     CMXEApp* app = GetApp();
@@ -259,14 +263,5 @@ void CMXEMainFrame::OnCustomize()
     DoCustomize(extraPages);
 }
 
-// Stand-ins until the toolbars land (issue #54): no toolbar is defined, and
-// the dock state and customisation have nothing of theirs to do.
-void CMXEMainFrame::AddToolbars() {}
-
-void CMXEMainFrame::AddToolbar(UINT, BOOL, int) {}
-
-void CMXEMainFrame::OpenDockState() {}
-
-void CMXEMainFrame::DefaultDockState() {}
-
+// A stand-in until the Customize sheet lands (issue #54).
 void CMXEMainFrame::DoCustomize(CPropertySheet&) {}

@@ -88,6 +88,8 @@ std::string RegisterResources()
         return failed;
     if (std::string failed = RegisterDockedResources(); !failed.empty())
         return failed;
+    if (std::string failed = RegisterToolBarResources(); !failed.empty())
+        return failed;
     std::string failed = RegisterOptionsResources();
     return failed.empty() ? RegisterFormResources() : failed;
 }

@@ -27,6 +27,8 @@ std::string RegisterOptionsResources();
 std::string RegisterFormResources();
 // The same for the main frame's strings and its menu after log-in.
 std::string RegisterFrameResources();
+// The framework's toolbars, their titles and the Customize sheet's strings.
+std::string RegisterToolBarResources();
 // The Navigate and Output windows' dialog, icons and menu.
 std::string RegisterDockedResources();
 

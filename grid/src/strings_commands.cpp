@@ -23,6 +23,8 @@ const LibraryString kStrings[] = {
      "Oszlop csökkenő rendezése\nCsökkenő sorrend"},
     {ID_GRID_SETTITLE, "Customise the title of the view", "Cím"},
     {IDS_TITLE_FILTERED, "(Filtered)", "(Szűrt)"},
+    // The title of the library's tool bar.
+    {IDR_GRID_TOOLBAR, "Grid", "Táblázat"},
 };
 
 } // namespace

@@ -116,13 +116,28 @@ BOOL SECCustomToolBarInfoEx::LoadState(const SECPersistentTreeNode& node)
     const SECPersistentTreeNode* info = node.FindChildNode(kNodeName);
     if (info == nullptr)
         return FALSE;
-    m_strTitle = info->GetStringValue(kTitle, "");
+    ReadRecordNode(*info);
+    return TRUE;
+}
+
+void SECCustomToolBarInfoEx::ReadRecordNode(const SECPersistentTreeNode& record)
+{
+    m_strTitle = record.GetStringValue(kTitle, "");
     DWORD size = 0;
     int status = 0;
-    std::unique_ptr<BYTE[]> data(info->ReadRawValue(kButtons, size, status));
+    std::unique_ptr<BYTE[]> data(record.ReadRawValue(kButtons, size, status));
     if (status == 0)
         SetButtonData(data.get(), size);
-    return TRUE;
+}
+
+void SECCustomToolBarInfoEx::ReadRecordProfile(CWinApp& app, LPCSTR section)
+{
+    m_strTitle = app.GetProfileString(section, kTitle, "");
+    LPBYTE data = nullptr;
+    UINT size = 0;
+    if (app.GetProfileBinary(section, kButtons, &data, &size))
+        SetButtonData(data, size);
+    delete[] data;
 }
 
 BOOL SECCustomToolBarInfoEx::SaveProfile(LPCSTR section) const
@@ -140,11 +155,6 @@ BOOL SECCustomToolBarInfoEx::LoadProfile(LPCSTR section)
     CWinApp* app = AfxGetApp();
     if (app == nullptr || !SECControlBarInfoEx::LoadProfile(section))
         return FALSE;
-    m_strTitle = app->GetProfileString(section, kTitle, "");
-    LPBYTE data = nullptr;
-    UINT size = 0;
-    if (app->GetProfileBinary(section, kButtons, &data, &size))
-        SetButtonData(data, size);
-    delete[] data;
+    ReadRecordProfile(*app, section);
     return TRUE;
 }

@@ -17,6 +17,8 @@
 #include <toolkit/toolkit_export.h>
 #include <vector>
 
+class CWinApp;
+
 // The bar kinds of the records: a toolbar that the manager defined, and one
 // that the user made. Any other kind is a bar without buttons of its own.
 constexpr DWORD SEC_BARKIND_CONTROLBAR = 14945;
@@ -80,4 +82,10 @@ public:
     // list as it was) for a length that is not a whole number of entries.
     std::vector<BYTE> GetButtonData() const;
     BOOL SetButtonData(const BYTE* data, UINT size);
+
+protected:
+    // The title (empty when absent) and the buttons (left unread when
+    // absent) of a "ToolBarInfoEx" node, and of a profile section.
+    void ReadRecordNode(const SECPersistentTreeNode& record);
+    void ReadRecordProfile(CWinApp& app, LPCSTR section);
 };

@@ -23,7 +23,10 @@
 class QToolButton;
 class SECMenuTable;
 
-constexpr UINT SEC_IDW_MENUBAR = 0xE807;
+// The menu bar's control id: past the frame's tool bars (0xE800 up) and the
+// ids of the tool bars the user makes (0xE820 to 0xE8FE), so that neither
+// ever takes it.
+constexpr UINT SEC_IDW_MENUBAR = 0xE8FF;
 
 // A set of menu bits: one bit a menu, room for 64 menus.
 using SECMenuBits = unsigned long long;
