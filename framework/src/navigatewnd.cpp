@@ -8,6 +8,8 @@
 #include <mfc/mouse.h>
 #include <mfc/winconst.h>
 
+#include <memory>
+
 IMPLEMENT_DYNAMIC(CListTab, CListCtrl)
 IMPLEMENT_DYNAMIC(CNavigateWnd, SECControlBar)
 
@@ -90,7 +92,7 @@ BOOL CListTab::PreTranslateMessage(MSG* msg)
 
 CNavigateWnd::CNavigateWnd() = default;
 
-CNavigateWnd::~CNavigateWnd() = default;
+CNavigateWnd::~CNavigateWnd() { Clear(); }
 
 BOOL CNavigateWnd::Create(CWnd* parent, LPCSTR title, DWORD style, DWORD exStyle, UINT id)
 {
@@ -105,7 +107,7 @@ void CNavigateWnd::AddList(UINT titleId, CStringArray& names, UINT iconId)
     CString title;
     title.LoadString(titleId);
     auto list = std::make_unique<CListTab>(this);
-    if (!list->Create(kListStyle, CRect(0, 0, 0, 0), &m_tabs, static_cast<UINT>(m_lists.size() + 1)))
+    if (!list->Create(kListStyle, CRect(0, 0, 0, 0), &m_tabs, static_cast<UINT>(m_lists.GetSize() + 1)))
         return;
     list->InsertColumn(0, title, LVCFMT_LEFT, 200);
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
@@ -116,7 +118,7 @@ void CNavigateWnd::AddList(UINT titleId, CStringArray& names, UINT iconId)
     if (iconId != 0)
         m_tabs.SetTabIcon(index, iconId);
     m_tabs.ActivateTab(index);
-    m_lists.push_back(std::move(list));
+    m_lists.Add(list.release());
 }
 
 void CNavigateWnd::ActivateTab(int index) { m_tabs.ActivateTab(index); }
@@ -125,17 +127,18 @@ void CNavigateWnd::Clear()
 {
     if (m_tabs.GetSafeHwnd())
         m_tabs.RemoveAllTabs();
-    for (auto& list : m_lists)
-        list->DestroyWindow();
-    m_lists.clear();
+    for (INT_PTR i = 0; i < m_lists.GetSize(); ++i) {
+        m_lists[i]->DestroyWindow();
+        delete m_lists[i];
+    }
+    m_lists.RemoveAll();
     if (GetSafeHwnd())
         Invalidate();
 }
 
 CListTab* CNavigateWnd::GetList(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_lists.size() ? m_lists[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+    return index >= 0 && index < m_lists.GetSize() ? static_cast<CListTab*>(m_lists[index]) : nullptr;
 }
 
 BOOL CNavigateWnd::PreTranslateMessage(MSG* msg)

@@ -11,9 +11,6 @@
 #include <toolkit/control_bar.h>
 #include <toolkit/tab_wnd.h>
 
-#include <memory>
-#include <vector>
-
 class CNavigateWnd;
 
 // The Navigate bar's own context item; the framework gives it no text and
@@ -69,7 +66,7 @@ public:
     void Clear();
 
     SECTabWnd& GetTabWnd() { return m_tabs; }
-    int GetListCount() const { return static_cast<int>(m_lists.size()); }
+    int GetListCount() const { return static_cast<int>(m_lists.GetSize()); }
     CListTab* GetList(int index) const;
 
     // Ctrl+Page Down and Ctrl+Page Up step through the tabs, round.
@@ -80,7 +77,8 @@ public:
 
 private:
     CNavigateTabWnd m_tabs;
-    std::vector<std::unique_ptr<CListTab>> m_lists;
+    // The lists, one a tab in the tabs' order; the bar owns them.
+    CArray<CWnd*, CWnd*> m_lists;
 };
 
 // Ctrl+Page Down (next) and Ctrl+Page Up (previous) on the tab window,
