@@ -4,18 +4,8 @@
 
 namespace vogprovider {
 
-void CKeyOrder::RefreshStarts() const
-{
-    starts_.resize(ranked_.size());
-    for (size_t rank = staleFrom_; rank < ranked_.size(); ++rank)
-        starts_[rank] = rank ? starts_[rank - 1] + blocks_[ranked_[rank - 1]].slots.size() : 0;
-    staleFrom_ = ranked_.size();
-}
-
 size_t CKeyOrder::BlockAt(size_t position) const
 {
-    if (staleFrom_ < ranked_.size())
-        RefreshStarts();
     return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
 }
 
@@ -29,20 +19,21 @@ long CKeyOrder::PositionOf(ULONG slot) const
 {
     if (slot >= blockOf_.size() || blockOf_[slot] == kNone)
         return -1;
-    const uint32_t id = blockOf_[slot];
-    if (staleFrom_ <= rankOf_[id])
-        RefreshStarts();
-    return static_cast<long>(starts_[rankOf_[id]] + placeOf_[slot]);
+    return static_cast<long>(starts_[rankOf_[blockOf_[slot]]] + placeOf_[slot]);
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
 {
-    const uint32_t id = ranked_[rank];
-    const std::vector<ULONG>& slots = blocks_[id].slots;
-    for (size_t i = from; i < slots.size(); ++i) {
-        blockOf_[slots[i]] = id;
+    const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
+    for (size_t i = from; i < slots.size(); ++i)
         placeOf_[slots[i]] = static_cast<uint32_t>(i);
-    }
+}
+
+void CKeyOrder::ShiftStarts(size_t rank, bool up)
+{
+    const size_t step = up ? 1 : static_cast<size_t>(-1);
+    for (size_t r = rank + 1; r < starts_.size(); ++r)
+        starts_[r] += step;
 }
 
 size_t CKeyOrder::RankFor(size_t position) const
@@ -57,8 +48,8 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
     if (ranked_.empty()) {
         blocks_.emplace_back();
         ranked_.push_back(0);
+        starts_.push_back(0);
         rankOf_.push_back(0);
-        staleFrom_ = 0;
     }
     if (slot >= blockOf_.size()) {
         blockOf_.resize(slot + 1, kNone);
@@ -77,32 +68,38 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
 void CKeyOrder::Insert(size_t position, ULONG slot)
 {
     const size_t rank = RankFor(position);
-    if (staleFrom_ < ranked_.size())
-        RefreshStarts();
-    Block& block = blocks_[ranked_[rank]];
+    const uint32_t id = ranked_[rank];
+    Block& block = blocks_[id];
     const size_t place = position - starts_[rank];
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
+    blockOf_[slot] = id;
     Renumber(rank, place);
+    ShiftStarts(rank, true);
     ++count_;
-    staleFrom_ = std::min(staleFrom_, rank + 1);
 }
 
 void CKeyOrder::Split(size_t rank)
 {
     const auto id = static_cast<uint32_t>(blocks_.size());
+    // Everything that can fail comes before the first change.
+    starts_.reserve(starts_.size() + 1);
+    ranked_.reserve(ranked_.size() + 1);
+    rankOf_.reserve(rankOf_.size() + 1);
     blocks_.emplace_back();
+    blocks_.back().slots.reserve(2 * kBlock);
     Block& full = blocks_[ranked_[rank]];
     Block& half = blocks_.back();
     const size_t keep = full.slots.size() / 2;
-    half.slots.reserve(2 * kBlock);
     half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
     full.slots.resize(keep);
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
+    starts_.insert(starts_.begin() + static_cast<long>(rank) + 1, starts_[rank] + keep);
     rankOf_.push_back(0);
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
+    for (const ULONG s : half.slots)
+        blockOf_[s] = id;
     Renumber(rank + 1, 0);
-    staleFrom_ = std::min(staleFrom_, rank + 1);
 }
 
 void CKeyOrder::Erase(size_t position)
@@ -115,14 +112,15 @@ void CKeyOrder::Erase(size_t position)
     blockOf_[slot] = kNone;
     placeOf_[slot] = kNone;
     Renumber(rank, place);
+    ShiftStarts(rank, false);
     --count_;
-    staleFrom_ = std::min(staleFrom_, rank + 1);
     // An empty block leaves the order, so that every block in it holds a row.
     if (block.slots.empty() && ranked_.size() > 1) {
+        std::vector<ULONG>().swap(block.slots);
         ranked_.erase(ranked_.begin() + static_cast<long>(rank));
+        starts_.erase(starts_.begin() + static_cast<long>(rank));
         for (size_t r = rank; r < ranked_.size(); ++r)
             rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
-        staleFrom_ = std::min(staleFrom_, rank);
     }
 }
 
@@ -135,7 +133,6 @@ void CKeyOrder::Clear()
     blockOf_.clear();
     placeOf_.clear();
     count_ = 0;
-    staleFrom_ = 0;
 }
 
 void CKeyOrder::Reserve(size_t rows)

@@ -38,38 +38,39 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     // A block splits in halves before it would reach twice this size.
-    static constexpr size_t kBlock = 256;
+    static constexpr size_t kBlock = 128;
 
     struct Block {
         std::vector<ULONG> slots;
     };
-    // The block (by rank) holding position, with start positions refreshed.
+    // The block (by rank) holding position.
     size_t BlockAt(size_t position) const;
     // The rank of the block that a row placed at position goes to.
     size_t RankFor(size_t position) const;
-    void RefreshStarts() const;
+    // The places of a block's slots from one on, after they shifted.
     void Renumber(size_t rank, size_t from);
+    // Moves the starts of the blocks after rank by one row.
+    void ShiftStarts(size_t rank, bool up);
     void Split(size_t rank);
 
     // Blocks by rank (their order); each slot's block id and place in it.
     std::vector<uint32_t> ranked_;
-    // The position of each ranked block's first slot, once refreshed; kept
-    // apart from the blocks so that finding a position reads one array.
-    mutable std::vector<size_t> starts_;
+    // The position of each ranked block's first slot, kept apart from the
+    // blocks so that finding a position reads one array, and kept current
+    // as rows come and go: a row moves the starts of the blocks after its
+    // own by one, a run of plain additions over one array.
+    std::vector<size_t> starts_;
     std::vector<Block> blocks_;
     std::vector<uint32_t> rankOf_;
     std::vector<uint32_t> blockOf_;
     std::vector<uint32_t> placeOf_;
     size_t count_ = 0;
-    mutable size_t staleFrom_ = 0; // first rank whose start is not current
 };
 
 template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
 {
     if (count_ == 0)
         return 0;
-    if (staleFrom_ < ranked_.size())
-        RefreshStarts();
     // The first block whose first slot fails; the point lies in the block
     // before it, after that block's first slot.
     size_t low = 0;
