@@ -41,10 +41,15 @@ bool CFilter::Matches(const RowValues& values) const
     return false;
 }
 
-int CFilter::CompareKeys(const RowValues& a, const RowValues& b) const
+namespace {
+
+// The order of two rows by the sort keys, each row's key value i given by its
+// getter.
+template <class A, class B> int CompareSortKeys(const std::vector<CSortKey>& sort, A a, B b)
 {
-    for (const CSortKey& key : sort) {
-        int r = key.type->CompareForSort(a[key.column], b[key.column]);
+    for (size_t i = 0; i < sort.size(); ++i) {
+        const CSortKey& key = sort[i];
+        int r = key.type->CompareForSort(a(i), b(i));
         if (key.descending)
             r = -r;
         if (r)
@@ -53,17 +58,24 @@ int CFilter::CompareKeys(const RowValues& a, const RowValues& b) const
     return 0;
 }
 
+} // namespace
+
+int CFilter::CompareKeys(const RowValues& a, const RowValues& b) const
+{
+    return CompareSortKeys(
+        sort, [&](size_t i) { return a[sort[i].column]; }, [&](size_t i) { return b[sort[i].column]; });
+}
+
 int CFilter::CompareKeys(const AsnType* const* a, const RowValues& b) const
 {
-    for (size_t i = 0; i < sort.size(); ++i) {
-        const CSortKey& key = sort[i];
-        int r = key.type->CompareForSort(a[i], b[key.column]);
-        if (key.descending)
-            r = -r;
-        if (r)
-            return r;
-    }
-    return 0;
+    return CompareSortKeys(
+        sort, [&](size_t i) { return a[i]; }, [&](size_t i) { return b[sort[i].column]; });
+}
+
+int CFilter::CompareKeys(const AsnType* const* a, const AsnType* const* b) const
+{
+    return CompareSortKeys(
+        sort, [&](size_t i) { return a[i]; }, [&](size_t i) { return b[i]; });
 }
 
 CChapter::~CChapter()
@@ -102,7 +114,8 @@ void CChapter::PassReset()
 }
 
 CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CFilter filter)
-    : CChapter(table, source), filter_(std::move(filter))
+    : CChapter(table, source), filter_(std::move(filter)),
+      heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0)
 {
 }
 
@@ -126,6 +139,8 @@ void CFilterChapterBase::Rebuild()
         });
     order_.Reserve(slots.size());
     for (size_t place = 0; place < slots.size(); ++place) {
+        if (heldKeys_)
+            HoldKeys(Sought(filter_, slots[place] + 1, *table_.GetRowValues(slots[place] + 1)));
         order_.PrepareInsert(place, slots[place]);
         order_.Insert(place, slots[place]);
     }
@@ -134,6 +149,7 @@ void CFilterChapterBase::Rebuild()
 void CFilterChapterBase::Empty()
 {
     order_.Clear();
+    keys_.clear();
     fetch_ = -1;
 }
 
@@ -145,10 +161,26 @@ CFilterChapterBase::Sought::Sought(const CFilter& filter, ULONG index, const Row
             keys[i] = values[filter.sort[i].column];
 }
 
+void CFilterChapterBase::HoldKeys(const Sought& row)
+{
+    if (!heldKeys_)
+        return;
+    const size_t first = (row.rowIndex - 1) * heldKeys_;
+    if (keys_.size() < first + heldKeys_)
+        keys_.resize(first + heldKeys_);
+    std::copy(row.keys, row.keys + heldKeys_, keys_.begin() + static_cast<long>(first));
+}
+
 int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
-    const RowValues& other = *table_.GetRowValues(b);
-    if (const int r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other))
+    int r = 0;
+    if (heldKeys_) {
+        r = filter_.CompareKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
+    } else {
+        const RowValues& other = *table_.GetRowValues(b);
+        r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other);
+    }
+    if (r)
         return r;
     if (a.position == -2)
         a.position = source_.GetPosition(a.rowIndex);
@@ -173,7 +205,9 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     const RowValues* values = table_.GetRowValues(rowIndex);
     if (!values || !Accepts(*values))
         return -1;
-    const size_t place = Place(Sought(filter_, rowIndex, *values));
+    const Sought row(filter_, rowIndex, *values);
+    HoldKeys(row);
+    const size_t place = Place(row);
     order_.PrepareInsert(place, rowIndex - 1);
     order_.Insert(place, rowIndex - 1);
     if (static_cast<long>(place) < fetch_)
@@ -203,6 +237,7 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     if (oldPlace >= 0 && accepted) {
         const auto place = static_cast<size_t>(oldPlace);
         const Sought row(filter_, rowIndex, *values);
+        HoldKeys(row);
         const bool afterPrevious = place == 0 || Compare(row, order_.at(place - 1) + 1) > 0;
         const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.at(place + 1) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;

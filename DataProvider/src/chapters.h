@@ -56,6 +56,8 @@ public:
     int CompareKeys(const RowValues& a, const RowValues& b) const;
     // The same, with a's key values already looked up, one per sort key.
     int CompareKeys(const AsnType* const* a, const RowValues& b) const;
+    // The same, with both rows' key values looked up.
+    int CompareKeys(const AsnType* const* a, const AsnType* const* b) const;
 };
 
 class CFilterChapter;
@@ -131,6 +133,8 @@ private:
     };
     // Sort order of two rows: keys, then source order.
     int Compare(const Sought& a, ULONG b) const;
+    // Keeps the sort key values of a row that is placed.
+    void HoldKeys(const Sought& row);
     // The first place whose row sorts after this one.
     size_t Place(const Sought& row) const;
     void Remove(size_t place);
@@ -141,6 +145,14 @@ private:
     CFilter filter_;
     // Places to row slots (row index - 1) and back.
     CKeyOrder order_;
+    // The sort key values of every held row, heldKeys_ of them per row slot
+    // (none for a sort of more keys than a sought row holds), read from the
+    // row's record when it was placed: a search compares with them without
+    // looking the columns up in every row it passes. A row's record changes
+    // only with a change the source tells, and every such change places the
+    // row again, so the values kept are always the record's own.
+    size_t heldKeys_ = 0;
+    std::vector<const AsnType*> keys_;
 };
 
 // The default chapter of a rowset without a filter: the source as it is.
