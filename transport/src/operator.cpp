@@ -72,11 +72,13 @@ bool WaitForSlot(const ServerBlock& b)
     return true;
 }
 
-// The reply's first message, when the reply packet holds one inside the
-// reply buffer.
-int ReadReply(OperatorCall& call, int* replyTypeOut, void* replyBuffer, int* replyLengthOut)
+} // namespace
+
+namespace wrelsrv {
+
+int ReadOperatorReply(const ServerBlock& b, PluginsContext* plugins, int* replyTypeOut, void* replyBuffer,
+                      int* replyLengthOut)
 {
-    const ServerBlock& b = call.block;
     const uint8_t* reply = b.Reply(0);
     if (b.replySize() < WREL_PKTHDR_SIZE)
         return WREL_BAD_PACKET;
@@ -96,13 +98,12 @@ int ReadReply(OperatorCall& call, int* replyTypeOut, void* replyBuffer, int* rep
         *replyLengthOut = m.length;
     if (replyBuffer == nullptr)
         return 0;
-    PluginMsgInfo info{
-        0, m.type, reply + kHeaders, m.length, m.userValue, 0, 0, 0, 0, PluginsDefaultContext(call.plugins)};
-    const int copied = CopyOutMessage(call.plugins, info, replyBuffer, kOperatorBuffer, replyLengthOut);
+    PluginMsgInfo info{0, m.type, reply + kHeaders, m.length, m.userValue, 0, 0, 0, 0, PluginsDefaultContext(plugins)};
+    const int copied = CopyOutMessage(plugins, info, replyBuffer, kOperatorBuffer, replyLengthOut);
     return copied == WREL_BUFFER_TOO_SMALL ? WREL_NO_ROOM : copied;
 }
 
-} // namespace
+} // namespace wrelsrv
 
 extern "C" {
 
@@ -219,7 +220,7 @@ int WRELOperator(const char* configuration, const char* service, const char* hos
     EventWait(call.operatorEvent, -1);
     EventSetToBlocked(call.operatorEvent);
     b.SetWord(state + kSlotProgress, 1);
-    return ReadReply(call, replyTypeOut, replyBuffer, replyLengthOut);
+    return ReadOperatorReply(b, call.plugins, replyTypeOut, replyBuffer, replyLengthOut);
 }
 
 } // extern "C"

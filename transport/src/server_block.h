@@ -165,6 +165,14 @@ namespace wrelsrv {
 // observers: 0, 50 when the buffer is too small or 52.
 int CopyOutMessage(PluginsContext* plugins, PluginMsgInfo& info, void* buffer, int size, int* lengthOut);
 
+// The first message of the reply in client slot 0's first reply buffer,
+// when the reply packet holds one inside the buffer, read through the
+// plug-ins into a buffer of 30 000 bytes: 0 (the outputs untouched when the
+// reply has no message), 10 for a reply that does not fit its buffer, 6 or
+// 52. Every output may be null.
+int ReadOperatorReply(const ServerBlock& b, PluginsContext* plugins, int* replyTypeOut, void* replyBuffer,
+                      int* replyLengthOut);
+
 // Starts the socket library once per process.
 void StartSockets();
 

@@ -195,11 +195,13 @@ int Run(const uint8_t* data, size_t size)
     Handle handle;
     if (!handle.Attach(block))
         return 0;
-    // Every kind of take, until none of them finds a packet.
-    const int classes[] = {0, 1, -2, 3};
+    // Every kind of take, filtered ones first so that they look past the
+    // head of the queue, until none of them finds a packet.
+    const int classes[] = {2, -1, 0, 3, 1};
+    constexpr int kinds = sizeof classes / sizeof classes[0];
     int idle = 0;
-    for (int round = 0; round < 64 && idle < 4; ++round) {
-        if (WRELServerRecv(handle.get(), 0, classes[round % 4]) == 0) {
+    for (int round = 0; round < 64 && idle < kinds; ++round) {
+        if (WRELServerRecv(handle.get(), 0, classes[round % kinds]) == 0) {
             idle = 0;
             ReadAndReply(handle.get());
         } else {
