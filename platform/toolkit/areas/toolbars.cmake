@@ -4,6 +4,7 @@
 list(APPEND TOOLKIT_SOURCES
   src/bar_info.cpp
   src/custom_toolbar.cpp
-  src/toolbar_manager.cpp)
+  src/toolbar_manager.cpp
+  src/toolbar_sheet.cpp)
 list(APPEND TOOLKIT_GUI_TESTS
   tests/toolbar_manager_test.cpp)

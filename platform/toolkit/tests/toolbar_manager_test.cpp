@@ -7,11 +7,13 @@
 #include <toolkit/bar_info.h>
 #include <toolkit/control_bar_manager.h>
 #include <toolkit/custom_toolbar.h>
+#include <toolkit/toolbar_sheet.h>
 
 #include <mfc/resource.h>
 #include <mfc/tooltips.h>
 #include <vogtesting/gui.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -281,4 +283,140 @@ TEST_F(ToolBars, TheFactoryMakesToolBarRecordsForTheTwoToolBarKindsOnly)
         EXPECT_EQ(dynamic_cast<SECCustomToolBarInfoEx*>(record.get()) != nullptr, toolBar) << kind;
         EXPECT_EQ(record->m_nBarID, 0xE800u);
     }
+}
+
+namespace {
+
+// The list item picked as a person would: selected, with its notification.
+void Pick(CWnd& page, int listId, int index)
+{
+    CWnd* control = page.GetDlgItem(listId);
+    ASSERT_NE(control, nullptr);
+    if (auto* combo = dynamic_cast<CComboBox*>(control)) {
+        combo->SetCurSel(index);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control->m_hWnd));
+    } else {
+        static_cast<CListBox*>(control)->SetCurSel(index);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control->m_hWnd));
+    }
+}
+
+// A check box clicked where its box is, not in the middle of its column.
+void Check(CWnd& page, int id)
+{
+    CWnd* control = page.GetDlgItem(id);
+    auto* button = control ? qobject_cast<QAbstractButton*>(control->GetWidget()) : nullptr;
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
+std::vector<std::string> Items(CWnd& page, int listId)
+{
+    std::vector<std::string> items;
+    CWnd* control = page.GetDlgItem(listId);
+    if (auto* combo = dynamic_cast<CComboBox*>(control)) {
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            items.emplace_back(text.GetString());
+        }
+    } else if (auto* list = dynamic_cast<CListBox*>(control)) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            items.emplace_back(text.GetString());
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(ToolBars, TheToolbarsPageShowsHidesNamesMakesAndResetsToolBarsAndSwitchesTheLook)
+{
+    SECToolBarsPage page;
+    page.SetManager(manager.get());
+    SECToolBarSheet sheet("Customize", frame);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(frame));
+    EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
+    EXPECT_EQ(page.GetCaption(), CString("Toolbars"));
+    EXPECT_EQ(Items(page, SECToolBarsPage::IDC_TOOLBAR_LIST), (std::vector<std::string>{"File", "Edit"}));
+    EXPECT_EQ(page.IsDlgButtonChecked(SECToolBarsPage::IDC_VISIBLE), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(SECToolBarsPage::IDC_COOL_LOOK), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(SECToolBarsPage::IDC_TOOLTIPS), BST_CHECKED);
+    EXPECT_FALSE(page.GetDlgItem(SECToolBarsPage::IDC_TOOLBAR_NAME)->IsWindowEnabled());
+
+    // Edit is shown from the page, File reset there.
+    Pick(page, SECToolBarsPage::IDC_TOOLBAR_LIST, 1);
+    EXPECT_EQ(page.IsDlgButtonChecked(SECToolBarsPage::IDC_VISIBLE), BST_UNCHECKED);
+    Check(page, SECToolBarsPage::IDC_VISIBLE);
+    EXPECT_TRUE(Bar(kEditBar).IsWindowVisible());
+    Bar(kFileBar).RemoveButton(0);
+    Pick(page, SECToolBarsPage::IDC_TOOLBAR_LIST, 0);
+    vogtesting::gui::Click(*page.GetDlgItem(SECToolBarsPage::IDC_RESET));
+    EXPECT_EQ(Bar(kFileBar).GetButtonCount(), 3);
+
+    // A new tool bar of the user's, renamed in the name box.
+    vogtesting::gui::Click(*page.GetDlgItem(SECToolBarsPage::IDC_NEW));
+    SECCustomToolBar* mine = manager->FindToolBar(0xE820);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetTitle(), CString("Toolbar1"));
+    ASSERT_TRUE(page.GetDlgItem(SECToolBarsPage::IDC_TOOLBAR_NAME)->IsWindowEnabled());
+    EXPECT_FALSE(page.GetDlgItem(SECToolBarsPage::IDC_RESET)->IsWindowEnabled());
+    page.SetDlgItemText(SECToolBarsPage::IDC_TOOLBAR_NAME, "Mine");
+    EXPECT_EQ(mine->GetTitle(), CString("Mine"));
+    EXPECT_EQ(Items(page, SECToolBarsPage::IDC_TOOLBAR_LIST), (std::vector<std::string>{"File", "Edit", "Mine"}));
+
+    for (const auto& [id, enabled] : std::initializer_list<std::pair<int, BOOL (SECToolBarManager::*)() const>>{
+             {SECToolBarsPage::IDC_TOOLTIPS, &SECToolBarManager::ToolTipsEnabled},
+             {SECToolBarsPage::IDC_COOL_LOOK, &SECToolBarManager::CoolLookEnabled},
+             {SECToolBarsPage::IDC_LARGE_BUTTONS, &SECToolBarManager::LargeBtnsEnabled}}) {
+        const BOOL was = (manager.get()->*enabled)();
+        Check(page, id);
+        EXPECT_NE((manager.get()->*enabled)(), was) << id;
+    }
+    EXPECT_FALSE(qobject_cast<QToolButton*>(Button(Bar(kFileBar), 0))->autoRaise());
+    sheet.DestroyWindow();
+}
+
+TEST_F(ToolBars, TheCommandsPageAddsAndRemovesButtonsByGroupAndDescribesThem)
+{
+    SECToolBarCmdPage page(SECToolBarCmdPage::IDD);
+    page.SetManager(manager.get());
+    const UINT group[] = {ID_TB_OPEN, ID_TB_SAVE, 0};
+    page.DefineBtnGroup("Files", 3, group);
+    page.DefineMenuGroup("Menu");
+    SECToolBarSheet sheet("Customize", frame);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(frame));
+    EXPECT_EQ(page.GetCaption(), CString("Buttons"));
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_CATEGORIES), (std::vector<std::string>{"Files", "Menu"}));
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_BUTTONS), (std::vector<std::string>{"Open", "Save", "Separator"}));
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_TARGET), (std::vector<std::string>{"File", "Edit"}));
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_TARGET_BUTTONS),
+              (std::vector<std::string>{"Open", "Separator", "Save"}));
+
+    Pick(page, SECToolBarCmdPage::IDC_BUTTONS, 1);
+    CString description;
+    page.GetDlgItemText(SECToolBarCmdPage::IDC_DESCRIPTION, description);
+    EXPECT_EQ(description, CString("Saves the file"));
+
+    // Onto Edit: Save goes last, a separator before the selected button.
+    Pick(page, SECToolBarCmdPage::IDC_TARGET, 1);
+    vogtesting::gui::Click(*page.GetDlgItem(SECToolBarCmdPage::IDC_ADD));
+    EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{ID_TB_CUT, ID_TB_PASTE, ID_TB_SAVE}));
+    Pick(page, SECToolBarCmdPage::IDC_TARGET_BUTTONS, 1);
+    Pick(page, SECToolBarCmdPage::IDC_BUTTONS, 2);
+    vogtesting::gui::Click(*page.GetDlgItem(SECToolBarCmdPage::IDC_ADD));
+    EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{ID_TB_CUT, 0, ID_TB_PASTE, ID_TB_SAVE}));
+    Pick(page, SECToolBarCmdPage::IDC_TARGET_BUTTONS, 0);
+    vogtesting::gui::Click(*page.GetDlgItem(SECToolBarCmdPage::IDC_REMOVE));
+    EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{0, ID_TB_PASTE, ID_TB_SAVE}));
+    EXPECT_EQ(Bar(kEditBar).GetToolsWidget()->actions().size(), 3);
+
+    // The menu group is shown but goes on no tool bar.
+    Pick(page, SECToolBarCmdPage::IDC_CATEGORIES, 1);
+    EXPECT_FALSE(page.GetDlgItem(SECToolBarCmdPage::IDC_ADD)->IsWindowEnabled());
+    sheet.DestroyWindow();
 }

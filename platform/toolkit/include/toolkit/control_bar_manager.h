@@ -76,6 +76,7 @@ public:
     void SetButtonMap(const SECBtnMapEntry* map);
     void SetMenuMap(const SECMenuMap* map, int count);
     BOOL SetMenuBarButtons(int count, const UINT* ids);
+    const SECBtnMapEntry* GetButtonMap() const { return m_pButtonMap; }
     // Hands the tables set so far to the frame's menu bar; FALSE when the
     // frame has no menu bar made or a button id is not in the map.
     BOOL ApplyMenuBarTables();
