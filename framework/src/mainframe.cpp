@@ -262,6 +262,3 @@ void CMXEMainFrame::OnCustomize()
     CPropertySheet extraPages;
     DoCustomize(extraPages);
 }
-
-// A stand-in until the Customize sheet lands (issue #54).
-void CMXEMainFrame::DoCustomize(CPropertySheet&) {}

@@ -15,6 +15,7 @@ namespace {
 constexpr UINT IDR_FILE_TOOLBAR = 267;
 constexpr UINT IDR_WORKSPACE_TOOLBAR = 269;
 constexpr UINT IDR_WINDOW_TOOLBAR = 273;
+// The Customize sheet's caption and its commands page's.
 constexpr UINT IDS_CUSTOMIZE_CAPTION = 20538;
 constexpr UINT IDS_COMMAND_PAGE = 201;
 // The first preset workspace, "Home".

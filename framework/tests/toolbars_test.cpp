@@ -4,13 +4,18 @@
 // the dock state at log-out; and the toolbars' state records.
 #include "mxe_fixture.h"
 
+#include <mxe/shortcuts.h>
 #include <mxe/toolbarmanager.h>
 
+#include <mfc/keyboard.h>
 #include <mfc/resource.h>
+#include <mfc/winconst.h>
+#include <toolkit/shortcut_table.h>
 #include <toolkit/custom_toolbar.h>
 #include <win32/codepage.h>
 
 #include <QDockWidget>
+#include <QTest>
 #include <QMainWindow>
 #include <set>
 
@@ -253,4 +258,122 @@ TEST_F(Toolbars, TheRecordReadsTitleAndButtonsFromAWorkspaceNodeAndTheProfile)
     Manager().ResetToolBar(kFileBar);
     Manager().LoadState(workspace);
     EXPECT_EQ(file.GetButtons(), kFileButtons);
+}
+
+namespace {
+
+constexpr int IDD_PROGRAM_PAGE = 20990;
+
+const bool programPage = [] {
+    AFX_DLGTEMPLATE page{IDD_PROGRAM_PAGE, "Trading", 0, {}};
+    page.items.push_back({IDC_STATIC, "Static", "The program's options", 0});
+    AfxRegisterDialogTemplate(std::move(page));
+    return true;
+}();
+
+std::vector<std::string> ListItems(CWnd& page, int id)
+{
+    std::vector<std::string> items;
+    if (auto* list = dynamic_cast<CListBox*>(page.GetDlgItem(id)))
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            items.emplace_back(text.GetString());
+        }
+    return items;
+}
+
+void PickItem(CWnd& page, int id, int index)
+{
+    auto* list = dynamic_cast<CListBox*>(page.GetDlgItem(id));
+    ASSERT_NE(list, nullptr);
+    list->SetCurSel(index);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list->m_hWnd));
+}
+
+} // namespace
+
+TEST_F(Toolbars, TheCustomizeSheetShowsItsPagesInOrderWithoutApplyOrLargeButtonsAndSavesChangedShortcutsOnOk)
+{
+    refused_ = {ID_DATASOURCE_CLOSE, ID_REFUSED_FIRST, ID_REFUSED_SECOND};
+    StartLoggedIn();
+    Manager().EnableLargeBtns(TRUE);
+    std::vector<std::string> captions;
+    std::vector<std::string> fileGroup, refusedGroup, categories;
+    bool apply = true, largeShown = true, modified = false;
+    const auto platform = prompts_->Services().onModal;
+    prompts_->Services().onModal = [&](CWnd& window) -> std::optional<int> {
+        auto* sheet = dynamic_cast<CPropertySheet*>(&window);
+        if (sheet == nullptr)
+            return platform(window);
+        CString title;
+        sheet->GetWindowText(title);
+        EXPECT_EQ(title, CString("Customize"));
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+            captions.emplace_back(sheet->GetPage(i)->GetCaption().GetString());
+        apply = sheet->GetDlgItem(ID_APPLY_NOW) != nullptr;
+        CPropertyPage* toolbars = sheet->GetPage(0);
+        largeShown = toolbars->GetDlgItem(SECToolBarsPage::IDC_LARGE_BUTTONS)->IsWindowVisible() != FALSE;
+        vogtesting::gui::WriteScreenshot(*sheet, "mxe_customize_toolbars");
+
+        EXPECT_TRUE(sheet->SetActivePage(1));
+        CPropertyPage& commands = *sheet->GetPage(1);
+        categories = ListItems(commands, SECToolBarCmdPage::IDC_CATEGORIES);
+        fileGroup = ListItems(commands, SECToolBarCmdPage::IDC_BUTTONS);
+        PickItem(commands, SECToolBarCmdPage::IDC_CATEGORIES, 5);
+        refusedGroup = ListItems(commands, SECToolBarCmdPage::IDC_BUTTONS);
+        vogtesting::gui::WriteScreenshot(*sheet, "mxe_customize_commands");
+
+        // A shortcut made on the Shortcut Keys page.
+        EXPECT_TRUE(sheet->SetActivePage(2));
+        CPropertyPage& keys = *sheet->GetPage(2);
+        auto* macros = dynamic_cast<CListBox*>(keys.GetDlgItem(SECShortcutPage::IDC_MACROS));
+        const int copy = macros ? macros->FindStringExact(-1, "Edit:Copy") : -1;
+        EXPECT_GE(copy, 0);
+        PickItem(keys, SECShortcutPage::IDC_MACROS, copy);
+        prompts_->AnswerDialog(SECAssignKeyDlg::IDD, [](CDialog& dialog) {
+            QTest::keyClick(dialog.GetDlgItem(SECAssignKeyDlg::IDC_KEY)->GetWidget(), Qt::Key_F9, Qt::ControlModifier);
+            return IDOK;
+        });
+        // The sheet is not shown yet: the button is pressed by its message.
+        keys.SendMessage(WM_COMMAND, MAKEWPARAM(SECShortcutPage::IDC_CREATE, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(keys.GetDlgItem(SECShortcutPage::IDC_CREATE)->m_hWnd));
+        modified = dynamic_cast<SECShortcutPage&>(keys).IsModified() != FALSE;
+        return IDOK;
+    };
+    CPropertyPage program(IDD_PROGRAM_PAGE);
+    CPropertySheet extra;
+    extra.AddPage(&program);
+    Frame().DoCustomize(extra);
+    prompts_->Services().onModal = platform;
+
+    EXPECT_EQ(captions, (std::vector<std::string>{"Toolbars", "Command", "Shortcut Keys", "Settings", "Trading"}));
+    EXPECT_FALSE(apply);
+    EXPECT_FALSE(largeShown);
+    EXPECT_TRUE(modified);
+    EXPECT_FALSE(Manager().LargeBtnsEnabled());
+    EXPECT_EQ(categories,
+              (std::vector<std::string>{"File", "Grid", "Window", "Workspace", "Trading", "Market", "Menu"}));
+    EXPECT_EQ(fileGroup, (std::vector<std::string>{"Open", "Print", "About", "Help"}));
+    EXPECT_EQ(refusedGroup, (std::vector<std::string>{"Separator"}));
+
+    CShortcutTable saved;
+    ASSERT_TRUE(saved.Load());
+    const int copy = saved.FindCommand(ID_EDIT_COPY);
+    ASSERT_GE(copy, 0);
+    bool ctrlF9 = false;
+    for (int i = 0; i < saved.GetSize(); ++i)
+        ctrlF9 = ctrlF9 ||
+            (saved.GetAt(i).cmd == ID_EDIT_COPY && SECShortcutTable::AccelToCode(saved.GetAt(i)) == (0x0200u | VK_F9));
+    EXPECT_TRUE(ctrlF9);
+}
+
+TEST_F(Toolbars, ButtonTipsComeFromTheFrame)
+{
+    ASSERT_TRUE(StartLoggedOut());
+    SECCustomToolBar& workspace = Bar(kWorkspaceBar);
+    EXPECT_EQ(workspace.GetButtonTip(ID_DATASOURCE_OPEN), CString("Open"));
+    // The favourite slots' tips are the frame's own: the workspace's name.
+    EXPECT_EQ(workspace.GetButtonTip(ID_WORKSPACE_FAVORITE_FIRST),
+              Frame().GetWorkspaceTipText(ID_WORKSPACE_FAVORITE_FIRST));
 }

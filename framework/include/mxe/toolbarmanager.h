@@ -2,12 +2,14 @@
 // definitions a copy of each toolbar's definition whose button list holds,
 // after log-in, only the buttons whose commands the user may use (the button
 // groups the Customize sheet offers); the toolbar's state record that reads
-// a title and buttons back from a workspace or the profile.
+// a title and buttons back from a workspace or the profile; and the
+// Customize sheet's Toolbars page.
 #pragma once
 
 #include <MXE/MXE_export.h>
 
 #include <toolkit/control_bar_manager.h>
+#include <toolkit/toolbar_sheet.h>
 
 #include <vector>
 
@@ -67,4 +69,15 @@ public:
     BOOL LoadState(const SECPersistentTreeNode& node) override;
     // The profile's "Title" (empty when absent) and "Buttons" of the section.
     BOOL LoadProfile(LPCSTR section) override;
+};
+
+// The Customize sheet's Toolbars page: the toolkit's, never offering large
+// buttons.
+class MXE_API MXEToolBarsPage : public SECToolBarsPage {
+    DECLARE_DYNAMIC(MXEToolBarsPage)
+public:
+    MXEToolBarsPage();
+    ~MXEToolBarsPage() override;
+    // The toolkit page's, then the large buttons are off and not offered.
+    BOOL OnInitDialog() override;
 };

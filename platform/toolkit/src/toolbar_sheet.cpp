@@ -71,19 +71,17 @@ const bool registered = [] {
         };
         constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
         toolbars.items = {
-            at({IDC_STATIC, "Static", hungarian ? "&Eszköztárak:" : "Tool&bars:", 0}, 0, 0),
-            at({SECToolBarsPage::IDC_TOOLBAR_LIST, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER},
-               1, 0, 6),
+            at({IDC_STATIC, "Static", hungarian ? "Eszköztárak:" : "Toolbars:", 0}, 0, 0),
+            at({SECToolBarsPage::IDC_TOOLBAR_LIST, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER}, 1,
+               0, 6),
             at({SECToolBarsPage::IDC_VISIBLE, "Button", hungarian ? "&Látható" : "&Visible", check}, 1, 1),
-            at({IDC_STATIC, "Static", hungarian ? "Eszköztár &neve:" : "Toolbar &name:", 0}, 2, 1),
+            at({IDC_STATIC, "Static", hungarian ? "Eszköztár neve:" : "Toolbar name:", 0}, 2, 1),
             at({SECToolBarsPage::IDC_TOOLBAR_NAME, "Edit", "", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER}, 3, 1),
             at({SECToolBarsPage::IDC_NEW, "Button", hungarian ? "Ú&j..." : "&New...", WS_TABSTOP}, 4, 1),
             at({SECToolBarsPage::IDC_RESET, "Button", hungarian ? "&Visszaállítás" : "&Reset", WS_TABSTOP}, 5, 1),
-            at({SECToolBarsPage::IDC_TOOLTIPS, "Button", hungarian ? "&Tippek megjelenítése" : "&Show Tooltips",
-                check},
+            at({SECToolBarsPage::IDC_TOOLTIPS, "Button", hungarian ? "&Tippek megjelenítése" : "&Show Tooltips", check},
                7, 0),
-            at({SECToolBarsPage::IDC_COOL_LOOK, "Button", hungarian ? "&Lapos megjelenés" : "C&ool Look", check}, 8,
-               0),
+            at({SECToolBarsPage::IDC_COOL_LOOK, "Button", hungarian ? "&Lapos megjelenés" : "C&ool Look", check}, 8, 0),
             at({SECToolBarsPage::IDC_LARGE_BUTTONS, "Button", hungarian ? "&Nagy gombok" : "&Large Buttons", check}, 9,
                0),
         };
@@ -95,14 +93,14 @@ const bool registered = [] {
         AFX_DLGITEM description{SECToolBarCmdPage::IDC_DESCRIPTION, "Static", "", 0};
         description.minWidth = 320;
         commands.items = {
-            at({IDC_STATIC, "Static", hungarian ? "&Kategóriák:" : "Cate&gories:", 0}, 0, 0),
-            at({IDC_STATIC, "Static", hungarian ? "&Gombok:" : "&Buttons:", 0}, 0, 1),
-            at({IDC_STATIC, "Static", hungarian ? "&Eszköztár:" : "&Toolbar:", 0}, 0, 3),
+            at({IDC_STATIC, "Static", hungarian ? "Kategóriák:" : "Categories:", 0}, 0, 0),
+            at({IDC_STATIC, "Static", hungarian ? "Gombok:" : "Buttons:", 0}, 0, 1),
+            at({IDC_STATIC, "Static", hungarian ? "Eszköztár:" : "Toolbar:", 0}, 0, 3),
             at({SECToolBarCmdPage::IDC_CATEGORIES, "ListBox", "", list}, 1, 0, 4),
             at({SECToolBarCmdPage::IDC_BUTTONS, "ListBox", "", list}, 1, 1, 4),
             at({SECToolBarCmdPage::IDC_ADD, "Button", hungarian ? "&Hozzáadás >>" : "&Add >>", WS_TABSTOP}, 1, 2),
-            at({SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< &Eltávolítás" : "<< &Remove", WS_TABSTOP},
-               2, 2),
+            at({SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< &Eltávolítás" : "<< &Remove", WS_TABSTOP}, 2,
+               2),
             at({SECToolBarCmdPage::IDC_TARGET, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP}, 1, 3),
             at({SECToolBarCmdPage::IDC_TARGET_BUTTONS, "ListBox", "", list}, 2, 3, 3),
             at({IDC_STATIC, "Static", hungarian ? "Leírás" : "Description", 0}, 5, 0),

@@ -19,8 +19,7 @@ class SECCustomToolBar;
 class TOOLKIT_API SECToolBarSheet : public CPropertySheet {
     DECLARE_DYNAMIC(SECToolBarSheet)
 public:
-    explicit SECToolBarSheet(LPCSTR caption = nullptr, CWnd* parent = nullptr, UINT selectPage = 0,
-                             BOOL apply = FALSE);
+    explicit SECToolBarSheet(LPCSTR caption = nullptr, CWnd* parent = nullptr, UINT selectPage = 0, BOOL apply = FALSE);
     ~SECToolBarSheet() override;
 };
 
