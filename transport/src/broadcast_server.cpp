@@ -30,6 +30,7 @@ struct WRELBCSender {
     std::vector<void*> events;
     uint8_t* header = nullptr;
     uint8_t* ring = nullptr;
+    int32_t ringSize = 0; // as the block was when the handle was made
     WRELBCPktHdr packet{};
     std::vector<uint8_t> buffer = std::vector<uint8_t>(WREL_BC_MAX_PACKET);
     bool open = false;
@@ -116,6 +117,7 @@ int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* configuration,
         return WREL_PLUGINS_NOT_LOADED;
     s->header = base;
     s->ring = base + ring;
+    s->ringSize = Word(base, kRingSize);
     SetWord(base, kSenderState, 1);
     *handleOut = owner.release();
     return 0;
@@ -201,11 +203,12 @@ int WRELBCServerEndPacket(WRELBCServerHandle handle)
     uint8_t* h = s.header;
     if (Word(h, kSenderState) == 0)
         return WREL_BC_NOT_ACTIVE;
-    const int32_t ringSize = Word(h, kRingSize);
+    // The ring is no larger than the block was when the handle was made,
+    // whatever the header claims since; positions outside the ring are the
+    // daemon's damage.
+    const int32_t ringSize = std::min(Word(h, kRingSize), s.ringSize);
     const int32_t length = s.packet.totalLength;
     const int32_t taken = length + EvenBoundary(length);
-    // The ring size was checked against the block when the handle was made;
-    // positions outside the ring are the daemon's damage.
     const int32_t write = Word(h, kWritePosition);
     if (taken >= ringSize || write < 0 || write > ringSize)
         return WREL_NO_ROOM;

@@ -43,6 +43,9 @@ protected:
         ASSERT_EQ(WRELBCCreate(&receivers_[0], config_.c_str(), nullptr), 0);
         ASSERT_EQ(WRELBCCreate(&receivers_[1], (config_ + ",Second").c_str(), nullptr), 0);
     }
+    // Three packets of 28 bytes into the ring of 100 of an open sender,
+    // taken by the daemon; the fourth wraps to the start.
+    void WrapBehindTheDaemon();
     // A packet with one message of five bytes: 25 bytes, 28 in the ring.
     int SendFive(uint32_t word, const char* text = "hello") { return WRELBCServerSend(sender_, word, 9, text, 5); }
 
@@ -100,6 +103,21 @@ TEST_F(BroadcastTest, SentOnceReceivedByBoth)
 TEST_F(BroadcastTest, RingWrapsBehindTheDaemon)
 {
     Open();
+    WrapBehindTheDaemon();
+}
+
+// The ring is as large as the block was when the sender attached, whatever
+// size the header claims later: following the claim would write past the
+// block.
+TEST_F(BroadcastTest, RingClaimedLargerLaterIsNotFollowed)
+{
+    Open();
+    ASSERT_EQ(daemon_.Ask("ringsize 1000000"), "ok");
+    WrapBehindTheDaemon();
+}
+
+void BroadcastTest::WrapBehindTheDaemon()
+{
     for (uint32_t word = 1; word <= 3; ++word)
         ASSERT_EQ(SendFive(word), 0);
     for (int i = 0; i < 3; ++i)
