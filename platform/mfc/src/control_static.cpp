@@ -5,6 +5,8 @@
 #include "window_table.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <mfc/controls.h>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -15,9 +17,52 @@ using afx::TextArg;
 
 UINT StaticCtlColor(HWND) { return WM_CTLCOLORSTATIC; }
 
+// Unless its style says SS_NOPREFIX, a static draws "&x" as an underlined
+// x and "&&" as one ampersand, as the templates' texts are written; its
+// window text keeps the ampersands. Texts are plain, never markup.
+class StaticLabel : public QLabel {
+public:
+    StaticLabel(HWND hwnd, QWidget* parent) : QLabel(parent), m_hwnd(hwnd) { setTextFormat(Qt::PlainText); }
+
+    QSize sizeHint() const override { return Prefixed() ? MnemonicSize() : QLabel::sizeHint(); }
+    QSize minimumSizeHint() const override { return Prefixed() ? MnemonicSize() : QLabel::minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!Prefixed()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        style()->drawItemText(&painter, area,
+                              static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                                  Qt::TextShowMnemonic,
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    bool Prefixed() const
+    {
+        return (static_cast<DWORD>(GetWindowLongA(m_hwnd, GWL_STYLE)) & SS_NOPREFIX) == 0 &&
+            text().contains(QLatin1Char('&'));
+    }
+
+    QSize MnemonicSize() const
+    {
+        const QSize inner = fontMetrics().size(Qt::TextShowMnemonic, text());
+        const int around = 2 * (frameWidth() + margin());
+        return inner + QSize(around, around);
+    }
+
+    HWND m_hwnd;
+};
+
 QWidget* CreateStatic(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticLabel(hwnd, parent);
     label->setText(afx::ToQt(cs.lpszName ? cs.lpszName : ""));
     DWORD align = static_cast<DWORD>(cs.style) & 3;
     label->setAlignment((align == SS_CENTER      ? Qt::AlignHCenter
