@@ -44,6 +44,7 @@ CDataTable::CDataTable(CDataTableMeta& meta, bool permanent, std::unique_ptr<Par
     : CTableBase(meta), dataMeta_(meta), growth_(GrowthStep(meta.GetName())), permanent_(permanent),
       static_(meta.IsStatic()), params_(std::move(params))
 {
+    key_.reserve(meta.GetKeyCount());
     BuildRequest();
 }
 
@@ -199,13 +200,14 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
         }
         RowValues values;
         dataMeta_.FlattenReply(*record, values);
-        for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
-            if (!values[i])
+        key_.resize(dataMeta_.GetKeyCount());
+        for (size_t i = 0; i < key_.size(); ++i)
+            if (!(key_[i] = values[i]))
                 return S_OK;
         size_t hash = 0;
-        const bool hashed = HashKey(values, hash);
+        const bool hashed = HashKey(key_.data(), hash);
         bool found = false;
-        const size_t position = FindRow(values, hashed ? &hash : nullptr, found);
+        const size_t position = FindRow(key_.data(), hashed ? &hash : nullptr, found);
         if (remove) {
             if (found)
                 Delete(position);
@@ -221,34 +223,14 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
     }
 }
 
-int CDataTable::CompareKeys(const RowValues& a, const RowValues& b) const
-{
-    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
-        if (int r = dataMeta_.GetColumn(i).type->CompareForSort(a[i], b[i]))
-            return r;
-    return 0;
-}
-
-bool CDataTable::HashKey(const RowValues& values, size_t& hash) const
-{
-    hash = 0;
-    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i) {
-        size_t h = 0;
-        if (!dataMeta_.GetColumn(i).type->SortHash(values[i], h))
-            return false;
-        hash = hash * 1000003u ^ h;
-    }
-    return true;
-}
-
-size_t CDataTable::FindRow(const RowValues& values, const size_t* hash, bool& found) const
+size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found) const
 {
     found = false;
     const size_t count = order_.size();
     if (count == 0)
         return 0;
     // Rows mostly come in key order: the last row first.
-    const int last = CompareKeys(values, slots_[order_.at(count - 1)].values);
+    const int last = CompareKeys(key, slots_[order_.at(count - 1)].values);
     if (last > 0)
         return count;
     if (last == 0) {
@@ -257,15 +239,15 @@ size_t CDataTable::FindRow(const RowValues& values, const size_t* hash, bool& fo
     }
     // A row the table holds, as a live change names it.
     if (hash) {
-        const ULONG slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, values) == 0; });
+        const ULONG slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, key) == 0; });
         if (slot != CKeyHash::kNone) {
             found = true;
             return static_cast<size_t>(order_.PositionOf(slot));
         }
     }
     const size_t position =
-        order_.PartitionPoint([&](ULONG slot) { return CompareKeys(slots_[slot].values, values) < 0; });
-    found = CompareKeys(values, slots_[order_.at(position)].values) == 0;
+        order_.PartitionPoint([&](ULONG slot) { return CompareKeys(slots_[slot].values, key) < 0; });
+    found = CompareKeys(key, slots_[order_.at(position)].values) == 0;
     return position;
 }
 

@@ -59,12 +59,13 @@ private:
     const Slot* PlacedSlot(ULONG rowIndex) const;
     HRESULT ApplyRow(std::unique_ptr<Vog::VogQueryRep> row);
     bool BuildRequest();
-    // The hash of a row's key, when every key column's type has one.
-    bool HashKey(const RowValues& values, size_t& hash) const;
+    // The hash of a row's key, when every key column's type has one; the
+    // key's values by column, as a row's values or as the values alone.
+    template <class Key> bool HashKey(const Key& key, size_t& hash) const;
     // Position of the row with these key values and whether it is there;
     // hash is the key's, or null.
-    size_t FindRow(const RowValues& values, const size_t* hash, bool& found) const;
-    int CompareKeys(const RowValues& a, const RowValues& b) const;
+    size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found) const;
+    template <class A, class B> int CompareKeys(const A& a, const B& b) const;
     void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash);
     void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row);
     void Delete(size_t position);
@@ -87,9 +88,31 @@ private:
     bool ended_ = false;
     HRESULT abort_ = S_OK;
     std::unique_ptr<ParamValues> params_;
+    // The key values of the row being applied, read from it once.
+    std::vector<const AsnType*> key_;
     // Set while a row is applied; rows that come meanwhile wait in turn.
     bool applying_ = false;
     std::deque<std::unique_ptr<Vog::VogQueryRep>> deferred_;
 };
+
+template <class A, class B> int CDataTable::CompareKeys(const A& a, const B& b) const
+{
+    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i)
+        if (int r = dataMeta_.GetColumn(i).type->CompareForSort(a[i], b[i]))
+            return r;
+    return 0;
+}
+
+template <class Key> bool CDataTable::HashKey(const Key& key, size_t& hash) const
+{
+    hash = 0;
+    for (size_t i = 0; i < dataMeta_.GetKeyCount(); ++i) {
+        size_t h = 0;
+        if (!dataMeta_.GetColumn(i).type->SortHash(key[i], h))
+            return false;
+        hash = hash * 1000003u ^ h;
+    }
+    return true;
+}
 
 } // namespace vogprovider
