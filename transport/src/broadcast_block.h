@@ -63,6 +63,18 @@ inline uint64_t ClientSize(int64_t packets, int64_t data) { return static_cast<u
 // not fit them.
 size_t RingOffset(const uint8_t* base, size_t mapped);
 
+// Where a packet that takes `taken` bytes of a sender block's ring goes,
+// with the write position where the last packet ended and the daemon's read
+// position: 0 with its place, 1 while the daemon's unread bytes are in its
+// way, WREL_NO_ROOM when it can never go (larger than the ring, or a write
+// position outside it).
+struct RingPlace {
+    int32_t place = 0;
+    int32_t end = 0;
+    bool wrap = false;
+};
+int PlaceInRing(int32_t ringSize, int32_t write, int32_t read, int32_t taken, RingPlace& at);
+
 } // namespace wrelbc
 
 // A receiving handle on a client block. The library makes it over the
@@ -96,4 +108,36 @@ struct WRELBCClient {
     // Takes the block of mapped bytes at base: false when its packet table
     // does not fit them.
     bool Attach(uint8_t* base, size_t mapped);
+};
+
+// A sending handle on a sender block. The library makes it over the
+// daemon's block; the fuzz target makes it over bytes of its own.
+struct WRELBCSender {
+    static constexpr uint32_t kTag = 0x42435352;
+
+    uint32_t tag = kTag;
+    void* shmem = nullptr;
+    void* lock = nullptr;
+    std::vector<void*> events;
+    uint8_t* header = nullptr;
+    uint8_t* ring = nullptr;
+    int32_t ringSize = 0; // as the block was when the handle took it
+    WRELBCPktHdr packet{};
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(WREL_BC_MAX_PACKET);
+    bool open = false;
+    int32_t packetOverhead = 0;
+    PluginsContext* plugins = nullptr;
+
+    WRELBCSender() = default;
+    WRELBCSender(const WRELBCSender&) = delete;
+    WRELBCSender& operator=(const WRELBCSender&) = delete;
+    // Closes what the handle opened, and leaves the sender inactive.
+    ~WRELBCSender();
+
+    // Takes the block at base, whose ring lies at the offset RingOffset
+    // found for it.
+    void Bind(uint8_t* base, size_t ringOffset);
+    // The ring's size as the header gives it, but no larger than the block
+    // was when the handle took it, whatever the header claims since.
+    int32_t RingSize() const;
 };

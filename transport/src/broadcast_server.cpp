@@ -7,7 +7,6 @@
 #include <halmek/trace.h>
 #include <memory>
 #include <new>
-#include <vector>
 #include <wrel/broadcast.h>
 
 #include "broadcast_block.h"
@@ -17,46 +16,46 @@ using namespace wrelbc;
 
 namespace {
 
-constexpr uint32_t kSenderTag = 0x42435352;
 // Room for messages: a packet less the header of the last message.
 constexpr int kMessageRoom = WREL_BC_MAX_PACKET - 4;
 
 } // namespace
 
-struct WRELBCSender {
-    uint32_t tag = kSenderTag;
-    void* shmem = nullptr;
-    void* lock = nullptr;
-    std::vector<void*> events;
-    uint8_t* header = nullptr;
-    uint8_t* ring = nullptr;
-    int32_t ringSize = 0; // as the block was when the handle was made
-    WRELBCPktHdr packet{};
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(WREL_BC_MAX_PACKET);
-    bool open = false;
-    int32_t packetOverhead = 0;
-    PluginsContext* plugins = nullptr;
+WRELBCSender::~WRELBCSender()
+{
+    tag = 0;
+    if (header != nullptr)
+        SetWord(header, kSenderState, 1);
+    for (void* event : events)
+        if (event != nullptr)
+            EventClose(event);
+    if (shmem != nullptr)
+        ShmemClose(shmem);
+    if (lock != nullptr)
+        ReslockClose(lock);
+    if (plugins != nullptr)
+        PluginsCleanup(plugins);
+}
 
-    ~WRELBCSender()
-    {
-        tag = 0;
-        if (header != nullptr)
-            SetWord(header, kSenderState, 1);
-        for (void* event : events)
-            if (event != nullptr)
-                EventClose(event);
-        if (shmem != nullptr)
-            ShmemClose(shmem);
-        if (lock != nullptr)
-            ReslockClose(lock);
-        if (plugins != nullptr)
-            PluginsCleanup(plugins);
-    }
-};
+void WRELBCSender::Bind(uint8_t* base, size_t ringOffset)
+{
+    header = base;
+    ring = base + ringOffset;
+    ringSize = Word(base, kRingSize);
+}
+
+int32_t WRELBCSender::RingSize() const { return std::min(Word(header, kRingSize), ringSize); }
 
 namespace {
 
-bool IsSender(WRELBCServerHandle h) { return h != nullptr && h->tag == kSenderTag; }
+bool IsSender(WRELBCServerHandle h) { return h != nullptr && h->tag == WRELBCSender::kTag; }
+
+void TraceSleep(int pause)
+{
+    static const uint32_t* mask = TraceModuleMask("BCServer_bcsrv");
+    if (mask != nullptr && (*mask & 0x800u) != 0 && TraceSetFuncName("BCServer_main"))
+        TraceWrite("Sleeping for %d", pause);
+}
 
 // Whether a packet from place to end leaves the daemon's unread bytes alone:
 // they run from the read position to the write position, across the ring's
@@ -68,14 +67,21 @@ bool Fits(int32_t read, int32_t write, int32_t place, int32_t end)
     return place == write && end < read;
 }
 
-void TraceSleep(int pause)
+} // namespace
+
+namespace wrelbc {
+
+int PlaceInRing(int32_t ringSize, int32_t write, int32_t read, int32_t taken, RingPlace& at)
 {
-    static const uint32_t* mask = TraceModuleMask("BCServer_bcsrv");
-    if (mask != nullptr && (*mask & 0x800u) != 0 && TraceSetFuncName("BCServer_main"))
-        TraceWrite("Sleeping for %d", pause);
+    if (taken >= ringSize || write < 0 || write > ringSize)
+        return WREL_NO_ROOM;
+    at.wrap = write + taken > ringSize;
+    at.place = at.wrap ? 0 : write;
+    at.end = at.place + taken;
+    return read >= 0 && read <= ringSize && Fits(read, write, at.place, at.end) ? 0 : 1;
 }
 
-} // namespace
+} // namespace wrelbc
 
 extern "C" {
 
@@ -115,9 +121,7 @@ int WRELBCServerCreate(WRELBCServerHandle* handleOut, const char* configuration,
         WREL_PLUGIN_INTERFACE_VERSION, config.file.c_str(), config.pluginSection.c_str(), 0, 0, PLUGIN_BC_SENDER};
     if ((s->plugins = PluginsInit(&init, nullptr, 0)) == nullptr)
         return WREL_PLUGINS_NOT_LOADED;
-    s->header = base;
-    s->ring = base + ring;
-    s->ringSize = Word(base, kRingSize);
+    s->Bind(base, ring);
     SetWord(base, kSenderState, 1);
     *handleOut = owner.release();
     return 0;
@@ -203,21 +207,17 @@ int WRELBCServerEndPacket(WRELBCServerHandle handle)
     uint8_t* h = s.header;
     if (Word(h, kSenderState) == 0)
         return WREL_BC_NOT_ACTIVE;
-    // The ring is no larger than the block was when the handle was made,
-    // whatever the header claims since; positions outside the ring are the
-    // daemon's damage.
-    const int32_t ringSize = std::min(Word(h, kRingSize), s.ringSize);
+    // Positions outside the ring are the daemon's damage.
+    const int32_t ringSize = s.RingSize();
     const int32_t length = s.packet.totalLength;
     const int32_t taken = length + EvenBoundary(length);
     const int32_t write = Word(h, kWritePosition);
-    if (taken >= ringSize || write < 0 || write > ringSize)
-        return WREL_NO_ROOM;
-    const bool wrap = write + taken > ringSize;
-    const int32_t place = wrap ? 0 : write;
-    const int32_t end = place + taken;
+    RingPlace at{};
     for (;;) {
-        const int32_t read = Word(h, kReadPosition);
-        if (read >= 0 && read <= ringSize && Fits(read, write, place, end))
+        const int placed = PlaceInRing(ringSize, write, Word(h, kReadPosition), taken, at);
+        if (placed == WREL_NO_ROOM)
+            return WREL_NO_ROOM;
+        if (placed == 0)
             break;
         if (Word(h, kSenderState) == 0)
             return WREL_BC_NOT_ACTIVE;
@@ -225,16 +225,17 @@ int WRELBCServerEndPacket(WRELBCServerHandle handle)
         TraceSleep(pause);
         SysSleep(static_cast<unsigned>(pause));
     }
+    // The sequence is a 32-bit count that goes on from the largest to 0.
     s.packet.word1 = static_cast<uint32_t>(Word(h, kSequence));
-    SetWord(h, kSequence, Word(h, kSequence) + 1);
+    SetWord(h, kSequence, static_cast<int32_t>(s.packet.word1 + 1));
     s.packet.word2 = static_cast<uint32_t>(std::time(nullptr));
     std::memcpy(s.buffer.data(), &s.packet, sizeof s.packet);
-    std::memcpy(s.ring + place, s.buffer.data(), static_cast<size_t>(length));
-    std::fill_n(s.ring + place + length, taken - length, 0);
+    std::memcpy(s.ring + at.place, s.buffer.data(), static_cast<size_t>(length));
+    std::fill_n(s.ring + at.place + length, taken - length, 0);
     if (ReslockGetWrite(s.lock) == 0)
         return WREL_LOCK_FAILED;
-    SetWord(h, kWritePosition, end);
-    if (wrap)
+    SetWord(h, kWritePosition, at.end);
+    if (at.wrap)
         SetWord(h, kWrapMark, write);
     ReslockReleaseWrite(s.lock);
     for (void* event : s.events)

@@ -116,6 +116,17 @@ TEST_F(BroadcastTest, RingClaimedLargerLaterIsNotFollowed)
     WrapBehindTheDaemon();
 }
 
+// The sequence is a 32-bit count that goes on from the largest to 0.
+TEST_F(BroadcastTest, SequenceGoesOnPastTheLargest)
+{
+    Open();
+    ASSERT_EQ(daemon_.Ask("sequence 2147483647"), "ok");
+    ASSERT_EQ(SendFive(1), 0);
+    ASSERT_EQ(SendFive(2), 0);
+    EXPECT_EQ(daemon_.Ask("take"), "packet 1 2147483647 1 25 at 0");
+    EXPECT_EQ(daemon_.Ask("take"), "packet 2 2147483648 1 25 at 28");
+}
+
 void BroadcastTest::WrapBehindTheDaemon()
 {
     for (uint32_t word = 1; word <= 3; ++word)

@@ -173,11 +173,12 @@ int main(int argc, char** argv)
         } else if (command == "close") {
             Put(sender, 4, 0);
             std::cout << "ok" << std::endl;
-        } else if (command == "ringsize") {
-            // A ring size in the header other than the block's.
-            int size = 0;
-            in >> size;
-            Put(sender, 12, size);
+        } else if (command == "ringsize" || command == "sequence") {
+            // A ring size in the header other than the block's, or the
+            // sequence of the next packet.
+            int value = 0;
+            in >> value;
+            Put(sender, command == "ringsize" ? 12 : 16, value);
             std::cout << "ok" << std::endl;
         } else if (command == "overwrite") {
             // An entry at a place neither read front has reached.
