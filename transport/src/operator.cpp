@@ -40,7 +40,7 @@ struct OperatorCall {
         if (slotClaimed)
             block.SetWord(block.ClientSlot(0) + kClientState, -1);
         if (counted)
-            block.SetWord(kOperators, block.Word(kOperators) - 1);
+            block.AddToWord(kOperators, -1);
         for (void* event : {operatorEvent, serverEvent})
             if (event != nullptr)
                 EventClose(event);
@@ -182,7 +182,7 @@ int WRELOperator(const char* configuration, const char* service, const char* hos
     if ((call.operatorEvent = EventOpen(b.Word(kOperatorEventKey))) == nullptr)
         return WREL_OPERATOR_NO_EVENT;
     EventSetToBlocked(call.operatorEvent);
-    b.SetWord(kOperators, b.Word(kOperators) + 1);
+    b.AddToWord(kOperators, 1);
     call.counted = true;
 
     uint8_t* request = b.Request(0);

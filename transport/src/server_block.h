@@ -73,6 +73,12 @@ public:
         return v;
     }
     void SetWord(size_t offset, int32_t v) const { std::memcpy(base_ + offset, &v, 4); }
+    // Counts in the block go on past the largest value to the smallest,
+    // whatever the daemon left there.
+    void AddToWord(size_t offset, int32_t n) const
+    {
+        SetWord(offset, static_cast<int32_t>(static_cast<uint32_t>(Word(offset)) + static_cast<uint32_t>(n)));
+    }
 
     size_t ClientSlot(int c) const { return kHeaderSize + static_cast<size_t>(c) * kClientSlotSize; }
     size_t QueueEntry(int i) const { return queue_ + static_cast<size_t>(i) * kQueueEntrySize; }

@@ -251,6 +251,23 @@ TEST_F(ServerBlockTest, OperatorReplyWithoutMessagesLeavesTheOutputs)
     EXPECT_EQ(replyLength, 88);
 }
 
+// The count of operators in progress goes on past the largest value and
+// back.
+TEST_F(ServerBlockTest, OperatorCountGoesOnPastTheLargest)
+{
+    Attach();
+    ASSERT_EQ(daemon_.Ask("poke header 0 68 2147483647"), "ok");
+    int result = -1;
+    std::thread operatorCall(
+        [&] { result = WRELOperator(config_.c_str(), nullptr, nullptr, 600, "q", 1, 1, nullptr, nullptr, nullptr); });
+    ASSERT_EQ(WRELServerRecv(server_, 10, 1), 0);
+    EXPECT_EQ(daemon_.Ask("header"), "1 -2147483648 1 1 0 TESTHOST");
+    ASSERT_EQ(WRELServerSend(server_, 1, "a", 1), 0);
+    operatorCall.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(daemon_.Ask("header"), "1 2147483647 1 1 -1 TESTHOST");
+}
+
 TEST_F(ServerBlockTest, AttachRefusals)
 {
     ASSERT_TRUE(ready_);
