@@ -153,3 +153,23 @@ function(vog_benchmark name)
   # The programs that scripts/bench runs, listed in bench/programs.txt.
   set_property(GLOBAL APPEND PROPERTY VOG_BENCHMARKS ${name})
 endfunction()
+
+# vog_embed_bitmaps(<source-var> HEADER <bitmaps.h> NAMESPACE <ns> FILES <id>=<file> ...)
+# A source, made at build time, that compiles the image files into the
+# component as a table of AFX_EMBEDDED_BITMAP that the header declares
+# (cmake/embed_bitmaps.cmake); its path goes into <source-var>.
+function(vog_embed_bitmaps source_var)
+  cmake_parse_arguments(ARG "" "HEADER;NAMESPACE" "FILES" ${ARGN})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/bitmaps.cpp)
+  set(inputs ${ARG_FILES})
+  list(TRANSFORM inputs REPLACE "^[0-9]+=" "")
+  list(JOIN ARG_FILES "," argument)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/embed_bitmaps.cmake)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DBITMAPS=${argument} -DHEADER=${ARG_HEADER} -DNAMESPACE=${ARG_NAMESPACE}
+            -DOUTPUT=${output} -P ${script}
+    DEPENDS ${inputs} ${script}
+    COMMENT "Compiling the bitmaps of ${ARG_NAMESPACE}")
+  set(${source_var} ${output} PARENT_SCOPE)
+endfunction()

@@ -1,5 +1,6 @@
-// The framework's toolbars and their titles, and the Customize sheet's
-// strings, in English and Hungarian.
+// The framework's toolbars with their picture strips and titles, and the
+// Customize sheet's strings, in English and Hungarian.
+#include "bitmaps.h"
 #include "resources.h"
 
 #include <mxe/app.h>
@@ -50,6 +51,11 @@ std::string RegisterToolBarResources()
         return "toolbar " + std::to_string(IDR_WINDOW_TOOLBAR);
     if (!AfxRegisterToolBar(IDR_WORKSPACE_TOOLBAR, std::move(workspace)))
         return "toolbar " + std::to_string(IDR_WORKSPACE_TOOLBAR);
+    for (std::size_t i = 0; i < kBitmapCount; ++i) {
+        const LibraryBitmap& b = kBitmaps[i];
+        if (!AfxRegisterBitmap(b.id, std::vector<unsigned char>(b.bytes, b.bytes + b.size)))
+            return "bitmap " + std::to_string(b.id);
+    }
     return std::string();
 }
 

@@ -17,6 +17,7 @@
 #include <QDockWidget>
 #include <QTest>
 #include <QMainWindow>
+#include <QToolBar>
 #include <set>
 
 using namespace mxe::test;
@@ -157,8 +158,14 @@ TEST_F(Toolbars, TheFrameDefinesTheFourToolbarsThenTheProgramsWithTheirIdsTitles
         EXPECT_TRUE(Manager().CoolLookEnabled());
         EXPECT_EQ(Manager().GetCoolLookExStyle(), 0x0300u);
         EXPECT_EQ(CMXEMainFrame::m_pBmpMgr, Manager().GetBmpMgr());
-        if (english)
+        if (english) {
+            // The framework's toolbars with pictures shown, for the picture.
+            for (UINT id : {kWindowBar, kWorkspaceBar})
+                Frame().ShowControlBar(&Bar(id), TRUE, FALSE);
+            Frame().RecalcLayout();
+            PumpUntil([] { return Bar(kWorkspaceBar).GetToolsWidget()->isVisible(); });
             vogtesting::gui::WriteScreenshot(Frame(), "mxe_toolbars");
+        }
         Restart();
         UseProgramFrame();
     }

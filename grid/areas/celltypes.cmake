@@ -11,19 +11,12 @@ list(APPEND MATREL_SOURCES
   src/celltypes.cpp)
 
 # The sort arrows are image files, compiled into the library at build time.
-set(MATREL_BITMAP_FILES
-  5966=${CMAKE_CURRENT_LIST_DIR}/../res/sort_ascending.bmp
-  5967=${CMAKE_CURRENT_LIST_DIR}/../res/sort_descending.bmp)
-set(MATREL_BITMAPS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/bitmaps.cpp)
-set(bitmap_inputs ${MATREL_BITMAP_FILES})
-list(TRANSFORM bitmap_inputs REPLACE "^[0-9]+=" "")
-list(JOIN MATREL_BITMAP_FILES "," bitmap_argument)
-add_custom_command(
-  OUTPUT ${MATREL_BITMAPS_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DBITMAPS=${bitmap_argument} -DHEADER=${CMAKE_CURRENT_LIST_DIR}/../src/bitmaps.h
-          -DOUTPUT=${MATREL_BITMAPS_SOURCE} -P ${CMAKE_CURRENT_LIST_DIR}/../res/embed.cmake
-  DEPENDS ${bitmap_inputs} ${CMAKE_CURRENT_LIST_DIR}/../res/embed.cmake
-  COMMENT "Compiling the grid library's bitmaps")
+vog_embed_bitmaps(MATREL_BITMAPS_SOURCE
+  HEADER ${CMAKE_CURRENT_LIST_DIR}/../src/bitmaps.h
+  NAMESPACE matrel::detail
+  FILES
+    5966=${CMAKE_CURRENT_LIST_DIR}/../res/sort_ascending.bmp
+    5967=${CMAKE_CURRENT_LIST_DIR}/../res/sort_descending.bmp)
 list(APPEND MATREL_GENERATED_SOURCES ${MATREL_BITMAPS_SOURCE})
 list(APPEND MATREL_GUI_TESTS
   tests/celltypes_test.cpp)

@@ -3,15 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <win32/types.h>
+#include <mfc/resource.h>
 
 namespace matrel::detail {
 
-struct LibraryBitmap {
-    UINT id;
-    const unsigned char* bytes;
-    std::size_t size;
-};
+using LibraryBitmap = AFX_EMBEDDED_BITMAP;
 
 extern const LibraryBitmap* const kBitmaps;
 extern const std::size_t kBitmapCount;

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QToolTip>
 #include <algorithm>
 #include <mfc/frame.h>
@@ -69,6 +70,18 @@ public:
     }
     void SetText(LPCSTR) override {}
 };
+
+// The strips' light grey ground shows the button's face through.
+QImage OnButtonFace(const QImage& picture)
+{
+    constexpr QRgb stripFace = 0xFFC0C0C0;
+    QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == stripFace)
+                shown.setPixel(x, y, 0);
+    return shown;
+}
 
 // The parts of the command's string "prompt\ntip"; a button without a
 // picture shows its tip, else its number.
@@ -209,7 +222,7 @@ void SECCustomToolBar::Rebuild()
         action->setStatusTip(toolkit::ToQt(prompt.str()));
         if (CBitmap* bitmap = pictures ? pictures->GetBitmap(id) : nullptr; bitmap && bitmap->GetImage()) {
             const QImage& image = *bitmap->GetImage();
-            action->setIcon(QIcon(QPixmap::fromImage(image)));
+            action->setIcon(QIcon(QPixmap::fromImage(OnButtonFace(image))));
             pictureSize = pictureSize.expandedTo(image.size());
         }
         QObject::connect(action, &QAction::triggered, tools, [self, id] {
@@ -232,6 +245,7 @@ void SECCustomToolBar::Rebuild()
         pictureSize = QSize(kDefaultPicture, kDefaultPicture);
     tools->setIconSize(m_bLarge ? pictureSize * kLargeFactor : pictureSize);
     tools->adjustSize();
+    FitDock();
     if (CFrameWnd* frame = GetParentFrame(); frame && IsWindowVisible())
         frame->RecalcLayout();
 }
@@ -264,6 +278,35 @@ CSize SECCustomToolBar::CalcFixedLayout(BOOL stretch, BOOL horz)
     // The dock's title bar (the gripper) comes on top of the buttons.
     const int title = dock ? std::max(0, dock->sizeHint().height() - buttons.height()) : 0;
     return CSize(buttons.width(), buttons.height() + title);
+}
+
+void SECCustomToolBar::OnBarStyleChange(DWORD oldStyle, DWORD newStyle)
+{
+    SECControlBar::OnBarStyleChange(oldStyle, newStyle);
+    FitDock();
+}
+
+void SECCustomToolBar::FitDock()
+{
+    auto* dock = qobject_cast<QDockWidget*>(GetWidget());
+    QToolBar* tools = GetToolsWidget();
+    if (dock == nullptr || tools == nullptr)
+        return;
+    dock->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (dock->isFloating())
+        return;
+    // The buttons, the gripper (the dock's title, across the bar) and the
+    // dock's frame; a hidden dock does not count its title yet.
+    const QSize buttons = tools->sizeHint();
+    QStyle* style = dock->style();
+    const int gripper = std::max(dock->sizeHint().width() - buttons.width(),
+                                 dock->fontMetrics().height() +
+                                     2 * style->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, dock) + 2);
+    const int frame = 2 * style->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock);
+    if (GetBarStyle() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT))
+        dock->setMaximumHeight(buttons.height() + gripper + frame);
+    else
+        dock->setMaximumWidth(buttons.width() + gripper + frame);
 }
 
 void SECCustomToolBar::PostNcDestroy()

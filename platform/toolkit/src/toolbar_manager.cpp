@@ -87,6 +87,9 @@ void SECToolBarManager::SetupControlBars()
     CFrameWnd* frame = GetFrameWnd();
     if (frame == nullptr || frame->m_hWnd == nullptr)
         return;
+    // Every bar is docked shown, so that the next finds it in its line, and
+    // hidden afterwards as its definition says.
+    std::vector<std::pair<SECCustomToolBar*, BOOL>> made;
     for (const SECDefaultToolBar& definition : m_defaults) {
         if (FindToolBar(definition.m_nID))
             continue;
@@ -94,6 +97,8 @@ void SECToolBarManager::SetupControlBars()
             MakeToolBar(definition.m_nID, definition.m_strTitle, definition.m_dwAlignment, SEC_BARKIND_CUSTOMTOOLBAR);
         if (bar == nullptr)
             continue;
+        frame->ShowControlBar(bar, TRUE, FALSE);
+        made.emplace_back(bar, definition.m_bVisible);
         bar->SetButtons(definition.m_buttons.data(), static_cast<int>(definition.m_buttons.size()));
         if (definition.m_bDocked) {
             // Next to the bar named, on the same line of the side.
@@ -109,8 +114,9 @@ void SECToolBarManager::SetupControlBars()
             frame->GetWindowRect(&place);
             frame->FloatControlBar(bar, CPoint(place.left + kFloatOffset, place.top + kFloatOffset));
         }
-        frame->ShowControlBar(bar, definition.m_bVisible, FALSE);
     }
+    for (const auto& [bar, visible] : made)
+        frame->ShowControlBar(bar, visible, FALSE);
 }
 
 void SECToolBarManager::ApplyLook()

@@ -9,6 +9,7 @@
 // language wins, then English, then the neutral variant (language 0).
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <mfc/mfc_export.h>
 #include <string>
@@ -138,6 +139,13 @@ MFC_API BOOL AfxRegisterToolBar(UINT id, std::vector<UINT> buttons);
 // A bitmap or an icon as the bytes of an image file (PNG, BMP ...) compiled
 // into the module; a tool bar's bitmap is a strip of equal-sized images.
 MFC_API BOOL AfxRegisterBitmap(UINT id, std::vector<unsigned char> imageBytes);
+// An image file compiled into a module as a table entry (the tables that
+// cmake/embed_bitmaps.cmake writes), registered as the bitmap of its id.
+struct AFX_EMBEDDED_BITMAP {
+    UINT id;
+    const unsigned char* bytes;
+    std::size_t size;
+};
 MFC_API BOOL AfxRegisterIcon(UINT id, std::vector<unsigned char> imageBytes);
 
 // Null when no module of the chain has the id.

@@ -59,10 +59,14 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* parent) override;
     CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
     void PostNcDestroy() override;
 
 private:
     void Rebuild();
+    // Docked, the bar is no longer along its side than its buttons, so that
+    // bars of one line stand side by side rather than share the line.
+    void FitDock();
     std::vector<UINT> m_buttons;
     CString m_strTitle;
     SECToolBarManager* m_pManager = nullptr;

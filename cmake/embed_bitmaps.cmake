@@ -1,7 +1,10 @@
-# Writes the source that compiles the library's bitmaps into it:
-#   cmake -DBITMAPS=<id>=<file>,<id>=<file>... -DHEADER=<bitmaps.h> -DOUTPUT=<file.cpp> -P embed.cmake
+# Writes the source that compiles a library's bitmaps into it:
+#   cmake -DBITMAPS=<id>=<file>,<id>=<file>... -DHEADER=<bitmaps.h> -DNAMESPACE=<namespace>
+#         -DOUTPUT=<file.cpp> -P embed_bitmaps.cmake
 # Each file is an image file (BMP, PNG) whose bytes the library registers
-# as its bitmap resource of that id.
+# as its bitmap resource of that id. The header declares, in the namespace,
+# the struct LibraryBitmap {id, bytes, size} and the table kBitmaps of
+# kBitmapCount entries that the source defines.
 string(REPLACE "," ";" entries "${BITMAPS}")
 set(arrays "")
 set(table "")
@@ -20,12 +23,12 @@ foreach(entry IN LISTS entries)
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT}.part
-"// Generated from grid/res at build time; edit the image files there.
+"// Generated at build time from the image files; edit those.
 #include \"${HEADER}\"
 
 #include <iterator>
 
-namespace matrel::detail {
+namespace ${NAMESPACE} {
 
 namespace {
 
@@ -38,7 +41,7 @@ ${table}};
 const LibraryBitmap* const kBitmaps = kTable;
 const std::size_t kBitmapCount = std::size(kTable);
 
-} // namespace matrel::detail
+} // namespace ${NAMESPACE}
 ")
 # Rewritten only when it changes, so nothing recompiles for nothing.
 file(COPY_FILE ${OUTPUT}.part ${OUTPUT} ONLY_IF_DIFFERENT)
