@@ -325,6 +325,11 @@ void SECMenuBar::RefreshButtons()
                 wnd->OnButtonPressed(i);
         });
     }
+    // New buttons stay hidden until the bar is laid out, which Qt leaves to
+    // its next turn of the loop; a switch of menus (a log-in or log-out) is
+    // whole at once, so that a picture or a click taken first finds them.
+    if (QLayout* layout = bar->layout())
+        layout->activate();
     if (m_hot >= 0)
         SetHot(m_hot);
 }

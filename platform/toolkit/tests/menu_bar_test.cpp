@@ -204,6 +204,31 @@ TEST_F(MenuBar, TheButtonsFollowTheCurrentMenuAndTheActiveDocumentsTemplate)
                 qobject_cast<QMainWindow*>(frame->GetWidget())->menuWidget()->isHidden());
 }
 
+// What the bar shows when the menu changes is in place before the event
+// loop next runs, for whatever looks at it first: a picture, a click.
+TEST_F(MenuBar, TheButtonsStandInARowAsSoonAsTheMenuChanges)
+{
+    auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
+    const auto inPlace = [&] {
+        Titles titles;
+        int right = 0;
+        for (QAction* action : tools->actions()) {
+            auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(action));
+            if (button == nullptr || !button->isVisible())
+                continue;
+            EXPECT_GE(button->x(), right) << button->text().toStdString() << " overlaps the button before it";
+            right = button->x() + button->width();
+            titles.push_back(button->text().toStdString());
+        }
+        return titles;
+    };
+    ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDIN));
+    EXPECT_EQ(inPlace(), Titles({"&File", "&Edit", "&View", "&Help"}));
+    ASSERT_TRUE(frame->ActivateMenu(IDR_LOGGEDOUT));
+    EXPECT_EQ(inPlace(), Titles({"&File", "&View", "&Help"}));
+    EXPECT_FALSE(vogtesting::gui::WriteScreenshot(*bar, "toolkit_menu_bar_switched").empty());
+}
+
 TEST_F(MenuBar, AClickDropsDownTheButtonsPopupAndItsCommandReachesTheFrame)
 {
     RecordPopups(ID_HELP_ABOUT);
