@@ -29,6 +29,15 @@ template <class Entries> void AddNavigateList(CNavigateWnd& navigate, const Entr
     navigate.AddList(titleId, names, iconId);
 }
 
+// The grid properties are the user's settings: they are written only into
+// a user's profile, never into the application's, which is in force while
+// no user is logged on (a log-in cancelled at its prompt closes too).
+bool UserProfileInForce()
+{
+    const CMXEApp* app = GetApp();
+    return app && app->m_pszProfileName && app->m_strBaseProfileName != app->m_pszProfileName;
+}
+
 } // namespace
 
 void CMXEMainFrame::DoDatasourceOpen()
@@ -57,7 +66,7 @@ void CMXEMainFrame::DoDatasourceClose()
     m_wndNavigate.Clear();
     if (m_wndResults.GetSafeHwnd())
         m_wndResults.SetWindowText("");
-    if (CGXProperties* properties = GetGridProperties())
+    if (CGXProperties* properties = GetGridProperties(); properties && UserProfileInForce())
         properties->WriteProfile();
     ActivateMenu(IDR_MXE_LOGGED_OUT);
     if (const int user = m_wndStatusBar.CommandToIndex(ID_INDICATOR_USER); user >= 0)

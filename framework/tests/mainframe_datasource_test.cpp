@@ -389,6 +389,32 @@ TEST_F(FrameSession, CopyActsOnTheResultsPageWhileItHasTheFocus)
     EXPECT_EQ(CCountingView::copies, 1);
 }
 
+TEST_F(FrameSession, TheGridPropertiesGoToTheUsersProfileAtLogOutAndNowhereWhenTheLogInIsCancelled)
+{
+    auto stored = [](const char* key) {
+        HKEY opened = nullptr;
+        const bool there = RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) == ERROR_SUCCESS;
+        if (there)
+            RegCloseKey(opened);
+        return there;
+    };
+    const char* application = "Software\\Marrowfield\\MXE Test\\Properties";
+    const char* user = "Software\\Marrowfield\\MXE Test\\TRADER1\\Properties";
+    app_->cancelLogin = true;
+    const int closes = app_->closes;
+    Command(ID_DATASOURCE_OPEN);
+    ASSERT_FALSE(app_->Connected());
+    ASSERT_GT(app_->closes, closes) << "the cancelled log-in closes as a log-out does";
+    EXPECT_FALSE(stored(application));
+    EXPECT_FALSE(stored(user));
+
+    app_->cancelLogin = false;
+    LogIn();
+    Command(ID_DATASOURCE_CLOSE);
+    EXPECT_TRUE(stored(user));
+    EXPECT_FALSE(stored(application));
+}
+
 TEST_F(FrameSession, GridOptionsWithoutAGridViewEditTheSharedProperties)
 {
     CGXProperties* shared = CSharedGrid::m_pGXSharedProperties;
