@@ -34,18 +34,24 @@ const LibraryString kStrings[] = {
      "A Navigáció ablak megjelenítése vagy elrejtése\nNavigáció"},
 };
 
+std::vector<AFX_MENUITEM> FileMenu(bool hu)
+{
+    std::vector<AFX_MENUITEM> items{{ID_DATASOURCE_CLOSE, hu ? "Adatforrás &bezárása" : "&Close Data Source", 0, {}},
+                                    {0, "", MF_SEPARATOR, {}}};
+    for (AFX_MENUITEM& item : WorkspaceMenuItems(hu))
+        items.push_back(std::move(item));
+    items.insert(items.end(),
+                 {{ID_FILE_PAGE_SETUP, hu ? "&Oldalbeállítás..." : "Page Set&up...", 0, {}},
+                  {ID_FILE_PRINT_SETUP, hu ? "&Nyomtatóbeállítás..." : "P&rint Setup...", 0, {}},
+                  {0, "", MF_SEPARATOR, {}},
+                  {ID_APP_EXIT, hu ? "&Kilépés" : "E&xit", 0, {}}});
+    return items;
+}
+
 std::vector<AFX_MENUITEM> LoggedInMenu(bool hu)
 {
     return {
-        {0,
-         hu ? "&Kereskedés" : "&File",
-         0,
-         {{ID_DATASOURCE_CLOSE, hu ? "Adatforrás &bezárása" : "&Close Data Source", 0, {}},
-          {0, "", MF_SEPARATOR, {}},
-          {ID_FILE_PAGE_SETUP, hu ? "&Oldalbeállítás..." : "Page Set&up...", 0, {}},
-          {ID_FILE_PRINT_SETUP, hu ? "&Nyomtatóbeállítás..." : "P&rint Setup...", 0, {}},
-          {0, "", MF_SEPARATOR, {}},
-          {ID_APP_EXIT, hu ? "&Kilépés" : "E&xit", 0, {}}}},
+        {0, hu ? "&Kereskedés" : "&File", 0, FileMenu(hu)},
         {0,
          hu ? "&Szerkesztés" : "&Edit",
          0,

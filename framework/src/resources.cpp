@@ -90,6 +90,8 @@ std::string RegisterResources()
         return failed;
     if (std::string failed = RegisterToolBarResources(); !failed.empty())
         return failed;
+    if (std::string failed = RegisterWorkspaceResources(); !failed.empty())
+        return failed;
     std::string failed = RegisterOptionsResources();
     return failed.empty() ? RegisterFormResources() : failed;
 }

@@ -5,6 +5,10 @@
 
 #include <win32/types.h>
 
+#include <vector>
+
+struct AFX_MENUITEM;
+
 namespace mxe::detail {
 
 // A string of the library in both its languages.
@@ -29,6 +33,10 @@ std::string RegisterFormResources();
 std::string RegisterFrameResources();
 // The framework's toolbars, their titles and the Customize sheet's strings.
 std::string RegisterToolBarResources();
+// The workspaces' strings and the favourites' dialog.
+std::string RegisterWorkspaceResources();
+// The workspace items of the File menu after log-in.
+std::vector<AFX_MENUITEM> WorkspaceMenuItems(bool hungarian);
 // The Navigate and Output windows' dialog, icons and menu.
 std::string RegisterDockedResources();
 

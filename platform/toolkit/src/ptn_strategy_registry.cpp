@@ -170,18 +170,24 @@ BOOL SECPTNStrategyRegistry::ReadNode(SECPersistentTreeNode* node, CStringList& 
     LONG rc = RegOpenKeyEx(m_root, GetNodeKey(node), 0, KEY_READ, key.Out());
     if (rc != ERROR_SUCCESS)
         return Fail(rc);
+    return ReadOpenKey(key.Get(), childNames, valueNames, values);
+}
+
+BOOL SECPTNStrategyRegistry::ReadOpenKey(HKEY key, CStringList& childNames, CStringList& valueNames,
+                                         CStringList& values)
+{
     childNames.RemoveAll();
     valueNames.RemoveAll();
     values.RemoveAll();
     DWORD maxName = 0, maxData = 0;
-    rc = RegQueryInfoKey(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
-                         nullptr, nullptr);
+    LONG rc = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
+                              nullptr, nullptr);
     if (rc != ERROR_SUCCESS)
         return Fail(rc);
     std::vector<char> nameBuffer(std::max<DWORD>(maxName, 255) + 1);
     for (DWORD index = 0;; ++index) {
         DWORD chars = static_cast<DWORD>(nameBuffer.size());
-        rc = RegEnumKeyEx(key.Get(), index, nameBuffer.data(), &chars, nullptr, nullptr, nullptr, nullptr);
+        rc = RegEnumKeyEx(key, index, nameBuffer.data(), &chars, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS)
             break;
         if (rc != ERROR_SUCCESS)
@@ -191,7 +197,7 @@ BOOL SECPTNStrategyRegistry::ReadNode(SECPersistentTreeNode* node, CStringList& 
     std::vector<BYTE> data(std::max<DWORD>(maxData, 1));
     for (DWORD index = 0;; ++index) {
         DWORD chars = static_cast<DWORD>(nameBuffer.size()), size = static_cast<DWORD>(data.size()), type = 0;
-        rc = RegEnumValue(key.Get(), index, nameBuffer.data(), &chars, nullptr, &type, data.data(), &size);
+        rc = RegEnumValue(key, index, nameBuffer.data(), &chars, nullptr, &type, data.data(), &size);
         if (rc == ERROR_NO_MORE_ITEMS)
             break;
         if (rc != ERROR_SUCCESS)

@@ -53,6 +53,8 @@ protected:
     // when the key cannot be opened for reading.
     virtual BOOL ReadNode(SECPersistentTreeNode* node, CStringList& childNames, CStringList& valueNames,
                           CStringList& values);
+    // ReadNode's lists from a key the caller opened.
+    static BOOL ReadOpenKey(HKEY key, CStringList& childNames, CStringList& valueNames, CStringList& values);
 
     HKEY GetRoot() const { return m_root; }
 

@@ -204,6 +204,8 @@ protected:
     virtual BOOL AskWorkspaceName(CString& name);
     // The template a document node names, or null when it is gone.
     CDocTemplate* FindTemplate(const SECPersistentTreeNode* docNode) const;
+    // The key of the list in registry mode.
+    CString ListKey() const;
 
     CFrameWnd* m_pFrame = nullptr;
     CString m_strRegKey;
@@ -218,7 +220,6 @@ protected:
     BOOL m_bPostCommandState = FALSE;
 
 private:
-    CString ListKey() const;
     void RefreshFrame();
     void CloseDocuments();
     BOOL PutFirstInList(const CString& name);
