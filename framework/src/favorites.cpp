@@ -190,7 +190,8 @@ void CWorkspaceManager::OnUpdatePresets(CCmdUI* cmdUI)
     UINT position = cmdUI->m_nIndex;
     int i = 0;
     for (POSITION pos = names.GetHeadPosition(); pos && i < GetWorkspaceListLength(); ++i)
-        menu->InsertMenu(position++, MF_BYPOSITION | MF_STRING, ID_WORKSPACE_PRESET + i, MenuText(i, names.GetNext(pos)));
+        menu->InsertMenu(position++, MF_BYPOSITION | MF_STRING, ID_WORKSPACE_PRESET + i,
+                         MenuText(i, names.GetNext(pos)));
     cmdUI->m_nIndexMax = menu->GetMenuItemCount() + 1;
     cmdUI->Enable(TRUE);
     SetPostCommandState(TRUE);
@@ -258,7 +259,8 @@ void CWorkspaceFavDlg::Fill()
 void CWorkspaceFavDlg::Enable()
 {
     const int selected = m_lstFavorites.GetCurSel();
-    m_btnRemove.EnableWindow(selected != LB_ERR && selected < m_favorites.GetSize() && !m_favorites[selected].IsEmpty());
+    m_btnRemove.EnableWindow(selected != LB_ERR && selected < m_favorites.GetSize() &&
+                             !m_favorites[selected].IsEmpty());
     m_btnOK.EnableWindow(m_bChanged);
 }
 
