@@ -192,7 +192,9 @@ void CWorkspaceManager::OnUpdatePresets(CCmdUI* cmdUI)
     for (POSITION pos = names.GetHeadPosition(); pos && i < GetWorkspaceListLength(); ++i)
         menu->InsertMenu(position++, MF_BYPOSITION | MF_STRING, ID_WORKSPACE_PRESET + i,
                          MenuText(i, names.GetNext(pos)));
-    cmdUI->m_nIndexMax = menu->GetMenuItemCount() + 1;
+    // The update goes on after the entries: past the count it would step
+    // back onto the first entry and build the pop-up again, without end.
+    cmdUI->m_nIndexMax = menu->GetMenuItemCount();
     cmdUI->Enable(TRUE);
     SetPostCommandState(TRUE);
 }

@@ -86,10 +86,7 @@ protected:
     }
 
     static CWorkspaceTestFrame& Frame() { return *dynamic_cast<CWorkspaceTestFrame*>(GetMainFrame()); }
-    static CWorkspaceManager& Manager()
-    {
-        return *dynamic_cast<CWorkspaceManager*>(GetMainFrame()->m_pWorkspaceMgr);
-    }
+    static CWorkspaceManager& Manager() { return *dynamic_cast<CWorkspaceManager*>(GetMainFrame()->m_pWorkspaceMgr); }
     // The logging-in user's workspaces, whether logged in or not.
     std::string WorkspacesKey() const
     {
@@ -102,9 +99,9 @@ protected:
         app_->CloseAllDocuments(FALSE);
         Manager().SECWorkspaceManagerEx::CloseWorkspace();
         RegDeleteTree(HKEY_CURRENT_USER, WorkspacesKey().c_str());
-        RegDeleteTree(HKEY_CURRENT_USER, (std::string(app_->GetAppRegKey()) + "\\" + app_->loginUser.GetString() +
-                                          "\\Favorite Workspaces")
-                                             .c_str());
+        RegDeleteTree(
+            HKEY_CURRENT_USER,
+            (std::string(app_->GetAppRegKey()) + "\\" + app_->loginUser.GetString() + "\\Favorite Workspaces").c_str());
     }
 
     static bool KeyExists(HKEY root, const std::string& path)
@@ -308,11 +305,12 @@ protected:
         namespace fs = std::filesystem;
         const bool root = ::geteuid() == 0;
         for (fs::path p = folder; p != roots_->Path().parent_path(); p = p.parent_path())
-            fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+            fs::permissions(p,
+                            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            fs::permissions(entry.path(), entry.is_directory() ? fs::perms(root ? 0755 : 0555)
-                                                               : fs::perms(root ? 0644 : 0444));
+            fs::permissions(entry.path(),
+                            entry.is_directory() ? fs::perms(root ? 0755 : 0555) : fs::perms(root ? 0644 : 0444));
         fs::permissions(folder, fs::perms(root ? 0755 : 0555));
     }
     static bool BecomeNobody() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }

@@ -252,8 +252,8 @@ TEST_F(Workspaces, TheActiveFrameReopensLastAndFramesOfOneProcedureShareItsDocum
         for (POSITION pos = reopened->GetFirstViewPosition(); pos; ++views) {
             auto* view = dynamic_cast<CDBView*>(reopened->GetNextView(pos));
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(Parameters(*view), (std::vector<std::string>{"secBoardId.secCode=BETA", "secBoardId.boardId=MAIN",
-                                                                   "side=buy"}));
+            EXPECT_EQ(Parameters(*view),
+                      (std::vector<std::string>{"secBoardId.secCode=BETA", "secBoardId.boardId=MAIN", "side=buy"}));
             EXPECT_TRUE(view->IsRowsetOpen());
         }
         EXPECT_EQ(views, 2);
@@ -282,8 +282,9 @@ TEST_F(Workspaces, AFloatingViewSavedOnAScreenThatIsGoneReopensCentredWithOneMes
     ASSERT_TRUE(Manager().OpenWorkspace("Screens"));
     const std::vector<std::string> texts = MessageTexts();
     ASSERT_EQ(texts.size(), 1u) << "one message for both windows";
-    EXPECT_EQ(texts[0], "Some floating windows in the workspace were found to be off screen and have been adjusted to "
-                        "the centre");
+    EXPECT_EQ(texts[0],
+              "Some floating windows in the workspace were found to be off screen and have been adjusted to "
+              "the centre");
     for (const char* table : {"VogFirmRep", "VogUserRep"}) {
         SCOPED_TRACE(table);
         CDBDoc* doc = FindDocument(table);
@@ -346,8 +347,9 @@ TEST_F(Workspaces, OpeningAndSavingShowTheirTextsAndLeaveTheKitsDelay)
     UseLanguage(LANG_HUNGARIAN_HU);
     ASSERT_TRUE(Manager().OpenWorkspace("Texts"));
     UseLanguage(LANG_ENGLISH_US);
-    EXPECT_EQ(seen.texts, (std::vector<std::string>{"Saving Workspace", "Opening Workspace",
-                                                     win32::WideToMultiByte(u"Munkaterület megnyitása")}));
+    EXPECT_EQ(seen.texts,
+              (std::vector<std::string>{"Saving Workspace", "Opening Workspace",
+                                        win32::WideToMultiByte(u"Munkaterület megnyitása")}));
     EXPECT_EQ(seen.delays, (std::vector<DWORD>{0, 0, 0}));
     EXPECT_EQ(CGXLongOperation::GetTicksFirstTime(), 1500u);
     EXPECT_EQ(CGXLongOperation::GetCurrent(), nullptr);
@@ -365,7 +367,8 @@ TEST_F(Workspaces, AWorkspaceWithoutTheMainFramesNodeKeepsTheDataSourceAndOneWit
     EXPECT_EQ(StringValue(HKEY_CURRENT_USER, WorkspacesKey() + "\\Carried\\Workspace\\MainFrameData", "Datasource"),
               text);
     ASSERT_TRUE(Manager().SaveWorkspace("Older"));
-    ASSERT_EQ(RegDeleteTree(HKEY_CURRENT_USER, (WorkspacesKey() + "\\Older\\Workspace\\MainFrameData").c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteTree(HKEY_CURRENT_USER, (WorkspacesKey() + "\\Older\\Workspace\\MainFrameData").c_str()),
+              ERROR_SUCCESS);
 
     const int closes = app_->closes;
     for (const char* name : {"Older", "Carried"}) {
