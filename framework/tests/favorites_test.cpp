@@ -192,8 +192,9 @@ TEST_F(Favorites, TheDialogStoresOnlyOnOkAndRemovesOnlyFilledSlots)
                 list->GetText(i, line);
                 lines.emplace_back(line.GetString());
             }
-            EXPECT_EQ(lines, (std::vector<std::string>{"1 - A", "2 - B", "3 - <Empty>", "4 - <Empty>", "5 - <Empty>",
-                                                       "6 - <Empty>", "7 - <Empty>", "8 - <Empty>"}));
+            EXPECT_EQ(lines,
+                      (std::vector<std::string>{"1 - A", "2 - B", "3 - <Empty>", "4 - <Empty>", "5 - <Empty>",
+                                                "6 - <Empty>", "7 - <Empty>", "8 - <Empty>"}));
             EXPECT_FALSE(ok->IsWindowEnabled()) << "nothing changed yet";
             EXPECT_FALSE(remove->IsWindowEnabled()) << "nothing selected";
             auto select = [&](int line) {
@@ -270,8 +271,9 @@ TEST_F(Favorites, ThePresetsPopupListsTheMachinesPresetsOrNone)
     popup = Popup(ID_WORKSPACE_PRESET);
     ASSERT_NE(popup, nullptr);
     Update(*popup);
-    EXPECT_EQ(Items(*popup), (std::vector<Item>{{ID_WORKSPACE_PRESET, "&1 Close", false, false},
-                                                {ID_WORKSPACE_PRESET + 1, "&2 Open", false, false}}));
+    EXPECT_EQ(Items(*popup),
+              (std::vector<Item>{{ID_WORKSPACE_PRESET, "&1 Close", false, false},
+                                 {ID_WORKSPACE_PRESET + 1, "&2 Open", false, false}}));
     EXPECT_FALSE(Manager().IsPresetMode());
     Command(ID_WORKSPACE_PRESET + 1);
     EXPECT_STREQ(Manager().GetWorkspaceName(), "Open");
