@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLayout>
@@ -49,6 +51,36 @@ protected:
 private:
     HWND m_bar;
     UINT m_id;
+};
+
+constexpr const char* kButtonMime = "application/x-vog-toolbar-button";
+
+// Takes the buttons dragged onto the bar's row of buttons.
+class DropTarget : public QObject {
+public:
+    // The filter goes with the bar's widget, before the bar itself.
+    DropTarget(SECCustomToolBar* bar, QObject* parent) : QObject(parent), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData() || !drop->mimeData()->hasFormat(kButtonMime))
+            return false;
+        if (type == QEvent::Drop) {
+            if (!m_bar->DropButton(*drop->mimeData(), drop->position().toPoint()))
+                return false;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+
+private:
+    SECCustomToolBar* m_bar;
 };
 
 class CustomToolCmdUI : public CCmdUI {
@@ -124,6 +156,8 @@ QWidget* SECCustomToolBar::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
         tools->setMovable(false);
         tools->setFloatable(false);
         tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        tools->setAcceptDrops(true);
+        tools->installEventFilter(new DropTarget(this, tools));
         client->layout()->addWidget(tools);
     }
     return dock;
@@ -180,6 +214,30 @@ BOOL SECCustomToolBar::RemoveButton(int index)
     m_buttons.erase(m_buttons.begin() + index);
     Rebuild();
     return TRUE;
+}
+
+QMimeData* SECCustomToolBar::ButtonDragData(UINT id)
+{
+    auto* data = new QMimeData;
+    data->setData(kButtonMime, QByteArray::number(id));
+    return data;
+}
+
+BOOL SECCustomToolBar::DropButton(const QMimeData& data, const QPoint& at)
+{
+    QToolBar* tools = GetToolsWidget();
+    bool read = false;
+    const uint id = data.data(kButtonMime).toUInt(&read);
+    if (tools == nullptr || !read)
+        return FALSE;
+    // Before the button under the point; past the last one, at the end.
+    int index = GetButtonCount();
+    if (QAction* under = tools->actionAt(at)) {
+        const int found = static_cast<int>(tools->actions().indexOf(under));
+        if (found >= 0)
+            index = found;
+    }
+    return InsertButton(index, id);
 }
 
 void SECCustomToolBar::SetLook(BOOL cool, BOOL large, BOOL tips)

@@ -1,5 +1,9 @@
 #include <toolkit/toolbar_sheet.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
 #include <algorithm>
 #include <mfc/frame.h>
 #include <mfc/resource.h>
@@ -14,6 +18,7 @@ namespace {
 
 constexpr UINT IDS_SEC_SEPARATOR = 20679;
 constexpr UINT IDS_SEC_NEW_TOOLBAR = 20680;
+constexpr UINT kNoButton = SECToolBarCmdPage::kNoButton;
 
 // A button's name in the lists: the tip of its command's string, else the
 // prompt, else its number; a separator's is the toolkit's string.
@@ -57,6 +62,42 @@ CString PlainTitle(const char* title)
     return plain;
 }
 
+// Drags the button pressed in the page's list of buttons; the tool bars take
+// it where it is dropped.
+class ButtonDragSource : public QObject {
+public:
+    ButtonDragSource(SECToolBarCmdPage* page, QObject* parent) : QObject(parent), m_page(page) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_pressed = mouse->position().toPoint();
+            m_armed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_armed = false;
+        } else if (event->type() == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
+                   (mouse->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
+            m_armed = false;
+            const UINT id = m_page->DraggableButton();
+            if (id != kNoButton) {
+                auto* drag = new QDrag(watched);
+                drag->setMimeData(SECCustomToolBar::ButtonDragData(id));
+                drag->exec(Qt::CopyAction);
+                m_page->ButtonDropped();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    SECToolBarCmdPage* m_page;
+    QPoint m_pressed;
+    bool m_armed = false;
+};
+
 const bool registered = [] {
     for (const bool hungarian : {false, true}) {
         const LANGID language = hungarian ? LANG_HUNGARIAN_HU : LANG_ENGLISH_US;
@@ -71,11 +112,11 @@ const bool registered = [] {
         };
         constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
         toolbars.items = {
-            at({IDC_STATIC, "Static", hungarian ? "Eszköztárak:" : "Toolbars:", 0}, 0, 0),
+            at({IDC_STATIC, "Static", hungarian ? "&Eszköztárak:" : "Tool&bars:", 0}, 0, 0),
             at({SECToolBarsPage::IDC_TOOLBAR_LIST, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER}, 1,
                0, 6),
-            at({SECToolBarsPage::IDC_VISIBLE, "Button", hungarian ? "&Látható" : "&Visible", check}, 1, 1),
-            at({IDC_STATIC, "Static", hungarian ? "Eszköztár neve:" : "Toolbar name:", 0}, 2, 1),
+            at({SECToolBarsPage::IDC_VISIBLE, "Button", hungarian ? "Lát&ható" : "&Visible", check}, 1, 1),
+            at({IDC_STATIC, "Static", hungarian ? "Eszköztár ne&ve:" : "Toolbar na&me:", 0}, 2, 1),
             at({SECToolBarsPage::IDC_TOOLBAR_NAME, "Edit", "", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER}, 3, 1),
             at({SECToolBarsPage::IDC_NEW, "Button", hungarian ? "Ú&j..." : "&New...", WS_TABSTOP}, 4, 1),
             at({SECToolBarsPage::IDC_RESET, "Button", hungarian ? "&Visszaállítás" : "&Reset", WS_TABSTOP}, 5, 1),
@@ -93,13 +134,13 @@ const bool registered = [] {
         AFX_DLGITEM description{SECToolBarCmdPage::IDC_DESCRIPTION, "Static", "", 0};
         description.minWidth = 320;
         commands.items = {
-            at({IDC_STATIC, "Static", hungarian ? "Kategóriák:" : "Categories:", 0}, 0, 0),
-            at({IDC_STATIC, "Static", hungarian ? "Gombok:" : "Buttons:", 0}, 0, 1),
-            at({IDC_STATIC, "Static", hungarian ? "Eszköztár:" : "Toolbar:", 0}, 0, 3),
+            at({IDC_STATIC, "Static", hungarian ? "&Kategóriák:" : "Cate&gories:", 0}, 0, 0),
+            at({IDC_STATIC, "Static", hungarian ? "&Gombok:" : "&Buttons:", 0}, 0, 1),
+            at({IDC_STATIC, "Static", hungarian ? "&Eszköztár:" : "&Toolbar:", 0}, 0, 3),
             at({SECToolBarCmdPage::IDC_CATEGORIES, "ListBox", "", list}, 1, 0, 4),
             at({SECToolBarCmdPage::IDC_BUTTONS, "ListBox", "", list}, 1, 1, 4),
             at({SECToolBarCmdPage::IDC_ADD, "Button", hungarian ? "&Hozzáadás >>" : "&Add >>", WS_TABSTOP}, 1, 2),
-            at({SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< &Eltávolítás" : "<< &Remove", WS_TABSTOP}, 2,
+            at({SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< Eltá&volítás" : "<< &Remove", WS_TABSTOP}, 2,
                2),
             at({SECToolBarCmdPage::IDC_TARGET, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP}, 1, 3),
             at({SECToolBarCmdPage::IDC_TARGET_BUTTONS, "ListBox", "", list}, 2, 3, 3),
@@ -331,8 +372,10 @@ void SECToolBarCmdPage::DefineMenuGroup(LPCSTR title)
     group.m_strTitle = title ? title : "";
     group.m_bMenuButtons = TRUE;
     for (const SECBtnMapEntry* entry = m_pManager ? m_pManager->GetButtonMap() : nullptr; entry && entry->m_pBtnClass;
-         ++entry)
+         ++entry) {
         group.m_buttons.push_back(entry->m_nID);
+        group.m_titles.push_back(PlainTitle(entry->m_lpszTitle));
+    }
     m_groups.push_back(std::move(group));
 }
 
@@ -347,6 +390,12 @@ BOOL SECToolBarCmdPage::OnInitDialog()
     }
     FillTarget();
     FillButtons();
+    if (CWnd* list = GetDlgItem(IDC_BUTTONS); list && list->GetWidget()) {
+        QWidget* widget = list->GetWidget();
+        auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        QWidget* pressed = area ? area->viewport() : widget;
+        pressed->installEventFilter(new ButtonDragSource(this, pressed));
+    }
     return TRUE;
 }
 
@@ -361,10 +410,9 @@ void SECToolBarCmdPage::FillButtons()
     if (category < 0 || category >= static_cast<int>(m_groups.size()))
         return;
     const SECBtnGroup& group = m_groups[static_cast<size_t>(category)];
-    const SECBtnMapEntry* map = group.m_bMenuButtons && m_pManager ? m_pManager->GetButtonMap() : nullptr;
     for (size_t i = 0; i < group.m_buttons.size(); ++i) {
         const UINT id = group.m_buttons[i];
-        const int index = buttons->AddString(map ? PlainTitle(map[i].m_lpszTitle) : ButtonName(id));
+        const int index = buttons->AddString(i < group.m_titles.size() ? group.m_titles[i] : ButtonName(id));
         buttons->SetItemData(index, id);
     }
     EnableAdd();
@@ -400,6 +448,19 @@ SECCustomToolBar* SECToolBarCmdPage::TargetToolBar() const
 }
 
 void SECToolBarCmdPage::OnSelectCategory() { FillButtons(); }
+
+UINT SECToolBarCmdPage::DraggableButton() const
+{
+    auto* categories = static_cast<CListBox*>(GetDlgItem(IDC_CATEGORIES));
+    auto* buttons = static_cast<CListBox*>(GetDlgItem(IDC_BUTTONS));
+    const int category = categories ? categories->GetCurSel() : -1;
+    const int index = buttons ? buttons->GetCurSel() : -1;
+    if (category < 0 || index < 0 || m_groups[static_cast<size_t>(category)].m_bMenuButtons)
+        return kNoButton;
+    return static_cast<UINT>(buttons->GetItemData(index));
+}
+
+void SECToolBarCmdPage::ButtonDropped() { OnSelectTarget(); }
 
 void SECToolBarCmdPage::EnableAdd()
 {

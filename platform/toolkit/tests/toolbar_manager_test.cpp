@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHelpEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -386,6 +388,9 @@ TEST_F(ToolBars, TheCommandsPageAddsAndRemovesButtonsByGroupAndDescribesThem)
     page.SetManager(manager.get());
     const UINT group[] = {ID_TB_OPEN, ID_TB_SAVE, 0};
     page.DefineBtnGroup("Files", 3, group);
+    char fileTitle[] = "&File";
+    const SECBtnMapEntry map[] = {{RUNTIME_CLASS(SECTBMenuBtn), 1, 0, 30500, 0, fileTitle, 1}, {}};
+    manager->SetButtonMap(map);
     page.DefineMenuGroup("Menu");
     SECToolBarSheet sheet("Customize", frame);
     sheet.AddPage(&page);
@@ -415,8 +420,33 @@ TEST_F(ToolBars, TheCommandsPageAddsAndRemovesButtonsByGroupAndDescribesThem)
     EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{0, ID_TB_PASTE, ID_TB_SAVE}));
     EXPECT_EQ(Bar(kEditBar).GetToolsWidget()->actions().size(), 3);
 
-    // The menu group is shown but goes on no tool bar.
+    // A button dragged from the list and dropped on a button of the bar
+    // goes before it; dropped past the buttons, last.
+    Pick(page, SECToolBarCmdPage::IDC_BUTTONS, 0);
+    ASSERT_EQ(page.DraggableButton(), ID_TB_OPEN);
+    QToolBar* tools = Bar(kEditBar).GetToolsWidget();
+    const std::unique_ptr<QMimeData> dragged(SECCustomToolBar::ButtonDragData(page.DraggableButton()));
+    auto drop = [&](QPoint at) {
+        QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tools, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tools, &dropped);
+        EXPECT_TRUE(dropped.isAccepted());
+    };
+    drop(Button(Bar(kEditBar), 1)->geometry().center());
+    EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{0, ID_TB_OPEN, ID_TB_PASTE, ID_TB_SAVE}));
+    drop(QPoint(tools->width() - 1, tools->height() / 2));
+    EXPECT_EQ(Bar(kEditBar).GetButtons(), (std::vector<UINT>{0, ID_TB_OPEN, ID_TB_PASTE, ID_TB_SAVE, ID_TB_OPEN}));
+    page.ButtonDropped();
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_TARGET_BUTTONS).size(), 5u);
+
+    // The menu group is shown but goes on no tool bar, by button or drag.
     Pick(page, SECToolBarCmdPage::IDC_CATEGORIES, 1);
+    EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_BUTTONS), (std::vector<std::string>{"File"}));
+    Pick(page, SECToolBarCmdPage::IDC_BUTTONS, 0);
     EXPECT_FALSE(page.GetDlgItem(SECToolBarCmdPage::IDC_ADD)->IsWindowEnabled());
+    EXPECT_EQ(page.DraggableButton(), SECToolBarCmdPage::kNoButton);
+    manager->SetButtonMap(nullptr);
     sheet.DestroyWindow();
 }

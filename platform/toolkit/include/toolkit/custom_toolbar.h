@@ -13,6 +13,8 @@
 #include <toolkit/toolkit_export.h>
 #include <vector>
 
+class QMimeData;
+class QPoint;
 class QToolBar;
 class SECToolBarManager;
 
@@ -37,6 +39,12 @@ public:
     // range), and the button at index taken away.
     BOOL InsertButton(int index, UINT id);
     BOOL RemoveButton(int index);
+
+    // A button dragged onto the bar (the drag's data made by
+    // ButtonDragData) is dropped before the button at the point of the row
+    // of buttons, else last.
+    static QMimeData* ButtonDragData(UINT id);
+    BOOL DropButton(const QMimeData& data, const QPoint& at);
 
     CString GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR title);

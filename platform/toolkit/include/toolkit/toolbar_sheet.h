@@ -2,7 +2,8 @@
 // page (which tool bars show, their names, tips, the cool look, large
 // buttons, new tool bars of the user's and resetting a defined one) and the
 // commands page (buttons by category, each with its description, added to
-// and taken from a tool bar). Both pages work on the frame's tool bars
+// and taken from a tool bar, by its buttons or by dragging a button onto a
+// tool bar). Both pages work on the frame's tool bars
 // through the toolbar manager they are bound to, and change them at once:
 // what the user did stays, whichever button ends the sheet.
 #pragma once
@@ -81,8 +82,9 @@ private:
 struct SECBtnGroup {
     CString m_strTitle;
     std::vector<UINT> m_buttons;
-    // Menu buttons are shown and described, never put on a tool bar.
+    // Menu buttons are shown by their titles, never put on a tool bar.
     BOOL m_bMenuButtons = FALSE;
+    std::vector<CString> m_titles;
 };
 
 class TOOLKIT_API SECToolBarCmdPage : public CPropertyPage, public SECToolBarsBase {
@@ -109,6 +111,13 @@ public:
     const std::vector<SECBtnGroup>& GetGroups() const { return m_groups; }
 
     BOOL OnInitDialog() override;
+
+    // The button a drag from the list of buttons carries: the one selected,
+    // kNoButton for none or a menu button; and the drag's end, after which
+    // the tool bar's list shows what a drop changed.
+    static constexpr UINT kNoButton = 0xFFFFFFFF;
+    UINT DraggableButton() const;
+    void ButtonDropped();
 
 protected:
     void FillButtons();
