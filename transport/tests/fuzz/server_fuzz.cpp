@@ -175,7 +175,8 @@ int Run(const uint8_t* data, size_t size)
     put(b.QueueEntry(0) + 4, kPacket);
     put(b.QueueEntry(0) + 8, 1);
     put(kQueueWrite, 1);
-    std::memcpy(b.Request(b.SlotIndex(kClient, kPacket)), data, size);
+    if (size > 0)
+        std::memcpy(b.Request(b.SlotIndex(kClient, kPacket)), data, size);
     if (WRELServerRecv(handle.get(), 0, 1) != 0)
         std::abort();
     ReadAndReply(handle.get());
