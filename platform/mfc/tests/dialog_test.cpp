@@ -365,7 +365,9 @@ TEST(Dialog, AGroupBoxOverRowsHoldsTheControlsItCovers)
         at({IDC_PRICE, "Edit", "", WS_BORDER}, 2, 1),
         at({IDC_NOTE, "Edit", "", WS_BORDER}, 3, 0, 1, 2),
     };
-    ASSERT_TRUE(AfxRegisterDialogTemplate(grouped));
+    // Registered once for the process, however often the test runs.
+    static const BOOL registered = AfxRegisterDialogTemplate(grouped);
+    ASSERT_TRUE(registered);
     CDialog dialog(IDD_GROUPED);
     ASSERT_TRUE(dialog.Create(IDD_GROUPED));
     ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible() != FALSE; }));

@@ -137,6 +137,11 @@ TEST(Cursors, AClassCursorShowsOverTheWindowsOfItsClass)
     info.lpszClassName = "CrossHairs";
     info.hCursor = ::LoadCursor(nullptr, IDC_CROSS);
     ASSERT_TRUE(RegisterClassA(&info));
+    // The class goes once its windows have, so that a repeated run
+    // registers it afresh.
+    struct Unregister {
+        ~Unregister() { EXPECT_TRUE(UnregisterClassA("CrossHairs", nullptr)); }
+    } unregister;
     CWnd top, cross;
     ASSERT_TRUE(
         top.CreateEx(0, AFX_WND_CLASS, "class cursor", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));

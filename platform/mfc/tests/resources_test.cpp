@@ -73,8 +73,11 @@ TEST(Resources, AnIdTwiceInOneModuleIsRefusedAndLanguagesStandBeside)
     EXPECT_FALSE(AfxRegisterString(LANG_ENGLISH_US, IDS_IN_BOTH, "again"));
     EXPECT_STREQ(AfxFindString(IDS_IN_BOTH), "the program's") << "the first stays";
     EXPECT_FALSE(AfxRegisterDialogTemplate({IDD_VARIANTS, "Order again", 0, {}}));
-    EXPECT_TRUE(AfxRegisterDialogTemplate({IDD_VARIANTS, "Megbízás", 0, {{1, "Edit", ""}}, LANG_HUNGARIAN_HU}))
-        << "a Hungarian layout beside the neutral one";
+    // Resources stay registered for the process: a repeated run finds the
+    // variant it registered the first time.
+    static const BOOL hungarian =
+        AfxRegisterDialogTemplate({IDD_VARIANTS, "Megbízás", 0, {{1, "Edit", ""}}, LANG_HUNGARIAN_HU});
+    EXPECT_TRUE(hungarian) << "a Hungarian layout beside the neutral one";
     ASSERT_NE(AfxFindDialogTemplate(IDD_VARIANTS), nullptr);
     EXPECT_EQ(AfxFindDialogTemplate(IDD_VARIANTS)->caption, "Order") << "an English desktop gets the neutral one";
 }
@@ -85,10 +88,13 @@ TEST(Resources, AnIdTwiceInOneModuleIsRefusedAndLanguagesStandBeside)
 TEST(Resources, ATranslationInOneModuleLeavesOtherLanguagesToTheModuleThatOwnsThem)
 {
     constexpr UINT IDS_HUNGARIAN_ONLY = 61040;
-    // The translation stays registered in the program for the process: its
-    // id is one no other test looks up there.
-    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_LIBRARY_TRANSLATED, "a könyvtáré, fordítva"));
-    ASSERT_TRUE(AfxRegisterString(LANG_HUNGARIAN_HU, IDS_HUNGARIAN_ONLY, "csak magyarul"));
+    // The translation stays registered in the program for the process (its
+    // id is one no other test looks up there), registered once however
+    // often the test runs.
+    static const BOOL translated =
+        AfxRegisterString(LANG_HUNGARIAN_HU, IDS_LIBRARY_TRANSLATED, "a könyvtáré, fordítva") &&
+        AfxRegisterString(LANG_HUNGARIAN_HU, IDS_HUNGARIAN_ONLY, "csak magyarul");
+    ASSERT_TRUE(translated);
     struct Case {
         const char* desktop;
         std::u16string translated;
@@ -111,12 +117,16 @@ TEST(Resources, TextsWrittenInUtf8AreReadInTheActiveCodePage)
     constexpr UINT IDS_ACCENTED = 61020, IDD_ACCENTED = 61021, IDR_ACCENTED = 61022, IDS_NOT_UTF8 = 61023;
     const std::string restore = win32::WideToMultiByte(u"Előző méret");
     ASSERT_EQ(restore, "El\xF5z\xF5 m\xE9ret") << "the tests run in Windows-1250";
-    ASSERT_TRUE(AfxRegisterString(LANG_ENGLISH_US, IDS_ACCENTED, "Előző méret"));
+    // Registered once for the process, however often the test runs.
+    static const BOOL string = AfxRegisterString(LANG_ENGLISH_US, IDS_ACCENTED, "Előző méret");
+    static const BOOL dialog = AfxRegisterDialogTemplate({IDD_ACCENTED, "Megbízás", 0, {{1, "Button", "Mégse"}}});
+    static const BOOL menu = AfxRegisterMenu(IDR_ACCENTED, {{0, "&Fájl", 0, {{1, "&Bezárás"}}}});
+    ASSERT_TRUE(string);
     EXPECT_EQ(AfxFindString(IDS_ACCENTED), restore);
-    ASSERT_TRUE(AfxRegisterDialogTemplate({IDD_ACCENTED, "Megbízás", 0, {{1, "Button", "Mégse"}}}));
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(AfxFindDialogTemplate(IDD_ACCENTED)->caption, win32::WideToMultiByte(u"Megbízás"));
     EXPECT_EQ(AfxFindDialogTemplate(IDD_ACCENTED)->items.at(0).caption, win32::WideToMultiByte(u"Mégse"));
-    ASSERT_TRUE(AfxRegisterMenu(IDR_ACCENTED, {{0, "&Fájl", 0, {{1, "&Bezárás"}}}}));
+    ASSERT_TRUE(menu);
     EXPECT_EQ(AfxFindMenu(IDR_ACCENTED)->at(0).popup.at(0).text, win32::WideToMultiByte(u"&Bezárás"));
 
     // Bytes already in a code page are a mistake in the module's tables.
@@ -129,11 +139,14 @@ TEST(Resources, TextsWrittenInUtf8AreReadInTheActiveCodePage)
 TEST(Resources, MenusFollowTheDesktopsLanguage)
 {
     constexpr UINT IDR_ORDERS_MENU = 61030;
-    ASSERT_TRUE(AfxRegisterMenu(IDR_ORDERS_MENU, {{0, "&File", 0, {{1, "&Close"}}}, {0, "&Orders", 0, {{2, "&Send"}}}},
-                                LANG_ENGLISH_US));
-    ASSERT_TRUE(AfxRegisterMenu(IDR_ORDERS_MENU,
-                                {{0, "&Fájl", 0, {{1, "&Bezárás"}}}, {0, "&Megbízások", 0, {{2, "&Küldés"}}}},
-                                LANG_HUNGARIAN_HU));
+    // Registered once for the process, however often the test runs.
+    static const BOOL english = AfxRegisterMenu(
+        IDR_ORDERS_MENU, {{0, "&File", 0, {{1, "&Close"}}}, {0, "&Orders", 0, {{2, "&Send"}}}}, LANG_ENGLISH_US);
+    static const BOOL hungarian =
+        AfxRegisterMenu(IDR_ORDERS_MENU, {{0, "&Fájl", 0, {{1, "&Bezárás"}}}, {0, "&Megbízások", 0, {{2, "&Küldés"}}}},
+                        LANG_HUNGARIAN_HU);
+    ASSERT_TRUE(english);
+    ASSERT_TRUE(hungarian);
     struct Case {
         const char* desktop;
         std::u16string file, send, systemClose;
