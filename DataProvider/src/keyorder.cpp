@@ -6,20 +6,25 @@ namespace vogprovider {
 
 size_t CKeyOrder::BlockAt(size_t position) const
 {
-    return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) - 1;
+    const size_t group = static_cast<size_t>(std::upper_bound(groupStarts_.begin(), groupStarts_.end(), position) -
+                                             groupStarts_.begin()) -
+        1;
+    const auto first = starts_.begin() + static_cast<long>(group * kGroup);
+    const auto last = starts_.begin() + static_cast<long>(std::min((group + 1) * kGroup, starts_.size()));
+    return static_cast<size_t>(std::upper_bound(first, last, position - groupStarts_[group]) - starts_.begin()) - 1;
 }
 
 ULONG CKeyOrder::at(size_t position) const
 {
     const size_t rank = BlockAt(position);
-    return blocks_[ranked_[rank]].slots[position - starts_[rank]];
+    return blocks_[ranked_[rank]].slots[position - Start(rank)];
 }
 
 long CKeyOrder::PositionOf(ULONG slot) const
 {
     if (slot >= blockOf_.size() || blockOf_[slot] == kNone)
         return -1;
-    return static_cast<long>(starts_[rankOf_[blockOf_[slot]]] + placeOf_[slot]);
+    return static_cast<long>(Start(rankOf_[blockOf_[slot]]) + placeOf_[slot]);
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
@@ -32,8 +37,26 @@ void CKeyOrder::Renumber(size_t rank, size_t from)
 void CKeyOrder::ShiftStarts(size_t rank, bool up)
 {
     const size_t step = up ? 1 : static_cast<size_t>(-1);
-    for (size_t r = rank + 1; r < starts_.size(); ++r)
+    const size_t group = rank / kGroup;
+    const size_t end = std::min((group + 1) * kGroup, starts_.size());
+    for (size_t r = rank + 1; r < end; ++r)
         starts_[r] += step;
+    for (size_t g = group + 1; g < groupStarts_.size(); ++g)
+        groupStarts_[g] += step;
+}
+
+void CKeyOrder::Restart(size_t rank)
+{
+    size_t position = rank ? Start(rank - 1) + blocks_[ranked_[rank - 1]].slots.size() : 0;
+    // Room for a rank more was made before the blocks changed.
+    starts_.resize(ranked_.size());
+    groupStarts_.resize((ranked_.size() + kGroup - 1) / kGroup);
+    for (size_t r = rank; r < ranked_.size(); ++r) {
+        if (r % kGroup == 0)
+            groupStarts_[r / kGroup] = position;
+        starts_[r] = position - groupStarts_[r / kGroup];
+        position += blocks_[ranked_[r]].slots.size();
+    }
 }
 
 size_t CKeyOrder::RankFor(size_t position) const
@@ -49,6 +72,7 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         blocks_.emplace_back();
         ranked_.push_back(0);
         starts_.push_back(0);
+        groupStarts_.push_back(0);
         rankOf_.push_back(0);
     }
     if (slot >= blockOf_.size()) {
@@ -70,7 +94,7 @@ void CKeyOrder::Insert(size_t position, ULONG slot)
     const size_t rank = RankFor(position);
     const uint32_t id = ranked_[rank];
     Block& block = blocks_[id];
-    const size_t place = position - starts_[rank];
+    const size_t place = position - Start(rank);
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
     blockOf_[slot] = id;
     Renumber(rank, place);
@@ -83,6 +107,7 @@ void CKeyOrder::Split(size_t rank)
     const auto id = static_cast<uint32_t>(blocks_.size());
     // Everything that can fail comes before the first change.
     starts_.reserve(starts_.size() + 1);
+    groupStarts_.reserve(starts_.size() / kGroup + 1);
     ranked_.reserve(ranked_.size() + 1);
     rankOf_.reserve(rankOf_.size() + 1);
     blocks_.emplace_back();
@@ -93,7 +118,7 @@ void CKeyOrder::Split(size_t rank)
     half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
     full.slots.resize(keep);
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
-    starts_.insert(starts_.begin() + static_cast<long>(rank) + 1, starts_[rank] + keep);
+    Restart(rank + 1);
     rankOf_.push_back(0);
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
@@ -106,7 +131,7 @@ void CKeyOrder::Erase(size_t position)
 {
     const size_t rank = BlockAt(position);
     Block& block = blocks_[ranked_[rank]];
-    const size_t place = position - starts_[rank];
+    const size_t place = position - Start(rank);
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
     blockOf_[slot] = kNone;
@@ -118,9 +143,9 @@ void CKeyOrder::Erase(size_t position)
     if (block.slots.empty() && ranked_.size() > 1) {
         std::vector<ULONG>().swap(block.slots);
         ranked_.erase(ranked_.begin() + static_cast<long>(rank));
-        starts_.erase(starts_.begin() + static_cast<long>(rank));
         for (size_t r = rank; r < ranked_.size(); ++r)
             rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
+        Restart(rank);
     }
 }
 
@@ -128,6 +153,7 @@ void CKeyOrder::Clear()
 {
     ranked_.clear();
     starts_.clear();
+    groupStarts_.clear();
     blocks_.clear();
     rankOf_.clear();
     blockOf_.clear();

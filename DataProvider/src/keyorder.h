@@ -38,11 +38,15 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     // A block splits in halves before it would reach twice this size.
-    static constexpr size_t kBlock = 128;
+    static constexpr size_t kBlock = 64;
+    // Blocks are counted from the start of their group of this many ranks.
+    static constexpr size_t kGroup = 64;
 
     struct Block {
         std::vector<ULONG> slots;
     };
+    // The position of a ranked block's first slot.
+    size_t Start(size_t rank) const { return groupStarts_[rank / kGroup] + starts_[rank]; }
     // The block (by rank) holding position.
     size_t BlockAt(size_t position) const;
     // The rank of the block that a row placed at position goes to.
@@ -51,15 +55,19 @@ private:
     void Renumber(size_t rank, size_t from);
     // Moves the starts of the blocks after rank by one row.
     void ShiftStarts(size_t rank, bool up);
+    // The starts of the blocks from rank on, after blocks came or went there.
+    void Restart(size_t rank);
     void Split(size_t rank);
 
     // Blocks by rank (their order); each slot's block id and place in it.
     std::vector<uint32_t> ranked_;
-    // The position of each ranked block's first slot, kept apart from the
-    // blocks so that finding a position reads one array, and kept current
-    // as rows come and go: a row moves the starts of the blocks after its
-    // own by one, a run of plain additions over one array.
+    // Where each ranked block starts, kept current as rows come and go: from
+    // the start of its group of ranks, and each group's position. A row
+    // moves the starts after its block's within its group and those of the
+    // later groups, never those of every later block, however many the
+    // table's rows make.
     std::vector<size_t> starts_;
+    std::vector<size_t> groupStarts_;
     std::vector<Block> blocks_;
     std::vector<uint32_t> rankOf_;
     std::vector<uint32_t> blockOf_;
@@ -94,7 +102,7 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
         else
             last = middle;
     }
-    return starts_[low - 1] + first;
+    return Start(low - 1) + first;
 }
 
 } // namespace vogprovider

@@ -86,5 +86,53 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
     }
 }
 
+// A table of many thousand rows: enough blocks that they are counted in
+// groups, with rows coming and going in every group and blocks splitting and
+// emptying in the middle of the order.
+TEST(KeyOrder, LargeOrdersAgreeWithAModel)
+{
+    std::mt19937 random(29);
+    CKeyOrder order;
+    std::vector<ULONG> model;
+    ULONG next = 0;
+    const auto check = [&] {
+        ASSERT_EQ(order.size(), model.size());
+        std::vector<long> placeOf(next, -1);
+        for (size_t p = 0; p < model.size(); ++p) {
+            ASSERT_EQ(order.at(p), model[p]) << "at " << p;
+            placeOf[model[p]] = static_cast<long>(p);
+        }
+        for (ULONG s = 0; s < next; ++s)
+            ASSERT_EQ(order.PositionOf(s), placeOf[s]) << "slot " << s;
+        for (size_t point = 0; point <= model.size(); point += 61)
+            ASSERT_EQ(order.PartitionPoint([&](ULONG s) { return placeOf[s] < static_cast<long>(point); }), point)
+                << "point " << point;
+    };
+    for (int i = 0; i < 60000; ++i) {
+        // Inserts and removals alike once the order is large, so that
+        // blocks empty as well as split.
+        if (model.size() > 30000 && random() % 2 == 0) {
+            const size_t gone = random() % model.size();
+            order.Erase(gone);
+            model.erase(model.begin() + static_cast<long>(gone));
+        } else {
+            const size_t at = random() % (model.size() + 1);
+            order.PrepareInsert(at, next);
+            order.Insert(at, next);
+            model.insert(model.begin() + static_cast<long>(at), next++);
+        }
+        if (i % 7919 == 0)
+            check();
+    }
+    check();
+    // Every row removed from the front, block by block.
+    while (!model.empty()) {
+        order.Erase(0);
+        model.erase(model.begin());
+        if (model.size() % 4999 == 0)
+            check();
+    }
+}
+
 } // namespace
 } // namespace vogprovider
