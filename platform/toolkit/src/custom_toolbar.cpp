@@ -303,9 +303,9 @@ void SECCustomToolBar::Rebuild()
         pictureSize = QSize(kDefaultPicture, kDefaultPicture);
     tools->setIconSize(m_bLarge ? pictureSize * kLargeFactor : pictureSize);
     tools->adjustSize();
+    // The dock follows its new length by itself; the frame's layout (and
+    // the delayed shows it applies) is left to the frame.
     FitDock();
-    if (CFrameWnd* frame = GetParentFrame(); frame && IsWindowVisible())
-        frame->RecalcLayout();
 }
 
 void SECCustomToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
