@@ -31,6 +31,7 @@ constexpr UINT IDR_REFUSED_TOOLBAR = 152;
 constexpr UINT ID_PROGRAM_ORDER = 32801;
 constexpr UINT ID_REFUSED_FIRST = 32802;
 constexpr UINT ID_REFUSED_SECOND = 32803;
+constexpr UINT IDR_MISSING_TOOLBAR = 151;
 
 constexpr UINT kFileBar = 0xE800;
 constexpr UINT kGridBar = 0xE805;
@@ -51,6 +52,8 @@ class CToolbarProgramFrame : public CMXEMainFrame {
 public:
     std::set<UINT> refused;
     std::set<int> asked;
+    // A toolbar resource nobody registered, defined after the program's.
+    bool withMissing = false;
 
     UINT GetCommandAccessLevel(int commandId) override
     {
@@ -62,6 +65,8 @@ public:
         CMXEMainFrame::AddToolbars();
         AddToolbar(IDR_PROGRAM_TOOLBAR, FALSE, TRUE);
         AddToolbar(IDR_REFUSED_TOOLBAR, FALSE, TRUE);
+        if (withMissing)
+            AddToolbar(IDR_MISSING_TOOLBAR, TRUE, TRUE);
     }
 };
 
@@ -77,6 +82,7 @@ protected:
         app_->newFrame = [this] {
             auto* frame = new CToolbarProgramFrame;
             frame->refused = refused_;
+            frame->withMissing = withMissing_;
             return frame;
         };
     }
@@ -104,6 +110,7 @@ protected:
     }
 
     std::set<UINT> refused_;
+    bool withMissing_ = false;
 };
 
 struct DefinedBar {
@@ -383,4 +390,16 @@ TEST_F(Toolbars, ButtonTipsComeFromTheFrame)
     // The favourite slots' tips are the frame's own: the workspace's name.
     EXPECT_EQ(workspace.GetButtonTip(ID_WORKSPACE_FAVORITE_FIRST),
               Frame().GetWorkspaceTipText(ID_WORKSPACE_FAVORITE_FIRST));
+}
+
+TEST_F(Toolbars, AToolbarResourceThatDoesNotExistGivesAToolbarWithoutButtonsOrTitle)
+{
+    withMissing_ = true;
+    ASSERT_TRUE(StartLoggedOut());
+    ASSERT_EQ(Manager().GetCopies().size(), 7u);
+    EXPECT_EQ(Manager().GetCopies().back().barId, 0xE80Au);
+    SECCustomToolBar& missing = Bar(0xE80A);
+    EXPECT_EQ(missing.GetButtonCount(), 0);
+    EXPECT_TRUE(missing.GetTitle().IsEmpty());
+    EXPECT_TRUE(missing.IsWindowVisible());
 }
