@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kOrders = 200;
-const char* const kTables[] = {"VogOrderRep",  "VogFirmRep",   "VogUserRep",  "VogTrdAccRep", "VogSecRep",
+const char* const kTables[] = {"VogOrderRep",    "VogFirmRep",   "VogUserRep",  "VogTrdAccRep", "VogSecRep",
                                "VogSecBoardRep", "VogMarketRep", "VogInstrRep", "VogBoardRep",  "VogPermissionRep"};
 
 std::vector<CDBView*> TableViews(CMXEApp& app)
@@ -100,8 +100,8 @@ void OpenAWorkspaceOfTenGridWindows(benchmark::State& state)
 
         const bool opened = manager->OpenWorkspace("Ten");
         std::vector<CDBView*> views = TableViews(*app);
-        const bool shown = opened && views.size() == std::size(kTables) &&
-            benchdesk::PumpUntil([&] { return AllShowRows(views); });
+        const bool shown =
+            opened && views.size() == std::size(kTables) && benchdesk::PumpUntil([&] { return AllShowRows(views); });
         for (CDBView* view : views)
             view->UpdateWindow();
 

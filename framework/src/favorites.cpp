@@ -127,11 +127,13 @@ BOOL CWorkspaceManager::OnOpenFavorite(UINT id)
 void CWorkspaceManager::OnUpdateFavorites(CCmdUI* cmdUI)
 {
     CMenu* menu = cmdUI->m_pMenu;
-    if (menu == nullptr || menu->GetMenuItemID(static_cast<int>(cmdUI->m_nIndex)) != ID_WORKSPACE_FAVORITE) {
+    if (menu == nullptr) {
         // A button of a favourite opens or fills its slot.
         cmdUI->Enable(TRUE);
         return;
     }
+    if (menu->GetMenuItemID(static_cast<int>(cmdUI->m_nIndex)) != ID_WORKSPACE_FAVORITE)
+        return;
     DeleteFrom(*menu, cmdUI->m_nIndex);
     CStringList stored;
     GetFavorites(stored);
