@@ -32,6 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The framework's Workspace toolbar.
+constexpr UINT kWorkspaceToolBar = 0xE807;
+
 TEST_F(Workspaces, AFirstLogOutSavesTheDefaultWorkspaceInTheUsersLanguageAndTheNextLogInReopensIt)
 {
     struct Case {
@@ -46,7 +49,12 @@ TEST_F(Workspaces, AFirstLogOutSavesTheDefaultWorkspaceInTheUsersLanguageAndTheN
         ForgetWorkspaces();
         const std::vector<Window> before = OpenDesktop();
         ASSERT_EQ(before.size(), 4u);
+        // The Workspace toolbar, hidden by its definition, is shown.
+        CControlBar* toolbar = GetMainFrame()->GetControlBar(kWorkspaceToolBar);
+        ASSERT_NE(toolbar, nullptr);
+        GetMainFrame()->ShowControlBar(toolbar, TRUE, FALSE);
         Command(ID_DATASOURCE_CLOSE);
+        EXPECT_FALSE(toolbar->IsVisible()) << "the toolbars are as defined again";
         EXPECT_FALSE(app_->Connected());
         EXPECT_EQ(LastWorkspace(), c.name);
         EXPECT_EQ(AutoLoadFailed(), ~0u) << "no automatic load ran yet";
@@ -59,6 +67,7 @@ TEST_F(Workspaces, AFirstLogOutSavesTheDefaultWorkspaceInTheUsersLanguageAndTheN
         ASSERT_TRUE(app_->Connected());
         EXPECT_EQ(app_->closes, closes) << "the workspace's data source is the one open";
         EXPECT_EQ(Desktop(), before);
+        EXPECT_TRUE(GetMainFrame()->GetControlBar(kWorkspaceToolBar)->IsVisible());
         EXPECT_EQ(std::string(Manager().GetWorkspaceName()), c.name);
         EXPECT_EQ(AutoLoadFailed(), 0u);
         EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
