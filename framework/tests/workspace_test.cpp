@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -149,7 +150,10 @@ int RunChild(const std::string& login)
         if (const char* value = std::getenv(name))
             handed.Set(std::string("MXE_TEST_PARENT_") + name, value);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ);
+    // The program as it was started, which under a tool such as valgrind
+    // is not the process's own executable.
+    const char* self = ::access(program_invocation_name, X_OK) == 0 ? program_invocation_name : "/proc/self/exe";
+    const int spawned = ::posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
     if (spawned != 0)
         return -1;
     int status = 0;
