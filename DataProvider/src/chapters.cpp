@@ -193,9 +193,9 @@ size_t CFilterChapterBase::Place(const Sought& row) const
     return order_.PartitionPoint([&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
 }
 
-void CFilterChapterBase::Remove(size_t place)
+void CFilterChapterBase::Remove(ULONG rowIndex, size_t place)
 {
-    order_.Erase(place);
+    order_.EraseSlot(rowIndex - 1);
     if (static_cast<long>(place) < fetch_)
         --fetch_;
 }
@@ -219,7 +219,7 @@ long CFilterChapterBase::Move(const Sought& row, size_t from)
 {
     // As a removal from the old place and an insertion at the new one: only
     // the blocks of the two places change.
-    Remove(from);
+    Remove(row.rowIndex, from);
     const size_t to = Place(row);
     order_.PrepareInsert(to, row.rowIndex - 1);
     order_.Insert(to, row.rowIndex - 1);
@@ -238,13 +238,13 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
         const auto place = static_cast<size_t>(oldPlace);
         const Sought row(filter_, rowIndex, *values);
         HoldKeys(row);
-        const bool afterPrevious = place == 0 || Compare(row, order_.at(place - 1) + 1) > 0;
-        const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.at(place + 1) + 1) < 0;
+        const bool afterPrevious = place == 0 || Compare(row, order_.Beside(rowIndex - 1, false) + 1) > 0;
+        const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.Beside(rowIndex - 1, true) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;
         newPlace = inOrder ? oldPlace : Move(row, place);
     } else {
         if (oldPlace >= 0)
-            Remove(static_cast<size_t>(oldPlace));
+            Remove(rowIndex, static_cast<size_t>(oldPlace));
         if (accepted)
             newPlace = Insert(rowIndex);
     }

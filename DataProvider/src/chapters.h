@@ -137,7 +137,7 @@ private:
     void HoldKeys(const Sought& row);
     // The first place whose row sorts after this one.
     size_t Place(const Sought& row) const;
-    void Remove(size_t place);
+    void Remove(ULONG rowIndex, size_t place);
     long Insert(ULONG rowIndex);
     // Moves a held row whose sort key changed from its place to its new one.
     long Move(const Sought& row, size_t from);

@@ -207,12 +207,13 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
         size_t hash = 0;
         const bool hashed = HashKey(key_.data(), hash);
         bool found = false;
-        const size_t position = FindRow(key_.data(), hashed ? &hash : nullptr, found);
+        ULONG slot = 0;
+        const size_t position = FindRow(key_.data(), hashed ? &hash : nullptr, found, slot);
         if (remove) {
             if (found)
-                Delete(position);
+                Delete(slot);
         } else if (found) {
-            Update(position, std::move(row));
+            Update(slot, std::move(row));
         } else {
             Insert(position, std::move(row), std::move(values), hashed ? &hash : nullptr);
         }
@@ -223,14 +224,15 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
     }
 }
 
-size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found) const
+size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const
 {
     found = false;
     const size_t count = order_.size();
     if (count == 0)
         return 0;
     // Rows mostly come in key order: the last row first.
-    const int last = CompareKeys(key, slots_[order_.at(count - 1)].values);
+    slot = order_.back();
+    const int last = CompareKeys(key, slots_[slot].values);
     if (last > 0)
         return count;
     if (last == 0) {
@@ -239,15 +241,17 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     }
     // A row the table holds, as a live change names it.
     if (hash) {
-        const ULONG slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, key) == 0; });
+        slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, key) == 0; });
         if (slot != CKeyHash::kNone) {
             found = true;
             return static_cast<size_t>(order_.PositionOf(slot));
         }
     }
-    const size_t position =
-        order_.PartitionPoint([&](ULONG slot) { return CompareKeys(slots_[slot].values, key) < 0; });
-    found = CompareKeys(key, slots_[order_.at(position)].values) == 0;
+    const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(slots_[s].values, key) < 0; });
+    if (position < count) {
+        slot = order_.at(position);
+        found = CompareKeys(key, slots_[slot].values) == 0;
+    }
     return position;
 }
 
@@ -308,9 +312,8 @@ private:
 // does not replace, without a copy of either. Until the listeners were told
 // of the change both rows read whole, the stored one as it was and the reply
 // as the merged row.
-void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row)
+void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row)
 {
-    const ULONG slot = order_.at(position);
     CSharedRow shared(*row, *slots_[slot].record);
     RowValues values;
     dataMeta_.FlattenReply(*row->value, values);
@@ -324,10 +327,9 @@ void CDataTable::Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }
 
-void CDataTable::Delete(size_t position)
+void CDataTable::Delete(ULONG slot)
 {
     const CListenerRound round(listeners_);
-    const ULONG slot = order_.at(position);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
     size_t hash = 0;
@@ -335,7 +337,7 @@ void CDataTable::Delete(size_t position)
         hashed_.Erase(hash, slot);
     slots_[slot].values = RowValues();
     slots_[slot].record.reset();
-    order_.Erase(position);
+    order_.EraseSlot(slot);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Delete);
 }

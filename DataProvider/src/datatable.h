@@ -62,13 +62,13 @@ private:
     // The hash of a row's key, when every key column's type has one; the
     // key's values by column, as a row's values or as the values alone.
     template <class Key> bool HashKey(const Key& key, size_t& hash) const;
-    // Position of the row with these key values and whether it is there;
-    // hash is the key's, or null.
-    size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found) const;
+    // Position of the row with these key values and whether it is there,
+    // with its slot when it is; hash is the key's, or null.
+    size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
     void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash);
-    void Update(size_t position, std::unique_ptr<Vog::VogQueryRep> row);
-    void Delete(size_t position);
+    void Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row);
+    void Delete(ULONG slot);
     void Reset();
     void ClearRows();
 

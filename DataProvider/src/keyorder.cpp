@@ -20,6 +20,16 @@ ULONG CKeyOrder::at(size_t position) const
     return blocks_[ranked_[rank]].slots[position - Start(rank)];
 }
 
+ULONG CKeyOrder::Beside(ULONG slot, bool after) const
+{
+    const uint32_t id = blockOf_[slot];
+    const std::vector<ULONG>& slots = blocks_[id].slots;
+    const uint32_t place = placeOf_[slot];
+    if (after)
+        return place + 1 < slots.size() ? slots[place + 1] : blocks_[ranked_[rankOf_[id] + 1]].slots.front();
+    return place > 0 ? slots[place - 1] : blocks_[ranked_[rankOf_[id] - 1]].slots.back();
+}
+
 long CKeyOrder::PositionOf(ULONG slot) const
 {
     if (slot >= blockOf_.size() || blockOf_[slot] == kNone)
@@ -130,8 +140,14 @@ void CKeyOrder::Split(size_t rank)
 void CKeyOrder::Erase(size_t position)
 {
     const size_t rank = BlockAt(position);
+    EraseAt(rank, position - Start(rank));
+}
+
+void CKeyOrder::EraseSlot(ULONG slot) { EraseAt(rankOf_[blockOf_[slot]], placeOf_[slot]); }
+
+void CKeyOrder::EraseAt(size_t rank, size_t place)
+{
     Block& block = blocks_[ranked_[rank]];
-    const size_t place = position - Start(rank);
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
     blockOf_[slot] = kNone;

@@ -18,6 +18,10 @@ public:
     bool empty() const { return count_ == 0; }
     // The slot at a position (0-based, below size()).
     ULONG at(size_t position) const;
+    // The slot at the last position, of an order that is not empty.
+    ULONG back() const { return blocks_[ranked_.back()].slots.back(); }
+    // The slot just before or just after a placed slot that has one there.
+    ULONG Beside(ULONG slot, bool after) const;
     // The position of a slot; -1 for a slot never placed or removed.
     long PositionOf(ULONG slot) const;
     // The first position whose slot fails pred, for a pred that holds for
@@ -31,6 +35,8 @@ public:
     // nothing, so it cannot fail.
     void Insert(size_t position, ULONG slot);
     void Erase(size_t position);
+    // The same for the position of a placed slot.
+    void EraseSlot(ULONG slot);
     void Clear();
     // Room for rows more slots in the per-slot arrays.
     void Reserve(size_t rows);
@@ -58,6 +64,7 @@ private:
     // The starts of the blocks from rank on, after blocks came or went there.
     void Restart(size_t rank);
     void Split(size_t rank);
+    void EraseAt(size_t rank, size_t place);
 
     // Blocks by rank (their order); each slot's block id and place in it.
     std::vector<uint32_t> ranked_;

@@ -104,6 +104,13 @@ TEST(KeyOrder, LargeOrdersAgreeWithAModel)
         }
         for (ULONG s = 0; s < next; ++s)
             ASSERT_EQ(order.PositionOf(s), placeOf[s]) << "slot " << s;
+        if (!model.empty()) {
+            ASSERT_EQ(order.back(), model.back());
+        }
+        for (size_t p = 1; p < model.size(); ++p) {
+            ASSERT_EQ(order.Beside(model[p], false), model[p - 1]) << "before " << p;
+            ASSERT_EQ(order.Beside(model[p - 1], true), model[p]) << "after " << p - 1;
+        }
         for (size_t point = 0; point <= model.size(); point += 61)
             ASSERT_EQ(order.PartitionPoint([&](ULONG s) { return placeOf[s] < static_cast<long>(point); }), point)
                 << "point " << point;
@@ -112,8 +119,12 @@ TEST(KeyOrder, LargeOrdersAgreeWithAModel)
         // Inserts and removals alike once the order is large, so that
         // blocks empty as well as split.
         if (model.size() > 30000 && random() % 2 == 0) {
+            // By position or by slot, in turn.
             const size_t gone = random() % model.size();
-            order.Erase(gone);
+            if (i % 4 == 0)
+                order.Erase(gone);
+            else
+                order.EraseSlot(model[gone]);
             model.erase(model.begin() + static_cast<long>(gone));
         } else {
             const size_t at = random() % (model.size() + 1);
