@@ -293,7 +293,7 @@ int WRELCreate(WRELHandle* handleOut, const char* configuration, const char* ser
         Release(c);
         return WREL_PLUGINS_NOT_LOADED;
     }
-    c->randomState = static_cast<uint32_t>(NowTicks()) | 1u;
+    c->randomState = static_cast<uint64_t>(NowTicks()) | 1u;
     *handleOut = c;
     return 0;
 }

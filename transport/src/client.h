@@ -63,7 +63,7 @@ struct WRELClient {
     int64_t collectDeadline = 0;
     bool switchPending = false;
     uint32_t switchHost = 0;
-    uint32_t randomState = 1;
+    uint64_t randomState = 1;
 
     // Log-on message.
     bool hasLogon = false;
@@ -121,6 +121,9 @@ bool ProbeCollectionFull(const WRELClient& c);
 // or renewed for a host already recorded; false when it is no answer to
 // this client's probe.
 bool TakeProbeAnswer(WRELClient& c, const uint8_t* datagram, int length, const sockaddr_in& from);
+// The next re-probe time: now + a random number from 0 to
+// 2 x LoadBalanceSpread - 1 + LoadBalanceTime, in whole seconds.
+int64_t NextReprobe(WRELClient& c);
 // Picks a host from the probe answers and removes it from them; 0 for none.
 uint32_t SelectWRELHost(WRELClient& c, uint32_t current);
 void LoadBalanceCheck(WRELClient& c);

@@ -140,15 +140,6 @@ int RecvFromWRELHosts(WRELClient& c, int seconds)
     }
 }
 
-int64_t NextReprobe(WRELClient& c)
-{
-    // A small generator of the handle's own, seeded at creation; every value
-    // of the spread can occur.
-    c.randomState = c.randomState * 1103515245u + 12345u;
-    const uint32_t span = static_cast<uint32_t>(2 * c.loadBalanceSpread);
-    return NowSeconds() + static_cast<int64_t>((c.randomState >> 8) % span) + c.loadBalanceTime;
-}
-
 bool ConnectTo(WRELClient& c, uint32_t host)
 {
     SOCKET s = INVALID_SOCKET;
@@ -162,6 +153,16 @@ bool ConnectTo(WRELClient& c, uint32_t host)
 }
 
 } // namespace
+
+int64_t NextReprobe(WRELClient& c)
+{
+    // A small generator of the handle's own, seeded at creation. The span
+    // is reckoned in 64 bits and the draw has 32, so every value of the
+    // largest spread the option can hold can occur.
+    c.randomState = c.randomState * 6364136223846793005u + 1442695040888963407u;
+    const uint64_t span = 2 * static_cast<uint64_t>(std::max<int32_t>(c.loadBalanceSpread, 1));
+    return NowSeconds() + static_cast<int64_t>((c.randomState >> 32) % span) + c.loadBalanceTime;
+}
 
 bool ProbeCollectionFull(const WRELClient& c)
 {

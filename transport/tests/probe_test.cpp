@@ -5,6 +5,7 @@
 #include <limits>
 #include <testhost/host_group.h>
 #include <thread>
+#include <vector>
 #include <wrel/wrel.h>
 
 #include "client.h"
@@ -213,6 +214,39 @@ TEST(WrelProbeAnswer, CurrentHostKeptWithinTheThresholdAtTheLargestLoads)
             ASSERT_TRUE(TakeProbeAnswer(c, reinterpret_cast<const uint8_t*>(&info), sizeof info, from));
         }
         EXPECT_EQ(Ip(k.kept ? "10.1.2.3" : "10.1.2.4"), SelectWRELHost(c, Ip("10.1.2.3")));
+    }
+}
+
+// The re-probe comes a random 0 to 2 x LoadBalanceSpread - 1 seconds after
+// LoadBalanceTime, and every value of that range can occur, also for the
+// largest spread the option holds.
+TEST(WrelProbeAnswer, EveryDelayOfTheSpreadCanComeAtTheReprobe)
+{
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    for (const int32_t spread : {1, 3, 1 << 30, top}) {
+        SCOPED_TRACE(spread);
+        WRELClient c;
+        c.randomState = 12345;
+        c.loadBalanceTime = 7;
+        c.loadBalanceSpread = spread;
+        const int64_t span = 2 * static_cast<int64_t>(spread);
+        std::vector<int> seen(std::min<int64_t>(span, 8));
+        int64_t largest = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const int64_t before = NowSeconds();
+            const int64_t at = NextReprobe(c);
+            const int64_t after = NowSeconds();
+            ASSERT_GE(at, before + 7);
+            ASSERT_LT(at, after + 7 + span);
+            const int64_t delay = at - after - 7;
+            largest = std::max(largest, delay);
+            if (span <= 8 && before == after)
+                ++seen[static_cast<size_t>(delay)];
+        }
+        if (span <= 8)
+            EXPECT_EQ(0, std::count(seen.begin(), seen.end(), 0)) << "every delay of a small spread comes";
+        else
+            EXPECT_GT(largest, span * 9 / 10) << "the top of a large spread is reached";
     }
 }
 
