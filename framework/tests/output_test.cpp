@@ -12,6 +12,7 @@
 #include <win32/codepage.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QTest>
 
 #include <string>
@@ -245,6 +246,37 @@ TEST(RichEditSerial, RichTextGoesThroughStringsAndArchivesAndBack)
     }
     copy.GetWindowText(text);
     EXPECT_EQ(text, "opens opens at nine");
+}
+
+// A picture taken as soon as a bar is hidden or shown shows the frame laid
+// out for it: where a hidden bar was, the windows' area; where a shown one
+// goes, the bar.
+TEST_F(Output, AScreenshotShowsTheFrameAsHidingOrShowingABarLeftIt)
+{
+    CMXEMainFrame& frame = *GetMainFrame();
+    QApplication::processEvents();
+    QWidget* top = frame.GetWidget();
+    auto* client = top->findChild<QMdiArea*>();
+    ASSERT_NE(client, nullptr);
+    auto areaOf = [top](QWidget* widget) { return QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()); };
+    const QRect output = areaOf(frame.m_wndOutput.GetWidget());
+    const QRect navigate = areaOf(frame.m_wndNavigate.GetWidget());
+    struct Case {
+        CControlBar* bar;
+        QRect area;
+        BOOL show;
+    };
+    for (const Case c : {Case{&frame.m_wndOutput, output, FALSE}, Case{&frame.m_wndNavigate, navigate, FALSE},
+                         Case{&frame.m_wndOutput, output, TRUE}}) {
+        SCOPED_TRACE(std::string(c.bar == &frame.m_wndOutput ? "Output" : "Navigate") +
+                     (c.show ? " shown" : " hidden"));
+        frame.ShowControlBar(c.bar, c.show, FALSE);
+        const QImage shot(
+            QString::fromStdString(vogtesting::gui::WriteScreenshot(frame, "mxe_output_bar_toggled").string()));
+        ASSERT_FALSE(shot.isNull());
+        const QColor windows = shot.pixelColor(areaOf(client).center());
+        EXPECT_EQ(shot.pixelColor(c.area.center()) == windows, !c.show);
+    }
 }
 
 TEST_F(Output, TheNavigateAndOutputBarsWithARichTextPage)

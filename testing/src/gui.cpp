@@ -174,6 +174,12 @@ std::filesystem::path ScreenshotPath(const std::string& name)
 std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name)
 {
     const std::filesystem::path path = ScreenshotPath(name);
+    // Qt lays out what the last changes moved (a bar hidden, a dock resized)
+    // on the loop's next turn, before it paints; the picture is of what the
+    // user would see then, not of the half-done layout of this moment. A
+    // layout may ask its children's in turn, a few levels deep.
+    for (int depth = 0; depth < 4; ++depth)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget* widget = window.GetWidget();
     if (widget == nullptr || !widget->grab().save(QString::fromStdString(path.string()), "PNG"))
         ADD_FAILURE() << "cannot write the screenshot " << path;

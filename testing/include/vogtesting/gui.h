@@ -59,7 +59,8 @@ bool PickMenuItem(CWnd& frame, UINT commandId);
 // folder), never in the source tree.
 std::filesystem::path ScreenshotPath(const std::string& name);
 
-// Writes a picture of the window to ScreenshotPath(name) and answers it.
+// Writes a picture of the window to ScreenshotPath(name) and answers it:
+// the window as the next paint shows it, its pending layouts done.
 std::filesystem::path WriteScreenshot(CWnd& window, const std::string& name);
 
 // The pages of a PDF file (a printer's output), by its page objects; -1
