@@ -168,7 +168,11 @@ CMXEMainFrame* CMXEApp::CreateMainFrame()
 
 void CMXEApp::AutoSaveWorkspace()
 {
-    if (!Connected() || GetProfileInt(gszOptions, gszAutoSave, 1) == 0)
+    // The workspace closes at log-out whatever AutoSave says, and the
+    // manager's close saves it only when the user's AutoSave allows. Left
+    // open, it would be closed at the next log-in under the application's
+    // settings, which could save the emptied desktop in its name.
+    if (!Connected())
         return;
     CMXEMainFrame* frame = GetMainFrame();
     if (frame && frame->m_pWorkspaceMgr)

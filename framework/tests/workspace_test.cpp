@@ -93,6 +93,23 @@ TEST_F(Workspaces, WithAutoSaveOffALogOutSavesNothingButStillResetsTheDockState)
     EXPECT_TRUE(Desktop().empty());
 }
 
+TEST_F(Workspaces, ALogOutWithAutoSaveOffClosesTheOpenWorkspaceSoTheNextLogInSavesNothingInItsPlace)
+{
+    StartLoggedIn();
+    ForgetWorkspaces();
+    const std::vector<Window> before = OpenDesktop();
+    Command(ID_DATASOURCE_CLOSE);
+    Command(ID_DATASOURCE_OPEN);
+    ASSERT_TRUE(Manager().IsWorkspaceOpen()) << "the saved default workspace reopened";
+    app_->WriteProfileInt(gszOptions, gszAutoSave, 0);
+    Command(ID_DATASOURCE_CLOSE);
+    EXPECT_FALSE(Manager().IsWorkspaceOpen());
+    Command(ID_DATASOURCE_OPEN);
+    const std::string appWorkspaces = std::string(app_->GetAppRegKey()) + "\\Workspaces";
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, appWorkspaces + "\\Default")) << "no empty desktop saved at log-in";
+    EXPECT_EQ(Desktop(), before) << "the user's workspace kept its desktop";
+}
+
 // The workstation as a process of its own on the tree and host of the test
 // that starts it: it logs in, and its automatic load ends the process as it
 // reads the workspace's data source. Run only by that test.
