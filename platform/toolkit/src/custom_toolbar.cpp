@@ -3,7 +3,10 @@
 #include "qt_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QDrag>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QEvent>
@@ -13,8 +16,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 #include <mfc/frame.h>
 #include <mfc/tooltips.h>
 #include <toolkit/control_bar_manager.h>
@@ -54,12 +59,59 @@ private:
 };
 
 constexpr const char* kButtonMime = "application/x-vog-toolbar-button";
+// The bar and place a button was dragged from: "<bar id> <index>".
+constexpr const char* kFromMime = "application/x-vog-toolbar-button-from";
+
+// Drags a button of the bar while its manager customises; a click goes on
+// being a click otherwise.
+class ButtonDrag : public QObject {
+public:
+    ButtonDrag(HWND bar, int index, UINT id, QObject* parent) : QObject(parent), m_bar(bar), m_index(index), m_id(id) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The bar is looked up each time: its widgets may outlive it.
+        auto* bar = dynamic_cast<SECCustomToolBar*>(CWnd::FromHandlePermanent(m_bar));
+        if (bar == nullptr || !bar->IsCustomizing())
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_pressed = mouse->position().toPoint();
+            m_armed = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_armed = false;
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
+            m_armed = false;
+            // The drag belongs to the row, which outlives this button.
+            const int index = m_index;
+            const UINT id = m_id;
+            auto* drag = new QDrag(bar->GetToolsWidget());
+            drag->setMimeData(SECCustomToolBar::ButtonDragData(id, static_cast<UINT>(bar->GetDlgCtrlID()), index));
+            const Qt::DropAction done = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+            bar->EndButtonDrag(index, id, done == Qt::CopyAction);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    HWND m_bar;
+    int m_index;
+    UINT m_id;
+    QPoint m_pressed;
+    bool m_armed = false;
+};
 
 // Takes the buttons dragged onto the bar's row of buttons.
 class DropTarget : public QObject {
 public:
-    // The filter goes with the bar's widget, before the bar itself.
-    DropTarget(SECCustomToolBar* bar, QObject* parent) : QObject(parent), m_bar(bar) {}
+    DropTarget(HWND bar, QObject* parent) : QObject(parent), m_bar(bar) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -70,17 +122,23 @@ protected:
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData() || !drop->mimeData()->hasFormat(kButtonMime))
             return false;
+        // A button of another bar moves here: that bar lets it go.
+        Qt::DropAction action = drop->mimeData()->hasFormat(kFromMime) ? Qt::MoveAction : Qt::CopyAction;
         if (type == QEvent::Drop) {
-            if (!m_bar->DropButton(*drop->mimeData(), drop->position().toPoint()))
+            auto* bar = dynamic_cast<SECCustomToolBar*>(CWnd::FromHandlePermanent(m_bar));
+            BOOL within = FALSE;
+            if (bar == nullptr || !bar->DropButton(*drop->mimeData(), drop->position().toPoint(), &within))
                 return false;
+            if (within)
+                action = Qt::CopyAction;
         }
-        drop->setDropAction(Qt::CopyAction);
+        drop->setDropAction(action);
         drop->accept();
         return true;
     }
 
 private:
-    SECCustomToolBar* m_bar;
+    HWND m_bar;
 };
 
 class CustomToolCmdUI : public CCmdUI {
@@ -142,6 +200,10 @@ BOOL SECCustomToolBar::CreateToolBar(CFrameWnd* frame, LPCSTR title, UINT id, DW
     m_strTitle = title ? title : "";
     if (!Create(frame, m_strTitle, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, exStyle, id))
         return FALSE;
+    if (QToolBar* tools = GetToolsWidget()) {
+        tools->setAcceptDrops(true);
+        tools->installEventFilter(new DropTarget(m_hWnd, tools));
+    }
     EnableDocking(alignment);
     return TRUE;
 }
@@ -156,8 +218,6 @@ QWidget* SECCustomToolBar::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
         tools->setMovable(false);
         tools->setFloatable(false);
         tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        tools->setAcceptDrops(true);
-        tools->installEventFilter(new DropTarget(this, tools));
         client->layout()->addWidget(tools);
     }
     return dock;
@@ -216,15 +276,19 @@ BOOL SECCustomToolBar::RemoveButton(int index)
     return TRUE;
 }
 
-QMimeData* SECCustomToolBar::ButtonDragData(UINT id)
+QMimeData* SECCustomToolBar::ButtonDragData(UINT id, UINT fromBar, int fromIndex)
 {
     auto* data = new QMimeData;
     data->setData(kButtonMime, QByteArray::number(id));
+    if (fromBar != 0 && fromIndex >= 0)
+        data->setData(kFromMime, QByteArray::number(fromBar) + ' ' + QByteArray::number(fromIndex));
     return data;
 }
 
-BOOL SECCustomToolBar::DropButton(const QMimeData& data, const QPoint& at)
+BOOL SECCustomToolBar::DropButton(const QMimeData& data, const QPoint& at, BOOL* withinBar)
 {
+    if (withinBar)
+        *withinBar = FALSE;
     QToolBar* tools = GetToolsWidget();
     bool read = false;
     const uint id = data.data(kButtonMime).toUInt(&read);
@@ -237,7 +301,39 @@ BOOL SECCustomToolBar::DropButton(const QMimeData& data, const QPoint& at)
         if (found >= 0)
             index = found;
     }
+    const QList<QByteArray> from = data.data(kFromMime).split(' ');
+    bool barRead = false, placeRead = false;
+    const uint fromBar = from.size() == 2 ? from[0].toUInt(&barRead) : 0;
+    const int fromIndex = from.size() == 2 ? from[1].toInt(&placeRead) : -1;
+    if (barRead && placeRead && fromBar == static_cast<UINT>(GetDlgCtrlID()) && GetItemID(fromIndex) == id &&
+        fromIndex < GetButtonCount()) {
+        // Its own button moves once its drag has ended.
+        m_nPendingMove = index;
+        if (withinBar)
+            *withinBar = TRUE;
+        return TRUE;
+    }
     return InsertButton(index, id);
+}
+
+void SECCustomToolBar::EndButtonDrag(int index, UINT id, BOOL keep)
+{
+    const int moveTo = std::exchange(m_nPendingMove, -1);
+    QToolBar* tools = GetToolsWidget();
+    if (tools == nullptr)
+        return;
+    // The buttons change after the dragged button's own event is over, as
+    // they are made anew.
+    QTimer::singleShot(0, tools, [this, index, id, keep, moveTo] {
+        if (index < 0 || index >= GetButtonCount() || GetItemID(index) != id)
+            return;
+        if (moveTo >= 0) {
+            m_buttons.erase(m_buttons.begin() + index);
+            InsertButton(moveTo > index ? moveTo - 1 : moveTo, id);
+        } else if (!keep) {
+            RemoveButton(index);
+        }
+    });
 }
 
 void SECCustomToolBar::SetLook(BOOL cool, BOOL large, BOOL tips)
@@ -268,7 +364,8 @@ void SECCustomToolBar::Rebuild()
     SECBmpMgr* pictures = m_pManager ? m_pManager->GetBmpMgr() : nullptr;
     QSize pictureSize;
     const HWND self = m_hWnd;
-    for (UINT id : m_buttons) {
+    for (int index = 0; index < GetButtonCount(); ++index) {
+        const UINT id = m_buttons[static_cast<size_t>(index)];
         if (id == 0) {
             tools->addSeparator();
             continue;
@@ -295,6 +392,7 @@ void SECCustomToolBar::Rebuild()
         });
         if (QWidget* button = tools->widgetForAction(action)) {
             button->installEventFilter(new TipFilter(self, id, button));
+            button->installEventFilter(new ButtonDrag(self, index, id, button));
             if (auto* tool = qobject_cast<QToolButton*>(button))
                 tool->setAutoRaise(m_bCool != FALSE);
         }

@@ -78,6 +78,7 @@ SECCustomToolBar* SECToolBarManager::MakeToolBar(UINT id, LPCSTR title, DWORD al
         return nullptr;
     bar->SetBarKind(kind);
     bar->SetLook(m_bCoolLook, m_bLargeBtns, m_bToolTips);
+    bar->SetCustomizing(m_bCustomizing);
     // The bar is its window's now: it goes when the window does.
     return bar.release();
 }
@@ -138,6 +139,13 @@ void SECToolBarManager::EnableLargeBtns(BOOL enable)
 {
     m_bLargeBtns = enable;
     ApplyLook();
+}
+
+void SECToolBarManager::SetCustomizing(BOOL customizing)
+{
+    m_bCustomizing = customizing;
+    for (SECCustomToolBar* bar : GetToolBars())
+        bar->SetCustomizing(customizing);
 }
 
 void SECToolBarManager::EnableToolTips(BOOL enable)

@@ -355,7 +355,11 @@ END_MESSAGE_MAP()
 
 SECToolBarCmdPage::SECToolBarCmdPage(UINT templateId, UINT captionId) : CPropertyPage(templateId, captionId) {}
 
-SECToolBarCmdPage::~SECToolBarCmdPage() = default;
+SECToolBarCmdPage::~SECToolBarCmdPage()
+{
+    if (m_pManager)
+        m_pManager->SetCustomizing(FALSE);
+}
 
 void SECToolBarCmdPage::DefineBtnGroup(LPCSTR title, int count, const UINT* buttons)
 {
@@ -382,6 +386,9 @@ void SECToolBarCmdPage::DefineMenuGroup(LPCSTR title)
 BOOL SECToolBarCmdPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    // While the page is there the tool bars' buttons are dragged.
+    if (m_pManager)
+        m_pManager->SetCustomizing(TRUE);
     if (auto* categories = static_cast<CListBox*>(GetDlgItem(IDC_CATEGORIES))) {
         for (const SECBtnGroup& group : m_groups)
             categories->AddString(group.m_strTitle);

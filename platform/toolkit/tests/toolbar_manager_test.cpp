@@ -441,6 +441,29 @@ TEST_F(ToolBars, TheCommandsPageAddsAndRemovesButtonsByGroupAndDescribesThem)
     page.ButtonDropped();
     EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_TARGET_BUTTONS).size(), 5u);
 
+    // While the page shows, the bars' own buttons are dragged: within their
+    // bar they move, onto another bar they go there, and dropped nowhere
+    // they are gone, each once the drag has ended.
+    EXPECT_TRUE(manager->IsCustomizing());
+    SECCustomToolBar& edit = Bar(kEditBar);
+    SECCustomToolBar& file = Bar(kFileBar);
+    auto dragOwn = [&](SECCustomToolBar& from, int index, SECCustomToolBar* onto, QPoint at, Qt::DropAction done) {
+        const std::unique_ptr<QMimeData> data(
+            SECCustomToolBar::ButtonDragData(from.GetItemID(index), static_cast<UINT>(from.GetDlgCtrlID()), index));
+        if (onto) {
+            EXPECT_TRUE(onto->DropButton(*data, at));
+        }
+        from.EndButtonDrag(index, from.GetItemID(index), done == Qt::CopyAction);
+        QCoreApplication::processEvents();
+    };
+    dragOwn(edit, 4, &edit, Button(edit, 1)->geometry().center(), Qt::CopyAction);
+    EXPECT_EQ(edit.GetButtons(), (std::vector<UINT>{0, ID_TB_OPEN, ID_TB_OPEN, ID_TB_PASTE, ID_TB_SAVE}));
+    dragOwn(edit, 4, &file, Button(file, 0)->geometry().center(), Qt::MoveAction);
+    EXPECT_EQ(edit.GetButtons(), (std::vector<UINT>{0, ID_TB_OPEN, ID_TB_OPEN, ID_TB_PASTE}));
+    EXPECT_EQ(file.GetButtons(), (std::vector<UINT>{ID_TB_SAVE, ID_TB_OPEN, 0, ID_TB_SAVE}));
+    dragOwn(edit, 0, nullptr, QPoint(), Qt::IgnoreAction);
+    EXPECT_EQ(edit.GetButtons(), (std::vector<UINT>{ID_TB_OPEN, ID_TB_OPEN, ID_TB_PASTE}));
+
     // The menu group is shown but goes on no tool bar, by button or drag.
     Pick(page, SECToolBarCmdPage::IDC_CATEGORIES, 1);
     EXPECT_EQ(Items(page, SECToolBarCmdPage::IDC_BUTTONS), (std::vector<std::string>{"File"}));

@@ -108,6 +108,10 @@ public:
     BOOL LargeBtnsEnabled() const { return m_bLargeBtns; }
     void EnableToolTips(BOOL enable = TRUE);
     BOOL ToolTipsEnabled() const { return m_bToolTips; }
+    // While the tool bars are customised (the commands page shows) their
+    // buttons are dragged rather than pressed.
+    void SetCustomizing(BOOL customizing);
+    BOOL IsCustomizing() const { return m_bCustomizing; }
 
     // The frame's tool bars, in the frame's order of bars, and one by id.
     std::vector<SECCustomToolBar*> GetToolBars() const;
@@ -147,6 +151,7 @@ private:
     DWORD m_dwCoolExStyle = 0;
     BOOL m_bLargeBtns = FALSE;
     BOOL m_bToolTips = TRUE;
+    BOOL m_bCustomizing = FALSE;
     std::unique_ptr<SECBmpMgr> m_bmpMgr;
     const SECBtnMapEntry* m_pButtonMap = nullptr;
     const SECMenuMap* m_pMenuMap = nullptr;

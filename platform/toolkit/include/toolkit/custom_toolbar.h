@@ -42,9 +42,17 @@ public:
 
     // A button dragged onto the bar (the drag's data made by
     // ButtonDragData) is dropped before the button at the point of the row
-    // of buttons, else last.
-    static QMimeData* ButtonDragData(UINT id);
-    BOOL DropButton(const QMimeData& data, const QPoint& at);
+    // of buttons, else last. While the manager customises, the bar's own
+    // buttons are dragged too (fromBar, fromIndex): one dropped within its
+    // bar moves there (withinBar), one dropped on another bar or nowhere
+    // leaves its bar when the drag ends (EndButtonDrag, keep FALSE); the
+    // bar's buttons change just after the drag's end.
+    static QMimeData* ButtonDragData(UINT id, UINT fromBar = 0, int fromIndex = -1);
+    BOOL DropButton(const QMimeData& data, const QPoint& at, BOOL* withinBar = nullptr);
+    void EndButtonDrag(int index, UINT id, BOOL keep);
+    // Set by the manager while the tool bars are customised.
+    void SetCustomizing(BOOL customizing) { m_bCustomizing = customizing; }
+    BOOL IsCustomizing() const { return m_bCustomizing; }
 
     CString GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR title);
@@ -82,4 +90,7 @@ private:
     BOOL m_bCool = FALSE;
     BOOL m_bLarge = FALSE;
     BOOL m_bTips = TRUE;
+    BOOL m_bCustomizing = FALSE;
+    // Where the bar's own dragged button goes when its drag ends, -1 none.
+    int m_nPendingMove = -1;
 };
