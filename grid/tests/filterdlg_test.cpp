@@ -394,10 +394,10 @@ TEST_F(FilterDialog, TwoPagesAsTheUserSeesThem)
                                        {false, kUsersLoggedIn, 3, "1"},
                                        {true, kCloseOut, 2, CloseOutCode(closeOut_[1])}});
     Run(firms_, filter, [](CFilterDlg& d) {
-        vogtesting::gui::ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_TRUE(vogtesting::gui::ProcessUntil([&d] { return d.GetPage(0)->IsWindowVisible(); }));
         EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_two_pages").empty());
         d.GetTabWnd()->ActivateSheet(1);
-        vogtesting::gui::ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_TRUE(vogtesting::gui::ProcessUntil([&d] { return d.GetPage(1)->IsWindowVisible(); }));
         EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_two_pages_or").empty());
         return IDCANCEL;
     });
@@ -410,7 +410,7 @@ TEST_F(FilterDialog, TheOperationsFitTheirColumnAndTheButtonsShareTheirRow)
 {
     CFilterArray filter = BuildFilter({{true, kFirmName, 5, "First"}});
     Run(firms_, filter, [](CFilterDlg& d) {
-        vogtesting::gui::ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_TRUE(vogtesting::gui::ProcessUntil([&d] { return d.GetPage(0)->IsWindowVisible(); }));
         EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_sizes").empty());
         CFilterGridWnd& page = *d.GetPage(0);
         CClientDC dc(&page);
