@@ -76,9 +76,28 @@ size_t CKeyOrder::RankFor(size_t position) const
     return position == count_ ? ranked_.size() - 1 : BlockAt(position);
 }
 
+namespace {
+
+// Room for count entries, growing by half again at least, without changing
+// what the vector holds.
+template <class V> void Room(V& v, size_t count)
+{
+    if (v.capacity() < count)
+        v.reserve(std::max(count, v.capacity() + v.capacity() / 2));
+}
+
+} // namespace
+
+// Every array makes its room before any of them changes, so that running out
+// of memory on the way leaves the order as it was.
 void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
 {
     if (ranked_.empty()) {
+        Room(blocks_, 1);
+        Room(ranked_, 1);
+        Room(starts_, 1);
+        Room(groupStarts_, 1);
+        Room(rankOf_, 1);
         blocks_.emplace_back();
         ranked_.push_back(0);
         starts_.push_back(0);
@@ -86,6 +105,8 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         rankOf_.push_back(0);
     }
     if (slot >= blockOf_.size()) {
+        Room(blockOf_, slot + 1);
+        Room(placeOf_, slot + 1);
         blockOf_.resize(slot + 1, kNone);
         placeOf_.resize(slot + 1, kNone);
     }
@@ -116,12 +137,14 @@ void CKeyOrder::Split(size_t rank)
 {
     const auto id = static_cast<uint32_t>(blocks_.size());
     // Everything that can fail comes before the first change.
-    starts_.reserve(starts_.size() + 1);
-    groupStarts_.reserve(starts_.size() / kGroup + 1);
-    ranked_.reserve(ranked_.size() + 1);
-    rankOf_.reserve(rankOf_.size() + 1);
-    blocks_.emplace_back();
-    blocks_.back().slots.reserve(2 * kBlock);
+    Room(starts_, starts_.size() + 1);
+    Room(groupStarts_, starts_.size() / kGroup + 1);
+    Room(ranked_, ranked_.size() + 1);
+    Room(rankOf_, rankOf_.size() + 1);
+    Room(blocks_, blocks_.size() + 1);
+    Block room;
+    room.slots.reserve(2 * kBlock);
+    blocks_.push_back(std::move(room));
     Block& full = blocks_[ranked_[rank]];
     Block& half = blocks_.back();
     const size_t keep = full.slots.size() / 2;

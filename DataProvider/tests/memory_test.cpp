@@ -2,6 +2,7 @@
 // E_OUTOFMEMORY, the table and its listeners stay as they were, and the
 // process goes on. Every allocation of the path is made to fail in turn.
 #include "datatable.h"
+#include "keyorder.h"
 #include "rows.h"
 #include "tablemgr.h"
 
@@ -115,6 +116,46 @@ TEST(OutOfMemory, RowsThatCannotBeStoredLeaveTheTableAsItWas)
     EXPECT_EQ(test::Text(*meta, *table->GetRowValues(1), "statics.firmName"), "Uno");
     table->Detach(&listener);
     table->Release();
+}
+
+// A key order that runs out of memory while it makes room for a row, for its
+// first row, for a row that splits a block and for a row that grows the
+// slots' arrays: it stays as it was, and takes the row once memory is there.
+TEST(OutOfMemory, AKeyOrderThatCannotMakeRoomStaysWhole)
+{
+    for (const ULONG rows : {0u, 127u, 1000u}) {
+        bool placed = false;
+        for (long failAt = 0; failAt < 50 && !placed; ++failAt) {
+            CKeyOrder order;
+            for (ULONG s = 0; s < rows; ++s) {
+                order.PrepareInsert(s, s);
+                order.Insert(s, s);
+            }
+            const size_t at = rows / 2;
+            allocationsLeft = failAt;
+            try {
+                order.PrepareInsert(at, rows);
+                placed = true;
+            } catch (const std::bad_alloc&) {
+            }
+            allocationsLeft = -1;
+            if (!placed)
+                order.PrepareInsert(at, rows);
+            order.Insert(at, rows);
+            // Another row after it, with memory to spare.
+            order.PrepareInsert(0, rows + 1);
+            order.Insert(0, rows + 1);
+            ASSERT_EQ(order.size(), rows + 2) << rows << " " << failAt;
+            for (ULONG s = 0; s < rows; ++s) {
+                const long expected = static_cast<long>(s) + 1 + (s >= at ? 1 : 0);
+                ASSERT_EQ(order.PositionOf(s), expected) << rows << " " << failAt << " slot " << s;
+                ASSERT_EQ(order.at(static_cast<size_t>(expected)), s);
+            }
+            ASSERT_EQ(order.PositionOf(rows), static_cast<long>(at) + 1) << rows << " " << failAt;
+            ASSERT_EQ(order.PositionOf(rows + 1), 0) << rows << " " << failAt;
+        }
+        EXPECT_TRUE(placed) << rows;
+    }
 }
 
 } // namespace
