@@ -124,6 +124,7 @@ bool CDataTable::ReadCache()
         return reject();
     try {
         slots_.reserve(rows);
+        keys_.reserve(static_cast<size_t>(rows) * dataMeta_.GetKeyCount());
         order_.Reserve(rows);
         for (uint32_t i = 0; i < rows; ++i) {
             auto row = std::make_unique<Vog::VogQueryRep>();
@@ -136,7 +137,7 @@ bool CDataTable::ReadCache()
             // Host rows are later placed by binary search over the key order, so
             // a file whose rows are out of order or repeat a key would corrupt
             // the table; it is refused and the table loads from the host.
-            if (!slots_.empty() && CompareKeys(values, slots_.back().values) <= 0)
+            if (!slots_.empty() && CompareKeys(values, StoredKey(static_cast<ULONG>(slots_.size() - 1))) <= 0)
                 return reject();
             size_t hash = 0;
             const bool hashed = HashKey(values, hash);
@@ -144,6 +145,7 @@ bool CDataTable::ReadCache()
             if (hashed)
                 hashed_.Reserve();
             slots_.push_back(Slot{std::move(row), std::move(values)});
+            KeepKey(static_cast<ULONG>(slots_.size() - 1), slots_.back().values);
             order_.Insert(i, i);
             if (hashed)
                 hashed_.Insert(hash, i);

@@ -232,7 +232,7 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
         return 0;
     // Rows mostly come in key order: the last row first.
     slot = order_.back();
-    const int last = CompareKeys(key, slots_[slot].values);
+    const int last = CompareKeys(key, StoredKey(slot));
     if (last > 0)
         return count;
     if (last == 0) {
@@ -241,16 +241,16 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     }
     // A row the table holds, as a live change names it.
     if (hash) {
-        slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(slots_[s].values, key) == 0; });
+        slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(StoredKey(s), key) == 0; });
         if (slot != CKeyHash::kNone) {
             found = true;
             return static_cast<size_t>(order_.PositionOf(slot));
         }
     }
-    const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(slots_[s].values, key) < 0; });
+    const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(StoredKey(s), key) < 0; });
     if (position < count) {
         slot = order_.at(position);
-        found = CompareKeys(key, slots_[slot].values) == 0;
+        found = CompareKeys(key, StoredKey(slot)) == 0;
     }
     return position;
 }
@@ -260,9 +260,11 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
     const ULONG slot = static_cast<ULONG>(slots_.size());
+    MakeRoom(keys_, growth_ * dataMeta_.GetKeyCount());
     order_.PrepareInsert(position, slot);
     if (hash)
         hashed_.Reserve();
+    KeepKey(slot, values);
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &values);
@@ -323,6 +325,7 @@ void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row)
     shared.Done();
     slots_[slot].record = std::move(row);
     slots_[slot].values = values;
+    KeepKey(slot, values);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }
@@ -333,7 +336,7 @@ void CDataTable::Delete(ULONG slot)
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Delete, nullptr);
     size_t hash = 0;
-    if (HashKey(slots_[slot].values, hash))
+    if (HashKey(StoredKey(slot), hash))
         hashed_.Erase(hash, slot);
     slots_[slot].values = RowValues();
     slots_[slot].record.reset();
@@ -345,6 +348,7 @@ void CDataTable::Delete(ULONG slot)
 void CDataTable::ClearRows()
 {
     slots_.clear();
+    keys_.clear();
     order_.Clear();
     hashed_.Clear();
 }
@@ -362,6 +366,15 @@ void CDataTable::Reset()
     if (hadRows)
         for (CTableListener* l : round.listeners)
             l->OnReset();
+}
+
+void CDataTable::KeepKey(ULONG slot, const RowValues& values)
+{
+    const size_t keys = dataMeta_.GetKeyCount();
+    if (keys_.size() < (slot + 1) * keys)
+        keys_.resize((slot + 1) * keys);
+    for (size_t i = 0; i < keys; ++i)
+        keys_[slot * keys + i] = values[i];
 }
 
 long CDataTable::GetPosition(ULONG rowIndex) const { return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1); }

@@ -57,6 +57,9 @@ private:
         RowValues values;
     };
     const Slot* PlacedSlot(ULONG rowIndex) const;
+    const AsnType* const* StoredKey(ULONG slot) const { return &keys_[slot * dataMeta_.GetKeyCount()]; }
+    // Keeps the key values of the row stored in slot, in room made for them.
+    void KeepKey(ULONG slot, const RowValues& values);
     HRESULT ApplyRow(std::unique_ptr<Vog::VogQueryRep> row);
     bool BuildRequest();
     // The hash of a row's key, when every key column's type has one; the
@@ -90,6 +93,11 @@ private:
     std::unique_ptr<ParamValues> params_;
     // The key values of the row being applied, read from it once.
     std::vector<const AsnType*> key_;
+    // The key values of every stored row, GetKeyCount() of them per slot,
+    // read from its record when it was stored: a search over the key order
+    // compares with them without going through the records of the rows it
+    // passes.
+    std::vector<const AsnType*> keys_;
     // Set while a row is applied; rows that come meanwhile wait in turn.
     bool applying_ = false;
     std::deque<std::unique_ptr<Vog::VogQueryRep>> deferred_;
