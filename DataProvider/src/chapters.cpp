@@ -72,10 +72,17 @@ int CFilter::CompareKeys(const AsnType* const* a, const RowValues& b) const
         sort, [&](size_t i) { return a[i]; }, [&](size_t i) { return b[sort[i].column]; });
 }
 
-int CFilter::CompareKeys(const AsnType* const* a, const AsnType* const* b) const
+int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* const* b) const
 {
-    return CompareSortKeys(
-        sort, [&](size_t i) { return a[i]; }, [&](size_t i) { return b[i]; });
+    for (size_t i = 0; i < sort.size(); ++i) {
+        // The order of CompareForSort, whose null tests the held values had.
+        int r = a[i] && b[i] ? sort[i].type->Compare(*a[i], *b[i]) : (a[i] == b[i] ? 0 : (a[i] ? 1 : -1));
+        if (sort[i].descending)
+            r = -r;
+        if (r)
+            return r;
+    }
+    return 0;
 }
 
 CChapter::~CChapter()
@@ -157,8 +164,10 @@ CFilterChapterBase::Sought::Sought(const CFilter& filter, ULONG index, const Row
     : rowIndex(index), values(rowValues), keysHeld(filter.sort.size() <= kHeldKeys)
 {
     if (keysHeld)
-        for (size_t i = 0; i < filter.sort.size(); ++i)
-            keys[i] = values[filter.sort[i].column];
+        for (size_t i = 0; i < filter.sort.size(); ++i) {
+            const AsnType* key = values[filter.sort[i].column];
+            keys[i] = filter.sort[i].type->IsNull(key) ? nullptr : key;
+        }
 }
 
 void CFilterChapterBase::HoldKeys(const Sought& row)
@@ -175,7 +184,7 @@ int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
     int r = 0;
     if (heldKeys_) {
-        r = filter_.CompareKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
+        r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
     } else {
         const RowValues& other = *table_.GetRowValues(b);
         r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other);

@@ -56,8 +56,9 @@ public:
     int CompareKeys(const RowValues& a, const RowValues& b) const;
     // The same, with a's key values already looked up, one per sort key.
     int CompareKeys(const AsnType* const* a, const RowValues& b) const;
-    // The same, with both rows' key values looked up.
-    int CompareKeys(const AsnType* const* a, const AsnType* const* b) const;
+    // The same, with both rows' key values looked up and null wherever their
+    // type takes them for null.
+    int CompareHeldKeys(const AsnType* const* a, const AsnType* const* b) const;
 };
 
 class CFilterChapter;
@@ -126,6 +127,7 @@ private:
         ULONG rowIndex;
         const RowValues& values;
         // Few keys are the rule; a longer sort reads its keys as it goes.
+        // A held key is null where its type takes the value for null.
         static constexpr size_t kHeldKeys = 4;
         const AsnType* keys[kHeldKeys] = {};
         bool keysHeld = false;
@@ -147,8 +149,9 @@ private:
     CKeyOrder order_;
     // The sort key values of every held row, heldKeys_ of them per row slot
     // (none for a sort of more keys than a sought row holds), read from the
-    // row's record when it was placed: a search compares with them without
-    // looking the columns up in every row it passes. A row's record changes
+    // row's record when it was placed (null where the type takes the value
+    // for null): a search compares with them without looking the columns up,
+    // or testing them for null, in every row it passes. A row's record changes
     // only with a change the source tells, and every such change places the
     // row again, so the values kept are always the record's own.
     size_t heldKeys_ = 0;
