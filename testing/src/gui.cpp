@@ -95,6 +95,9 @@ bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds l
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // A loop run by hand outside exec() never deletes what was given to
+        // deleteLater, as the program's own loop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -11,7 +11,10 @@
 #include <mfc/resource.h>
 
 #include <QImage>
+#include <QPointer>
+#include <QWidget>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -105,3 +108,15 @@ TEST(GuiHelpers, PickAMenuItemAsTheUserWould)
 }
 
 } // namespace
+
+// A test's wait runs the deletions the program's loop would, so widgets a
+// window let go of do not pile up over a long test.
+TEST(GuiHelpers, AWaitDeletesWhatWasLetGoOfLater)
+{
+    QPointer<QWidget> gone = new QWidget;
+    gone->deleteLater();
+    QPointer<QWidget> kept = new QWidget;
+    EXPECT_TRUE(vogtesting::gui::ProcessUntil([&] { return gone.isNull(); }, std::chrono::seconds(2)));
+    EXPECT_FALSE(kept.isNull());
+    delete kept;
+}
