@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,29 @@ TEST(RuntimeReal, RoundTripsAcrossTheDoubleRange)
         EXPECT_EQ(DecodeInto(back, hex).code, 0) << hex;
         EXPECT_EQ(static_cast<double>(back), value) << hex;
     }
+}
+
+// Every binary exponent from below the smallest subnormal to beyond the
+// largest double, with mantissas of one bit, of a few bits and of more bits
+// than a double holds: the value is the mantissa scaled exactly as ldexp
+// scales it, rounding where the result is subnormal and overflowing to
+// infinity past the top.
+TEST(RuntimeReal, ScalesByEveryExponentAsLdexpDoes)
+{
+    const uint64_t mantissas[] = {1, 3, 0xB5, 0xFFFFFFFFFFFFFFFFu, 0x1FFFFFFFFFFFFFu};
+    for (const uint64_t mantissa : mantissas)
+        for (int exponent = -1140; exponent <= 1040; ++exponent) {
+            std::vector<char> octets = {0x09, 0, static_cast<char>(0x81), static_cast<char>(exponent >> 8),
+                                        static_cast<char>(exponent & 0xFF)};
+            for (int shift = 56; shift >= 0; shift -= 8)
+                if (mantissa >> shift)
+                    octets.push_back(static_cast<char>((mantissa >> shift) & 0xFF));
+            octets[1] = static_cast<char>(octets.size() - 2);
+            AsnReal v;
+            ASSERT_EQ(DecodeInto(v, octets).code, 0) << exponent;
+            EXPECT_EQ(static_cast<double>(v), std::ldexp(static_cast<double>(mantissa), exponent))
+                << mantissa << " " << exponent;
+        }
 }
 
 TEST(RuntimeReal, WritesTheExponentInTwosComplement)

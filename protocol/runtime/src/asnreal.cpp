@@ -4,7 +4,9 @@
 #include "asnfail.h"
 #include "asnprim.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 
@@ -22,6 +24,11 @@ constexpr unsigned char MINUS_INFINITY_OCTET = 0x41;
 // infinity; clamping keeps the exponent arithmetic in range.
 double Scale(double mantissa, int64_t binaryExponent)
 {
+    // A power of two that is a normal double scales by one multiplication,
+    // rounded once as ldexp rounds, without the library call every price
+    // of every row would make.
+    if (binaryExponent >= -1022 && binaryExponent <= 1023)
+        return mantissa * std::bit_cast<double>(static_cast<uint64_t>(binaryExponent + 1023) << 52);
     constexpr int64_t limit = 1 << 20;
     if (binaryExponent > limit)
         binaryExponent = limit;
