@@ -71,21 +71,24 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
         // The bar is looked up each time: its widgets may outlive it.
         auto* bar = dynamic_cast<SECCustomToolBar*>(CWnd::FromHandlePermanent(m_bar));
         if (bar == nullptr || !bar->IsCustomizing())
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_pressed = mouse->position().toPoint();
             m_armed = true;
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (type == QEvent::MouseButtonRelease) {
             m_armed = false;
             return true;
         }
-        if (event->type() == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
+        if (type == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
             (mouse->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
             m_armed = false;
             // The drag belongs to the row, which outlives this button.

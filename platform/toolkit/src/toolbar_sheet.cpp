@@ -66,26 +66,32 @@ CString PlainTitle(const char* title)
 // it where it is dropped.
 class ButtonDragSource : public QObject {
 public:
-    ButtonDragSource(SECToolBarCmdPage* page, QObject* parent) : QObject(parent), m_page(page) {}
+    // The page is looked up by its window: its widgets may outlive it.
+    ButtonDragSource(HWND page, QObject* parent) : QObject(parent), m_page(page) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_pressed = mouse->position().toPoint();
             m_armed = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        } else if (type == QEvent::MouseButtonRelease) {
             m_armed = false;
-        } else if (event->type() == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
+        } else if (type == QEvent::MouseMove && m_armed && (mouse->buttons() & Qt::LeftButton) &&
                    (mouse->position().toPoint() - m_pressed).manhattanLength() >= QApplication::startDragDistance()) {
             m_armed = false;
-            const UINT id = m_page->DraggableButton();
+            auto* page = dynamic_cast<SECToolBarCmdPage*>(CWnd::FromHandlePermanent(m_page));
+            const UINT id = page ? page->DraggableButton() : kNoButton;
             if (id != kNoButton) {
                 auto* drag = new QDrag(watched);
                 drag->setMimeData(SECCustomToolBar::ButtonDragData(id));
                 drag->exec(Qt::CopyAction);
-                m_page->ButtonDropped();
+                if ((page = dynamic_cast<SECToolBarCmdPage*>(CWnd::FromHandlePermanent(m_page))))
+                    page->ButtonDropped();
                 return true;
             }
         }
@@ -93,7 +99,7 @@ protected:
     }
 
 private:
-    SECToolBarCmdPage* m_page;
+    HWND m_page;
     QPoint m_pressed;
     bool m_armed = false;
 };
@@ -401,7 +407,7 @@ BOOL SECToolBarCmdPage::OnInitDialog()
         QWidget* widget = list->GetWidget();
         auto* area = qobject_cast<QAbstractScrollArea*>(widget);
         QWidget* pressed = area ? area->viewport() : widget;
-        pressed->installEventFilter(new ButtonDragSource(this, pressed));
+        pressed->installEventFilter(new ButtonDragSource(m_hWnd, pressed));
     }
     return TRUE;
 }
