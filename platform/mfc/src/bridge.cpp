@@ -3,6 +3,7 @@
 // Windows, a message that a handler handles stops there; the Qt event goes
 // on to the widget only as far as its messages reached the default
 // procedure (no handler, or one that called Default).
+#include "dialog_keys.h"
 #include "drawing_layer.h"
 #include "keys.h"
 #include "window_table.h"
@@ -120,6 +121,7 @@ QWidget* ClientWidget(QWidget* widget)
 bool IsInputEvent(QEvent::Type type)
 {
     switch (type) {
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
@@ -208,7 +210,9 @@ void TranslateKey(HWND hwnd, QWidget* widget, QKeyEvent& event)
     if (key == Outcome::Gone || character == Outcome::Gone || !alive || !WidgetTakes(*widget, event))
         return;
     bool keyOn = key == Outcome::PassedOn;
-    bool charOn = character == Outcome::PassedOn;
+    // WM_SYSCHAR's default types nothing: Alt with a letter that no menu or
+    // mnemonic takes leaves an edit as it was.
+    bool charOn = character == Outcome::PassedOn && !(system && ch >= 0x20 && ch != 0x7F);
     if (ch < 0) {
         if (keyOn)
             PassOn(widget, event);
@@ -224,6 +228,19 @@ void TranslateKey(HWND hwnd, QWidget* widget, QKeyEvent& event)
         QKeyEvent textOnly(event.type(), Qt::Key_unknown, event.modifiers() & Qt::ShiftModifier, event.text());
         PassOn(widget, textOnly);
     }
+}
+
+// Qt gives buttons and group boxes shortcuts of their own for the letters
+// their texts mark; Alt with a letter that a dialog's control marks is kept
+// from them for the dialog's keyboard interface, so the key arrives as
+// WM_SYSCHAR. Other Alt keys (a frame's menu bar) stay Qt's.
+bool TakesMnemonic(HWND hwnd, const QKeyEvent& event)
+{
+    UINT vk = afx::VirtualKey(event);
+    if (!afx::IsSystemKey(event, vk))
+        return false;
+    int ch = afx::CharOfKey(event, vk);
+    return ch > 0 && afx::DialogTakesMnemonic(hwnd, ch);
 }
 
 class InputBridge : public QObject {
@@ -287,6 +304,12 @@ private:
             TranslateKey(afx::KeyWindow(hwnd), static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
             event->accept();
             return true;
+        case QEvent::ShortcutOverride:
+            if (TakesMnemonic(afx::KeyWindow(hwnd), *static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

@@ -1,3 +1,4 @@
+#include "dialog_keys.h"
 #include "dialog_layout.h"
 #include "text.h"
 #include "window_table.h"
@@ -45,9 +46,121 @@ QWidget* CreateDialogWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     return new AfxDialogWidget(hwnd, parent ? parent->window() : nullptr);
 }
 
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE)); }
+
+bool Usable(HWND window)
+{
+    DWORD style = StyleOf(window);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// The letter a control's text marks: labels, group boxes and buttons have
+// one; what an edit or a list holds is the user's, and SS_NOPREFIX shows a
+// static's ampersands as written.
+QChar MnemonicOfControl(HWND control)
+{
+    auto code = static_cast<UINT>(::SendMessageA(control, WM_GETDLGCODE, 0, 0));
+    if (!(code & (DLGC_STATIC | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)))
+        return QChar();
+    char kind[16] = {};
+    ::GetClassNameA(control, kind, sizeof kind);
+    if (qstricmp(kind, "Static") == 0 && (StyleOf(control) & SS_NOPREFIX))
+        return QChar();
+    std::string text(static_cast<size_t>(::GetWindowTextLengthA(control)) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+    return afx::MnemonicOf(afx::ToQt(text));
+}
+
+// The typed character in the active code page, lower-cased; null for a
+// control character or space, which mark nothing.
+QChar TypedLetter(WPARAM ch)
+{
+    if (ch <= 0x20 || ch > 0xFF)
+        return QChar();
+    const char byte = static_cast<char>(ch);
+    QString typed = afx::ToQt(std::string_view(&byte, 1));
+    return typed.size() == 1 ? typed[0].toLower() : QChar();
+}
+
+// The dialog's child that holds the window (the edit of a combo box belongs
+// to the combo box), null for the dialog itself or a window outside it.
+HWND ChildHolding(HWND dialog, HWND window)
+{
+    while (window != nullptr && ::GetParent(window) != dialog)
+        window = ::GetParent(window);
+    return window;
+}
+
+// The control whose text marks the letter: from the one after the focus
+// round to the focus itself, so that a letter two controls share moves
+// between them; hidden and disabled ones are passed over.
+HWND FindMnemonic(HWND dialog, HWND current, QChar typed)
+{
+    HWND first = ::GetWindow(dialog, GW_CHILD);
+    if (first == nullptr || typed.isNull())
+        return nullptr;
+    HWND child = current ? ::GetWindow(current, GW_HWNDNEXT) : first;
+    for (bool wrapped = current == nullptr;; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == nullptr) {
+            if (wrapped)
+                return nullptr;
+            wrapped = true;
+            child = first;
+        }
+        if (Usable(child) && MnemonicOfControl(child) == typed)
+            return child;
+        if (child == current)
+            return nullptr;
+    }
+}
+
+// What a control's mnemonic does: a label names the control after it and
+// a group box its first one, which take the focus; a push button is
+// pressed; a check box or radio button is focused and pressed.
+void PressMnemonic(CDialog& dialog, HWND target)
+{
+    auto code = static_cast<UINT>(::SendMessageA(target, WM_GETDLGCODE, 0, 0));
+    CWnd* control = CWnd::FromHandle(target);
+    if (code & DLGC_STATIC) {
+        CWnd* next = dialog.GetNextDlgTabItem(control);
+        if (next != nullptr && next != control)
+            dialog.GotoDlgCtrl(next);
+    } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        control->SendMessage(BM_CLICK);
+    } else {
+        dialog.GotoDlgCtrl(control);
+        if (::IsWindow(target))
+            control->SendMessage(BM_CLICK);
+    }
+}
+
+// The first child button that has BS_DEFPUSHBUTTON.
+HWND TemplateDefaultButton(HWND dialog)
+{
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char kind[16] = {};
+        ::GetClassNameA(child, kind, sizeof kind);
+        if (qstricmp(kind, "Button") == 0 && (StyleOf(child) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace afx {
+
+bool DialogTakesMnemonic(HWND window, int ch)
+{
+    QChar typed = TypedLetter(static_cast<WPARAM>(ch));
+    // The dialogs that see the key: the window's own and those it lies in,
+    // up to its top-level window.
+    for (HWND up = window; up != nullptr; up = (StyleOf(up) & WS_CHILD) ? ::GetParent(up) : nullptr)
+        if (dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(up)) != nullptr &&
+            FindMnemonic(up, ChildHolding(up, window), typed) != nullptr)
+            return true;
+    return false;
+}
 
 QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
@@ -196,26 +309,35 @@ void CDialog::PrevDlgCtrl() const
         previous->SetFocus();
 }
 
-void CDialog::SetDefID(UINT id) { m_nDefId = id; }
+void CDialog::SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
 
-DWORD CDialog::GetDefID() const { return MAKELONG(m_nDefId, 0x534B); }
+DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
 
 BOOL CDialog::IsDialogMessage(MSG* msg)
 {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd != nullptr)
         if (COccManager* controls = AfxGetOccManager(); controls && controls->IsDialogMessage(*this, msg))
             return TRUE;
-    if (msg->message != WM_KEYDOWN || msg->hwnd == nullptr)
+    const bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    if ((msg->message != WM_KEYDOWN && !character) || msg->hwnd == nullptr)
         return FALSE;
     // The control says which keys it keeps from the dialog's navigation.
     auto code = static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    // Navigation starts at the dialog's control that holds the window.
+    HWND control = ChildHolding(m_hWnd, msg->hwnd);
+    if (character) {
+        // Alt with a letter is a mnemonic wherever the focus is; the letter
+        // alone only where the focus takes no characters.
+        if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+            return FALSE;
+        HWND target = FindMnemonic(m_hWnd, control, TypedLetter(msg->wParam));
+        if (target == nullptr)
+            return FALSE;
+        PressMnemonic(*this, target);
+        return TRUE;
+    }
     if (code & DLGC_WANTALLKEYS)
         return FALSE;
-    // Navigation starts at the dialog's control that holds the window (the
-    // edit of a combo box belongs to the combo box).
-    HWND control = msg->hwnd;
-    while (control != nullptr && ::GetParent(control) != m_hWnd)
-        control = ::GetParent(control);
     CWnd* current = control ? FromHandle(control) : nullptr;
     switch (msg->wParam) {
     case VK_ESCAPE:
@@ -223,11 +345,15 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
                     reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
         return TRUE;
     case VK_RETURN: {
-        // Enter presses the push button that has the focus, else the default one.
+        // Enter presses the push button that has the focus, else the default
+        // one, else IDOK even without a button of that id; never a disabled one.
         bool focusedButton = control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
-        UINT id = focusedButton ? static_cast<UINT>(::GetDlgCtrlID(control)) : m_nDefId;
+        auto defId = static_cast<DWORD>(SendMessage(DM_GETDEFID));
+        UINT id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+        if (focusedButton)
+            id = static_cast<UINT>(::GetDlgCtrlID(control));
         HWND button = focusedButton ? control : ::GetDlgItem(m_hWnd, static_cast<int>(id));
-        if (button && !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
+        if (button == nullptr || !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
             SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return TRUE;
     }
@@ -243,7 +369,11 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
     case VK_DOWN: {
         if ((code & DLGC_WANTARROWS) || current == nullptr)
             return FALSE;
-        CWnd* next = GetNextDlgGroupItem(current, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        // The next control of the group that can take the focus.
+        const BOOL back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+        CWnd* next = GetNextDlgGroupItem(current, back);
+        while (next != nullptr && next != current && !Usable(next->m_hWnd))
+            next = GetNextDlgGroupItem(next, back);
         if (next != nullptr && next != current) {
             GotoDlgCtrl(next);
             // Moving in a group of automatic radio buttons selects.
@@ -269,6 +399,30 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CLOSE) {
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return 0;
+    }
+    if (message == DM_GETDEFID) {
+        // Until the program sets one, the template's default push button.
+        UINT id = m_nDefId;
+        if (id == 0)
+            if (HWND button = TemplateDefaultButton(m_hWnd))
+                id = static_cast<UINT>(::GetDlgCtrlID(button));
+        return id ? MAKELONG(id, DC_HASDEFID) : 0;
+    }
+    if (message == DM_SETDEFID) {
+        // The old default button loses its look, the new one takes it.
+        UINT id = static_cast<UINT>(wParam);
+        HWND before = ::GetDlgItem(m_hWnd, static_cast<int>(LOWORD(GetDefID())));
+        HWND after = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+        m_nDefId = id;
+        auto restyle = [](HWND button, DWORD type) {
+            if (button != nullptr &&
+                (::SendMessageA(button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                ::SendMessageA(button, BM_SETSTYLE, (StyleOf(button) & ~BS_TYPEMASK) | type, TRUE);
+        };
+        if (before != after)
+            restyle(before, BS_PUSHBUTTON);
+        restyle(after, BS_DEFPUSHBUTTON);
+        return TRUE;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -169,18 +169,6 @@ MenuModel* FindMenu(HMENU menu)
 
 namespace {
 
-// The mnemonic character of an item's text ("&File" has f), 0 for none.
-QChar Mnemonic(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '&') {
-            if (text[i + 1] != '&')
-                return text[i + 1].toLower();
-            ++i;
-        }
-    return QChar();
-}
-
 // Asks the owner of an open menu about a character no item takes, as the
 // system does with WM_MENUCHAR: it may run an item, select one, close the
 // menu or ignore the key.
@@ -205,7 +193,7 @@ protected:
             return false;
         QChar typed = text[0].toLower();
         for (QAction* action : menu->actions())
-            if (action->isVisible() && !action->isSeparator() && Mnemonic(action->text()) == typed)
+            if (action->isVisible() && !action->isSeparator() && MnemonicOf(action->text()) == typed)
                 return false;
         // The character in the code page, as the owner reads it.
         CString narrow = FromQt(text);

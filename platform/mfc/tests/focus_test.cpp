@@ -1,6 +1,7 @@
 // Focus as Windows tells it, and the dialog's keyboard navigation asking
 // each control which keys it keeps.
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
@@ -133,4 +134,166 @@ TEST(Focus, DialogKeysStopAtAControlThatWantsThem)
     QTest::keyClick(cancelButton->GetWidget(), Qt::Key_Return);
     EXPECT_EQ(dlg.cancel, 2) << "Enter presses the focused push button";
     dlg.DestroyWindow();
+}
+
+namespace focus_test {
+
+constexpr UINT IDD_MNEMONICS = 20901;
+constexpr int IDC_NAME_LABEL = 110;
+constexpr int IDC_NAME = 111;
+constexpr int IDC_APPLY = 112;
+constexpr int IDC_CHECK = 113;
+constexpr int IDC_PLAIN = 114;
+constexpr int IDC_DELETE = 115;
+constexpr int IDC_DETAILS_LABEL = 116;
+constexpr int IDC_DETAILS_OFF = 117;
+constexpr int IDC_DETAILS = 118;
+constexpr int IDC_SIDE = 119;
+constexpr int IDC_BUY = 120;
+constexpr int IDC_SELL = 121;
+
+const bool mnemonicsRegistered = [] {
+    AfxRegisterDialogTemplate({IDD_MNEMONICS,
+                               "Mnemonics",
+                               0,
+                               {{IDC_NAME_LABEL, "Static", "&Name:", 0},
+                                {IDC_NAME, "Edit", "", WS_TABSTOP},
+                                {IDC_APPLY, "Button", "&Apply", WS_TABSTOP},
+                                {IDC_CHECK, "Button", "&Check", WS_TABSTOP | BS_AUTOCHECKBOX},
+                                {IDC_PLAIN, "Static", "&&Plain", 0},
+                                {IDC_DELETE, "Button", "&Delete", WS_TABSTOP | WS_DISABLED},
+                                {IDC_DETAILS_LABEL, "Static", "&Details:", 0},
+                                {IDC_DETAILS_OFF, "Edit", "", WS_TABSTOP | WS_DISABLED},
+                                {IDC_DETAILS, "Edit", "", WS_TABSTOP},
+                                {IDC_SIDE, "Button", "&Side", BS_GROUPBOX},
+                                {IDC_BUY, "Button", "&Buy", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+                                {IDC_SELL, "Button", "Se&ll", BS_AUTORADIOBUTTON},
+                                {IDOK, "Button", "OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
+                                {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
+    return true;
+}();
+
+// Records the buttons that told the dialog of a click.
+class CClicksDlg : public CDialog {
+public:
+    explicit CClicksDlg(UINT templateId) : CDialog(templateId) {}
+    std::vector<int> clicks;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            clicks.push_back(LOWORD(wParam));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    void OnOK() override {}
+    void OnCancel() override {}
+};
+
+} // namespace focus_test
+
+TEST(Focus, AMnemonicActsOnTheControlItsTextMarks)
+{
+    struct Case {
+        const char* what;
+        int focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int focusAfter;
+        std::vector<int> clicks;
+        const char* nameText;
+    };
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const std::vector<Case> cases = {
+        {"a label moves the focus to the control after it", IDC_APPLY, Qt::Key_N, alt, IDC_NAME, {}, ""},
+        {"the letter's case does not matter", IDC_APPLY, Qt::Key_N, alt | Qt::ShiftModifier, IDC_NAME, {}, ""},
+        {"a push button is pressed where the focus is", IDC_NAME, Qt::Key_A, alt, IDC_NAME, {IDC_APPLY}, ""},
+        {"a check box is focused and pressed", IDC_NAME, Qt::Key_C, alt, IDC_CHECK, {IDC_CHECK}, ""},
+        {"two ampersands mark nothing, and Alt types nothing", IDC_NAME, Qt::Key_P, alt, IDC_NAME, {}, ""},
+        {"a disabled button and a disabled edit are passed over", IDC_NAME, Qt::Key_D, alt, IDC_DETAILS, {}, ""},
+        {"a group box moves the focus to its first control", IDC_NAME, Qt::Key_S, alt, IDC_BUY, {}, ""},
+        {"a radio button is focused and chosen", IDC_NAME, Qt::Key_L, alt, IDC_SELL, {IDC_SELL}, ""},
+        {"the letter alone where the focus takes no characters", IDC_CHECK, Qt::Key_N, {}, IDC_NAME, {}, ""},
+        {"the letter alone presses a button from another button", IDC_CHECK, Qt::Key_A, {}, IDC_CHECK, {IDC_APPLY}, ""},
+        {"in an edit the letter alone is typed", IDC_NAME, Qt::Key_A, {}, IDC_NAME, {}, "a"},
+    };
+    for (const Case& c : cases) {
+        CClicksDlg dlg(IDD_MNEMONICS);
+        ASSERT_TRUE(dlg.Create(IDD_MNEMONICS, nullptr));
+        CWnd* focus = dlg.GetDlgItem(c.focus);
+        focus->SetFocus();
+        ASSERT_TRUE(focus->GetWidget()->hasFocus()) << c.what;
+        QTest::keyClick(focus->GetWidget(), c.key, c.modifiers);
+        EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(c.focusAfter)) << c.what;
+        EXPECT_EQ(dlg.clicks, c.clicks) << c.what;
+        CString name;
+        dlg.GetDlgItemText(IDC_NAME, name);
+        EXPECT_STREQ(name, c.nameText) << c.what;
+        for (int button : {IDC_CHECK, IDC_SELL}) {
+            bool pressed = std::find(c.clicks.begin(), c.clicks.end(), button) != c.clicks.end();
+            EXPECT_EQ(dlg.IsDlgButtonChecked(button), pressed ? BST_CHECKED : BST_UNCHECKED) << c.what;
+        }
+        dlg.DestroyWindow();
+    }
+}
+
+namespace focus_test {
+
+constexpr UINT IDD_DEFAULTS = 20902;
+constexpr UINT IDD_NO_OK = 20903;
+constexpr int IDC_QUERY = 130;
+constexpr int IDC_FIND = 131;
+constexpr int IDC_RED = 132;
+constexpr int IDC_GREEN = 133;
+constexpr int IDC_BLUE = 134;
+
+const bool defaultsRegistered = [] {
+    AfxRegisterDialogTemplate({IDD_DEFAULTS,
+                               "Defaults",
+                               0,
+                               {{IDC_QUERY, "Edit", "", WS_TABSTOP},
+                                {IDC_RED, "Button", "Red", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+                                {IDC_GREEN, "Button", "Green", WS_DISABLED | BS_AUTORADIOBUTTON},
+                                {IDC_BLUE, "Button", "Blue", BS_AUTORADIOBUTTON},
+                                {IDC_FIND, "Button", "Find", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
+                                {IDOK, "Button", "OK", WS_TABSTOP},
+                                {IDCANCEL, "Button", "Cancel", WS_TABSTOP}}});
+    AfxRegisterDialogTemplate({IDD_NO_OK, "No OK", 0, {{IDC_QUERY, "Edit", "", WS_TABSTOP}}});
+    return true;
+}();
+
+} // namespace focus_test
+
+TEST(Focus, EnterPressesTheDialogsDefaultButton)
+{
+    CClicksDlg dlg(IDD_DEFAULTS);
+    ASSERT_TRUE(dlg.Create(IDD_DEFAULTS, nullptr));
+    EXPECT_EQ(dlg.GetDefID(), MAKELONG(IDC_FIND, DC_HASDEFID)) << "the template's default push button";
+    QWidget* query = dlg.GetDlgItem(IDC_QUERY)->GetWidget();
+    dlg.GetDlgItem(IDC_QUERY)->SetFocus();
+    QTest::keyClick(query, Qt::Key_Return);
+    dlg.SetDefID(IDOK);
+    EXPECT_EQ(dlg.GetDefID(), MAKELONG(IDOK, DC_HASDEFID));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_FIND)->GetStyle() & BS_TYPEMASK, BS_PUSHBUTTON) << "Find lost the default look";
+    EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetStyle() & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    QTest::keyClick(query, Qt::Key_Return);
+    dlg.GetDlgItem(IDOK)->EnableWindow(FALSE);
+    QTest::keyClick(query, Qt::Key_Return);
+    EXPECT_EQ(dlg.clicks, (std::vector<int>{IDC_FIND, IDOK})) << "a disabled default button is not pressed";
+
+    // Arrows in a group pass over a disabled button.
+    CWnd* red = dlg.GetDlgItem(IDC_RED);
+    red->SetFocus();
+    QTest::keyClick(red->GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_BLUE));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_BLUE), BST_CHECKED);
+    QTest::keyClick(dlg.GetDlgItem(IDC_BLUE)->GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_RED));
+    dlg.DestroyWindow();
+
+    CClicksDlg bare(IDD_NO_OK);
+    ASSERT_TRUE(bare.Create(IDD_NO_OK, nullptr));
+    EXPECT_EQ(bare.GetDefID(), 0u) << "no default push button";
+    bare.GetDlgItem(IDC_QUERY)->SetFocus();
+    QTest::keyClick(bare.GetDlgItem(IDC_QUERY)->GetWidget(), Qt::Key_Return);
+    EXPECT_EQ(bare.clicks, (std::vector<int>{IDOK})) << "Enter is IDOK even without an OK button";
+    bare.DestroyWindow();
 }

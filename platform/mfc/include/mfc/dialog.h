@@ -53,7 +53,8 @@ protected:
 
 private:
     BOOL m_bEnded = FALSE;
-    UINT m_nDefId = IDOK;
+    // 0 until DM_SETDEFID names one.
+    UINT m_nDefId = 0;
 };
 
 class MFC_API CDataExchange {
