@@ -51,7 +51,15 @@ class ExcelGridWnd : public matrel_test::HostGridWnd {
 public:
     ExcelGridWnd() : HostGridWnd(&document) {}
     CExcelLink* Link() const { return m_pExcelLink; }
+    // The rowset's values change before its listeners hear of the change:
+    // what the grid shows can be new while the link has not written it.
+    void OnUpdateFinished() override
+    {
+        ++updatesHandled;
+        HostGridWnd::OnUpdateFinished();
+    }
     CDocument document;
+    int updatesHandled = 0;
 };
 
 // Accounts A01 to A06 of the firm XL, shown sorted by id.
@@ -265,8 +273,9 @@ TEST_F(ExcelLink, AWorkbookFileThatCannotBeWrittenIsToldWithTheNextChangeAndTheL
     std::filesystem::create_directories(file_ + "/in the way");
     vogtesting::gui::ScriptedPrompts prompts;
     prompts.AnswerMessageBox(IDOK);
+    const int handled = grid_.updatesHandled;
     Put("A03", "1");
-    ASSERT_TRUE(Until([&] { return Shown(grid_)[3] != Shown(grid_)[2]; }));
+    ASSERT_TRUE(Until([&] { return grid_.updatesHandled > handled && Shown(grid_)[3] != Shown(grid_)[2]; }));
     // The second in which the write falls due passes, and the loop runs on
     // for half a second more, so the timed write has been tried (and has
     // failed) however late the loop came to its timer.
