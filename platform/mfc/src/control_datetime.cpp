@@ -110,6 +110,7 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
     case DTM_SETFORMATA:
         parts.edit->setDisplayFormat(QtPicture(afx::ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")));
         return TRUE;
+    case WM_GETDLGCODE: return afx::kItemsDialogCode;
     default: handled = false; return 0;
     }
 }

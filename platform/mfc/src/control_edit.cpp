@@ -107,16 +107,7 @@ LRESULT EditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_MOUSEWHEEL: return 0;
-    case WM_GETDLGCODE: {
-        // A multi-line edit that wants Enter keeps it from the default button.
-        UINT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-        auto* msg = reinterpret_cast<const MSG*>(lParam);
-        DWORD style = StyleOf(hwnd);
-        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (style & ES_MULTILINE) &&
-            (style & ES_WANTRETURN))
-            code |= DLGC_WANTALLKEYS;
-        return code;
-    }
+    case WM_GETDLGCODE: return afx::EditDialogCode(hwnd, lParam);
     case WM_SETTEXT: {
         QString value = afx::ToQt(TextArg(lParam));
         if (line) {

@@ -89,6 +89,7 @@ LRESULT IpAddressProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, L
         IpAddressProc(hwnd, widget, IPM_SETADDRESS, 0, static_cast<LPARAM>(address), handled);
         return TRUE;
     }
+    case WM_GETDLGCODE: return afx::kItemsDialogCode;
     default: handled = false; return 0;
     }
 }

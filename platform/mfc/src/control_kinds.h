@@ -34,6 +34,23 @@ void WatchHeader(HWND hwnd, QHeaderView* header);
 
 inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
+// An edit's WM_GETDLGCODE: what is typed is its own, and a multi-line edit
+// that wants Enter keeps it from the default button.
+inline UINT EditDialogCode(HWND hwnd, LPARAM lParam)
+{
+    UINT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    auto* msg = reinterpret_cast<const MSG*>(lParam);
+    DWORD style = StyleOf(hwnd);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (style & ES_MULTILINE) &&
+        (style & ES_WANTRETURN))
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+// WM_GETDLGCODE of a list, a tree or a picker: letters find or change its
+// items, arrows move in it; neither is a dialog's mnemonic or navigation.
+constexpr UINT kItemsDialogCode = DLGC_WANTARROWS | DLGC_WANTCHARS;
+
 // The text a message's lParam points at; none reads as empty.
 inline LPCSTR TextArg(LPARAM lParam) { return lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; }
 

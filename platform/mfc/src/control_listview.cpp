@@ -200,6 +200,7 @@ LRESULT ListViewProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         hit->flags = row ? LVHT_ONITEM : LVHT_NOWHERE;
         return hit->iItem;
     }
+    case WM_GETDLGCODE: return afx::kItemsDialogCode;
     default: handled = false; return 0;
     }
 }

@@ -187,6 +187,7 @@ LRESULT TreeViewProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM 
         }
         return TRUE;
     }
+    case WM_GETDLGCODE: return afx::kItemsDialogCode;
     default: handled = false; return 0;
     }
 }

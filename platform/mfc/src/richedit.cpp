@@ -1,6 +1,7 @@
 // The rich-edit control over QTextEdit. The widget keeps what the last
 // stream-in brought and the document's revision then, so that a text
 // nobody changed streams out as the very bytes another desk wrote.
+#include "control_kinds.h"
 #include "richtext_qt.h"
 #include "text.h"
 #include "window_table.h"
@@ -79,7 +80,7 @@ private:
     HWND m_hwnd;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+using afx::StyleOf;
 
 // Text into a caller's buffer of size bytes (0: the caller made it large
 // enough), always terminated.
@@ -232,6 +233,7 @@ LRESULT RichEditProc(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam, LP
         edit->m_limit = lParam == 0 ? 65536 : static_cast<LONG>(std::clamp<LPARAM>(lParam, 1, 0x7FFFFFFE));
         return 0;
     case EM_GETLIMITTEXT: return edit->m_limit;
+    case WM_GETDLGCODE: return afx::EditDialogCode(hwnd, lParam);
     case WM_SETTEXT: edit->setPlainText(afx::ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")); return TRUE;
     case WM_GETTEXT:
         return wParam == 0 ? 0 : CopyOut(PlainOf(edit->toPlainText()), static_cast<size_t>(wParam), lParam);

@@ -6,6 +6,7 @@
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
 #include <mfc/resource.h>
+#include <mfc/richedit.h>
 #include <string>
 #include <vector>
 
@@ -296,4 +297,46 @@ TEST(Focus, EnterPressesTheDialogsDefaultButton)
     QTest::keyClick(bare.GetDlgItem(IDC_QUERY)->GetWidget(), Qt::Key_Return);
     EXPECT_EQ(bare.clicks, (std::vector<int>{IDOK})) << "Enter is IDOK even without an OK button";
     bare.DestroyWindow();
+}
+
+namespace focus_test {
+
+constexpr UINT IDD_ITEM_CONTROLS = 20904;
+constexpr int IDC_TREE = 140;
+constexpr int IDC_LIST = 141;
+constexpr int IDC_RICH = 142;
+constexpr int IDC_DATE = 143;
+constexpr int IDC_HOST = 144;
+
+const bool itemControlsRegistered = [] {
+    AfxRegisterDialogTemplate({IDD_ITEM_CONTROLS,
+                               "Item controls",
+                               0,
+                               {{IDC_NAME_LABEL, "Static", "&Name:", 0},
+                                {IDC_NAME, "Edit", "", WS_TABSTOP},
+                                {IDC_TREE, "SysTreeView32", "", WS_TABSTOP},
+                                {IDC_LIST, "SysListView32", "", WS_TABSTOP},
+                                {IDC_RICH, "RichEdit20A", "", WS_TABSTOP | ES_MULTILINE},
+                                {IDC_DATE, "SysDateTimePick32", "", WS_TABSTOP},
+                                {IDC_HOST, "SysIPAddress32", "", WS_TABSTOP}}});
+    return true;
+}();
+
+} // namespace focus_test
+
+TEST(Focus, ALetterTypedInAListATreeOrAPickerIsNoMnemonic)
+{
+    ASSERT_TRUE(AfxInitRichEdit());
+    CClicksDlg dlg(IDD_ITEM_CONTROLS);
+    ASSERT_TRUE(dlg.Create(IDD_ITEM_CONTROLS, nullptr));
+    for (int id : {IDC_TREE, IDC_LIST, IDC_RICH, IDC_DATE, IDC_HOST}) {
+        CWnd* control = dlg.GetDlgItem(id);
+        control->SetFocus();
+        QTest::keyClick(control->GetWidget(), Qt::Key_N);
+        EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(id)) << "the letter stays with control " << id;
+    }
+    CString typed;
+    dlg.GetDlgItemText(IDC_RICH, typed);
+    EXPECT_STREQ(typed, "n") << "the rich edit types it";
+    dlg.DestroyWindow();
 }
