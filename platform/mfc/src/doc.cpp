@@ -414,13 +414,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other)
         delete object;
         return nullptr;
     }
-    // A frame that fails to load has deleted itself when its window went.
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        if (frame->m_hWnd == nullptr && !frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
-            delete frame;
-        return nullptr;
-    }
-    return frame;
+    return AfxLoadNewFrame(frame, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, &context) ? frame : nullptr;
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible)

@@ -163,6 +163,18 @@ QMainWindow* MainWindowOf(const CWnd* wnd) { return qobject_cast<QMainWindow*>(w
 
 } // namespace
 
+BOOL AfxLoadNewFrame(CFrameWnd* frame, UINT id, DWORD style, CCreateContext* context)
+{
+    CWndDeletionWatch watch(frame);
+    if (frame->LoadFrame(id, style, nullptr, context))
+        return TRUE;
+    if (!watch.IsDeleted() && frame->m_hWnd != nullptr)
+        frame->DestroyWindow();
+    if (!watch.IsDeleted())
+        delete frame;
+    return FALSE;
+}
+
 CFrameWnd* AfxGetRoutingFrame() { return t_routing.empty() ? nullptr : t_routing.back(); }
 
 CFrameWnd::CFrameWnd() = default;

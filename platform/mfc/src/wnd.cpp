@@ -37,6 +37,9 @@ thread_local CWnd* t_creating = nullptr;
 // The widget a part window being made takes over instead of making one.
 thread_local QWidget* t_adopting = nullptr;
 
+// The deletion watches of the thread, innermost last.
+thread_local std::vector<CWndDeletionWatch*> t_deletionWatches;
+
 // CWnds made for windows of classes the layer does not know, dropped when
 // the thread is idle, as MFC drops its temporary objects.
 std::map<HWND, std::unique_ptr<CWnd>>& TemporaryWnds()
@@ -196,6 +199,9 @@ CWnd::CWnd() { afx::EnsureStandardKinds(); }
 
 CWnd::~CWnd()
 {
+    for (CWndDeletionWatch* watch : t_deletionWatches)
+        if (watch->m_wnd == this)
+            watch->m_wnd = nullptr;
     afx::WindowRecord* record = m_hWnd ? afx::Record(m_hWnd) : nullptr;
     if (record != nullptr && record->wnd == this) {
         // The object goes first: the window must not call into it any more.
@@ -208,6 +214,10 @@ CWnd::~CWnd()
         ::DestroyWindow(hwnd);
     }
 }
+
+CWndDeletionWatch::CWndDeletionWatch(const CWnd* wnd) : m_wnd(wnd) { t_deletionWatches.push_back(this); }
+
+CWndDeletionWatch::~CWndDeletionWatch() { std::erase(t_deletionWatches, this); }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd)
 {

@@ -758,3 +758,76 @@ TEST_F(Mdi, AnAddedTemplateKeepsItsOwnStringsAndTheDocumentDecidesItsRecentEntry
     ASSERT_EQ(app.GetRecentFiles().size(), 1u);
     EXPECT_STREQ(app.GetRecentFiles()[0], path.c_str());
 }
+
+namespace mdi_test {
+
+// Frames count themselves; a refusing view's window cannot be made, nor the
+// window of a frame while frames refuse.
+int g_framesAlive = 0;
+bool g_framesRefuse = false;
+
+class CRefusingView : public CView {
+    DECLARE_DYNCREATE(CRefusingView)
+public:
+    int OnCreate(LPCREATESTRUCT) { return -1; }
+    void OnDraw(CDC*) override {}
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CRefusingView, CView)
+BEGIN_MESSAGE_MAP(CRefusingView, CView)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CCountedChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CCountedChild)
+public:
+    CCountedChild() { ++g_framesAlive; }
+    ~CCountedChild() override { --g_framesAlive; }
+};
+IMPLEMENT_DYNCREATE(CCountedChild, CMDIChildWnd)
+
+class CCountedFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CCountedFrame)
+public:
+    CCountedFrame() { ++g_framesAlive; }
+    ~CCountedFrame() override { --g_framesAlive; }
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override { return !g_framesRefuse && CFrameWnd::PreCreateWindow(cs); }
+};
+IMPLEMENT_DYNCREATE(CCountedFrame, CFrameWnd)
+
+} // namespace mdi_test
+
+// A frame that cannot be made is gone when the template gives up on it,
+// whether it failed before it had a window or deleted itself as its window
+// went, and the template touches it no more.
+TEST_F(Mdi, AFrameThatCannotBeMadeIsGoneOnce)
+{
+    struct Case {
+        const char* what;
+        CRuntimeClass* frame;
+        CRuntimeClass* view;
+        bool frameRefuses;
+        bool withoutMainFrame;
+    };
+    const Case cases[] = {
+        {"a child frame whose view cannot be made", RUNTIME_CLASS(CCountedChild), RUNTIME_CLASS(CRefusingView)},
+        {"a child frame without a main frame to go in", RUNTIME_CLASS(CCountedChild), RUNTIME_CLASS(COrdersView), false,
+         true},
+        {"a frame whose view cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(CRefusingView)},
+        {"a frame whose window cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(COrdersView), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* tmpl = new CMultiDocTemplate(IDR_ORDERS, RUNTIME_CLASS(COrdersDoc), c.frame, c.view);
+        app.AddDocTemplate(tmpl);
+        g_framesRefuse = c.frameRefuses;
+        if (c.withoutMainFrame)
+            app.m_pMainWnd = nullptr;
+        EXPECT_EQ(tmpl->OpenDocumentFile(nullptr), nullptr);
+        app.m_pMainWnd = main;
+        g_framesRefuse = false;
+        EXPECT_EQ(g_framesAlive, 0);
+        EXPECT_EQ(tmpl->GetFirstDocPosition(), nullptr);
+    }
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+}

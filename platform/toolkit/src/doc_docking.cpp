@@ -214,11 +214,8 @@ CFrameWnd* SECMultiDocTemplate::MDIChildView(CView* view)
     CCreateContext context;
     context.m_pCurrentDoc = view->GetDocument();
     context.m_pNewDocTemplate = this;
-    if (!child->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
-        if (child->m_hWnd == nullptr && !child->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
-            delete child;
+    if (!AfxLoadNewFrame(child, m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, &context))
         return nullptr;
-    }
     MoveView(view, docked, child);
     docked->m_bViewMoving = TRUE;
     docked->GetDockingBar()->DestroyWindow();

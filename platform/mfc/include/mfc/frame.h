@@ -239,5 +239,10 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
+// Loads a frame just made for a document (LoadFrame with the context); a
+// frame that cannot be loaded is gone afterwards, whether it failed before
+// its window was made or deleted itself as its window went.
+MFC_API BOOL AfxLoadNewFrame(CFrameWnd* frame, UINT id, DWORD style, CCreateContext* context);
+
 // The frame whose command routing is under way (the innermost).
 MFC_API CFrameWnd* AfxGetRoutingFrame();

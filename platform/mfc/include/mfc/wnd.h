@@ -376,6 +376,25 @@ private:
     friend LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// Tells whether a window object was deleted while it was watched. A window
+// whose creation fails once it has a window deletes itself as the window
+// goes (in PostNcDestroy); one that fails before it has one does not; the
+// FALSE of its Create does not say which, and the object must not be
+// touched to find out.
+class MFC_API CWndDeletionWatch {
+public:
+    explicit CWndDeletionWatch(const CWnd* wnd);
+    ~CWndDeletionWatch();
+    CWndDeletionWatch(const CWndDeletionWatch&) = delete;
+    CWndDeletionWatch& operator=(const CWndDeletionWatch&) = delete;
+
+    BOOL IsDeleted() const { return m_wnd == nullptr; }
+
+private:
+    const CWnd* m_wnd;
+    friend class CWnd;
+};
+
 // A look at each message before the PreTranslateMessage of every window on
 // its way, so that a library can put its own pre-translation before a
 // window's (the toolkit's window plug-ins do); TRUE takes the message.
