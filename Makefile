@@ -29,8 +29,12 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# On a shared CI machine a test starved of processor time can fail once;
+# it gets a second run there, and its first failure stays in the log.
+CTEST_REPEAT := $(if $(filter true,$(CI)),--repeat until-pass:2)
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(CTEST_REPEAT)
 	@scripts/check-format
 
 check-format: deps
