@@ -117,21 +117,39 @@ HWND FindMnemonic(HWND dialog, HWND current, QChar typed)
 // What a control's mnemonic does: a label names the control after it and
 // a group box its first one, which take the focus; a push button is
 // pressed; a check box or radio button is focused and pressed.
-void PressMnemonic(CDialog& dialog, HWND target)
+void GotoControl(CWnd* control)
+{
+    if (control == nullptr)
+        return;
+    control->SetFocus();
+    if (control->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL)
+        control->SendMessage(EM_SETSEL, 0, -1);
+}
+
+void PressMnemonic(CWnd& dialog, HWND target)
 {
     auto code = static_cast<UINT>(::SendMessageA(target, WM_GETDLGCODE, 0, 0));
     CWnd* control = CWnd::FromHandle(target);
     if (code & DLGC_STATIC) {
         CWnd* next = dialog.GetNextDlgTabItem(control);
         if (next != nullptr && next != control)
-            dialog.GotoDlgCtrl(next);
+            GotoControl(next);
     } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
         control->SendMessage(BM_CLICK);
     } else {
-        dialog.GotoDlgCtrl(control);
+        GotoControl(control);
         if (::IsWindow(target))
             control->SendMessage(BM_CLICK);
     }
+}
+
+// A window of the dialog class: a dialog or a property sheet, whose keys
+// the dialog manager's keyboard interface sees.
+bool IsDialogWindow(HWND window)
+{
+    char kind[16] = {};
+    ::GetClassNameA(window, kind, sizeof kind);
+    return qstricmp(kind, AFX_DIALOG_CLASS) == 0;
 }
 
 // The first child button that has BS_DEFPUSHBUTTON.
@@ -156,10 +174,84 @@ bool DialogTakesMnemonic(HWND window, int ch)
     // The dialogs that see the key: the window's own and those it lies in,
     // up to its top-level window.
     for (HWND up = window; up != nullptr; up = (StyleOf(up) & WS_CHILD) ? ::GetParent(up) : nullptr)
-        if (dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(up)) != nullptr &&
-            FindMnemonic(up, ChildHolding(up, window), typed) != nullptr)
+        if (IsDialogWindow(up) && FindMnemonic(up, ChildHolding(up, window), typed) != nullptr)
             return true;
     return false;
+}
+
+BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
+{
+    const bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    if ((msg->message != WM_KEYDOWN && !character) || msg->hwnd == nullptr)
+        return FALSE;
+    // The control says which keys it keeps from the dialog's navigation.
+    auto code = static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    // Navigation starts at the dialog's control that holds the window.
+    HWND control = ChildHolding(dialog.m_hWnd, msg->hwnd);
+    if (character) {
+        // Alt with a letter is a mnemonic wherever the focus is; the letter
+        // alone only where the focus takes no characters.
+        if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+            return FALSE;
+        HWND target = FindMnemonic(dialog.m_hWnd, control, TypedLetter(msg->wParam));
+        if (target == nullptr)
+            return FALSE;
+        PressMnemonic(dialog, target);
+        return TRUE;
+    }
+    if (code & DLGC_WANTALLKEYS)
+        return FALSE;
+    CWnd* current = control ? CWnd::FromHandle(control) : nullptr;
+    // A dialog that is a control of another (a sheet's page) leaves Enter
+    // and Escape to the one it lies in, whose OK and Cancel they press.
+    const bool part = (StyleOf(dialog.m_hWnd) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL);
+    if (part && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return FALSE;
+    switch (msg->wParam) {
+    case VK_ESCAPE:
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, IDCANCEL)));
+        return TRUE;
+    case VK_RETURN: {
+        // Enter presses the push button that has the focus, else the default
+        // one, else IDOK even without a button of that id; never a disabled one.
+        bool focusedButton = control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        auto defId = static_cast<DWORD>(dialog.SendMessage(DM_GETDEFID));
+        UINT id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+        if (focusedButton)
+            id = static_cast<UINT>(::GetDlgCtrlID(control));
+        HWND button = focusedButton ? control : ::GetDlgItem(dialog.m_hWnd, static_cast<int>(id));
+        if (button == nullptr || !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
+    case VK_TAB:
+        if (code & DLGC_WANTTAB)
+            return FALSE;
+        if (CWnd* next = dialog.GetNextDlgTabItem(current, GetKeyState(VK_SHIFT) < 0))
+            GotoControl(next);
+        return TRUE;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if ((code & DLGC_WANTARROWS) || current == nullptr)
+            return FALSE;
+        // The next control of the group that can take the focus.
+        const BOOL back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+        CWnd* next = dialog.GetNextDlgGroupItem(current, back);
+        while (next != nullptr && next != current && !Usable(next->m_hWnd))
+            next = dialog.GetNextDlgGroupItem(next, back);
+        if (next != nullptr && next != current) {
+            GotoControl(next);
+            // Moving in a group of automatic radio buttons selects.
+            if (next->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON)
+                next->SendMessage(BM_CLICK);
+        }
+        return TRUE;
+    }
+    default: return FALSE;
+    }
 }
 
 QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
@@ -288,14 +380,7 @@ void CDialog::EndDialog(int result)
     }
 }
 
-void CDialog::GotoDlgCtrl(CWnd* control)
-{
-    if (control == nullptr)
-        return;
-    control->SetFocus();
-    if (control->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL)
-        control->SendMessage(EM_SETSEL, 0, -1);
-}
+void CDialog::GotoDlgCtrl(CWnd* control) { GotoControl(control); }
 
 void CDialog::NextDlgCtrl() const
 {
@@ -318,72 +403,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg)
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd != nullptr)
         if (COccManager* controls = AfxGetOccManager(); controls && controls->IsDialogMessage(*this, msg))
             return TRUE;
-    const bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
-    if ((msg->message != WM_KEYDOWN && !character) || msg->hwnd == nullptr)
-        return FALSE;
-    // The control says which keys it keeps from the dialog's navigation.
-    auto code = static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
-    // Navigation starts at the dialog's control that holds the window.
-    HWND control = ChildHolding(m_hWnd, msg->hwnd);
-    if (character) {
-        // Alt with a letter is a mnemonic wherever the focus is; the letter
-        // alone only where the focus takes no characters.
-        if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
-            return FALSE;
-        HWND target = FindMnemonic(m_hWnd, control, TypedLetter(msg->wParam));
-        if (target == nullptr)
-            return FALSE;
-        PressMnemonic(*this, target);
-        return TRUE;
-    }
-    if (code & DLGC_WANTALLKEYS)
-        return FALSE;
-    CWnd* current = control ? FromHandle(control) : nullptr;
-    switch (msg->wParam) {
-    case VK_ESCAPE:
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
-        return TRUE;
-    case VK_RETURN: {
-        // Enter presses the push button that has the focus, else the default
-        // one, else IDOK even without a button of that id; never a disabled one.
-        bool focusedButton = control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
-        auto defId = static_cast<DWORD>(SendMessage(DM_GETDEFID));
-        UINT id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
-        if (focusedButton)
-            id = static_cast<UINT>(::GetDlgCtrlID(control));
-        HWND button = focusedButton ? control : ::GetDlgItem(m_hWnd, static_cast<int>(id));
-        if (button == nullptr || !(::GetWindowLongA(button, GWL_STYLE) & WS_DISABLED))
-            SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-        return TRUE;
-    }
-    case VK_TAB:
-        if (code & DLGC_WANTTAB)
-            return FALSE;
-        if (CWnd* next = GetNextDlgTabItem(current, GetKeyState(VK_SHIFT) < 0))
-            GotoDlgCtrl(next);
-        return TRUE;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        if ((code & DLGC_WANTARROWS) || current == nullptr)
-            return FALSE;
-        // The next control of the group that can take the focus.
-        const BOOL back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-        CWnd* next = GetNextDlgGroupItem(current, back);
-        while (next != nullptr && next != current && !Usable(next->m_hWnd))
-            next = GetNextDlgGroupItem(next, back);
-        if (next != nullptr && next != current) {
-            GotoDlgCtrl(next);
-            // Moving in a group of automatic radio buttons selects.
-            if (next->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON)
-                next->SendMessage(BM_CLICK);
-        }
-        return TRUE;
-    }
-    default: return FALSE;
-    }
+    return afx::DialogKeyboard(*this, msg);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)

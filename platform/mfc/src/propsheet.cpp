@@ -1,3 +1,4 @@
+#include "dialog_keys.h"
 #include "dialog_layout.h"
 #include "text.h"
 #include "window_table.h"
@@ -396,3 +397,10 @@ void CPropertySheet::OnCancel()
 }
 
 void CPropertySheet::OnApplyNow() { Apply(); }
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
+{
+    if (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))
+        return afx::DialogKeyboard(*this, msg);
+    return FALSE;
+}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
+#include <mfc/propsheet.h>
 #include <mfc/resource.h>
 #include <mfc/richedit.h>
+#include <mfc/services.h>
 #include <string>
 #include <vector>
 
@@ -339,4 +341,97 @@ TEST(Focus, ALetterTypedInAListATreeOrAPickerIsNoMnemonic)
     dlg.GetDlgItemText(IDC_RICH, typed);
     EXPECT_STREQ(typed, "n") << "the rich edit types it";
     dlg.DestroyWindow();
+}
+
+namespace focus_test {
+
+constexpr UINT IDD_SETTINGS_PAGE = 20905;
+constexpr int IDC_AUTO_LOAD = 150;
+constexpr int IDC_AUTO_SAVE = 151;
+constexpr int IDC_NEVER = 152;
+constexpr int IDC_MULTIPLE = 153;
+constexpr int IDC_ALWAYS = 154;
+constexpr int IDC_DELAY = 155;
+
+const bool settingsRegistered = [] {
+    AfxRegisterDialogTemplate({IDD_SETTINGS_PAGE,
+                               "Settings",
+                               WS_CHILD,
+                               {{IDC_STATIC, "Button", "Workspace", BS_GROUPBOX},
+                                {IDC_AUTO_LOAD, "Button", "Auto &load", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX},
+                                {IDC_AUTO_SAVE, "Button", "Auto &save", WS_TABSTOP | BS_AUTOCHECKBOX},
+                                {IDC_STATIC, "Button", "Confirmation", BS_GROUPBOX},
+                                {IDC_NEVER, "Button", "&Never", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+                                {IDC_MULTIPLE, "Button", "On &multiple actions", BS_AUTORADIOBUTTON},
+                                {IDC_ALWAYS, "Button", "&Always", BS_AUTORADIOBUTTON},
+                                {IDC_STATIC, "Static", "Flash Delay:", WS_GROUP},
+                                {IDC_DELAY, "Edit", "", WS_TABSTOP}}});
+    return true;
+}();
+
+} // namespace focus_test
+
+TEST(Focus, MnemonicsOfAPageAndOfItsSheetWorkFromThePage)
+{
+    CScriptedServices script;
+    CScopedServices scope(script);
+    CPropertyPage page(IDD_SETTINGS_PAGE);
+    CPropertySheet sheet("Customize");
+    sheet.AddPage(&page);
+    bool applied = false;
+    script.onModal = [&](CWnd&) -> std::optional<int> {
+        CWnd* delay = page.GetDlgItem(IDC_DELAY);
+        delay->SetFocus();
+        QTest::keyClick(delay->GetWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_AUTO_SAVE), BST_CHECKED) << "Alt+S in the edit";
+        QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_M);
+        EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_MULTIPLE)) << "M alone from a check box";
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_MULTIPLE), BST_CHECKED);
+        QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_ALWAYS), BST_CHECKED) << "the page's own letter comes first";
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_MULTIPLE), BST_UNCHECKED);
+        page.SetModified();
+        page.GetDlgItem(IDC_AUTO_LOAD)->SetFocus();
+        page.GetDlgItem(IDC_ALWAYS)->EnableWindow(FALSE);
+        QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_A, Qt::AltModifier);
+        applied = !sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled();
+        EXPECT_TRUE(applied) << "with the page's letter disabled, the sheet's Apply is pressed";
+        return IDCANCEL;
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+namespace focus_test {
+
+// Records the commands that reached the sheet.
+class CCommandsSheet : public CPropertySheet {
+public:
+    using CPropertySheet::CPropertySheet;
+    std::vector<int> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CPropertySheet::OnCommand(wParam, lParam);
+    }
+};
+
+} // namespace focus_test
+
+TEST(Focus, EnterAndEscapeInAPagePressTheSheetsOkAndCancel)
+{
+    for (auto [key, command] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
+        CScriptedServices script;
+        CScopedServices scope(script);
+        CPropertyPage page(IDD_SETTINGS_PAGE);
+        CCommandsSheet sheet("Customize");
+        sheet.AddPage(&page);
+        script.onModal = [&](CWnd&) -> std::optional<int> {
+            CWnd* delay = page.GetDlgItem(IDC_DELAY);
+            delay->SetFocus();
+            QTest::keyClick(delay->GetWidget(), key);
+            EXPECT_EQ(sheet.commands, std::vector<int>{command}) << "key " << key;
+            return 0; // the key ended the sheet already
+        };
+        EXPECT_EQ(sheet.DoModal(), command) << "key " << key;
+    }
 }

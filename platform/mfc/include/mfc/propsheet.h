@@ -90,6 +90,9 @@ public:
     void PlaceChildWidget(HWND child, QWidget* widget, const CREATESTRUCT& cs) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The sheet's keys are a dialog's: Enter and Escape that a page leaves
+    // press OK and Cancel, Alt with a letter its buttons.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     void OnOK();
     void OnCancel();
