@@ -5,7 +5,10 @@
 
 #include <mxe/confirm.h>
 
+#include <datalinks/datalinks.h>
+
 #include <matrel/matrel.h>
+#include <oledb/components.h>
 #include <testhost/demo.h>
 #include <win32/locale.h>
 #include <win32/registry.h>
@@ -21,6 +24,11 @@ void MxeFixture::SetUp()
     com_.emplace(modules_);
     ASSERT_TRUE(com_->Ok());
     prompts_ = std::make_unique<vogtesting::gui::ScriptedPrompts>();
+    // The Data Links object answers with the program's own dialog, as in
+    // any program with windows. Left to the dialog library's loading, the
+    // linker may drop the library from the tests, which would then take
+    // every prompt as a silent cancel that no test scripted.
+    oledb::SetDataLinkPrompt(&AfxDataLinkPrompt);
     if (withHost_) {
         host_ = vogtesting::StartHost(&protocol_);
         testhost::LoadExchangeFolder(protocol_, TESTHOST_DATA_DIR);

@@ -284,11 +284,11 @@ TEST_F(Output, TheNavigateAndOutputBarsWithARichTextPage)
     // Shown by a program's frame with a page of its own.
     Restart();
     app_->newFrame = [] { return new CNewsFrame; };
-    ASSERT_TRUE(Start());
-    auto* frame = static_cast<CNewsFrame*>(GetMainFrame());
-    ASSERT_NE(frame->m_news.GetSafeHwnd(), nullptr);
     // What start-up posted runs first: the tabs' row takes its height as
     // the layout runs.
+    ASSERT_TRUE(StartLoggedOut());
+    auto* frame = static_cast<CNewsFrame*>(GetMainFrame());
+    ASSERT_NE(frame->m_news.GetSafeHwnd(), nullptr);
     QApplication::processEvents();
     frame->AddResultsString("Downloading: VogFirmRep");
     frame->AddResultsString("Order 1001 accepted");

@@ -8,6 +8,8 @@
 
 #include <mxe/saveload.h>
 
+#include <datalinks/datalinks.h>
+
 #include <vogtesting/environment.h>
 
 #include <gridkit/view/longop.h>
@@ -336,9 +338,17 @@ TEST_F(Workspaces, WithoutAUserNoLastWorkspaceIsRecordedAndNoGuardIsKept)
     ASSERT_TRUE(Manager().SaveWorkspace("Nobody"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, std::string(app_->GetWorkspaceRegKey()) + "\\Nobody"));
     EXPECT_EQ(StringValue(HKEY_CURRENT_USER, std::string(app_->GetWorkspaceRegKey()), "Last Workspace"), "");
-    // Unguarded, the toolkit's own choice: the workspace saved last.
+    // Unguarded, the toolkit's own choice: the workspace saved last. Saved
+    // with no data source, it asks for one; the user cancels.
     Manager().CloseWorkspace();
+    int prompts = 0;
+    prompts_->AnswerDialog(IDD_DATALINKS, [&](CDialog&) {
+        ++prompts;
+        return IDCANCEL;
+    });
     EXPECT_TRUE(Manager().OpenLastWorkspace(TRUE));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(app_->Connected());
     EXPECT_STREQ(Manager().GetWorkspaceName(), "Nobody");
     EXPECT_EQ(DwordValue(HKEY_CURRENT_USER, std::string(app_->GetWorkspaceRegKey()), "Auto Load Failed"), ~0u);
 }
