@@ -712,15 +712,17 @@ TEST_F(GridWindow, CellTextGoesThroughTheInstalledDrawingObjectByMode)
         CGXStyle().SetControl(GX_IDS_CTRL_DATETIME).SetUserAttribute(GX_IDS_UA_DATEONLY, "1").SetValue("2026-03-05"));
     grid.SetColWidth(3, 3, 160);
     QImage picture = Picture();
+    // What it noted is taken before it is uninstalled, which deletes it.
+    std::map<std::string, int> modes = std::move(drawing->modes);
     GXSetDrawingAndFormatting(nullptr);
 
-    EXPECT_EQ(drawing->modes["r2c2"], GX_DRAWTEXT_FITTED) << "an edit cell's value is fitted";
-    EXPECT_EQ(drawing->modes["B"], GX_DRAWTEXT_PLAIN) << "a header's title";
+    EXPECT_EQ(modes["r2c2"], GX_DRAWTEXT_FITTED) << "an edit cell's value is fitted";
+    EXPECT_EQ(modes["B"], GX_DRAWTEXT_PLAIN) << "a header's title";
     CString right, plain;
     grid.GetRegisteredControl(GX_IDS_CTRL_DATETIME)->GetControlText(right, 3, 3, nullptr, grid.LookupStyleRowCol(3, 3));
     grid.GetRegisteredControl(GX_IDS_CTRL_DATETIME)->GetControlText(plain, 3, 4, nullptr, grid.LookupStyleRowCol(3, 4));
-    EXPECT_EQ(drawing->modes[right.GetString()], GX_DRAWTEXT_RIGHT) << "a right-aligned date at the edge";
-    EXPECT_EQ(drawing->modes[plain.GetString()], GX_DRAWTEXT_PLAIN);
+    EXPECT_EQ(modes[right.GetString()], GX_DRAWTEXT_RIGHT) << "a right-aligned date at the edge";
+    EXPECT_EQ(modes[plain.GetString()], GX_DRAWTEXT_PLAIN);
 
     // The right-aligned date's ink stands in the right half of its cell.
     CRect cell = grid.CalcRectFromRowCol(3, 3);
