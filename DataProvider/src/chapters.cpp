@@ -100,7 +100,7 @@ void CChapter::RemoveListener(CFilterChapter* listener)
 
 void CChapter::PassOn(ULONG rowIndex)
 {
-    for (CFilterChapter* l : std::vector<CFilterChapter*>(listeners_))
+    for (CFilterChapter* l : CPointerSnapshot<CFilterChapter>(listeners_))
         l->OnSourceChange(rowIndex);
 }
 
@@ -108,13 +108,13 @@ void CChapter::PassResetting()
 {
     fetch_ = -1;
     backward_ = false;
-    for (CFilterChapter* l : std::vector<CFilterChapter*>(listeners_))
+    for (CFilterChapter* l : CPointerSnapshot<CFilterChapter>(listeners_))
         l->PassResetting();
 }
 
 void CChapter::PassReset()
 {
-    for (CFilterChapter* l : std::vector<CFilterChapter*>(listeners_)) {
+    for (CFilterChapter* l : CPointerSnapshot<CFilterChapter>(listeners_)) {
         l->Empty();
         l->PassReset();
     }

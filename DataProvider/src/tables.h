@@ -7,6 +7,7 @@
 
 #include <vogmsg/VOG.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,34 @@ public:
     virtual void Unhold() {}
 };
 
+// A copy of a list of pointers taken before they are called, as a call may
+// change the list. A list has a few of them as a rule: they are kept in the
+// copy itself, and only more of them on the heap, so that telling them of a
+// change allocates nothing.
+template <class T> class CPointerSnapshot {
+public:
+    explicit CPointerSnapshot(const std::vector<T*>& list) : count_(list.size())
+    {
+        if (count_ <= kInline) {
+            std::copy(list.begin(), list.end(), inline_);
+        } else {
+            more_ = list;
+            first_ = more_.data();
+        }
+    }
+    CPointerSnapshot(const CPointerSnapshot&) = delete;
+    CPointerSnapshot& operator=(const CPointerSnapshot&) = delete;
+    T* const* begin() const { return first_; }
+    T* const* end() const { return first_ + count_; }
+
+private:
+    static constexpr size_t kInline = 4;
+    T* inline_[kInline] = {};
+    std::vector<T*> more_;
+    T* const* first_ = inline_;
+    size_t count_ = 0;
+};
+
 // The listeners attached when a change starts, each held until every phase
 // of the change was told: one that goes inside a notification still gets
 // the later phases and is destroyed only once the round is over.
@@ -52,7 +81,7 @@ public:
     CListenerRound(const CListenerRound&) = delete;
     CListenerRound& operator=(const CListenerRound&) = delete;
 
-    const std::vector<CTableListener*> listeners;
+    const CPointerSnapshot<CTableListener> listeners;
 };
 
 class CTableBase : public CRowSource {
