@@ -137,15 +137,16 @@ bool CDataTable::ReadCache()
             // Host rows are later placed by binary search over the key order, so
             // a file whose rows are out of order or repeat a key would corrupt
             // the table; it is refused and the table loads from the host.
-            if (!slots_.empty() && CompareKeys(values, StoredKey(static_cast<ULONG>(slots_.size() - 1))) <= 0)
+            ReadKey(values);
+            if (!slots_.empty() && CompareKeys(key_.data(), StoredKey(static_cast<ULONG>(slots_.size() - 1))) <= 0)
                 return reject();
             size_t hash = 0;
-            const bool hashed = HashKey(values, hash);
+            const bool hashed = HashKey(key_.data(), hash);
             order_.PrepareInsert(i, i);
             if (hashed)
                 hashed_.Reserve();
             slots_.push_back(Slot{std::move(row), std::move(values)});
-            KeepKey(static_cast<ULONG>(slots_.size() - 1), slots_.back().values);
+            KeepKey(static_cast<ULONG>(slots_.size() - 1), key_.data());
             order_.Insert(i, i);
             if (hashed)
                 hashed_.Insert(hash, i);

@@ -200,10 +200,8 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
         }
         RowValues values;
         dataMeta_.FlattenReply(*record, values);
-        key_.resize(dataMeta_.GetKeyCount());
-        for (size_t i = 0; i < key_.size(); ++i)
-            if (!(key_[i] = values[i]))
-                return S_OK;
+        if (!ReadKey(values))
+            return S_OK;
         size_t hash = 0;
         const bool hashed = HashKey(key_.data(), hash);
         bool found = false;
@@ -213,9 +211,9 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
             if (found)
                 Delete(slot);
         } else if (found) {
-            Update(slot, std::move(row));
+            Update(slot, std::move(row), key_.data());
         } else {
-            Insert(position, std::move(row), std::move(values), hashed ? &hash : nullptr);
+            Insert(position, std::move(row), std::move(values), key_.data(), hashed ? &hash : nullptr);
         }
         changed_ = true;
         return S_OK;
@@ -255,7 +253,8 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     return position;
 }
 
-void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash)
+void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values,
+                        const AsnType* const* key, const size_t* hash)
 {
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
@@ -264,7 +263,7 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
     order_.PrepareInsert(position, slot);
     if (hash)
         hashed_.Reserve();
-    KeepKey(slot, values);
+    KeepKey(slot, key);
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &values);
@@ -314,7 +313,7 @@ private:
 // does not replace, without a copy of either. Until the listeners were told
 // of the change both rows read whole, the stored one as it was and the reply
 // as the merged row.
-void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row)
+void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row, const AsnType* const* key)
 {
     CSharedRow shared(*row, *slots_[slot].record);
     RowValues values;
@@ -325,7 +324,7 @@ void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row)
     shared.Done();
     slots_[slot].record = std::move(row);
     slots_[slot].values = values;
-    KeepKey(slot, values);
+    KeepKey(slot, key);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }
@@ -368,13 +367,21 @@ void CDataTable::Reset()
             l->OnReset();
 }
 
-void CDataTable::KeepKey(ULONG slot, const RowValues& values)
+bool CDataTable::ReadKey(const RowValues& values)
+{
+    key_.resize(dataMeta_.GetKeyCount());
+    bool whole = true;
+    for (size_t i = 0; i < key_.size(); ++i)
+        whole = (key_[i] = values[i]) && whole;
+    return whole;
+}
+
+void CDataTable::KeepKey(ULONG slot, const AsnType* const* key)
 {
     const size_t keys = dataMeta_.GetKeyCount();
     if (keys_.size() < (slot + 1) * keys)
         keys_.resize((slot + 1) * keys);
-    for (size_t i = 0; i < keys; ++i)
-        keys_[slot * keys + i] = values[i];
+    std::copy(key, key + keys, keys_.begin() + static_cast<ptrdiff_t>(slot * keys));
 }
 
 long CDataTable::GetPosition(ULONG rowIndex) const { return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1); }

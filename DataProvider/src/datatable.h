@@ -58,8 +58,10 @@ private:
     };
     const Slot* PlacedSlot(ULONG rowIndex) const;
     const AsnType* const* StoredKey(ULONG slot) const { return &keys_[slot * dataMeta_.GetKeyCount()]; }
+    // Reads a row's key values into key_; false when one of them is absent.
+    bool ReadKey(const RowValues& values);
     // Keeps the key values of the row stored in slot, in room made for them.
-    void KeepKey(ULONG slot, const RowValues& values);
+    void KeepKey(ULONG slot, const AsnType* const* key);
     HRESULT ApplyRow(std::unique_ptr<Vog::VogQueryRep> row);
     bool BuildRequest();
     // The hash of a row's key, when every key column's type has one; the
@@ -69,8 +71,11 @@ private:
     // with its slot when it is; hash is the key's, or null.
     size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
-    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const size_t* hash);
-    void Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row);
+    // key is the row's key values, read from it once: they are the reply's
+    // own members, which the stored row keeps.
+    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const AsnType* const* key,
+                const size_t* hash);
+    void Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row, const AsnType* const* key);
     void Delete(ULONG slot);
     void Reset();
     void ClearRows();
