@@ -134,6 +134,11 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
+bool IsKeyEvent(QEvent::Type type)
+{
+    return type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
 // While a window holds the capture every mouse message is its own, in its
 // client coordinates, wherever the mouse is; otherwise the window under the
 // mouse is first asked for its cursor. Answers whether the Qt event stops.
@@ -294,9 +299,12 @@ private:
             return false;
         if (event->type() == QEvent::Leave && record->widget.data() == watched)
             afx::MouseLeft(hwnd);
-        // A scrolling control's viewport takes its input, nothing else.
+        // A scrolling control's viewport takes its input, nothing else; the
+        // keys of a control whose focus Qt keeps in a widget of its own (the
+        // bar of a tab control) are the control's.
         if (record->widget.data() != watched &&
-            (watched != ClientWidget(record->widget.data()) || !IsInputEvent(event->type())))
+            (watched != ClientWidget(record->widget.data()) || !IsInputEvent(event->type())) &&
+            (watched != record->widget->focusProxy() || !IsKeyEvent(event->type())))
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -390,6 +398,10 @@ void BridgeWidget(HWND, QWidget* widget)
         input->setMouseTracking(true);
         input->setAttribute(Qt::WA_NoMousePropagation);
     }
+    // The widget where Qt keeps a control's focus (the bar of a tab
+    // control) has the control's keys.
+    if (QWidget* proxy = widget->focusProxy(); proxy != nullptr && proxy != widget)
+        proxy->installEventFilter(bridge);
 }
 
 void DefaultInput(HWND hwnd, QWidget* widget, UINT message, WPARAM wParam)

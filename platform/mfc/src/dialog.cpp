@@ -4,6 +4,8 @@
 #include "window_table.h"
 
 #include <QDialog>
+#include <algorithm>
+#include <vector>
 #include <mfc/app.h>
 #include <mfc/dialog.h>
 #include <mfc/keyboard.h>
@@ -152,6 +154,51 @@ bool IsDialogWindow(HWND window)
     return qstricmp(kind, AFX_DIALOG_CLASS) == 0;
 }
 
+// A dialog that is a control of another, as a sheet's page is.
+bool IsPartDialog(HWND window)
+{
+    return (StyleOf(window) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL) && IsDialogWindow(window);
+}
+
+// The dialog whose tab order holds a dialog's controls: the outermost of
+// those it is a control of.
+HWND TabOrderOwner(HWND dialog)
+{
+    while (IsPartDialog(dialog) && ::GetParent(dialog) != nullptr && IsDialogWindow(::GetParent(dialog)))
+        dialog = ::GetParent(dialog);
+    return dialog;
+}
+
+// A dialog's controls in z-order, those of a shown dialog that is a control
+// of it in its place.
+void CollectControls(HWND dialog, std::vector<HWND>& controls)
+{
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (!IsPartDialog(child))
+            controls.push_back(child);
+        else if (Usable(child))
+            CollectControls(child, controls);
+}
+
+// The tab stop after (or before) the control that holds the focus, round
+// the order to that control itself; the first (or last) one when no
+// control holds the focus.
+HWND NextTabStop(HWND dialog, HWND focus, bool back)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    const size_t n = controls.size();
+    auto holder = std::find_if(controls.begin(), controls.end(),
+                               [focus](HWND control) { return control == focus || ::IsChild(control, focus); });
+    size_t at = holder != controls.end() ? static_cast<size_t>(holder - controls.begin()) : back ? 0 : n - 1;
+    for (size_t step = 1; step <= n; ++step) {
+        HWND control = controls[back ? (at + n - step % n) % n : (at + step) % n];
+        if ((StyleOf(control) & WS_TABSTOP) && Usable(control))
+            return control;
+    }
+    return nullptr;
+}
+
 // The first child button that has BS_DEFPUSHBUTTON.
 HWND TemplateDefaultButton(HWND dialog)
 {
@@ -228,8 +275,9 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
     case VK_TAB:
         if (code & DLGC_WANTTAB)
             return FALSE;
-        if (CWnd* next = dialog.GetNextDlgTabItem(current, GetKeyState(VK_SHIFT) < 0))
-            GotoControl(next);
+        // One order runs through a sheet's buttons and its shown page.
+        if (HWND next = NextTabStop(TabOrderOwner(dialog.m_hWnd), msg->hwnd, GetKeyState(VK_SHIFT) < 0))
+            GotoControl(CWnd::FromHandle(next));
         return TRUE;
     case VK_LEFT:
     case VK_UP:

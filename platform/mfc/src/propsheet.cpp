@@ -43,6 +43,8 @@ LRESULT TabProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARAM, bool
         return 0;
     }
     switch (message) {
+    // Arrows turn the pages, as the tabs' own keys.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case TCM_GETITEMCOUNT: return tabs->count();
     case TCM_GETCURSEL: return tabs->currentIndex();
     case TCM_SETCURSEL: {
@@ -308,9 +310,15 @@ BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         // The user chose a tab: the old page may refuse to be left.
         QTabWidget* tabs = Tabs(m_hTab);
         int wanted = tabs ? tabs->currentIndex() : -1;
+        // Tabs turned from the keyboard keep the focus: the new page,
+        // made now, does not take it.
+        CWnd* tabControl = GetTabControl();
+        const bool tabsFocused = tabControl != nullptr && GetFocus() == tabControl;
         if (!SetActivePage(wanted) && tabs) {
             QSignalBlocker block(tabs);
             tabs->setCurrentIndex(m_active);
+        } else if (tabsFocused && GetFocus() != tabControl) {
+            tabControl->SetFocus();
         }
         if (result)
             *result = 0;

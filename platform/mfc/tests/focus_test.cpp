@@ -435,3 +435,59 @@ TEST(Focus, EnterAndEscapeInAPagePressTheSheetsOkAndCancel)
         EXPECT_EQ(sheet.DoModal(), command) << "key " << key;
     }
 }
+
+TEST(Focus, TabRunsThroughTheShownPageAndTheSheetsButtons)
+{
+    CScriptedServices script;
+    CScopedServices scope(script);
+    CPropertyPage page(IDD_SETTINGS_PAGE);
+    CPropertySheet sheet("Customize");
+    sheet.AddPage(&page);
+    std::vector<std::string> order;
+    script.onModal = [&](CWnd&) -> std::optional<int> {
+        page.GetDlgItem(IDC_DELAY)->SetFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab);
+            order.push_back(IdOf(CWnd::GetFocus()));
+        }
+        QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        order.push_back(IdOf(CWnd::GetFocus()));
+        return IDCANCEL;
+    };
+    sheet.DoModal();
+    // Apply is disabled while nothing changed.
+    EXPECT_EQ(
+        order,
+        (std::vector<std::string>{std::to_string(AFX_IDC_TAB_CONTROL), std::to_string(IDOK), std::to_string(IDCANCEL),
+                                  std::to_string(IDC_AUTO_LOAD), std::to_string(IDCANCEL)}));
+}
+
+TEST(Focus, ArrowsOnTheSheetsTabsTurnThePages)
+{
+    CScriptedServices script;
+    CScopedServices scope(script);
+    CPropertyPage first(IDD_SETTINGS_PAGE);
+    CPropertyPage second(IDD_SETTINGS_PAGE);
+    CCommandsSheet sheet("Customize");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    script.onModal = [&](CWnd&) -> std::optional<int> {
+        CWnd* tabs = sheet.GetTabControl();
+        tabs->SetFocus();
+        // Keys go to the bar of the tabs, where Qt keeps their focus.
+        QWidget* bar = tabs->GetWidget()->focusProxy();
+        EXPECT_NE(bar, nullptr);
+        if (bar != nullptr) {
+            QTest::keyClick(bar, Qt::Key_Right);
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+            EXPECT_EQ(CWnd::GetFocus(), tabs) << "the tabs keep the focus";
+            QTest::keyClick(bar, Qt::Key_Tab);
+            EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDOK)) << "Tab goes on in the sheet's order";
+            tabs->SetFocus();
+            QTest::keyClick(bar, Qt::Key_Escape);
+            EXPECT_EQ(sheet.commands, std::vector<int>{IDCANCEL}) << "Escape on the tabs cancels";
+        }
+        return 0;
+    };
+    sheet.DoModal();
+}
