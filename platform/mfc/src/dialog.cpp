@@ -199,6 +199,23 @@ HWND NextTabStop(HWND dialog, HWND focus, bool back)
     return nullptr;
 }
 
+// Tab into a group of radio buttons lands on the chosen one.
+HWND ChosenRadio(HWND stop)
+{
+    auto chosen = [](CWnd& button) {
+        return (button.SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON) && button.SendMessage(BM_GETCHECK) == BST_CHECKED;
+    };
+    CWnd* first = CWnd::FromHandle(stop);
+    CWnd* parent = CWnd::FromHandle(::GetParent(stop));
+    if (parent == nullptr || !(first->SendMessage(WM_GETDLGCODE) & DLGC_RADIOBUTTON) || chosen(*first))
+        return stop;
+    for (CWnd* item = parent->GetNextDlgGroupItem(first); item != nullptr && item != first;
+         item = parent->GetNextDlgGroupItem(item))
+        if (Usable(item->m_hWnd) && chosen(*item))
+            return item->m_hWnd;
+    return stop;
+}
+
 // The first child button that has BS_DEFPUSHBUTTON.
 HWND TemplateDefaultButton(HWND dialog)
 {
@@ -277,7 +294,7 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
             return FALSE;
         // One order runs through a sheet's buttons and its shown page.
         if (HWND next = NextTabStop(TabOrderOwner(dialog.m_hWnd), msg->hwnd, GetKeyState(VK_SHIFT) < 0))
-            GotoControl(CWnd::FromHandle(next));
+            GotoControl(CWnd::FromHandle(ChosenRadio(next)));
         return TRUE;
     case VK_LEFT:
     case VK_UP:

@@ -452,14 +452,19 @@ TEST(Focus, TabRunsThroughTheShownPageAndTheSheetsButtons)
         }
         QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         order.push_back(IdOf(CWnd::GetFocus()));
+        // Into a group of radio buttons, Tab lands on the chosen one.
+        page.GetDlgItem(IDC_ALWAYS)->SendMessage(BM_CLICK);
+        page.GetDlgItem(IDC_AUTO_SAVE)->SetFocus();
+        QTest::keyClick(CWnd::GetFocus()->GetWidget(), Qt::Key_Tab);
+        order.push_back(IdOf(CWnd::GetFocus()));
         return IDCANCEL;
     };
     sheet.DoModal();
     // Apply is disabled while nothing changed.
-    EXPECT_EQ(
-        order,
-        (std::vector<std::string>{std::to_string(AFX_IDC_TAB_CONTROL), std::to_string(IDOK), std::to_string(IDCANCEL),
-                                  std::to_string(IDC_AUTO_LOAD), std::to_string(IDCANCEL)}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{std::to_string(AFX_IDC_TAB_CONTROL), std::to_string(IDOK),
+                                        std::to_string(IDCANCEL), std::to_string(IDC_AUTO_LOAD),
+                                        std::to_string(IDCANCEL), std::to_string(IDC_ALWAYS)}));
 }
 
 TEST(Focus, ArrowsOnTheSheetsTabsTurnThePages)
