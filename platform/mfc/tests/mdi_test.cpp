@@ -810,11 +810,12 @@ TEST_F(Mdi, AFrameThatCannotBeMadeIsGoneOnce)
         bool withoutMainFrame;
     };
     const Case cases[] = {
-        {"a child frame whose view cannot be made", RUNTIME_CLASS(CCountedChild), RUNTIME_CLASS(CRefusingView)},
+        {"a child frame whose view cannot be made", RUNTIME_CLASS(CCountedChild), RUNTIME_CLASS(CRefusingView), false,
+         false},
         {"a child frame without a main frame to go in", RUNTIME_CLASS(CCountedChild), RUNTIME_CLASS(COrdersView), false,
          true},
-        {"a frame whose view cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(CRefusingView)},
-        {"a frame whose window cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(COrdersView), true},
+        {"a frame whose view cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(CRefusingView), false, false},
+        {"a frame whose window cannot be made", RUNTIME_CLASS(CCountedFrame), RUNTIME_CLASS(COrdersView), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
