@@ -4,10 +4,13 @@
 #include <matrel/matrel.h>
 #include <matrel/oledbparam.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/model/range.h>
+#include <gridkit/view/combobox.h>
+#include <gridkit/view/paint.h>
 #include <gridkit/view/tabwnd.h>
 #include <mfc/exceptions.h>
 #include <mfc/keyboard.h>
@@ -63,6 +66,24 @@ std::vector<CString> LookupTexts(CEnumRowset& lookup)
         e->Delete();
     }
     return texts;
+}
+
+// The width an operation column needs for the longest of the operations.
+int OperationWidth(CFilterGridWnd& page, const CGXStyle& operations)
+{
+    const CGXStyle shown = page.LookupStyleRowCol(1, kOpCol);
+    CClientDC dc(&page);
+    CFont* old = dc.SelectObject(GXGetStyleFont(shown, 100));
+    int widest = 0;
+    for (const CString& text : CGXComboBox::Choices(operations))
+        widest = std::max<int>(widest, dc.GetTextExtent(text).cx);
+    dc.SelectObject(old);
+    // The cell face keeps two pixels a side, the list's button is 16 wide
+    // and the column's grid line takes its last pixel.
+    constexpr int kFaceMargins = 2 * 2;
+    constexpr int kButton = 16;
+    constexpr int kGridLine = 1;
+    return widest + kFaceMargins + kButton + kGridLine;
 }
 
 bool IsNumericType(WORD type)
@@ -391,11 +412,18 @@ void CFilterDlg::AddFilterPage()
     const int width =
         client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXEDGE) - added->GetColWidth(0);
     const int unit = width > 0 ? width / 5 : 0;
-    if (unit > 0) {
-        added->SetColWidth(kFieldCol, kFieldCol, 2 * unit);
-        added->SetColWidth(kOpCol, kOpCol, unit);
-        added->SetColWidth(kValueCol, kValueCol, 2 * unit);
-    }
+    if (unit <= 0)
+        return;
+    // A fifth of the page cuts the longer operations in some fonts and
+    // languages ("Doesn't begin with", "Ne tartalmazza"): the operation
+    // column then takes what its longest text needs beside the list's
+    // button, up to a third of the page, and Field and Value share the rest
+    // alike.
+    const int operation = std::min(std::max(unit, OperationWidth(*added, m_styleOpText)), width / 3);
+    const int side = (width - operation) / 2;
+    added->SetColWidth(kFieldCol, kFieldCol, side);
+    added->SetColWidth(kOpCol, kOpCol, operation);
+    added->SetColWidth(kValueCol, kValueCol, side);
 }
 
 BOOL CFilterDlg::IsLastPage(CFilterGridWnd* page)

@@ -21,6 +21,7 @@
 #include <gridkit/view/paint.h>
 #include <gridkit/view/tabwnd.h>
 #include <gtest/gtest.h>
+#include <matrel/compareops.h>
 #include <matrel/filterdlg.h>
 #include <matrel/oledbparam.h>
 #include <mfc/controls.h>
@@ -404,33 +405,54 @@ TEST_F(FilterDialog, TwoPagesAsTheUserSeesThem)
 }
 
 // The dialog keeps its template's proportions in the font it shows: the
-// operation column holds the text operators beside the list's button,
+// operation column holds every operation a text field offers beside the
+// list's button, in either language, Field and Value share the rest alike,
 // and the four buttons share the row below the pages alike.
 TEST_F(FilterDialog, TheOperationsFitTheirColumnAndTheButtonsShareTheirRow)
 {
-    CFilterArray filter = BuildFilter({{true, kFirmName, 5, "First"}});
-    Run(firms_, filter, [](CFilterDlg& d) {
-        EXPECT_TRUE(vogtesting::gui::ProcessUntil([&d] { return d.GetPage(0)->IsWindowVisible(); }));
-        EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, "filterdlg_sizes").empty());
-        CFilterGridWnd& page = *d.GetPage(0);
-        CClientDC dc(&page);
-        CFont* old = dc.SelectObject(GXGetStyleFont(page.LookupStyleRowCol(1, 2), 100));
-        // The cell's text keeps two pixels a side, the button 16.
-        const int room = page.GetColWidth(2) - 16 - 2 * 2;
-        for (const char* text : {"Begins with", "Contains", ">=", "<>"})
-            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text;
-        dc.SelectObject(old);
-        std::vector<int> widths;
-        for (int id : {IDOK, IDCANCEL, IDC_FILTER_APPLY, IDC_FILTER_CLEAR}) {
-            CRect r;
-            d.GetDlgItem(id)->GetWindowRect(&r);
-            widths.push_back(r.Width());
-        }
-        const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
-        EXPECT_LE(*widest - *narrowest, 4)
-            << "OK, Cancel, Apply, Clear: " << widths[0] << " " << widths[1] << " " << widths[2] << " " << widths[3];
-        return IDCANCEL;
-    });
+    struct Case {
+        LANGID language;
+        const char* shot;
+    };
+    for (const Case c : {Case{LANG_ENGLISH_US, "filterdlg_sizes"}, Case{LANG_HUNGARIAN_HU, "filterdlg_sizes_hu"}}) {
+        SCOPED_TRACE(c.shot);
+        matrel_test::UseLanguage(c.language);
+        // A text field, its list of operations open over the longest one.
+        CFilterArray filter = BuildFilter({{true, kFirmName, 9, "First"}});
+        Run(firms_, filter, [&c](CFilterDlg& d) {
+            EXPECT_TRUE(vogtesting::gui::ProcessUntil([&d] { return d.GetPage(0)->IsWindowVisible(); }));
+            EXPECT_FALSE(vogtesting::gui::WriteScreenshot(d, c.shot).empty());
+            CFilterGridWnd& page = *d.GetPage(0);
+            CClientDC dc(&page);
+            CFont* old = dc.SelectObject(GXGetStyleFont(page.LookupStyleRowCol(1, 2), 100));
+            // The cell's text keeps two pixels a side, the button 16, the
+            // grid line one.
+            const int room = page.GetColWidth(2) - 1 - 16 - 2 * 2;
+            const std::string operations = Choices(page, 1, 2);
+            EXPECT_NE(operations.find(d.m_pCompareOps->GetOpText(DBCOMPAREOPS_NOTBEGINSWITH).GetString()),
+                      std::string::npos);
+            for (size_t start = 0; start < operations.size();) {
+                const size_t end = std::min(operations.find('\n', start), operations.size());
+                const std::string text = operations.substr(start, end - start);
+                EXPECT_LE(dc.GetTextExtent(text.c_str()).cx, room) << text;
+                start = end + 1;
+            }
+            dc.SelectObject(old);
+            EXPECT_EQ(page.GetColWidth(1), page.GetColWidth(3));
+            EXPECT_GE(page.GetColWidth(1), page.GetColWidth(2));
+            std::vector<int> widths;
+            for (int id : {IDOK, IDCANCEL, IDC_FILTER_APPLY, IDC_FILTER_CLEAR}) {
+                CRect r;
+                d.GetDlgItem(id)->GetWindowRect(&r);
+                widths.push_back(r.Width());
+            }
+            const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+            EXPECT_LE(*widest - *narrowest, 4) << "OK, Cancel, Apply, Clear: " << widths[0] << " " << widths[1] << " "
+                                               << widths[2] << " " << widths[3];
+            return IDCANCEL;
+        });
+    }
+    matrel_test::UseLanguage(LANG_ENGLISH_US);
 }
 
 // An object that is no OLE DB grid, with three columns.
