@@ -80,6 +80,11 @@ BOOL COLEMatrel::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModif
     CGXStyle own;
     const BOOL result = CGXBrowserGrid::GetStyleRowCol(row, col, own, gxCopy, type);
     own.ChangeStyle(*flash, gxOverride);
+    // The flash's text colour marks the row that just changed, negative
+    // numbers included: while it lasts it stands for the grid's negative
+    // colour too, which comes back when the row stops flashing.
+    if (flash->GetIncludeTextColor())
+        own.SetUserAttribute(GX_IDS_UA_NEGATIVECOLOR, static_cast<LONG>(flash->GetTextColor()));
     style.ChangeStyle(own, mode);
     return result;
 }

@@ -10,6 +10,7 @@
 // row changes; the title's row count; hidden cells stay blank.
 #include "host_grid.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <gridkit/model/gxdefs.h>
 #include <gridkit/view/gxinit.h>
@@ -18,6 +19,7 @@
 #include <matrel/flashrow.h>
 #include <matrel/matrel.h>
 #include <matrel/oledbparam.h>
+#include <matrel/resource.h>
 #include <matrel/sharedgrid.h>
 #include <mfc/app.h>
 #include <mfc/doc.h>
@@ -60,6 +62,14 @@ public:
         HostGridWnd::OnRedrawRequested(flags);
     }
 
+    // A balance column of the test's own, negative in every row.
+    void GetUnboundStyle(short field, ROWCOL row, CGXStyle& style) override
+    {
+        if (field != balanceField)
+            return HostGridWnd::GetUnboundStyle(field, row, style);
+        style.SetValue("-1250.5").SetValueType(GX_VT_NUMERIC);
+    }
+
     const CGXStyle& FlashStyle() const { return m_flashStyle; }
     void SetFollowNewRows(BOOL follow) { m_bFollowNewRows = follow; }
     void ShowRowCount() { m_bShowRowCount = TRUE; }
@@ -69,6 +79,7 @@ public:
     std::vector<CGXDirtyRegion> redraws;
     std::vector<WPARAM> timers;
     std::vector<ROWCOL> notified;
+    int balanceField = -1;
 };
 
 // The firm's accounts: groups G5, ids L01 to L24; one account of another
@@ -498,3 +509,37 @@ TEST_F(LiveRows, AFlashingRowDrawsItsFieldStylesOverItsRowStyle)
     EXPECT_EQ(header.GetInterior(), grid_.FlashStyle().GetInterior());
     flash->m_FieldStyles.RemoveAll();
 }
+
+namespace {
+
+// A negative number in a row that just changed shows in the flash's text
+// colour, as the rest of the row does, and in the negative colour again
+// once the row stops flashing.
+TEST_F(LiveRows, ANegativeNumberTakesTheFlashColourWhileItsRowFlashes)
+{
+    grid_.balanceField = grid_.InsertUnboundField(1, "Balance");
+    const ROWCOL col = grid_.GetColFromField(static_cast<short>(grid_.balanceField));
+    const ROWCOL row = RowOf("L03");
+    ASSERT_TRUE(Settled());
+    const COLORREF negative = CSharedGrid::GetColor(IDS_COLOR_NEGATIVE);
+    const COLORREF flashText = grid_.FlashStyle().GetTextColor();
+    ASSERT_NE(negative, flashText);
+    const auto pixels = [&](COLORREF color) {
+        const QImage shown = qobject_cast<QAbstractScrollArea*>(grid_.GetWidget())->viewport()->grab().toImage();
+        return vogtesting::gui::PixelsNear(shown, grid_.CalcRectFromRowCol(row, col), color);
+    };
+    ASSERT_GT(pixels(negative), 0) << "a plain row shows its negative number in the negative colour";
+
+    Put("L03", "LIVE", "G5");
+    ASSERT_TRUE(Until([&] { return Flashing(row) != nullptr; }));
+    ASSERT_TRUE(ProcessUntil([&] { return grid_.GetDirtyRegion().IsEmpty(); }));
+    vogtesting::gui::WriteScreenshot(*frame_, "matrel_live_rows_negative_flashing");
+    EXPECT_EQ(pixels(negative), 0) << "the flash wins while it lasts";
+    EXPECT_GT(pixels(flashText), 0);
+
+    clock_->Set(Flashing(row)->m_ullExpiry);
+    ASSERT_TRUE(ProcessUntil([&] { return Flashing(row) == nullptr && grid_.GetDirtyRegion().IsEmpty(); }));
+    EXPECT_GT(pixels(negative), 0) << "the negative colour comes back";
+}
+
+} // namespace
