@@ -274,7 +274,8 @@ CNullChapter::~CNullChapter() { table_.Detach(this); }
 void CNullChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues*)
 {
     owner_.OnRowNotify(bookmark, kind, DBEVENTPHASE_ABOUTTODO);
-    remembered_ = GetPosition(bookmark);
+    // Only a row that goes moves the fetch position by the place it had.
+    remembered_ = kind == RowChange::Delete ? GetPosition(bookmark) : -1;
 }
 
 void CNullChapter::OnRowChanged(ULONG bookmark, RowChange kind)
