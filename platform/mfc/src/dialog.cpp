@@ -8,6 +8,7 @@
 #include <vector>
 #include <mfc/app.h>
 #include <mfc/dialog.h>
+#include <mfc/doc.h>
 #include <mfc/keyboard.h>
 #include <mfc/occ.h>
 #include <mfc/services.h>
@@ -93,27 +94,107 @@ HWND ChildHolding(HWND dialog, HWND window)
     return window;
 }
 
-// The control whose text marks the letter: from the one after the focus
-// round to the focus itself, so that a letter two controls share moves
-// between them; hidden and disabled ones are passed over.
-HWND FindMnemonic(HWND dialog, HWND current, QChar typed)
+// A window of the dialog class: a dialog or a property sheet.
+bool IsDialogWindow(HWND window)
 {
-    HWND first = ::GetWindow(dialog, GW_CHILD);
-    if (first == nullptr || typed.isNull())
-        return nullptr;
-    HWND child = current ? ::GetWindow(current, GW_HWNDNEXT) : first;
-    for (bool wrapped = current == nullptr;; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (child == nullptr) {
-            if (wrapped)
-                return nullptr;
-            wrapped = true;
-            child = first;
-        }
-        if (Usable(child) && MnemonicOfControl(child) == typed)
-            return child;
-        if (child == current)
-            return nullptr;
+    char kind[16] = {};
+    ::GetClassNameA(window, kind, sizeof kind);
+    return qstricmp(kind, AFX_DIALOG_CLASS) == 0;
+}
+
+// A window whose keys the dialog manager's keyboard interface sees: a
+// dialog, a property sheet or a form view.
+bool IsKeyboardHost(HWND window)
+{
+    if (IsDialogWindow(window))
+        return true;
+    CWnd* wnd = CWnd::FromHandlePermanent(window);
+    return wnd != nullptr && wnd->IsKindOf(RUNTIME_CLASS(CFormView));
+}
+
+DWORD ExStyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongA(window, GWL_EXSTYLE)); }
+
+// A child whose controls belong to the tab order of the window it lies in,
+// not a control itself: a dialog that is a control (a sheet's page), or a
+// window with WS_EX_CONTROLPARENT (a sheet embedded in a form), inside a
+// dialog, a form or another such window.
+bool IsControlParent(HWND window)
+{
+    if (!(StyleOf(window) & WS_CHILD))
+        return false;
+    HWND parent = ::GetParent(window);
+    if (parent == nullptr || !(IsKeyboardHost(parent) || (ExStyleOf(parent) & WS_EX_CONTROLPARENT)))
+        return false;
+    return (ExStyleOf(window) & WS_EX_CONTROLPARENT) || ((StyleOf(window) & DS_CONTROL) && IsDialogWindow(window));
+}
+
+// The window whose tab order holds a dialog's controls: the outermost of
+// those it is a control of.
+HWND TabOrderOwner(HWND dialog)
+{
+    while (IsControlParent(dialog))
+        dialog = ::GetParent(dialog);
+    return dialog;
+}
+
+// A window's controls in z-order, those of a shown child that is a control
+// parent in its place.
+void CollectControls(HWND dialog, std::vector<HWND>& controls)
+{
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (!IsControlParent(child))
+            controls.push_back(child);
+        else if (Usable(child))
+            CollectControls(child, controls);
+}
+
+// Where in the order the control that holds the window is; npos for none.
+size_t HolderIndex(const std::vector<HWND>& controls, HWND window)
+{
+    auto holder = std::find_if(controls.begin(), controls.end(),
+                               [window](HWND control) { return control == window || ::IsChild(control, window); });
+    return holder != controls.end() ? static_cast<size_t>(holder - controls.begin()) : std::string::npos;
+}
+
+// The tab stop after (or before) the control that holds the focus, round
+// the order to that control itself; the first (or last) one when no
+// control holds the focus.
+HWND NextTabStop(HWND dialog, HWND focus, bool back)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    const size_t n = controls.size();
+    size_t at = HolderIndex(controls, focus);
+    if (at == std::string::npos)
+        at = back ? 0 : n - 1;
+    for (size_t step = 1; step <= n; ++step) {
+        HWND control = controls[back ? (at + n - step % n) % n : (at + step) % n];
+        if ((StyleOf(control) & WS_TABSTOP) && Usable(control))
+            return control;
     }
+    return nullptr;
+}
+
+// The control whose text marks the letter, anywhere in the tab order the
+// dialog belongs to: from the one after the focus round to the focus
+// itself, so that a letter two controls share moves between them; hidden
+// and disabled ones are passed over.
+HWND FindMnemonic(HWND dialog, HWND focus, QChar typed)
+{
+    if (typed.isNull())
+        return nullptr;
+    std::vector<HWND> controls;
+    CollectControls(TabOrderOwner(dialog), controls);
+    const size_t n = controls.size();
+    size_t at = HolderIndex(controls, focus);
+    if (at == std::string::npos)
+        at = n - 1;
+    for (size_t step = 1; step <= n; ++step) {
+        HWND control = controls[(at + step) % n];
+        if (Usable(control) && MnemonicOfControl(control) == typed)
+            return control;
+    }
+    return nullptr;
 }
 
 // What a control's mnemonic does: a label names the control after it and
@@ -133,9 +214,9 @@ void PressMnemonic(CWnd& dialog, HWND target)
     auto code = static_cast<UINT>(::SendMessageA(target, WM_GETDLGCODE, 0, 0));
     CWnd* control = CWnd::FromHandle(target);
     if (code & DLGC_STATIC) {
-        CWnd* next = dialog.GetNextDlgTabItem(control);
-        if (next != nullptr && next != control)
-            GotoControl(next);
+        HWND next = NextTabStop(TabOrderOwner(dialog.m_hWnd), target, false);
+        if (next != nullptr && next != target)
+            GotoControl(CWnd::FromHandle(next));
     } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
         control->SendMessage(BM_CLICK);
     } else {
@@ -143,60 +224,6 @@ void PressMnemonic(CWnd& dialog, HWND target)
         if (::IsWindow(target))
             control->SendMessage(BM_CLICK);
     }
-}
-
-// A window of the dialog class: a dialog or a property sheet, whose keys
-// the dialog manager's keyboard interface sees.
-bool IsDialogWindow(HWND window)
-{
-    char kind[16] = {};
-    ::GetClassNameA(window, kind, sizeof kind);
-    return qstricmp(kind, AFX_DIALOG_CLASS) == 0;
-}
-
-// A dialog that is a control of another, as a sheet's page is.
-bool IsPartDialog(HWND window)
-{
-    return (StyleOf(window) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL) && IsDialogWindow(window);
-}
-
-// The dialog whose tab order holds a dialog's controls: the outermost of
-// those it is a control of.
-HWND TabOrderOwner(HWND dialog)
-{
-    while (IsPartDialog(dialog) && ::GetParent(dialog) != nullptr && IsDialogWindow(::GetParent(dialog)))
-        dialog = ::GetParent(dialog);
-    return dialog;
-}
-
-// A dialog's controls in z-order, those of a shown dialog that is a control
-// of it in its place.
-void CollectControls(HWND dialog, std::vector<HWND>& controls)
-{
-    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (!IsPartDialog(child))
-            controls.push_back(child);
-        else if (Usable(child))
-            CollectControls(child, controls);
-}
-
-// The tab stop after (or before) the control that holds the focus, round
-// the order to that control itself; the first (or last) one when no
-// control holds the focus.
-HWND NextTabStop(HWND dialog, HWND focus, bool back)
-{
-    std::vector<HWND> controls;
-    CollectControls(dialog, controls);
-    const size_t n = controls.size();
-    auto holder = std::find_if(controls.begin(), controls.end(),
-                               [focus](HWND control) { return control == focus || ::IsChild(control, focus); });
-    size_t at = holder != controls.end() ? static_cast<size_t>(holder - controls.begin()) : back ? 0 : n - 1;
-    for (size_t step = 1; step <= n; ++step) {
-        HWND control = controls[back ? (at + n - step % n) % n : (at + step) % n];
-        if ((StyleOf(control) & WS_TABSTOP) && Usable(control))
-            return control;
-    }
-    return nullptr;
 }
 
 // Tab into a group of radio buttons lands on the chosen one.
@@ -235,10 +262,10 @@ namespace afx {
 bool DialogTakesMnemonic(HWND window, int ch)
 {
     QChar typed = TypedLetter(static_cast<WPARAM>(ch));
-    // The dialogs that see the key: the window's own and those it lies in,
-    // up to its top-level window.
+    // The dialogs and forms that see the key: the window's own and those it
+    // lies in, up to its top-level window.
     for (HWND up = window; up != nullptr; up = (StyleOf(up) & WS_CHILD) ? ::GetParent(up) : nullptr)
-        if (IsDialogWindow(up) && FindMnemonic(up, ChildHolding(up, window), typed) != nullptr)
+        if (IsKeyboardHost(up) && FindMnemonic(up, window, typed) != nullptr)
             return true;
     return false;
 }
@@ -257,7 +284,7 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
         // alone only where the focus takes no characters.
         if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
             return FALSE;
-        HWND target = FindMnemonic(dialog.m_hWnd, control, TypedLetter(msg->wParam));
+        HWND target = FindMnemonic(dialog.m_hWnd, msg->hwnd, TypedLetter(msg->wParam));
         if (target == nullptr)
             return FALSE;
         PressMnemonic(dialog, target);
@@ -266,10 +293,10 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
     if (code & DLGC_WANTALLKEYS)
         return FALSE;
     CWnd* current = control ? CWnd::FromHandle(control) : nullptr;
-    // A dialog that is a control of another (a sheet's page) leaves Enter
-    // and Escape to the one it lies in, whose OK and Cancel they press.
-    const bool part = (StyleOf(dialog.m_hWnd) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL);
-    if (part && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+    // A dialog that is a control of another (a sheet's page, a sheet in a
+    // form) leaves Enter and Escape to the one it lies in, whose OK and
+    // Cancel they press.
+    if (IsControlParent(dialog.m_hWnd) && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
         return FALSE;
     switch (msg->wParam) {
     case VK_ESCAPE:
@@ -280,6 +307,12 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
         // Enter presses the push button that has the focus, else the default
         // one, else IDOK even without a button of that id; never a disabled one.
         bool focusedButton = control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        if (focusedButton && control != msg->hwnd) {
+            // A button of a page or sheet in the form: it tells its own dialog.
+            if (!(StyleOf(msg->hwnd) & WS_DISABLED))
+                ::SendMessageA(msg->hwnd, BM_CLICK, 0, 0);
+            return TRUE;
+        }
         auto defId = static_cast<DWORD>(dialog.SendMessage(DM_GETDEFID));
         UINT id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
         if (focusedButton)
@@ -290,7 +323,8 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
         return TRUE;
     }
     case VK_TAB:
-        if (code & DLGC_WANTTAB)
+        // Ctrl+Tab is a sheet's, which turns its pages.
+        if ((code & DLGC_WANTTAB) || GetKeyState(VK_CONTROL) < 0)
             return FALSE;
         // One order runs through a sheet's buttons and its shown page.
         if (HWND next = NextTabStop(TabOrderOwner(dialog.m_hWnd), msg->hwnd, GetKeyState(VK_SHIFT) < 0))
@@ -317,6 +351,32 @@ BOOL DialogKeyboard(CWnd& dialog, MSG* msg)
     }
     default: return FALSE;
     }
+}
+
+LRESULT DefaultButtonMessage(HWND window, UINT& defId, UINT message, WPARAM wParam)
+{
+    if (message == DM_GETDEFID) {
+        // Until the program sets one, the template's default push button.
+        UINT id = defId;
+        if (id == 0)
+            if (HWND button = TemplateDefaultButton(window))
+                id = static_cast<UINT>(::GetDlgCtrlID(button));
+        return id ? MAKELONG(id, DC_HASDEFID) : 0;
+    }
+    // The old default button loses its look, the new one takes it.
+    UINT id = static_cast<UINT>(wParam);
+    HWND before = ::GetDlgItem(window, static_cast<int>(LOWORD(DefaultButtonMessage(window, defId, DM_GETDEFID, 0))));
+    HWND after = ::GetDlgItem(window, static_cast<int>(id));
+    defId = id;
+    auto restyle = [](HWND button, DWORD type) {
+        if (button != nullptr &&
+            (::SendMessageA(button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            ::SendMessageA(button, BM_SETSTYLE, (StyleOf(button) & ~BS_TYPEMASK) | type, TRUE);
+    };
+    if (before != after)
+        restyle(before, BS_PUSHBUTTON);
+    restyle(after, BS_DEFPUSHBUTTON);
+    return TRUE;
 }
 
 QWidget* CreateModalWidget(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
@@ -485,29 +545,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return 0;
     }
-    if (message == DM_GETDEFID) {
-        // Until the program sets one, the template's default push button.
-        UINT id = m_nDefId;
-        if (id == 0)
-            if (HWND button = TemplateDefaultButton(m_hWnd))
-                id = static_cast<UINT>(::GetDlgCtrlID(button));
-        return id ? MAKELONG(id, DC_HASDEFID) : 0;
-    }
-    if (message == DM_SETDEFID) {
-        // The old default button loses its look, the new one takes it.
-        UINT id = static_cast<UINT>(wParam);
-        HWND before = ::GetDlgItem(m_hWnd, static_cast<int>(LOWORD(GetDefID())));
-        HWND after = ::GetDlgItem(m_hWnd, static_cast<int>(id));
-        m_nDefId = id;
-        auto restyle = [](HWND button, DWORD type) {
-            if (button != nullptr &&
-                (::SendMessageA(button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
-                ::SendMessageA(button, BM_SETSTYLE, (StyleOf(button) & ~BS_TYPEMASK) | type, TRUE);
-        };
-        if (before != after)
-            restyle(before, BS_PUSHBUTTON);
-        restyle(after, BS_DEFPUSHBUTTON);
-        return TRUE;
-    }
+    if (message == DM_GETDEFID || message == DM_SETDEFID)
+        return afx::DefaultButtonMessage(m_hWnd, m_nDefId, message, wParam);
     return CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -1,3 +1,4 @@
+#include "dialog_keys.h"
 #include "dialog_layout.h"
 #include "window_table.h"
 
@@ -319,6 +320,24 @@ void CFormView::OnInitialUpdate()
 {
     UpdateData(FALSE);
     CScrollView::OnInitialUpdate();
+}
+
+BOOL CFormView::PreTranslateMessage(MSG* msg)
+{
+    if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
+        return FALSE;
+    // The dialog keys would take the keys of the frames' accelerators.
+    for (CFrameWnd* frame = GetParentFrame(); frame != nullptr; frame = frame->GetParentFrame())
+        if (frame->PreTranslateMessage(msg))
+            return TRUE;
+    return afx::DialogKeyboard(*this, msg);
+}
+
+LRESULT CFormView::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == DM_GETDEFID || message == DM_SETDEFID)
+        return afx::DefaultButtonMessage(m_hWnd, m_nDefId, message, wParam);
+    return CScrollView::DefWindowProc(message, wParam, lParam);
 }
 
 // --- Templates ---------------------------------------------------------------------

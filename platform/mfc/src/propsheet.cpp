@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <mfc/app.h>
+#include <mfc/keyboard.h>
 #include <mfc/propsheet.h>
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
@@ -300,6 +301,9 @@ BOOL CPropertySheet::SetActivePage(int index)
         }
         return FALSE;
     }
+    // The page left is hidden, out of the tab order and the mnemonics.
+    if (CPropertyPage* left = GetPage(previous); left && left->m_hWnd && previous != m_active)
+        left->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -406,9 +410,43 @@ void CPropertySheet::OnCancel()
 
 void CPropertySheet::OnApplyNow() { Apply(); }
 
+BOOL CPropertySheet::TurnPage(bool back)
+{
+    const int count = GetPageCount();
+    if (count < 2 || m_active < 0)
+        return FALSE;
+    CPropertyPage* old = GetActivePage();
+    CWnd* focused = CWnd::GetFocus();
+    HWND focus = focused ? focused->m_hWnd : nullptr;
+    const bool inOldPage = old->m_hWnd && (focus == old->m_hWnd || ::IsChild(old->m_hWnd, focus));
+    if (!SetActivePage((m_active + (back ? count - 1 : 1)) % count))
+        return FALSE;
+    // The focus was on the page that went: it goes on to the new one.
+    if (inOldPage)
+        if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd)
+            if (CWnd* first = page->GetNextDlgTabItem(nullptr))
+                page->GotoDlgCtrl(first);
+    return TRUE;
+}
+
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
 {
-    if (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))
-        return afx::DialogKeyboard(*this, msg);
-    return FALSE;
+    const bool inSheet = msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd);
+    // Ctrl+Tab and Ctrl+Page Down turn to the next page, with Shift or Page
+    // Up to the one before, from the sheet or from the window a child sheet
+    // lies in, which hands the keys on.
+    HWND holder = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : nullptr;
+    const bool reached = inSheet || (holder && (msg->hwnd == holder || ::IsChild(holder, msg->hwnd)));
+    if (reached && msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
+        (msg->wParam == VK_TAB || msg->wParam == VK_NEXT || msg->wParam == VK_PRIOR) && GetKeyState(VK_MENU) >= 0) {
+        TurnPage(msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0));
+        return TRUE;
+    }
+    if (!inSheet)
+        return FALSE;
+    // A sheet that is a child of a window is never ended by Enter or
+    // Escape: they are the keys of the window it lies in.
+    if (holder && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return FALSE;
+    return afx::DialogKeyboard(*this, msg);
 }

@@ -165,10 +165,19 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
     int OnCreate(LPCREATESTRUCT cs);
+    // The form's keys are a dialog's (Tab through its controls and those
+    // of the pages in it, the mnemonics, Enter for its default button,
+    // Escape), after the accelerators of the frames it lies in.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // DM_GETDEFID and DM_SETDEFID, as a dialog answers them.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 protected:
     UINT m_lpszTemplateName;
+
+private:
+    UINT m_nDefId = 0;
 };
 
 class MFC_API CDocTemplate : public CCmdTarget {

@@ -91,7 +91,8 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The sheet's keys are a dialog's: Enter and Escape that a page leaves
-    // press OK and Cancel, Alt with a letter its buttons.
+    // press OK and Cancel, Alt with a letter its buttons; Ctrl+Tab and
+    // Ctrl+Page Down (Ctrl+Shift+Tab, Ctrl+Page Up) turn the pages.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     void OnOK();
@@ -102,6 +103,9 @@ public:
 private:
     BOOL MakeWindow(CWnd* parent, DWORD style);
     BOOL ShowPage(int index);
+    // To the next page (or the one before), round; FALSE when there is
+    // none or the shown page refuses to be left.
+    BOOL TurnPage(bool back);
     CString m_strCaption;
     CWnd* m_pParentWnd;
     UINT m_nStartPage;
