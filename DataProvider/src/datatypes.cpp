@@ -353,19 +353,15 @@ std::string Folded(const char* s, bool fold)
     return out;
 }
 
+// The host's null text is a single blank.
+bool IsBlank(const char* text) { return text[0] == ' ' && text[1] == '\0'; }
+
 class CAsnOctsType : public CDataType {
 public:
     DBTYPE GetDBType() const override { return DBTYPE_STR; }
     DBLENGTH GetColumnSize() const override { return 255; }
     DBCOLUMNFLAGS GetColumnFlags() const override { return 0; }
-    bool IsNull(const AsnType* v) const override
-    {
-        if (!v)
-            return true;
-        // The host's null text is a single blank.
-        const char* text = TextOf(v);
-        return text[0] == ' ' && text[1] == '\0';
-    }
+    bool IsNull(const AsnType* v) const override { return !v || IsBlank(TextOf(v)); }
     bool Match(const AsnType* value, const AsnType* operand, DBCOMPAREOP op) const override
     {
         const bool fold = (op & DBCOMPAREOPS_CASEINSENSITIVE) != 0;
@@ -393,6 +389,18 @@ public:
         return v;
     }
     int Compare(const AsnType& a, const AsnType& b) const override { return CompareBytes(TextOf(&a), TextOf(&b)); }
+    // A key search compares texts at every step: each text is read once, for
+    // its null test and the comparison both.
+    int CompareForSort(const AsnType* a, const AsnType* b) const override
+    {
+        const char* ta = TextOf(a);
+        const char* tb = TextOf(b);
+        const bool an = !a || IsBlank(ta);
+        const bool bn = !b || IsBlank(tb);
+        if (an || bn)
+            return an == bn ? 0 : (an ? -1 : 1);
+        return CompareBytes(ta, tb);
+    }
     bool SortHash(const AsnType* v, size_t& hash) const override
     {
         hash = IsNull(v) ? kNullHash : std::hash<std::string_view>()(TextOf(v));

@@ -24,7 +24,7 @@ public:
     virtual bool IsNull(const AsnType* value) const { return value == nullptr; }
     virtual bool Match(const AsnType* value, const AsnType* operand, DBCOMPAREOP op) const;
     // Nulls first.
-    int CompareForSort(const AsnType* a, const AsnType* b) const;
+    virtual int CompareForSort(const AsnType* a, const AsnType* b) const;
     // Writes the exchange form (GetDataType, GetDataSize) into buffer.
     virtual void ToData(const AsnType& value, void* buffer) const = 0;
     // A new value from the parameter form (GetParamType, GetParamSize).
