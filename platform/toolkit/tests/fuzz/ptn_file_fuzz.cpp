@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
-    std::fwrite(data, 1, size, file);
+    // An empty input may come without a buffer, which fwrite must not get.
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
     std::fclose(file);
     SECPTNStrategyFile strategy(path.c_str());
     SECPersistentTreeNode node("Tree");
