@@ -134,9 +134,16 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
-bool IsKeyEvent(QEvent::Type type)
+bool IsKeyOrFocusEvent(QEvent::Type type)
 {
-    return type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return true;
+    default: return false;
+    }
 }
 
 // While a window holds the capture every mouse message is its own, in its
@@ -300,11 +307,12 @@ private:
         if (event->type() == QEvent::Leave && record->widget.data() == watched)
             afx::MouseLeft(hwnd);
         // A scrolling control's viewport takes its input, nothing else; the
-        // keys of a control whose focus Qt keeps in a widget of its own (the
-        // bar of a tab control) are the control's.
+        // keys and the focus of a control whose focus Qt keeps in a widget of
+        // its own (the bar of a tab control, a picker's field) are the
+        // control's.
         if (record->widget.data() != watched &&
             (watched != ClientWidget(record->widget.data()) || !IsInputEvent(event->type())) &&
-            (watched != record->widget->focusProxy() || !IsKeyEvent(event->type())))
+            (watched != record->widget->focusProxy() || !IsKeyOrFocusEvent(event->type())))
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -49,6 +49,11 @@ QWidget* CreateDatePicker(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
                                                                                              : "yyyy.MM.dd");
     edit->setCalendarPopup(!(cs.style & DTS_UPDOWN));
     layout->addWidget(edit, 1);
+    // Qt's focus is in the field, whose keys are the picker window's; the
+    // box is clicked, never focused away from the field.
+    box->setFocusProxy(edit);
+    if (none)
+        none->setFocusPolicy(Qt::NoFocus);
     auto changed = [hwnd] {
         NMHDR header{};
         header.code = DTN_DATETIMECHANGE;

@@ -1,5 +1,7 @@
 // Focus as Windows tells it, and the dialog's keyboard navigation asking
 // each control which keys it keeps.
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -340,6 +342,32 @@ TEST(Focus, ALetterTypedInAListATreeOrAPickerIsNoMnemonic)
     CString typed;
     dlg.GetDlgItemText(IDC_RICH, typed);
     EXPECT_STREQ(typed, "n") << "the rich edit types it";
+    dlg.DestroyWindow();
+}
+
+TEST(Focus, ThePickersKeysAreItsWindowsWhereverQtKeepsItsFocus)
+{
+    CClicksDlg dlg(IDD_ITEM_CONTROLS);
+    ASSERT_TRUE(dlg.Create(IDD_ITEM_CONTROLS, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(dlg.GetWidget());
+    CWnd* picker = dlg.GetDlgItem(IDC_DATE);
+    auto* edit = picker->GetWidget()->findChild<QDateTimeEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QDate shown = edit->date();
+    // The focus the program gives it takes the keys typed.
+    picker->SetFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_NE(edit->date(), shown) << "Up steps the date";
+    // A click into its field moves the window's focus too, and Tab there is
+    // the dialog's.
+    dlg.GetDlgItem(IDC_NAME)->SetFocus();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_DATE)) << "a click";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_HOST)) << "Tab from the field";
     dlg.DestroyWindow();
 }
 

@@ -1,6 +1,5 @@
 #include "editor.h"
 
-#include <QDateTimeEdit>
 #include <com/variant.h>
 #include <gridkit/model/formatting.h>
 #include <gridkit/model/gridcore.h>
@@ -103,16 +102,29 @@ void CGXDateTimeCtrl::Draw(CDC* dc, CRect rect, ROWCOL row, ROWCOL col, const CG
     GXDrawCellFace(*dc, rect, style, text, Grid()->GetZoom(), right ? GX_DRAWTEXT_RIGHT : GX_DRAWTEXT_PLAIN);
 }
 
+namespace {
+
+// The picker's field steps its date with the arrows up and down and the
+// page keys, which would leave the cell in any other editor; the grid has
+// the other keys first (Enter, Escape, Tab end the edit).
+class PickerEditor : public gxview::EditorWnd<CDateTimeCtrl> {
+public:
+    using EditorWnd::EditorWnd;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT))
+            return CDateTimeCtrl::WindowProc(message, wParam, lParam);
+        return EditorWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
 std::unique_ptr<CWnd> CGXDateTimeCtrl::CreateEditor(CWnd& parent, UINT id)
 {
-    auto picker = std::make_unique<gxview::EditorWnd<CDateTimeCtrl>>(*Grid());
+    auto picker = std::make_unique<PickerEditor>(*Grid());
     if (!picker->Create(WS_CHILD | DTS_UPDOWN, CRect(0, 0, 1, 1), &parent, id))
         return nullptr;
-    // The picker's field takes the keys; those it leaves reach the
-    // picker's window, and so the grid.
-    if (QWidget* box = picker->GetWidget())
-        if (auto* field = box->findChild<QDateTimeEdit*>())
-            box->setFocusProxy(field);
     return picker;
 }
 
