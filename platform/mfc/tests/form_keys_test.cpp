@@ -7,6 +7,7 @@
 #include <mfc/controls.h>
 #include <mfc/doc.h>
 #include <mfc/frame.h>
+#include <mfc/keyboard.h>
 #include <mfc/propsheet.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
@@ -78,12 +79,23 @@ public:
     }
 };
 
+// Counts the commands its accelerators send.
+class CCommandsFrame : public CFrameWnd {
+public:
+    std::vector<int> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
 // A frame with the form as its view; both go with the frame's window.
 class FormKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new CFrameWnd;
+        frame = new CCommandsFrame;
         ASSERT_TRUE(frame->CreateEx(0, AFX_FRAME_CLASS, "Order", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
                                     nullptr, nullptr));
         form = new COrderForm;
@@ -123,7 +135,7 @@ protected:
         QTest::keyClick(widget, key, modifiers);
     }
 
-    CFrameWnd* frame = nullptr;
+    CCommandsFrame* frame = nullptr;
     COrderForm* form = nullptr;
 };
 
@@ -189,6 +201,19 @@ TEST_F(FormKeys, EnterAndEscapeAreTheFormsWhereverTheFocusIs)
     Press(Qt::Key_Return);
     EXPECT_EQ(form->commands, std::vector<int>{IDC_PRIVATE}) << "the default button the form was given";
     EXPECT_EQ(form->GetDlgItem(IDOK)->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+}
+
+TEST_F(FormKeys, TheFramesAcceleratorsComeBeforeTheFormsKeys)
+{
+    constexpr WORD ID_HOLD = 33101;
+    const ACCEL table[] = {{FVIRTKEY, static_cast<WORD>(VK_ESCAPE), ID_HOLD}};
+    frame->m_hAccelTable = CreateAcceleratorTable(table, 1);
+    Control(IDC_DURATION)->SetFocus();
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(frame->commands, std::vector<int>{ID_HOLD});
+    EXPECT_TRUE(form->commands.empty()) << "the form does not cancel";
+    DestroyAcceleratorTable(frame->m_hAccelTable);
+    frame->m_hAccelTable = nullptr;
 }
 
 TEST_F(FormKeys, CtrlTabTurnsThePagesOfTheSheetInTheForm)
