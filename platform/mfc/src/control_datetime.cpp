@@ -3,6 +3,7 @@
 #include "text.h"
 #include "window_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -31,6 +32,25 @@ DatePicker Parts(QWidget* widget)
     return {widget, widget->findChild<QCheckBox*>(), widget->findChild<QDateTimeEdit*>()};
 }
 
+// Qt's focus is in the field, whose keys are the picker window's; with no
+// date the field is disabled and the box holds the focus, as the picker
+// keeps it then.
+void ShowDate(const DatePicker& parts, bool shown)
+{
+    const bool focused = QApplication::focusWidget() == (shown ? parts.box : parts.edit);
+    if (shown) {
+        parts.edit->setEnabled(true);
+        parts.box->setFocusProxy(parts.edit);
+        if (focused)
+            parts.edit->setFocus(Qt::OtherFocusReason);
+    } else {
+        parts.box->setFocusProxy(nullptr);
+        if (focused)
+            parts.box->setFocus(Qt::OtherFocusReason);
+        parts.edit->setEnabled(false);
+    }
+}
+
 QWidget* CreateDatePicker(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* box = new QWidget(parent);
@@ -49,9 +69,8 @@ QWidget* CreateDatePicker(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
                                                                                              : "yyyy.MM.dd");
     edit->setCalendarPopup(!(cs.style & DTS_UPDOWN));
     layout->addWidget(edit, 1);
-    // Qt's focus is in the field, whose keys are the picker window's; the
-    // box is clicked, never focused away from the field.
     box->setFocusProxy(edit);
+    // The box is clicked (or turned by Space), never focused.
     if (none)
         none->setFocusPolicy(Qt::NoFocus);
     auto changed = [hwnd] {
@@ -61,7 +80,7 @@ QWidget* CreateDatePicker(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     };
     QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, box, changed);
     if (none) {
-        QObject::connect(none, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+        QObject::connect(none, &QCheckBox::toggled, box, [box](bool checked) { ShowDate(Parts(box), checked); });
         QObject::connect(none, &QCheckBox::toggled, box, changed);
     }
     return box;
@@ -95,7 +114,7 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
                 return FALSE;
             QSignalBlocker blockNone(parts.none);
             parts.none->setChecked(false);
-            parts.edit->setEnabled(false);
+            ShowDate(parts, false);
             return TRUE;
         }
         auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
@@ -108,7 +127,7 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
         if (parts.none) {
             QSignalBlocker blockNone(parts.none);
             parts.none->setChecked(true);
-            parts.edit->setEnabled(true);
+            ShowDate(parts, true);
         }
         return TRUE;
     }
@@ -116,6 +135,19 @@ LRESULT DatePickerProc(HWND, QWidget* widget, UINT message, WPARAM wParam, LPARA
         parts.edit->setDisplayFormat(QtPicture(afx::ToQt(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")));
         return TRUE;
     case WM_GETDLGCODE: return afx::kItemsDialogCode;
+    case WM_KEYDOWN:
+        // Space turns the "no date" box, which never takes the focus.
+        if (wParam == VK_SPACE && parts.none) {
+            parts.none->toggle();
+            return 0;
+        }
+        handled = false;
+        return 0;
+    case WM_CHAR:
+        if (wParam == ' ' && parts.none)
+            return 0;
+        handled = false;
+        return 0;
     default: handled = false; return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <mfc/commctrl.h>
 #include <mfc/controls.h>
 #include <mfc/dialog.h>
 #include <mfc/propsheet.h>
@@ -368,6 +369,41 @@ TEST(Focus, ThePickersKeysAreItsWindowsWhereverQtKeepsItsFocus)
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_HOST)) << "Tab from the field";
+    dlg.DestroyWindow();
+}
+
+namespace focus_test {
+
+constexpr UINT IDD_EXPIRY = 20906;
+
+const bool expiryRegistered = [] {
+    AfxRegisterDialogTemplate(
+        {IDD_EXPIRY,
+         "Expiry",
+         0,
+         {{IDC_NAME, "Edit", "", WS_TABSTOP}, {IDC_DATE, "SysDateTimePick32", "", WS_TABSTOP | DTS_SHOWNONE}}});
+    return true;
+}();
+
+} // namespace focus_test
+
+TEST(Focus, SpaceInAPickerThatMayHaveNoDateTurnsItsBox)
+{
+    CClicksDlg dlg(IDD_EXPIRY);
+    ASSERT_TRUE(dlg.Create(IDD_EXPIRY, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(dlg.GetWidget());
+    CWnd* picker = dlg.GetDlgItem(IDC_DATE);
+    SYSTEMTIME when{};
+    picker->SetFocus();
+    for (LRESULT expected : {GDT_NONE, GDT_VALID, GDT_NONE}) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(picker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&when)), expected);
+        EXPECT_EQ(CWnd::GetFocus(), picker) << "the picker keeps the focus";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(IdOf(CWnd::GetFocus()), std::to_string(IDC_NAME)) << "Shift+Tab with no date";
     dlg.DestroyWindow();
 }
 
