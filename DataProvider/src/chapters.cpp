@@ -72,19 +72,6 @@ int CFilter::CompareKeys(const AsnType* const* a, const RowValues& b) const
         sort, [&](size_t i) { return a[i]; }, [&](size_t i) { return b[sort[i].column]; });
 }
 
-int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* const* b) const
-{
-    for (size_t i = 0; i < sort.size(); ++i) {
-        // The order of CompareForSort, whose null tests the held values had.
-        int r = a[i] && b[i] ? sort[i].type->Compare(*a[i], *b[i]) : (a[i] == b[i] ? 0 : (a[i] ? 1 : -1));
-        if (sort[i].descending)
-            r = -r;
-        if (r)
-            return r;
-    }
-    return 0;
-}
-
 CChapter::~CChapter()
 {
     for (CFilterChapter* l : listeners_)
@@ -178,23 +165,6 @@ void CFilterChapterBase::HoldKeys(const Sought& row)
     if (keys_.size() < first + heldKeys_)
         keys_.resize(first + heldKeys_);
     std::copy(row.keys, row.keys + heldKeys_, keys_.begin() + static_cast<long>(first));
-}
-
-int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
-{
-    int r = 0;
-    if (heldKeys_) {
-        r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
-    } else {
-        const RowValues& other = *table_.GetRowValues(b);
-        r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other);
-    }
-    if (r)
-        return r;
-    if (a.position == -2)
-        a.position = source_.GetPosition(a.rowIndex);
-    const long pb = source_.GetPosition(b);
-    return a.position < pb ? -1 : (a.position > pb ? 1 : 0);
 }
 
 size_t CFilterChapterBase::Place(const Sought& row) const

@@ -158,6 +158,37 @@ private:
     std::vector<const AsnType*> keys_;
 };
 
+// A search compares at every step it takes: the comparisons are inline.
+inline int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* const* b) const
+{
+    for (size_t i = 0; i < sort.size(); ++i) {
+        // The order of CompareForSort, whose null tests the held values had.
+        int r = a[i] && b[i] ? sort[i].type->Compare(*a[i], *b[i]) : (a[i] == b[i] ? 0 : (a[i] ? 1 : -1));
+        if (sort[i].descending)
+            r = -r;
+        if (r)
+            return r;
+    }
+    return 0;
+}
+
+inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
+{
+    int r = 0;
+    if (heldKeys_) {
+        r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
+    } else {
+        const RowValues& other = *table_.GetRowValues(b);
+        r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other);
+    }
+    if (r)
+        return r;
+    if (a.position == -2)
+        a.position = source_.GetPosition(a.rowIndex);
+    const long pb = source_.GetPosition(b);
+    return a.position < pb ? -1 : (a.position > pb ? 1 : 0);
+}
+
 // The default chapter of a rowset without a filter: the source as it is.
 class CNullChapter : public CChapter, public CTableListener {
 public:
