@@ -6,8 +6,11 @@
 #include "text.h"
 #include "window_table.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <mfc/controls.h>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -20,9 +23,37 @@ using afx::TextArg;
 
 UINT ListCtlColor(HWND) { return WM_CTLCOLORLISTBOX; }
 
+// Qt makes a row as high as the font's ascent and descent, which cuts the
+// accents of capitals ("Ü", "Ő") in some fonts; the system's rows count the
+// font's internal leading, so a row of a list box keeps room for them.
+class AccentRoom : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(option.font);
+        const int above = -metrics.tightBoundingRect(AccentedCapitals()).top() - metrics.ascent();
+        if (above < 0)
+            return size;
+        // The text stands in the middle of its row, so the room goes on both
+        // sides, with a pixel between the accents and the row's edge.
+        size.setHeight(std::max(size.height(), metrics.height() + 2 * (above + 1)));
+        return size;
+    }
+
+private:
+    static const QString& AccentedCapitals()
+    {
+        static const QString capitals = QString::fromUtf8("ÁÉÍÓÖŐÚÜŰ");
+        return capitals;
+    }
+};
+
 QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
+    list->setItemDelegate(new AccentRoom(list));
     DWORD style = static_cast<DWORD>(cs.style);
     list->setSelectionMode(style & LBS_EXTENDEDSEL       ? QAbstractItemView::ExtendedSelection
                                : style & LBS_MULTIPLESEL ? QAbstractItemView::MultiSelection

@@ -1,10 +1,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <mfc/controls.h>
 #include <string>
 #include <vector>
+#include <win32/codepage.h>
 
 namespace controls_test {
 
@@ -94,4 +96,49 @@ TEST_F(Controls, ComboNotifiesOnlyForTheUser)
     EXPECT_EQ(parent.log, (std::vector<std::string>{"combo:selchange", "combo:editchange"}));
     combo.ResetContent();
     EXPECT_EQ(combo.GetCount(), 0);
+}
+
+namespace {
+
+// The pixels of the image dark enough to be a glyph's core, and the first
+// line that has one (-1 for none).
+std::pair<int, int> Ink(const QImage& image)
+{
+    int count = 0, first = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++count;
+                if (first < 0)
+                    first = y;
+            }
+    return {count, first};
+}
+
+} // namespace
+
+// A Hungarian entry keeps the accents of its capitals: nothing of them lies
+// on the row's edge, and the row shows as much of the text as the text
+// drawn with room to spare.
+TEST_F(Controls, AListBoxRowShowsTheAccentsOfItsCapitals)
+{
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 100), &parent, 12));
+    list.AddString(win32::WideToMultiByte(u"\u00dc\u00c1").c_str());
+    parent.ShowWindow(SW_SHOW);
+    auto* widget = qobject_cast<QListWidget*>(list.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    const QRect row = widget->visualItemRect(widget->item(0));
+    const auto [shown, first] = Ink(widget->viewport()->grab().toImage().copy(row));
+    QImage free(row.width(), 3 * row.height(), QImage::Format_RGB32);
+    free.fill(Qt::white);
+    QPainter painter(&free);
+    painter.setFont(widget->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(8, 2 * row.height()), QString::fromUtf8("\u00dc\u00c1"));
+    painter.end();
+    const int whole = Ink(free).first;
+    ASSERT_GT(whole, 0);
+    EXPECT_GT(first, 0) << "the accents reach the row's top edge";
+    EXPECT_GE(shown, whole * 9 / 10) << "of " << whole;
 }
