@@ -32,17 +32,23 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QFontMetrics metrics(option.font);
-        const int above = -metrics.tightBoundingRect(AccentedCapitals()).top() - metrics.ascent();
-        if (above < 0)
-            return size;
-        // The text stands in the middle of its row, so the room goes on both
-        // sides, with a pixel between the accents and the row's edge.
-        size.setHeight(std::max(size.height(), metrics.height() + 2 * (above + 1)));
+        // Measured once per font: a long list asks for every row.
+        if (option.font.key() != m_measured) {
+            m_measured = option.font.key();
+            const QFontMetrics metrics(option.font);
+            const int above = -metrics.tightBoundingRect(AccentedCapitals()).top() - metrics.ascent();
+            // The text stands in the middle of its row, so the room goes on
+            // both sides, with a pixel between the accents and the row's edge.
+            m_height = above < 0 ? 0 : metrics.height() + 2 * (above + 1);
+        }
+        size.setHeight(std::max(size.height(), m_height));
         return size;
     }
 
 private:
+    mutable QString m_measured;
+    mutable int m_height = 0;
+
     static const QString& AccentedCapitals()
     {
         static const QString capitals = QString::fromUtf8("ÁÉÍÓÖŐÚÜŰ");
