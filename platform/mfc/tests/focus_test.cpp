@@ -346,12 +346,24 @@ TEST(Focus, ALetterTypedInAListATreeOrAPickerIsNoMnemonic)
     dlg.DestroyWindow();
 }
 
+namespace focus_test {
+
+// The dialog made, shown and active, so that Qt's focus is a user's.
+bool ShowActive(CDialog& dlg, UINT templateId)
+{
+    if (!dlg.Create(templateId, nullptr))
+        return false;
+    dlg.ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(dlg.GetWidget());
+    return true;
+}
+
+} // namespace focus_test
+
 TEST(Focus, ThePickersKeysAreItsWindowsWhereverQtKeepsItsFocus)
 {
     CClicksDlg dlg(IDD_ITEM_CONTROLS);
-    ASSERT_TRUE(dlg.Create(IDD_ITEM_CONTROLS, nullptr));
-    dlg.ShowWindow(SW_SHOW);
-    QApplication::setActiveWindow(dlg.GetWidget());
+    ASSERT_TRUE(ShowActive(dlg, IDD_ITEM_CONTROLS));
     CWnd* picker = dlg.GetDlgItem(IDC_DATE);
     auto* edit = picker->GetWidget()->findChild<QDateTimeEdit*>();
     ASSERT_NE(edit, nullptr);
@@ -390,9 +402,7 @@ const bool expiryRegistered = [] {
 TEST(Focus, SpaceInAPickerThatMayHaveNoDateTurnsItsBox)
 {
     CClicksDlg dlg(IDD_EXPIRY);
-    ASSERT_TRUE(dlg.Create(IDD_EXPIRY, nullptr));
-    dlg.ShowWindow(SW_SHOW);
-    QApplication::setActiveWindow(dlg.GetWidget());
+    ASSERT_TRUE(ShowActive(dlg, IDD_EXPIRY));
     CWnd* picker = dlg.GetDlgItem(IDC_DATE);
     SYSTEMTIME when{};
     picker->SetFocus();
