@@ -283,3 +283,31 @@ TEST(SheetKeys, CtrlTabTurnsThePagesOfAModalAndAModelessSheet)
         EXPECT_EQ(pages, (std::vector<int>{1, 0})) << (modal ? "modal" : "modeless");
     }
 }
+
+namespace form_keys_test {
+
+// A page whose values do not validate: it cannot be left.
+class CRefusingPage : public CPropertyPage {
+public:
+    CRefusingPage() : CPropertyPage(IDD_GENERAL_PAGE) {}
+    BOOL OnKillActive() override { return FALSE; }
+};
+
+} // namespace form_keys_test
+
+TEST(SheetKeys, CtrlTabLeavesAPageThatRefusesToBeLeftShown)
+{
+    CRefusingPage general;
+    CPropertyPage details(IDD_DETAILS_PAGE);
+    CPropertySheet sheet("Order");
+    sheet.AddPage(&general);
+    sheet.AddPage(&details);
+    ASSERT_TRUE(sheet.Create());
+    CWnd* duration = general.GetDlgItem(IDC_DURATION);
+    duration->SetFocus();
+    QTest::keyClick(duration->GetWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(CWnd::GetFocus(), duration);
+    EXPECT_TRUE(general.IsWindowVisible());
+    sheet.DestroyWindow();
+}
