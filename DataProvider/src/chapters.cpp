@@ -109,7 +109,8 @@ void CChapter::PassReset()
 
 CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CFilter filter)
     : CChapter(table, source), filter_(std::move(filter)),
-      heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0)
+      heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0),
+      numbered_(heldKeys_ == 1 && filter_.sort[0].type->OrdersByNumber())
 {
 }
 
@@ -144,6 +145,7 @@ void CFilterChapterBase::Empty()
 {
     order_.Clear();
     keys_.clear();
+    numbers_.clear();
     fetch_ = -1;
 }
 
@@ -155,10 +157,18 @@ CFilterChapterBase::Sought::Sought(const CFilter& filter, ULONG index, const Row
             const AsnType* key = values[filter.sort[i].column];
             keys[i] = filter.sort[i].type->IsNull(key) ? nullptr : key;
         }
+    if (keysHeld && filter.sort.size() == 1 && keys[0] && filter.sort[0].type->OrdersByNumber())
+        number = filter.sort[0].type->SortNumber(*keys[0]);
 }
 
 void CFilterChapterBase::HoldKeys(const Sought& row)
 {
+    if (numbered_) {
+        if (numbers_.size() < row.rowIndex)
+            numbers_.resize(row.rowIndex);
+        numbers_[row.rowIndex - 1] = HeldNumber{row.number, row.keys[0] != nullptr};
+        return;
+    }
     if (!heldKeys_)
         return;
     const size_t first = (row.rowIndex - 1) * heldKeys_;

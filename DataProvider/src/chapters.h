@@ -131,6 +131,8 @@ private:
         static constexpr size_t kHeldKeys = 4;
         const AsnType* keys[kHeldKeys] = {};
         bool keysHeld = false;
+        // The one sort key's number, for a type that orders by it.
+        double number = 0;
         mutable long position = -2;
     };
     // Sort order of two rows: keys, then source order.
@@ -156,6 +158,16 @@ private:
     // row again, so the values kept are always the record's own.
     size_t heldKeys_ = 0;
     std::vector<const AsnType*> keys_;
+    // A sort by one key whose type orders by a number holds the number
+    // itself, and whether the value is there, instead of the value: a search
+    // reads it beside the others instead of in the row's record, wherever in
+    // memory that is.
+    struct HeldNumber {
+        double number = 0;
+        bool present = false;
+    };
+    bool numbered_ = false;
+    std::vector<HeldNumber> numbers_;
 };
 
 // A search compares at every step it takes: the comparisons are inline.
@@ -175,7 +187,15 @@ inline int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* cons
 inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
     int r = 0;
-    if (heldKeys_) {
+    if (numbered_) {
+        const HeldNumber& held = numbers_[b - 1];
+        const bool present = a.keys[0] != nullptr;
+        // The order of CompareHeldKeys.
+        r = present && held.present ? CompareSortNumbers(a.number, held.number)
+                                    : (present == held.present ? 0 : (present ? 1 : -1));
+        if (filter_.sort[0].descending)
+            r = -r;
+    } else if (heldKeys_) {
         r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
     } else {
         const RowValues& other = *table_.GetRowValues(b);

@@ -13,7 +13,6 @@
 namespace vogprovider {
 namespace {
 
-int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 int Sign(long long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 bool MatchResult(int r, DBCOMPAREOP op)
@@ -60,6 +59,9 @@ public:
     {
         return Sign(static_cast<long long>(IntOf(a)) - IntOf(b));
     }
+    // A 32-bit value and the difference of two are exact as doubles.
+    bool OrdersByNumber() const override { return true; }
+    double SortNumber(const AsnType& v) const override { return IntOf(v); }
     bool SortHash(const AsnType* v, size_t& hash) const override
     {
         hash = v ? std::hash<int32_t>()(IntOf(*v)) : kNullHash;
@@ -90,7 +92,9 @@ public:
         v->value = static_cast<double>(Get<int64_t>(buffer));
         return v;
     }
-    int Compare(const AsnType& a, const AsnType& b) const override { return Sign(Of(a) - Of(b)); }
+    int Compare(const AsnType& a, const AsnType& b) const override { return CompareSortNumbers(Of(a), Of(b)); }
+    bool OrdersByNumber() const override { return true; }
+    double SortNumber(const AsnType& v) const override { return Of(v); }
     void Assign(AsnType& target, const AsnType& value) const override
     {
         static_cast<Vog::AsnLongInt&>(target) = static_cast<const Vog::AsnLongInt&>(value);
@@ -124,7 +128,9 @@ public:
     {
         return std::make_unique<AsnReal>(Get<double>(buffer));
     }
-    int Compare(const AsnType& a, const AsnType& b) const override { return Sign(RealOf(a) - RealOf(b)); }
+    int Compare(const AsnType& a, const AsnType& b) const override { return CompareSortNumbers(RealOf(a), RealOf(b)); }
+    bool OrdersByNumber() const override { return true; }
+    double SortNumber(const AsnType& v) const override { return RealOf(v); }
     void Assign(AsnType& target, const AsnType& value) const override { static_cast<AsnReal&>(target) = RealOf(value); }
 };
 
@@ -187,8 +193,10 @@ public:
     }
     int Compare(const AsnType& a, const AsnType& b) const override
     {
-        return Sign(double(FixedReal(a).value) - double(FixedReal(b).value));
+        return CompareSortNumbers(double(FixedReal(a).value), double(FixedReal(b).value));
     }
+    bool OrdersByNumber() const override { return true; }
+    double SortNumber(const AsnType& v) const override { return double(FixedReal(v).value); }
     void Assign(AsnType& target, const AsnType& value) const override
     {
         static_cast<Vog::AsnFixedReal&>(target) = FixedReal(value);

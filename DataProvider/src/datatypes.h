@@ -35,11 +35,23 @@ public:
     virtual DBLENGTH GetParamSize() const { return GetDataSize(); }
     // -1, 0 or 1 on two present values.
     virtual int Compare(const AsnType& a, const AsnType& b) const = 0;
+    // Whether Compare orders two present values as CompareSortNumbers orders
+    // their SortNumber, so that a sort may hold the number instead of the
+    // value.
+    virtual bool OrdersByNumber() const { return false; }
+    virtual double SortNumber(const AsnType&) const { return 0; }
     // A hash that values equal for sorting share (nulls among them); false
     // for a type that has none.
     virtual bool SortHash(const AsnType* value, size_t& hash) const;
     virtual void Assign(AsnType& target, const AsnType& value) const = 0;
 };
+
+// The order of two sort numbers: the sign of their difference.
+inline int CompareSortNumbers(double a, double b)
+{
+    const double d = a - b;
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
 
 // What a protocol base type yields: no column (sequence context, row
 // command) or one column of a shared type.

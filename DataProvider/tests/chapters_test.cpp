@@ -279,5 +279,51 @@ TEST_F(ChapterTest, RandomChangesAgreeWithAModel)
     view->Release();
 }
 
+// A sort by one column of a number type holds each row's number instead of
+// its value: rows of two statuses, descending, changed and deleted at
+// random, keep the order of a model (ties in key order) and every place
+// stays true.
+TEST_F(ChapterTest, ASortByANumberColumnAgreesWithAModel)
+{
+    const auto status = static_cast<size_t>(test::ColumnIndex(*meta, "trdAccStatus"));
+    ASSERT_TRUE(meta->GetColumn(status).type->OrdersByNumber());
+    CFilter byStatus;
+    byStatus.sort.push_back({status, meta->GetColumn(status).type, true});
+
+    std::mt19937 random(11);
+    std::map<std::string, int> model; // account to status
+    const auto put = [&](const std::string& account) {
+        const int value = static_cast<int>(random() % 2);
+        ASSERT_EQ(
+            table->Apply(Row(
+                meta->ChoiceId(),
+                {{"seqContext.seqNum", ++sequence}, {"trdAccId", account}, {"firmId", "F1"}, {"trdAccStatus", value}})),
+            S_OK);
+        model[account] = value;
+    };
+    for (int i = 0; i < 200; ++i)
+        put("A" + std::to_string(random() % 500));
+    CNullFilterChapter chapter(owner, *table, *table, std::move(byStatus));
+    for (int step = 0; step < 1000; ++step) {
+        SCOPED_TRACE(step);
+        if (random() % 5 == 0 && !model.empty()) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(random() % model.size()));
+            Put(it->first, "", Vog::AsnRepCommand::deleteRow);
+            model.erase(it);
+        } else {
+            put("A" + std::to_string(random() % 500));
+        }
+        Ids want;
+        for (const auto& [account, value] : model)
+            want.push_back(account);
+        std::stable_sort(want.begin(), want.end(),
+                         [&](const std::string& a, const std::string& b) { return model[a] > model[b]; });
+        ASSERT_EQ(IdsOf(chapter), want);
+        for (size_t p = 0; p < chapter.GetRowCount(); ++p)
+            ASSERT_EQ(chapter.GetPosition(chapter.GetRowIndex(p)), static_cast<long>(p));
+    }
+}
+
 } // namespace
 } // namespace vogprovider
