@@ -34,6 +34,39 @@ bool IsDialogButton(const AFX_DLGITEM& item)
 
 bool IsGroupBox(const AFX_DLGITEM& item) { return Is(item, "Button") && (item.style & kButtonTypeMask) == kGroupBox; }
 
+bool IsPushButton(const AFX_DLGITEM& item) { return Is(item, "Button") && (item.style & kButtonTypeMask) <= 1; }
+
+// A push button the template places, in the grid that holds it.
+struct PlacedButton {
+    QWidget* widget;
+    QGridLayout* grid;
+    int row;
+};
+
+// Push buttons that share a row of a grid are as wide as the widest of them
+// and no wider, however much room their columns have, so that a row of
+// buttons keeps one size; a button alone in its row still fills its
+// column, as a column of buttons does. A button whose text grows later
+// grows with it.
+void EvenButtons(const std::vector<PlacedButton>& buttons)
+{
+    std::vector<int> widths(buttons.size(), 0);
+    std::vector<int> sharing(buttons.size(), 0);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (const PlacedButton& other : buttons)
+            if (other.grid == buttons[i].grid && other.row == buttons[i].row) {
+                ++sharing[i];
+                widths[i] = std::max({widths[i], other.widget->sizeHint().width(), other.widget->minimumWidth()});
+            }
+    // Aligned in its cell, a button keeps its width while its column still
+    // takes the room the layout gives it.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (sharing[i] > 1) {
+            buttons[i].widget->setMinimumWidth(widths[i]);
+            buttons[i].grid->setAlignment(buttons[i].widget, Qt::AlignLeft);
+        }
+}
+
 // A placed group box over several rows, with the grid of what it holds.
 struct Group {
     const AFX_DLGITEM* item;
@@ -88,6 +121,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         }
     int row = 0;
     bool labelColumns = false;
+    std::vector<PlacedButton> placedButtons;
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i) {
         const AFX_DLGITEM& item = tmpl.items[i];
         QWidget* widget = controls[i];
@@ -103,6 +137,8 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
                                        rowSpan, colSpan);
             else
                 grid->addWidget(widget, item.row, col, rowSpan, colSpan);
+            if (IsPushButton(item) && rowSpan == 1 && colSpan == 1)
+                placedButtons.push_back({widget, group != groups.end() ? group->grid : grid, item.row});
             row = std::max(row, item.row + rowSpan);
             continue;
         }
@@ -128,6 +164,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
     // button placed in the second column keeps its size.
     if (labelColumns)
         grid->setColumnStretch(1, 1);
+    EvenButtons(placedButtons);
     container->setProperty(kTemplateGrid, QVariant::fromValue<QObject*>(grid));
 }
 
