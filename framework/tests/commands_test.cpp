@@ -21,15 +21,6 @@ protected:
         MxeFixture::SetUp();
         ASSERT_TRUE(StartLoggedOut({"/super"}));
     }
-
-    static bool KeyExists(HKEY root, const std::string& path)
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
 };
 
 TEST_F(Commands, PageSetupAndHeaderFooterEditCopiesAndStoreThemOnOk)

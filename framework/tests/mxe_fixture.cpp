@@ -4,6 +4,7 @@
 #include <vogtesting/temp_roots.h>
 
 #include <mxe/confirm.h>
+#include <mxe/dbview.h>
 
 #include <datalinks/datalinks.h>
 
@@ -150,6 +151,25 @@ int MxeFixture::StoredFrozenColumns(HKEY root, const char* name) const
     const LONG read = RegQueryValueEx(handle, "FrozenCols", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(handle);
     return read == ERROR_SUCCESS ? static_cast<int>(value) : 0;
+}
+
+std::vector<std::string> OpeningParameters()
+{
+    std::vector<std::string> parameters;
+    const CStringArray& fields = CDBView::m_initProcParmsFields;
+    const CStringArray& values = CDBView::m_initProcParmsValues;
+    for (INT_PTR i = 0; i < fields.GetSize(); ++i)
+        parameters.push_back(std::string(fields[i]) + "=" + (i < values.GetSize() ? values[i].GetString() : ""));
+    return parameters;
+}
+
+bool KeyExists(HKEY root, const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
 }
 
 std::vector<std::string> MxeFixture::ResultLines()

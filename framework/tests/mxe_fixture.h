@@ -125,6 +125,12 @@ inline CProcInfo ProcInfo(const char* name, const char* description)
     return info;
 }
 
+// The procedure parameters a grid view finds as it opens, as "name=value"
+// (a field without its value gets an empty one).
+std::vector<std::string> OpeningParameters();
+// Whether the registry key can be opened for reading.
+bool KeyExists(HKEY root, const std::string& path);
+
 class MxeFixture : public ::testing::Test {
 protected:
     void SetUp() override;

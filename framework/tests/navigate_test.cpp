@@ -35,9 +35,8 @@ public:
     static std::vector<std::string> opened;
     void OnInitialUpdate() override
     {
-        for (INT_PTR i = 0; i < m_initProcParmsFields.GetSize(); ++i)
-            opened.push_back(std::string(m_initProcParmsFields[i]) + "=" +
-                             (i < m_initProcParmsValues.GetSize() ? m_initProcParmsValues[i].GetString() : ""));
+        const std::vector<std::string> parameters = OpeningParameters();
+        opened.insert(opened.end(), parameters.begin(), parameters.end());
         CDBView::OnInitialUpdate();
     }
 };

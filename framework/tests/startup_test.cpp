@@ -23,15 +23,6 @@ namespace {
 
 using Startup = MxeFixture;
 
-bool KeyExists(HKEY root, const CString& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 std::vector<std::string> TemplateNames(CMXEApp& app)
 {
     std::vector<std::string> names;
@@ -64,8 +55,8 @@ TEST_F(Startup, RunsItsStepsInOrderAndPostsTheLogIn)
     // The quota test's thousand values were written out together, and
     // nothing of them is left.
     EXPECT_LT(win32::RegistryFileRewrites() - rewritesBefore, 10u);
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, app_->GetAppRegKey() + "\\Test Branch"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, app_->GetAppRegKey()));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(app_->GetAppRegKey()) + "\\Test Branch"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, app_->GetAppRegKey().GetString()));
 }
 
 TEST_F(Startup, EndsEarlyWhereTheProgramOrTheCommandLineSaysSo)
@@ -171,7 +162,7 @@ TEST_F(Startup, ARefusedRegistryShowsOneQuotaMessageAndStartUpGoesOn)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_STREQ(calls[0].text, AfxFindString(IDS_MXE_REGISTRY_QUOTA));
     EXPECT_EQ(calls[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, app_->GetAppRegKey() + "\\Test Branch"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::string(app_->GetAppRegKey()) + "\\Test Branch"));
     EXPECT_TRUE(app_->m_pMainWnd && app_->m_pMainWnd->IsWindowVisible());
 }
 

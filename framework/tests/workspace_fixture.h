@@ -104,14 +104,6 @@ protected:
             (std::string(app_->GetAppRegKey()) + "\\" + app_->loginUser.GetString() + "\\Favorite Workspaces").c_str());
     }
 
-    static bool KeyExists(HKEY root, const std::string& path)
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
     // Empty when absent.
     static std::string StringValue(HKEY root, const std::string& path, const char* name)
     {
