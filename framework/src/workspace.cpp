@@ -13,8 +13,6 @@
 #include <win32/error.h>
 #include <win32/registry.h>
 
-#include <map>
-
 IMPLEMENT_DYNCREATE(CWorkspaceManager, SECWorkspaceManagerEx)
 
 namespace {
@@ -23,8 +21,6 @@ constexpr const char* kLastWorkspace = "Last Workspace";
 constexpr const char* kAutoLoadFailed = "Auto Load Failed";
 constexpr const char* kCustomLoad = "CustomLoad";
 constexpr const char* kMainFrameData = "MainFrameData";
-constexpr const char* kChildFrames = "ChildFrames";
-constexpr const char* kActiveFrame = "IsActiveChildFrame";
 constexpr const char* kGridData = "GridData";
 constexpr const char* kDocNumber = "DocNumber";
 constexpr DWORD kLongOperationDelay = 1500;
@@ -265,36 +261,11 @@ BOOL CWorkspaceManager::LoadMainFrameData(SECPersistentTreeNode* root)
 
 BOOL CWorkspaceManager::LoadChildFrames(SECPersistentTreeNode* root, BOOL merge)
 {
-    SECPersistentTreeNode* frames = root ? root->FindChildNode(kChildFrames) : nullptr;
-    if (frames == nullptr)
-        return FALSE;
-    // The frames of one document share the document the first of them
-    // made, the active frame included, which comes last so that it ends up
-    // active.
-    std::map<const SECPersistentTreeNode*, CDocument*> docs;
-    auto load = [&](SECPersistentTreeNode* node) {
-        CDocument*& doc = docs[node->GetParentNode()];
+    // The toolkit's order without its initial update of docked frames.
+    return ForEachStoredFrame(root, [&](SECPersistentTreeNode* node, CDocument** doc) {
         CFrameWnd* frame = nullptr;
-        LoadChildFrame(node, &doc, &frame, merge);
-    };
-    SECPersistentTreeNode* active = nullptr;
-    for (int d = 0; d < frames->GetChildCount(); ++d) {
-        SECPersistentTreeNode* docNode = frames->GetChildNode(d);
-        for (int f = 0; f < docNode->GetChildCount(); ++f) {
-            SECPersistentTreeNode* node = docNode->GetChildNode(f);
-            if (node->GetIntValue(kActiveFrame, 0) == 0) {
-                load(node);
-                continue;
-            }
-            // A tree that marks several loses none of them.
-            if (active != nullptr)
-                load(active);
-            active = node;
-        }
-    }
-    if (active != nullptr)
-        load(active);
-    return TRUE;
+        LoadChildFrame(node, doc, &frame, merge);
+    });
 }
 
 BOOL CWorkspaceManager::LoadChildFrame(SECPersistentTreeNode* node, CDocument** doc, CFrameWnd** frame, BOOL merge)

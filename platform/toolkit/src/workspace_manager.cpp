@@ -761,24 +761,26 @@ BOOL SECWorkspaceManagerEx::RestoreFloatingView(SECPersistentTreeNode* node, CDo
 
 BOOL SECWorkspaceManagerEx::LoadChildFrames(SECPersistentTreeNode* root, BOOL merge)
 {
+    // Docked frames come back without their initial update (see LoadChildFrame).
+    return ForEachStoredFrame(root, [&](SECPersistentTreeNode* node, CDocument** doc) {
+        CFrameWnd* frame = nullptr;
+        if (!LoadChildFrame(node, doc, &frame, merge) || *doc == nullptr || frame == nullptr)
+            return;
+        const int state = FrameStateOf(*doc, frame);
+        if (state != SEC_FRAMESTATE_MDICHILD && state != SEC_FRAMESTATE_FLOATING)
+            (*doc)->GetDocTemplate()->InitialUpdateFrame(frame, *doc, TRUE);
+    });
+}
+
+BOOL SECWorkspaceManagerEx::ForEachStoredFrame(
+    SECPersistentTreeNode* root, const std::function<void(SECPersistentTreeNode* node, CDocument** doc)>& load)
+{
     SECPersistentTreeNode* frames = root ? root->FindChildNode(kChildFramesNode) : nullptr;
     if (frames == nullptr)
         return FALSE;
-    // Docked frames come back without their initial update (see LoadChildFrame).
-    auto load = [&](SECPersistentTreeNode* node, CDocument** doc, CFrameWnd** frame) {
-        if (!LoadChildFrame(node, doc, frame, merge) || *doc == nullptr || *frame == nullptr)
-            return;
-        const int state = FrameStateOf(*doc, *frame);
-        if (state != SEC_FRAMESTATE_MDICHILD && state != SEC_FRAMESTATE_FLOATING)
-            (*doc)->GetDocTemplate()->InitialUpdateFrame(*frame, *doc, TRUE);
-    };
     // The frames of one document share the document the first of them made.
     std::map<const SECPersistentTreeNode*, CDocument*> docs;
-    auto loadOn = [&](SECPersistentTreeNode* node) {
-        CDocument*& doc = docs[node->GetParentNode()];
-        CFrameWnd* frame = nullptr;
-        load(node, &doc, &frame);
-    };
+    auto loadOn = [&](SECPersistentTreeNode* node) { load(node, &docs[node->GetParentNode()]); };
     // The active frame comes last, so that it ends up active. A tree that
     // marks several (none the program writes) loses none of them: all but
     // the last marked open in their turn.

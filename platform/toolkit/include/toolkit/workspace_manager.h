@@ -36,6 +36,8 @@
 #include <toolkit/wnd_plugin.h>
 #include <win32/registry.h>
 
+#include <functional>
+
 constexpr int kSECWorkspaceListLength = 8;
 
 // The workspace commands the manager handles for its frame.
@@ -206,6 +208,13 @@ protected:
     CDocTemplate* FindTemplate(const SECPersistentTreeNode* docNode) const;
     // The key of the list in registry mode.
     CString ListKey() const;
+    // Hands load each frame node under root's "ChildFrames", document by
+    // document, with the document the first frame of its document made
+    // (null until then), the active frame last so that it ends up active; a
+    // tree that marks several active loses none of them. FALSE without the
+    // node.
+    BOOL ForEachStoredFrame(SECPersistentTreeNode* root,
+                            const std::function<void(SECPersistentTreeNode* node, CDocument** doc)>& load);
 
     CFrameWnd* m_pFrame = nullptr;
     CString m_strRegKey;
