@@ -37,17 +37,6 @@ MXECustomToolBarInfoEx::MXECustomToolBarInfoEx(const SECControlBarInfo& info) : 
 
 MXECustomToolBarInfoEx::~MXECustomToolBarInfoEx() = default;
 
-BOOL MXECustomToolBarInfoEx::LoadState(const SECPersistentTreeNode& node)
-{
-    if (!SECControlBarInfoEx::LoadState(node))
-        return FALSE;
-    const SECPersistentTreeNode* record = node.FindChildNode(kNodeName);
-    if (record == nullptr)
-        return FALSE;
-    ReadRecordNode(*record);
-    return TRUE;
-}
-
 BOOL MXECustomToolBarInfoEx::LoadProfile(LPCSTR section)
 {
     // The bar's id and kind are the ones the record was made for.

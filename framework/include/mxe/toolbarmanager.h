@@ -64,9 +64,9 @@ public:
     explicit MXECustomToolBarInfoEx(const SECControlBarInfo& info);
     ~MXECustomToolBarInfoEx() override;
 
-    // The generic state, then the node "ToolBarInfoEx": its "Title" (empty
-    // when absent) and its "Buttons", handed to the toolkit's record.
-    BOOL LoadState(const SECPersistentTreeNode& node) override;
+    // A workspace's record reads as the toolkit's does (the generic state,
+    // then the node "ToolBarInfoEx": its "Title", empty when absent, and
+    // its "Buttons"); only the profile's reading is the framework's own.
     // The profile's "Title" (empty when absent) and "Buttons" of the section.
     BOOL LoadProfile(LPCSTR section) override;
 };
