@@ -2,6 +2,8 @@
 // that every new line first drops the oldest whole lines: the replies of a
 // busy trading session arrive at this rate at most before the page holds
 // the user up. The page's limit is the range argument in characters.
+#include "support/offscreen_desk.h"
+
 #include <benchmark/benchmark.h>
 
 #include <mxe/outputwnd.h>
@@ -14,17 +16,7 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "framework_results";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& Application() { return benchdesk::OffscreenApplication("framework_results"); }
 
 void AppendToAFullPage(benchmark::State& state)
 {

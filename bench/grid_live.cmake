@@ -3,5 +3,6 @@
 # budget, and the most rows a second it follows.
 if(TARGET Matrel AND TARGET vogprovider_core)
   vog_benchmark(grid_live SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/grid_live.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/offscreen_desk.cpp
     LIBS Matrel vogprovider_internal utilities mfc win32)
 endif()

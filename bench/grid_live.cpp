@@ -30,6 +30,9 @@
 #include <thread>
 #include <utilities/localeformats.h>
 
+// After the provider's headers, which Qt's keyword macros would break.
+#include "support/offscreen_desk.h"
+
 namespace {
 
 using namespace vogprovider;
@@ -40,17 +43,7 @@ constexpr int kRowsPerSecond = 10000;
 constexpr int kFramesPerSecond = 60;
 constexpr int kRowsPerFrame = kRowsPerSecond / kFramesPerSecond + 1;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "grid_live";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& Application() { return benchdesk::OffscreenApplication("grid_live"); }
 
 // An account row as the host sends it; `generation` changes its firm, so
 // that every update carries a new value.

@@ -5,5 +5,7 @@ endif()
 # A grid window's frames while scrolling a large browse grid and under the
 # flashing load, against the 16 ms budget.
 if(TARGET gridkit)
-  vog_benchmark(gridkit_view SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gridkit_view.cpp LIBS gridkit mfc)
+  vog_benchmark(gridkit_view SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gridkit_view.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/offscreen_desk.cpp
+    LIBS gridkit mfc)
 endif()

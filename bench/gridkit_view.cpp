@@ -8,6 +8,8 @@
 // worst frame, and the processor time of the worst frame and the most any
 // frame took, and how many frames went over the budget.
 // GRIDKIT_VIEW_FRAMES=n lists the n worst frames of each run.
+#include "support/offscreen_desk.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -59,17 +61,7 @@ constexpr ROWCOL kCols = 20;
 constexpr double kBudgetMs = 16.0;
 constexpr int kDirtyPerFrame = 10000 / 60 + 1;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "gridkit_view";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& Application() { return benchdesk::OffscreenApplication("gridkit_view"); }
 
 // A browse grid window as the library's grid windows are: a window joined
 // with a browser grid whose records are a million numbered rows.

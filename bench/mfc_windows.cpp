@@ -1,6 +1,8 @@
 // What the windowing layer costs with 250, 1,000 and 4,000 windows open:
 // the idle pass (WM_IDLEUPDATECMDUI and the temporary objects), the tab
 // walk of a dialog (GetNextDlgTabItem) and one mouse move over a control.
+#include "support/offscreen_desk.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -15,17 +17,7 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "mfc_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& Application() { return benchdesk::OffscreenApplication("mfc_windows"); }
 
 // A main window with count controls, each a tab stop, as a large form or a
 // workstation with many windows open has them.

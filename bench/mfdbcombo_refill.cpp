@@ -4,6 +4,7 @@
 // reads the same rowset the same way (one row a fetch, the bookmark and the
 // text). Rows per second are the items per second.
 #include "support/account_desk.h"
+#include "support/offscreen_desk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +25,9 @@ constexpr int kRows = 10000;
 
 benchcontrols::AccountDesk& Desk()
 {
-    static int argc = 1;
-    static char name[] = "mfdbcombo_refill";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
+    benchdesk::OffscreenApplication("mfdbcombo_refill");
     static CWinApp program{"bench"};
     static benchcontrols::AccountDesk desk(kRows, {MFDBCOMBO_MODULE});
-    (void)app;
     return desk;
 }
 
