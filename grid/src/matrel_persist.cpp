@@ -4,6 +4,7 @@
 // under one font opens at the same size in characters under another.
 #include <matrel/matrel.h>
 
+#include "layoutchanging.h"
 #include "numbered_entries.h"
 
 #include <algorithm>
@@ -20,24 +21,6 @@ using matrel::detail::EntryName;
 // A font unit of 1000 pixels or more would make the factor 0, which no
 // stored size can be divided by; such a unit stores pixels as they are.
 LONG LayoutFactor(LONG unit) { return std::max<LONG>(1000 / std::max<LONG>(unit, 1), 1); }
-
-// Holds the parameter's layout flag set while the grid's layout is
-// changed in bulk, and puts its former value back.
-class LayoutChange {
-public:
-    explicit LayoutChange(CGXGridParam* param) : m_param(param), m_former(param && param->SetLayoutChanging(TRUE)) {}
-    ~LayoutChange()
-    {
-        if (m_param)
-            m_param->SetLayoutChanging(m_former);
-    }
-    LayoutChange(const LayoutChange&) = delete;
-    LayoutChange& operator=(const LayoutChange&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_former;
-};
 
 // The stored columns move to the front in the stored order, each hidden or
 // shown at its stored width; a name no column bears is passed over. The
@@ -94,7 +77,7 @@ BOOL COLEMatrel::LoadTableDefaultInfo(SECPersistentTreeNode* node)
     if (!GetParam())
         return TRUE;
     {
-        LayoutChange change(GetParam());
+        matrel::detail::LayoutChanging change(GetParam());
         const LONG heightFactor = LayoutFactor(GetFontUnit().cy), widthFactor = LayoutFactor(GetFontUnit().cx);
         SetZoom(node->GetIntValue("Zoom", 100), GX_SMART);
         if (const LONG height = node->GetIntValue("RowHeight", 0))
@@ -131,7 +114,7 @@ BOOL COLEMatrel::LoadWorkspaceInfo(SECPersistentTreeNode* node)
     if (!GetParam())
         return TRUE;
     {
-        LayoutChange change(GetParam());
+        matrel::detail::LayoutChanging change(GetParam());
         LoadTableDefaultInfo(node);
         CSortArray sort;
         sort.Load(node, this);

@@ -1,4 +1,5 @@
 #include "gridcommands.h"
+#include "layoutchanging.h"
 #include "titlecount.h"
 
 #include <gridkit/model/param.h>
@@ -210,30 +211,7 @@ BOOL COLEDBView::LoadTableDefaultInfo(SECPersistentTreeNode* node)
     return TRUE;
 }
 
-namespace {
-
-// The layout flag of the grid's parameter, held at 1 for a scope.
-class LayoutChanging {
-public:
-    explicit LayoutChanging(CGXGridParam* param) : m_param(param)
-    {
-        if (m_param)
-            m_previous = m_param->SetLayoutChanging(TRUE);
-    }
-    ~LayoutChanging()
-    {
-        if (m_param)
-            m_param->SetLayoutChanging(m_previous);
-    }
-    LayoutChanging(const LayoutChanging&) = delete;
-    LayoutChanging& operator=(const LayoutChanging&) = delete;
-
-private:
-    CGXGridParam* m_param;
-    BOOL m_previous = FALSE;
-};
-
-} // namespace
+using matrel::detail::LayoutChanging;
 
 BOOL COLEDBView::SaveWorkspaceInfo(SECPersistentTreeNode* node, SECPTNFactory& factory)
 {
