@@ -84,18 +84,8 @@ protected:
     // gives them.
     std::vector<std::string> SchemaTables() const
     {
-        CComQIPtr<IDBSchemaRowset> schema(app_->m_session.m_spOpenRowset);
-        VARIANT restrictions[4];
-        for (VARIANT& r : restrictions)
-            VariantInit(&r);
-        CComVariant type("TABLE");
-        VariantCopy(&restrictions[3], &type);
-        CComPtr<IRowset> rowset;
-        EXPECT_EQ(schema->GetRowset(nullptr, DBSCHEMA_TABLES, 4, restrictions, IID_IRowset, 0, nullptr,
-                                    reinterpret_cast<IUnknown**>(&rowset)),
-                  S_OK);
-        for (VARIANT& r : restrictions)
-            VariantClear(&r);
+        // TABLE_TYPE is the fourth restriction.
+        CComPtr<IRowset> rowset = SchemaRowset(app_->m_session.m_spOpenRowset, DBSCHEMA_TABLES, 3, "TABLE");
         return rowset ? vogtesting::ColumnTexts(rowset, "TABLE_NAME") : std::vector<std::string>{};
     }
 

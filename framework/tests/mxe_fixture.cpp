@@ -172,6 +172,27 @@ bool KeyExists(HKEY root, const std::string& path)
     return true;
 }
 
+CComPtr<IRowset> SchemaRowset(IUnknown* session, REFGUID schema, ULONG index, const char* value)
+{
+    CComQIPtr<IDBSchemaRowset> schemas(session);
+    CComPtr<IRowset> rowset;
+    if (!schemas) {
+        ADD_FAILURE() << "the session has no schema rowsets";
+        return rowset;
+    }
+    std::vector<VARIANT> restrictions(index + 1);
+    for (VARIANT& r : restrictions)
+        VariantInit(&r);
+    CComVariant restriction(value);
+    VariantCopy(&restrictions[index], &restriction);
+    EXPECT_EQ(schemas->GetRowset(nullptr, schema, index + 1, restrictions.data(), IID_IRowset, 0, nullptr,
+                                 reinterpret_cast<IUnknown**>(&rowset)),
+              S_OK);
+    for (VARIANT& r : restrictions)
+        VariantClear(&r);
+    return rowset;
+}
+
 std::vector<std::string> MxeFixture::ResultLines()
 {
     std::vector<std::string> lines;

@@ -130,6 +130,10 @@ inline CProcInfo ProcInfo(const char* name, const char* description)
 std::vector<std::string> OpeningParameters();
 // Whether the registry key can be opened for reading.
 bool KeyExists(HKEY root, const std::string& path);
+// The session's schema rowset with one restriction, the one at index
+// (from 0) set to value and those before it left open; null (and a
+// failure) when the schema does not answer.
+CComPtr<IRowset> SchemaRowset(IUnknown* session, REFGUID schema, ULONG index, const char* value);
 
 class MxeFixture : public ::testing::Test {
 protected:

@@ -19,20 +19,8 @@ CProcInfo Procedure(IOpenRowset* session, const char* name)
 {
     CProcInfo info;
     SetSchemaText(info.m_szName, name);
-    CComQIPtr<IDBSchemaRowset> schema(session);
-    if (!schema)
-        return info;
-    VARIANT restrictions[4];
-    for (VARIANT& r : restrictions)
-        VariantInit(&r);
-    CComVariant procedure(name);
-    VariantCopy(&restrictions[2], &procedure);
-    CComPtr<IRowset> rowset;
-    EXPECT_EQ(schema->GetRowset(nullptr, DBSCHEMA_PROCEDURE_PARAMETERS, 3, restrictions, IID_IRowset, 0, nullptr,
-                                reinterpret_cast<IUnknown**>(&rowset)),
-              S_OK);
-    for (VARIANT& r : restrictions)
-        VariantClear(&r);
+    // PROCEDURE_NAME is the third restriction.
+    CComPtr<IRowset> rowset = SchemaRowset(session, DBSCHEMA_PROCEDURE_PARAMETERS, 2, name);
     if (!rowset)
         return info;
     struct Row {
