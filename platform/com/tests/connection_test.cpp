@@ -3,8 +3,10 @@
 
 #include <com/atl.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,27 @@ public:
 
     std::string name;
     std::function<void()> during;
+};
+
+std::atomic<int> g_liveSharedSinks{0};
+
+// A sink that may be advised, called and released on different threads.
+class CSharedSink : public CComObjectRootEx<CComMultiThreadModel>, public ICounterEvents {
+public:
+    BEGIN_COM_MAP(CSharedSink)
+    COM_INTERFACE_ENTRY(ICounterEvents)
+    END_COM_MAP()
+
+    CSharedSink() { ++g_liveSharedSinks; }
+    ~CSharedSink() override { --g_liveSharedSinks; }
+
+    HRESULT OnChanged(LONG) override
+    {
+        ++calls;
+        return S_OK;
+    }
+
+    std::atomic<int> calls{0};
 };
 
 class ConnectionPoints : public ComTest {
@@ -103,6 +126,39 @@ TEST_F(ConnectionPoints, ASinkMayUnadviseItselfAndOthersDuringACall)
     EXPECT_EQ(point_->Unadvise(b), CONNECT_E_NOCONNECTION);
     EXPECT_EQ(point_->Unadvise(c), S_OK);
     EXPECT_EQ(point_->Unadvise(d), S_OK);
+}
+
+TEST_F(ConnectionPoints, SinksAdvisedAndUnadvisedOnAnotherThreadWhileEventsFire)
+{
+    CComObject<CSharedSink>* steady = nullptr;
+    ASSERT_EQ(CComObject<CSharedSink>::CreateInstance(&steady), S_OK);
+    CComPtr<IUnknown> steadyHold(steady->GetUnknown());
+    DWORD steadyCookie = 0;
+    ASSERT_EQ(point_->Advise(steadyHold, &steadyCookie), S_OK);
+
+    std::atomic<bool> done{false};
+    std::thread churn([&] {
+        for (int i = 0; i < 2000; ++i) {
+            CComObject<CSharedSink>* sink = nullptr;
+            if (FAILED(CComObject<CSharedSink>::CreateInstance(&sink)))
+                break;
+            CComPtr<IUnknown> hold(sink->GetUnknown());
+            DWORD cookie = 0;
+            if (FAILED(point_->Advise(hold, &cookie)) || FAILED(point_->Unadvise(cookie)))
+                break;
+        }
+        done = true;
+    });
+    int fired = 0;
+    while (!done && fired < 1000000) {
+        ASSERT_EQ(counter_->Increment(1), S_OK);
+        ++fired;
+    }
+    churn.join();
+    EXPECT_EQ(steady->calls, fired) << "the steady sink heard every event";
+    EXPECT_EQ(point_->Unadvise(steadyCookie), S_OK);
+    steadyHold.Release();
+    EXPECT_EQ(g_liveSharedSinks, 0) << "every churned sink was released";
 }
 
 TEST_F(ConnectionPoints, EnumeratesAndRefusesWhatItShould)

@@ -15,17 +15,26 @@
 //
 // A connection point is an object of its own (its QueryInterface answers
 // IConnectionPoint) whose references count on the container. Sinks are held
-// by a reference each. Firing fetches one sink at a time under the point's
-// lock and calls it outside the lock with a reference held, so a sink may
-// unadvise itself or another, or advise, during its call: a sink unadvised
-// before its turn is not called, and one advised during a round is called
-// in that round.
+// by a reference each. A sink may unadvise itself or another, or advise,
+// during its call: a sink unadvised before its turn is not called, and one
+// advised during a round is called in that round.
+//
+// Firing is the hot path (every live row change is told to every rowset's
+// sinks) while advising is rare, so the sinks are kept in an immutable list
+// that Advise and Unadvise replace whole under the point's lock. A round
+// reads the current list without the lock; it only announces itself in a
+// count of rounds running, so that a replaced list, with the references it
+// holds, is kept until no round can still be walking it. After each call a
+// round looks whether the list was replaced meanwhile and, if so, goes on in
+// the new one after the cookie it reached.
 #pragma once
 
 #include <com/atl/enumerator.h>
 #include <com/atl/object.h>
 #include <com/connection.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -37,10 +46,26 @@ public:
     // Calls f(Sink*) for each connected sink, as described above.
     template <class Sink, class F> void ForEachSink(F&& f)
     {
+        typename Point::Round round(m_point);
+        const typename Point::List* list = round.List();
+        size_t index = 0;
         DWORD position = 0;
-        CComPtr<IUnknown> sink;
-        while (m_point.NextSink(position, sink))
-            f(static_cast<Sink*>(sink.p));
+        for (;;) {
+            if (index == list->size())
+                break;
+            const auto& connection = (*list)[index];
+            position = connection.first;
+            // The list holds a reference on the sink for as long as a round
+            // may walk it, so the call needs none of its own.
+            f(static_cast<Sink*>(connection.second));
+            const typename Point::List* now = round.List();
+            if (now == list) {
+                ++index;
+                continue;
+            }
+            list = now;
+            index = Point::After(*list, position);
+        }
     }
     // The sink connected after cookie `position` (0: the first), with a
     // reference; position moves on to its cookie. False when none is left.
@@ -54,11 +79,33 @@ protected:
 private:
     class Point final : public IConnectionPoint {
     public:
-        explicit Point(IConnectionPointImpl* impl) : impl_(impl) {}
+        // In cookie order; each entry holds a reference on its sink.
+        using List = std::vector<std::pair<DWORD, IUnknown*>>;
+
+        // A walk over the current list; while any is running, replaced
+        // lists are kept.
+        class Round {
+        public:
+            explicit Round(Point& point) : point_(point) { point_.rounds_.fetch_add(1); }
+            ~Round()
+            {
+                if (point_.rounds_.fetch_sub(1) == 1 && point_.retiredWaiting_.load())
+                    point_.FreeRetired();
+            }
+            Round(const Round&) = delete;
+            Round& operator=(const Round&) = delete;
+            const Point::List* List() const { return point_.list_.load(); }
+
+        private:
+            Point& point_;
+        };
+
+        explicit Point(IConnectionPointImpl* impl) : impl_(impl), list_(new List) {}
         ~Point()
         {
-            for (auto& connection : connections_)
-                connection.second->Release();
+            Drop(std::unique_ptr<const List>(list_.load()));
+            for (auto& list : retired_)
+                Drop(std::move(list));
         }
         Point(const Point&) = delete;
         Point& operator=(const Point&) = delete;
@@ -101,30 +148,50 @@ private:
             void* typed = nullptr;
             if (FAILED(sink->QueryInterface(*piid, &typed)) || !typed)
                 return CONNECT_E_CANNOTCONNECT;
-            std::lock_guard lock(mutex_);
-            if (nextCookie_ == 0)
-                nextCookie_ = 1;
-            *cookie = nextCookie_++;
-            connections_.emplace_back(*cookie, static_cast<IUnknown*>(typed));
+            std::vector<std::unique_ptr<const List>> freed;
+            {
+                std::lock_guard lock(mutex_);
+                if (nextCookie_ == 0)
+                    nextCookie_ = 1;
+                *cookie = nextCookie_++;
+                auto list = std::make_unique<List>(*list_.load());
+                for (auto& connection : *list)
+                    connection.second->AddRef();
+                // The reference that QueryInterface took is the new list's.
+                list->emplace_back(*cookie, static_cast<IUnknown*>(typed));
+                Replace(std::move(list), freed);
+            }
+            for (auto& list : freed)
+                Drop(std::move(list));
             return S_OK;
         }
         HRESULT Unadvise(DWORD cookie) override
         {
-            IUnknown* sink = nullptr;
+            std::vector<std::unique_ptr<const List>> freed;
             {
                 std::lock_guard lock(mutex_);
-                for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-                    if (it->first == cookie) {
-                        sink = it->second;
-                        connections_.erase(it);
-                        break;
+                const List& current = *list_.load();
+                auto list = std::make_unique<List>();
+                list->reserve(current.size());
+                bool found = false;
+                for (auto& connection : current) {
+                    if (connection.first == cookie && !found) {
+                        found = true;
+                        continue;
                     }
+                    list->push_back(connection);
                 }
+                if (!found)
+                    return CONNECT_E_NOCONNECTION;
+                for (auto& connection : *list)
+                    connection.second->AddRef();
+                Replace(std::move(list), freed);
             }
-            if (!sink)
-                return CONNECT_E_NOCONNECTION;
-            // Released outside the lock: the sink's end may call back into us.
-            sink->Release();
+            // Released outside the lock: the sink's end may call back into
+            // us. When a round is running the sink's last reference goes with
+            // the replaced list at the round's end.
+            for (auto& list : freed)
+                Drop(std::move(list));
             return S_OK;
         }
         HRESULT EnumConnections(IEnumConnections** out) override
@@ -133,7 +200,7 @@ private:
                 return E_POINTER;
             std::vector<CONNECTDATA> items;
             std::lock_guard lock(mutex_);
-            for (auto& connection : connections_)
+            for (auto& connection : *list_.load())
                 items.push_back(CONNECTDATA{connection.second, connection.first});
             // The snapshot takes its own references before the lock is left.
             return CComEnumConnections::Create(items, out);
@@ -141,29 +208,80 @@ private:
 
         bool NextSink(DWORD& position, CComPtr<IUnknown>& sink)
         {
-            std::lock_guard lock(mutex_);
-            for (auto& connection : connections_) {
-                if (connection.first > position) {
-                    position = connection.first;
-                    sink = connection.second;
-                    return true;
-                }
+            Round round(*this);
+            const List& list = *round.List();
+            const size_t index = After(list, position);
+            if (index == list.size()) {
+                sink.Release();
+                return false;
             }
-            sink.Release();
-            return false;
+            position = list[index].first;
+            sink = list[index].second;
+            return true;
         }
         size_t Count()
         {
-            std::lock_guard lock(mutex_);
-            return connections_.size();
+            Round round(*this);
+            return round.List()->size();
+        }
+
+        // The index of the first connection after cookie `position`.
+        static size_t After(const List& list, DWORD position)
+        {
+            size_t index = 0;
+            while (index < list.size() && list[index].first <= position)
+                ++index;
+            return index;
         }
 
     private:
         IUnknown* Owner() { return static_cast<T*>(impl_)->GetUnknown(); }
 
+        // Under the lock: makes `list` current; the old one is kept while a
+        // round runs, else handed to `freed` to be dropped outside the lock.
+        void Replace(std::unique_ptr<List> list, std::vector<std::unique_ptr<const List>>& freed)
+        {
+            retired_.emplace_back(list_.exchange(list.release()));
+            // Said before the rounds are counted: either this sees none
+            // running, or the last round to end sees the lists waiting.
+            retiredWaiting_.store(true);
+            if (rounds_.load() == 0) {
+                freed = std::move(retired_);
+                retired_.clear();
+                retiredWaiting_.store(false);
+            }
+        }
+        // Called by the last round to end when lists wait to be dropped.
+        void FreeRetired()
+        {
+            std::vector<std::unique_ptr<const List>> freed;
+            {
+                std::lock_guard lock(mutex_);
+                // A round may have begun since; it sees only the current
+                // list, but the retired ones wait for it all the same.
+                if (rounds_.load() != 0)
+                    return;
+                freed = std::move(retired_);
+                retired_.clear();
+                retiredWaiting_.store(false);
+            }
+            for (auto& list : freed)
+                Drop(std::move(list));
+        }
+        static void Drop(std::unique_ptr<const List> list)
+        {
+            if (!list)
+                return;
+            for (auto& connection : *list)
+                connection.second->Release();
+        }
+
         IConnectionPointImpl* impl_;
         std::mutex mutex_;
-        std::vector<std::pair<DWORD, IUnknown*>> connections_; // in cookie order
+        std::atomic<const List*> list_;
+        std::vector<std::unique_ptr<const List>> retired_; // under mutex_
+        std::atomic<int> rounds_{0};
+        std::atomic<bool> retiredWaiting_{false};
         DWORD nextCookie_ = 1;
     };
 
