@@ -185,9 +185,11 @@ QWidget* CPropertySheet::CreateWidget(const CREATESTRUCT& cs, QWidget* parent)
 {
     QWidget* widget = afx::CreateModalWidget(m_hWnd, cs, parent);
     auto* layout = new QVBoxLayout(widget);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    if (m_bButtons) {
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+    }
     return widget;
 }
 
@@ -209,15 +211,17 @@ void CPropertySheet::PlaceChildWidget(HWND child, QWidget* widget, const CREATES
             new QVBoxLayout(holder);
         widget->setParent(holder);
         holder->layout()->addWidget(widget);
-    } else if (qobject_cast<QPushButton*>(widget)) {
-        static_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->addWidget(widget);
+    } else if (QLayout* buttons = m_bButtons ? layout->itemAt(layout->count() - 1)->layout() : nullptr;
+               buttons && qobject_cast<QPushButton*>(widget)) {
+        buttons->addWidget(widget);
     } else {
         CWnd::PlaceChildWidget(child, widget, cs);
     }
 }
 
-BOOL CPropertySheet::MakeWindow(CWnd* parent, DWORD style)
+BOOL CPropertySheet::MakeWindow(CWnd* parent, DWORD style, bool buttons)
 {
+    m_bButtons = buttons;
     m_bEnded = FALSE;
     m_active = -1;
     if (parent == nullptr && !(style & WS_CHILD))
@@ -235,8 +239,10 @@ BOOL CPropertySheet::MakeWindow(CWnd* parent, DWORD style)
     struct Button {
         int id;
         const char* text;
-    } buttons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {static_cast<int>(ID_APPLY_NOW), "&Apply"}};
-    for (const Button& b : buttons) {
+    } kinds[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {static_cast<int>(ID_APPLY_NOW), "&Apply"}};
+    for (const Button& b : kinds) {
+        if (!buttons)
+            break;
         if (b.id == static_cast<int>(ID_APPLY_NOW) && (m_dwFlags & PSH_NOAPPLYNOW))
             continue;
         DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -342,7 +348,7 @@ LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
 
 INT_PTR CPropertySheet::DoModal()
 {
-    if (!MakeWindow(m_pParentWnd, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME))
+    if (!MakeWindow(m_pParentWnd, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, true))
         return -1;
     m_nModalResult = -1;
     return afx::RunModalWindow(*this, m_bEnded, [this](int result) { EndDialog(result); });
@@ -353,7 +359,9 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD)
     if (style == static_cast<DWORD>(-1))
         style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     m_pParentWnd = parent;
-    if (!MakeWindow(parent, style))
+    // Only a modal sheet has OK, Cancel and Apply: a modeless one is ended
+    // by its owner, and a child sheet lies in a window with buttons of its own.
+    if (!MakeWindow(parent, style, false))
         return FALSE;
     if (style & WS_VISIBLE)
         ShowWindow(SW_SHOW);

@@ -67,9 +67,6 @@ public:
         sheet.Create(this, WS_CHILD | WS_VISIBLE);
         sheet.SetDlgCtrlID(IDC_SHEET);
         sheet.ModifyStyleEx(0, WS_EX_CONTROLPARENT);
-        // The form's own buttons are the sheet's.
-        for (int id : {IDOK, IDCANCEL})
-            sheet.GetDlgItem(id)->ShowWindow(SW_HIDE);
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {

@@ -5,6 +5,7 @@
 #include <mfc/services.h>
 #include <string>
 #include <vector>
+#include <vogtesting/gui.h>
 
 namespace propsheet_test {
 
@@ -124,4 +125,47 @@ TEST(PropertySheet, AChildSheetLivesInItsParentAndSwitchesByTab)
     EXPECT_EQ(g_log, (std::vector<std::string>{"apply:details:ACC1", "apply:simple:10"}));
     parent.DestroyWindow();
     EXPECT_EQ(details.m_hWnd, nullptr);
+}
+
+TEST(PropertySheet, OnlyAModalSheetHasOkCancelAndApplyButtons)
+{
+    CScriptedServices script;
+    CScopedServices scope(script);
+    CWnd form;
+    ASSERT_TRUE(form.CreateEx(0, AFX_WND_CLASS, "form", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    auto buttons = [](CPropertySheet& sheet) {
+        std::vector<bool> made;
+        for (int id : {IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW)})
+            made.push_back(sheet.GetDlgItem(id) != nullptr);
+        return made;
+    };
+    const struct {
+        const char* kind;
+        std::vector<bool> buttons;
+    } cases[] = {{"modal", {true, true, true}}, {"modeless", {false, false, false}}, {"child", {false, false, false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CDetailsPage details;
+        CPropertySheet sheet("Order");
+        sheet.AddPage(&details);
+        std::vector<bool> made;
+        const std::string kind = c.kind;
+        if (kind == "modal") {
+            script.onModal = [&](CWnd&) -> std::optional<int> {
+                made = buttons(sheet);
+                return IDCANCEL;
+            };
+            EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        } else {
+            ASSERT_TRUE(kind == "child" ? sheet.Create(&form, WS_CHILD | WS_VISIBLE) : sheet.Create());
+            made = buttons(sheet);
+            if (kind == "child") {
+                sheet.MoveWindow(0, 0, 400, 300);
+                vogtesting::gui::WriteScreenshot(form, "mfc_child_sheet");
+            }
+            sheet.DestroyWindow();
+        }
+        EXPECT_EQ(made, c.buttons);
+    }
+    form.DestroyWindow();
 }

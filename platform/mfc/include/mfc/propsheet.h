@@ -76,8 +76,8 @@ public:
     void SetTitle(LPCSTR title);
 
     virtual INT_PTR DoModal();
-    // Modeless; with WS_CHILD in style a child of parent (the default style
-    // is a popup window with a caption).
+    // Modeless, without OK, Cancel and Apply buttons; with WS_CHILD in style
+    // a child of parent (the default style is a popup window with a caption).
     BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
     void EndDialog(int result);
     // Whether a page has changes Apply would commit.
@@ -101,7 +101,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL MakeWindow(CWnd* parent, DWORD style);
+    BOOL MakeWindow(CWnd* parent, DWORD style, bool buttons);
     BOOL ShowPage(int index);
     // To the next page (or the one before), round; FALSE when there is
     // none or the shown page refuses to be left.
@@ -114,4 +114,5 @@ private:
     BOOL m_bEnded = FALSE;
     HWND m_hTab = nullptr;
     CPropertyPage* m_placing = nullptr;
+    bool m_bButtons = false;
 };
