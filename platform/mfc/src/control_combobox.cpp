@@ -1,5 +1,6 @@
 // The combo box: its string list, its selection and the edit of an
 // editable one, which is a window of its own.
+#include "accent_room.h"
 #include "control_kinds.h"
 #include "ctl_color.h"
 #include "owner_draw.h"
@@ -39,6 +40,10 @@ QWidget* CreateCombo(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
     // An editable combo box completes nothing by itself; its owner may.
     if (combo->isEditable())
         combo->setCompleter(nullptr);
+    // The list's rows keep their look (the style's, which differs for an
+    // editable box) and room for accented capitals.
+    QAbstractItemView* view = combo->view();
+    view->setItemDelegate(new afx::AccentRoom(view, view->itemDelegate()));
     QObject::connect(combo, &QComboBox::activated, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_SELCHANGE); });
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textEdited, combo, [hwnd] { afx::NotifyParent(hwnd, CBN_EDITCHANGE); });

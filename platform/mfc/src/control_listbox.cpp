@@ -1,4 +1,5 @@
 // The list box: its string list and single or multiple selection.
+#include "accent_room.h"
 #include "control_kinds.h"
 #include "ctl_color.h"
 #include "owner_draw.h"
@@ -6,10 +7,8 @@
 #include "text.h"
 #include "window_table.h"
 
-#include <QFontMetrics>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <mfc/controls.h>
 
@@ -23,43 +22,10 @@ using afx::TextArg;
 
 UINT ListCtlColor(HWND) { return WM_CTLCOLORLISTBOX; }
 
-// Qt makes a row as high as the font's ascent and descent, which cuts the
-// accents of capitals ("Ü", "Ő") in some fonts; the system's rows count the
-// font's internal leading, so a row of a list box keeps room for them.
-class AccentRoom : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        // Measured once per font: a long list asks for every row.
-        if (option.font.key() != m_measured) {
-            m_measured = option.font.key();
-            const QFontMetrics metrics(option.font);
-            const int above = -metrics.tightBoundingRect(AccentedCapitals()).top() - metrics.ascent();
-            // The text stands in the middle of its row, so the room goes on
-            // both sides, with a pixel between the accents and the row's edge.
-            m_height = above < 0 ? 0 : metrics.height() + 2 * (above + 1);
-        }
-        size.setHeight(std::max(size.height(), m_height));
-        return size;
-    }
-
-private:
-    mutable QString m_measured;
-    mutable int m_height = 0;
-
-    static const QString& AccentedCapitals()
-    {
-        static const QString capitals = QString::fromUtf8("ÁÉÍÓÖŐÚÜŰ");
-        return capitals;
-    }
-};
-
 QWidget* CreateList(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
-    list->setItemDelegate(new AccentRoom(list));
+    list->setItemDelegate(new afx::AccentRoom(list));
     DWORD style = static_cast<DWORD>(cs.style);
     list->setSelectionMode(style & LBS_EXTENDEDSEL       ? QAbstractItemView::ExtendedSelection
                                : style & LBS_MULTIPLESEL ? QAbstractItemView::MultiSelection

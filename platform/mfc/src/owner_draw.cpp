@@ -3,6 +3,7 @@
 // WM_MEASUREITEM for the height of an item.
 #include "owner_draw.h"
 
+#include "accent_room.h"
 #include "drawing_layer.h"
 #include "gdi_internal.h"
 #include "window_table.h"
@@ -15,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <mfc/controls.h>
 #include <mfc/ownerdraw.h>
 
@@ -127,7 +129,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // The owner is offered a row with room for accented capitals.
         QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), afx::AccentRoomHeight(option.font)));
         if (m_variable)
             return QSize(size.width(),
                          static_cast<int>(MeasureItem(m_hwnd, m_type, static_cast<UINT>(index.row()), Data(index),

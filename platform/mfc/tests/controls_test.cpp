@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,6 +7,7 @@
 #include <mfc/controls.h>
 #include <string>
 #include <vector>
+#include <vogtesting/gui.h>
 #include <win32/codepage.h>
 
 namespace controls_test {
@@ -115,6 +117,28 @@ std::pair<int, int> Ink(const QImage& image)
     return {count, first};
 }
 
+// How much of the text a view's row shows: the glyph pixels of the row and
+// the first line that has one, and the glyph pixels of the same text drawn
+// with room to spare.
+struct RowInk {
+    int shown, first, whole;
+};
+
+RowInk InkOfRow(QAbstractItemView& view, const QModelIndex& index, const QString& text)
+{
+    // A row may be wider than the list shows (a drop-down list's is).
+    const QRect row = view.visualRect(index) & view.viewport()->rect();
+    const auto [shown, first] = Ink(view.viewport()->grab().toImage().copy(row));
+    QImage free(row.width(), 3 * row.height(), QImage::Format_RGB32);
+    free.fill(Qt::white);
+    QPainter painter(&free);
+    painter.setFont(view.font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(8, 2 * row.height()), text);
+    painter.end();
+    return {shown, first, Ink(free).first};
+}
+
 } // namespace
 
 // A Hungarian entry keeps the accents of its capitals: nothing of them lies
@@ -128,17 +152,36 @@ TEST_F(Controls, AListBoxRowShowsTheAccentsOfItsCapitals)
     parent.ShowWindow(SW_SHOW);
     auto* widget = qobject_cast<QListWidget*>(list.GetWidget());
     ASSERT_NE(widget, nullptr);
-    const QRect row = widget->visualItemRect(widget->item(0));
-    const auto [shown, first] = Ink(widget->viewport()->grab().toImage().copy(row));
-    QImage free(row.width(), 3 * row.height(), QImage::Format_RGB32);
-    free.fill(Qt::white);
-    QPainter painter(&free);
-    painter.setFont(widget->font());
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(8, 2 * row.height()), QString::fromUtf8("\u00dc\u00c1"));
-    painter.end();
-    const int whole = Ink(free).first;
-    ASSERT_GT(whole, 0);
-    EXPECT_GT(first, 0) << "the accents reach the row's top edge";
-    EXPECT_GE(shown, whole * 9 / 10) << "of " << whole;
+    const RowInk ink = InkOfRow(*widget, widget->model()->index(0, 0), QString::fromUtf8("\u00dc\u00c1"));
+    ASSERT_GT(ink.whole, 0);
+    EXPECT_GT(ink.first, 0) << "the accents reach the row's top edge";
+    EXPECT_GE(ink.shown, ink.whole * 9 / 10) << "of " << ink.whole;
+}
+
+// The rows of a combo box's dropped list, editable or not, keep them too.
+TEST_F(Controls, AComboBoxListRowShowsTheAccentsOfItsCapitals)
+{
+    for (DWORD kind : {static_cast<DWORD>(CBS_DROPDOWNLIST), static_cast<DWORD>(CBS_DROPDOWN)}) {
+        SCOPED_TRACE(kind == CBS_DROPDOWNLIST ? "drop-down list" : "drop-down");
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | kind, CRect(0, 0, 200, 150), &parent, 13));
+        combo.AddString(win32::WideToMultiByte(u"\u00dcres").c_str());
+        combo.AddString(win32::WideToMultiByte(u"\u00c1\u0150\u00dc").c_str());
+        parent.ShowWindow(SW_SHOW);
+        combo.ShowDropDown(TRUE);
+        auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->view()->isVisible());
+        widget->view()->window()->grab().save(QString::fromStdString(
+            vogtesting::gui::ScreenshotPath(kind == CBS_DROPDOWNLIST ? "mfc_combo_list_accents"
+                                                                     : "mfc_combo_edit_list_accents")
+                .string()));
+        const RowInk ink =
+            InkOfRow(*widget->view(), widget->model()->index(1, 0), QString::fromUtf8("\u00c1\u0150\u00dc"));
+        ASSERT_GT(ink.whole, 0);
+        EXPECT_GT(ink.first, 0) << "the accents reach the row's top edge";
+        EXPECT_GE(ink.shown, ink.whole * 9 / 10) << "of " << ink.whole;
+        combo.ShowDropDown(FALSE);
+        combo.DestroyWindow();
+    }
 }
