@@ -156,14 +156,13 @@ COLEMatrel* CMXEApp::GetActiveGrid()
     return dynamic_cast<COLEMatrel*>(view);
 }
 
-CMXEMainFrame* CMXEApp::CreateMainFrame()
+CMXEMainFrame* CMXEApp::CreateMainFrame() { return LoadMainFrame(new CMXEMainFrame); }
+
+CMXEMainFrame* CMXEApp::LoadMainFrame(CMXEMainFrame* frame)
 {
-    auto* frame = new CMXEMainFrame;
-    // A frame whose window could not be made has deleted itself as the
-    // window went.
-    if (!frame->LoadFrame(IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
-        return nullptr;
-    return frame;
+    // A frame that failed once its window was made deleted itself as the
+    // window went; one that failed before it had a window did not.
+    return AfxLoadNewFrame(frame, IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr) ? frame : nullptr;
 }
 
 void CMXEApp::AutoSaveWorkspace()

@@ -77,8 +77,7 @@ public:
             return nullptr;
         if (!newFrame)
             return CMXEApp::CreateMainFrame();
-        CMXEMainFrame* frame = newFrame();
-        return frame->LoadFrame(IDR_MXE_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) ? frame : nullptr;
+        return LoadMainFrame(newFrame());
     }
     void DoDatasourceOpen(const char* text) override
     {

@@ -96,6 +96,36 @@ TEST_F(Startup, EndsEarlyWhereTheProgramOrTheCommandLineSaysSo)
     EXPECT_TRUE(MessageTexts().empty());
 }
 
+// A main frame of the program's that cannot be made, before its window
+// (refused in PreCreateWindow) or after (its docked windows fail).
+class CFailingFrame : public CMXEMainFrame {
+public:
+    CFailingFrame(bool beforeWindow, int& deleted) : m_beforeWindow(beforeWindow), m_deleted(deleted) {}
+    ~CFailingFrame() override { ++m_deleted; }
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        return m_beforeWindow ? FALSE : CMXEMainFrame::PreCreateWindow(cs);
+    }
+    BOOL OnCreateDockedWindows() override { return FALSE; }
+
+private:
+    bool m_beforeWindow;
+    int& m_deleted;
+};
+
+TEST_F(Startup, AMainFrameThatCannotBeMadeEndsStartUpAndIsDeletedOnce)
+{
+    for (bool beforeWindow : {true, false}) {
+        SCOPED_TRACE(beforeWindow ? "before its window" : "after its window");
+        Restart();
+        int deleted = 0;
+        app_->newFrame = [&] { return new CFailingFrame(beforeWindow, deleted); };
+        EXPECT_FALSE(Start({}));
+        EXPECT_EQ(app_->m_pMainWnd, nullptr);
+        EXPECT_EQ(deleted, 1);
+    }
+}
+
 TEST_F(Startup, CommandLineSwitches)
 {
     struct Case {

@@ -82,6 +82,10 @@ public:
     virtual void AutoLoadWorkspace();
     // The loaded main frame, or null, which ends start-up.
     virtual CMXEMainFrame* CreateMainFrame();
+    // Loads a main frame just made (of the program's class) as
+    // CreateMainFrame loads the framework's: the frame, or null when it could
+    // not be loaded, and then it is gone.
+    CMXEMainFrame* LoadMainFrame(CMXEMainFrame* frame);
     virtual CDocument* OpenDocumentName(const char* name);
     // Makes the shared data-source control and adds the row-details
     // template; the program calls it first and then adds its own templates.
