@@ -12,15 +12,6 @@ namespace mxe::detail {
 
 namespace {
 
-AFX_DLGITEM At(AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1)
-{
-    item.row = row;
-    item.col = col;
-    item.rowSpan = rowSpan;
-    item.colSpan = colSpan;
-    return item;
-}
-
 struct PageTexts {
     const char* caption;
     const char* workspace;
@@ -81,21 +72,21 @@ AFX_DLGTEMPLATE OptionsPage(const PageTexts& t, LANGID language)
             t.caption,
             WS_CHILD | WS_CAPTION,
             {
-                At({IDC_STATIC, "Button", t.workspace, BS_GROUPBOX}, 0, 0, 3),
-                At({IDC_MXE_AUTO_LOAD, "Button", t.autoLoad, check | WS_GROUP}, 0, 0),
-                At({IDC_MXE_AUTO_SAVE, "Button", t.autoSave, check}, 1, 0),
-                At({IDC_STATIC, "Button", t.confirmation, BS_GROUPBOX}, 0, 1, 3, 2),
-                At({IDC_MXE_CONFIRM_NEVER, "Button", t.never, radio | WS_GROUP | WS_TABSTOP}, 0, 1),
-                At({IDC_MXE_CONFIRM_MULTIPLE, "Button", t.onMultiple, radio}, 1, 1),
-                At({IDC_MXE_CONFIRM_ALWAYS, "Button", t.always, radio}, 2, 1),
-                At({IDC_STATIC, "Button", t.windows, BS_GROUPBOX}, 3, 0, 2),
-                At({IDC_MXE_SAVE_WINDOW_POS, "Button", t.saveLastPosition, check | WS_GROUP}, 3, 0),
-                At({IDC_STATIC, "Button", t.grid, BS_GROUPBOX}, 3, 1, 2, 2),
-                At({IDC_MXE_DRAG_DROP, "Button", t.dragDrop, check | WS_GROUP}, 3, 1),
-                At({IDC_STATIC, "Button", t.updates, BS_GROUPBOX}, 5, 0, 2, 3),
-                At({IDC_STATIC, "Static", t.flashDelay, SS_RIGHT | WS_GROUP}, 5, 0),
-                At({IDC_MXE_FLASH_DELAY, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP}, 5, 1),
-                At({IDC_STATIC, "Static", t.seconds, SS_LEFT}, 5, 2),
+                AfxPlaceDlgItem({IDC_STATIC, "Button", t.workspace, BS_GROUPBOX}, 0, 0, 3),
+                AfxPlaceDlgItem({IDC_MXE_AUTO_LOAD, "Button", t.autoLoad, check | WS_GROUP}, 0, 0),
+                AfxPlaceDlgItem({IDC_MXE_AUTO_SAVE, "Button", t.autoSave, check}, 1, 0),
+                AfxPlaceDlgItem({IDC_STATIC, "Button", t.confirmation, BS_GROUPBOX}, 0, 1, 3, 2),
+                AfxPlaceDlgItem({IDC_MXE_CONFIRM_NEVER, "Button", t.never, radio | WS_GROUP | WS_TABSTOP}, 0, 1),
+                AfxPlaceDlgItem({IDC_MXE_CONFIRM_MULTIPLE, "Button", t.onMultiple, radio}, 1, 1),
+                AfxPlaceDlgItem({IDC_MXE_CONFIRM_ALWAYS, "Button", t.always, radio}, 2, 1),
+                AfxPlaceDlgItem({IDC_STATIC, "Button", t.windows, BS_GROUPBOX}, 3, 0, 2),
+                AfxPlaceDlgItem({IDC_MXE_SAVE_WINDOW_POS, "Button", t.saveLastPosition, check | WS_GROUP}, 3, 0),
+                AfxPlaceDlgItem({IDC_STATIC, "Button", t.grid, BS_GROUPBOX}, 3, 1, 2, 2),
+                AfxPlaceDlgItem({IDC_MXE_DRAG_DROP, "Button", t.dragDrop, check | WS_GROUP}, 3, 1),
+                AfxPlaceDlgItem({IDC_STATIC, "Button", t.updates, BS_GROUPBOX}, 5, 0, 2, 3),
+                AfxPlaceDlgItem({IDC_STATIC, "Static", t.flashDelay, SS_RIGHT | WS_GROUP}, 5, 0),
+                AfxPlaceDlgItem({IDC_MXE_FLASH_DELAY, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP}, 5, 1),
+                AfxPlaceDlgItem({IDC_STATIC, "Static", t.seconds, SS_LEFT}, 5, 2),
             },
             language};
 }

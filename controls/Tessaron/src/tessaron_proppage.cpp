@@ -27,14 +27,11 @@ constexpr const char* kOperations[] = {"0 - Less than",         "1 - Less or equ
 
 HINSTANCE Module() { return AfxModuleOf(reinterpret_cast<const void*>(&RegisterPropPageDialog)); }
 
+// Placed as the template places it, and shown.
 AFX_DLGITEM At(AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1)
 {
-    item.row = row;
-    item.col = col;
-    item.rowSpan = rowSpan;
-    item.colSpan = colSpan;
     item.style |= WS_VISIBLE;
-    return item;
+    return AfxPlaceDlgItem(item, row, col, rowSpan, colSpan);
 }
 
 std::string Text(CWnd* window)

@@ -347,23 +347,16 @@ TEST(Application, RunEndsWithTheQuitMessageAndItsCode)
 TEST(Dialog, AGroupBoxOverRowsHoldsTheControlsItCovers)
 {
     constexpr UINT IDD_GROUPED = 20110;
-    auto at = [](AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1) {
-        item.row = row;
-        item.col = col;
-        item.rowSpan = rowSpan;
-        item.colSpan = colSpan;
-        return item;
-    };
     AFX_DLGTEMPLATE grouped{IDD_GROUPED, "Grouped", 0, {}};
     grouped.items = {
-        at({IDC_STATIC, "Static", "Name:", SS_RIGHT}, 0, 0),
-        at({IDC_NAME, "Edit", "", WS_BORDER}, 0, 1),
-        at({IDC_STATIC, "Button", "Order:", BS_GROUPBOX}, 1, 0, 2, 2),
-        at({IDC_STATIC, "Static", "Quantity:", SS_RIGHT}, 1, 0),
-        at({IDC_QTY, "Edit", "", WS_BORDER}, 1, 1),
-        at({IDC_STATIC, "Static", "Price:", SS_RIGHT}, 2, 0),
-        at({IDC_PRICE, "Edit", "", WS_BORDER}, 2, 1),
-        at({IDC_NOTE, "Edit", "", WS_BORDER}, 3, 0, 1, 2),
+        AfxPlaceDlgItem({IDC_STATIC, "Static", "Name:", SS_RIGHT}, 0, 0),
+        AfxPlaceDlgItem({IDC_NAME, "Edit", "", WS_BORDER}, 0, 1),
+        AfxPlaceDlgItem({IDC_STATIC, "Button", "Order:", BS_GROUPBOX}, 1, 0, 2, 2),
+        AfxPlaceDlgItem({IDC_STATIC, "Static", "Quantity:", SS_RIGHT}, 1, 0),
+        AfxPlaceDlgItem({IDC_QTY, "Edit", "", WS_BORDER}, 1, 1),
+        AfxPlaceDlgItem({IDC_STATIC, "Static", "Price:", SS_RIGHT}, 2, 0),
+        AfxPlaceDlgItem({IDC_PRICE, "Edit", "", WS_BORDER}, 2, 1),
+        AfxPlaceDlgItem({IDC_NOTE, "Edit", "", WS_BORDER}, 3, 0, 1, 2),
     };
     // Registered once for the process, however often the test runs.
     static const BOOL registered = AfxRegisterDialogTemplate(grouped);

@@ -109,28 +109,28 @@ const bool registered = [] {
         const LANGID language = hungarian ? LANG_HUNGARIAN_HU : LANG_ENGLISH_US;
         AFX_DLGTEMPLATE toolbars{SECToolBarsPage::IDD, hungarian ? "Eszköztárak" : "Toolbars", 0, {}};
         toolbars.language = language;
-        auto at = [](AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1) {
-            item.row = row;
-            item.col = col;
-            item.rowSpan = rowSpan;
-            item.colSpan = colSpan;
-            return item;
-        };
         constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
         toolbars.items = {
-            at({IDC_STATIC, "Static", hungarian ? "&Eszköztárak:" : "Tool&bars:", 0}, 0, 0),
-            at({SECToolBarsPage::IDC_TOOLBAR_LIST, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER}, 1,
-               0, 6),
-            at({SECToolBarsPage::IDC_VISIBLE, "Button", hungarian ? "Lát&ható" : "&Visible", check}, 1, 1),
-            at({IDC_STATIC, "Static", hungarian ? "Eszköztár ne&ve:" : "Toolbar na&me:", 0}, 2, 1),
-            at({SECToolBarsPage::IDC_TOOLBAR_NAME, "Edit", "", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER}, 3, 1),
-            at({SECToolBarsPage::IDC_NEW, "Button", hungarian ? "Ú&j..." : "&New...", WS_TABSTOP}, 4, 1),
-            at({SECToolBarsPage::IDC_RESET, "Button", hungarian ? "&Visszaállítás" : "&Reset", WS_TABSTOP}, 5, 1),
-            at({SECToolBarsPage::IDC_TOOLTIPS, "Button", hungarian ? "&Tippek megjelenítése" : "&Show Tooltips", check},
-               7, 0),
-            at({SECToolBarsPage::IDC_COOL_LOOK, "Button", hungarian ? "&Lapos megjelenés" : "C&ool Look", check}, 8, 0),
-            at({SECToolBarsPage::IDC_LARGE_BUTTONS, "Button", hungarian ? "&Nagy gombok" : "&Large Buttons", check}, 9,
-               0),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "&Eszköztárak:" : "Tool&bars:", 0}, 0, 0),
+            AfxPlaceDlgItem(
+                {SECToolBarsPage::IDC_TOOLBAR_LIST, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP | WS_BORDER}, 1,
+                0, 6),
+            AfxPlaceDlgItem({SECToolBarsPage::IDC_VISIBLE, "Button", hungarian ? "Lát&ható" : "&Visible", check}, 1, 1),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "Eszköztár ne&ve:" : "Toolbar na&me:", 0}, 2, 1),
+            AfxPlaceDlgItem({SECToolBarsPage::IDC_TOOLBAR_NAME, "Edit", "", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER}, 3,
+                            1),
+            AfxPlaceDlgItem({SECToolBarsPage::IDC_NEW, "Button", hungarian ? "Ú&j..." : "&New...", WS_TABSTOP}, 4, 1),
+            AfxPlaceDlgItem({SECToolBarsPage::IDC_RESET, "Button", hungarian ? "&Visszaállítás" : "&Reset", WS_TABSTOP},
+                            5, 1),
+            AfxPlaceDlgItem({SECToolBarsPage::IDC_TOOLTIPS, "Button",
+                             hungarian ? "&Tippek megjelenítése" : "&Show Tooltips", check},
+                            7, 0),
+            AfxPlaceDlgItem(
+                {SECToolBarsPage::IDC_COOL_LOOK, "Button", hungarian ? "&Lapos megjelenés" : "C&ool Look", check}, 8,
+                0),
+            AfxPlaceDlgItem(
+                {SECToolBarsPage::IDC_LARGE_BUTTONS, "Button", hungarian ? "&Nagy gombok" : "&Large Buttons", check}, 9,
+                0),
         };
         AfxRegisterDialogTemplate(std::move(toolbars));
 
@@ -140,18 +140,20 @@ const bool registered = [] {
         AFX_DLGITEM description{SECToolBarCmdPage::IDC_DESCRIPTION, "Static", "", 0};
         description.minWidth = 320;
         commands.items = {
-            at({IDC_STATIC, "Static", hungarian ? "&Kategóriák:" : "Cate&gories:", 0}, 0, 0),
-            at({IDC_STATIC, "Static", hungarian ? "&Gombok:" : "&Buttons:", 0}, 0, 1),
-            at({IDC_STATIC, "Static", hungarian ? "&Eszköztár:" : "&Toolbar:", 0}, 0, 3),
-            at({SECToolBarCmdPage::IDC_CATEGORIES, "ListBox", "", list}, 1, 0, 4),
-            at({SECToolBarCmdPage::IDC_BUTTONS, "ListBox", "", list}, 1, 1, 4),
-            at({SECToolBarCmdPage::IDC_ADD, "Button", hungarian ? "&Hozzáadás >>" : "&Add >>", WS_TABSTOP}, 1, 2),
-            at({SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< Eltá&volítás" : "<< &Remove", WS_TABSTOP}, 2,
-               2),
-            at({SECToolBarCmdPage::IDC_TARGET, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP}, 1, 3),
-            at({SECToolBarCmdPage::IDC_TARGET_BUTTONS, "ListBox", "", list}, 2, 3, 3),
-            at({IDC_STATIC, "Static", hungarian ? "Leírás" : "Description", 0}, 5, 0),
-            at(description, 6, 0, 1, 4),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "&Kategóriák:" : "Cate&gories:", 0}, 0, 0),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "&Gombok:" : "&Buttons:", 0}, 0, 1),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "&Eszköztár:" : "&Toolbar:", 0}, 0, 3),
+            AfxPlaceDlgItem({SECToolBarCmdPage::IDC_CATEGORIES, "ListBox", "", list}, 1, 0, 4),
+            AfxPlaceDlgItem({SECToolBarCmdPage::IDC_BUTTONS, "ListBox", "", list}, 1, 1, 4),
+            AfxPlaceDlgItem({SECToolBarCmdPage::IDC_ADD, "Button", hungarian ? "&Hozzáadás >>" : "&Add >>", WS_TABSTOP},
+                            1, 2),
+            AfxPlaceDlgItem(
+                {SECToolBarCmdPage::IDC_REMOVE, "Button", hungarian ? "<< Eltá&volítás" : "<< &Remove", WS_TABSTOP}, 2,
+                2),
+            AfxPlaceDlgItem({SECToolBarCmdPage::IDC_TARGET, "ComboBox", "", CBS_DROPDOWNLIST | WS_TABSTOP}, 1, 3),
+            AfxPlaceDlgItem({SECToolBarCmdPage::IDC_TARGET_BUTTONS, "ListBox", "", list}, 2, 3, 3),
+            AfxPlaceDlgItem({IDC_STATIC, "Static", hungarian ? "Leírás" : "Description", 0}, 5, 0),
+            AfxPlaceDlgItem(description, 6, 0, 1, 4),
         };
         AfxRegisterDialogTemplate(std::move(commands));
     }

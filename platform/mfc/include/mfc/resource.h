@@ -66,6 +66,17 @@ struct AFX_DLGITEM {
     int rowSpan = 1;
 };
 
+// The item placed at a cell of the template's grid, spanning rowSpan rows
+// and colSpan columns from there.
+inline AFX_DLGITEM AfxPlaceDlgItem(AFX_DLGITEM item, int row, int col, int rowSpan = 1, int colSpan = 1)
+{
+    item.row = row;
+    item.col = col;
+    item.rowSpan = rowSpan;
+    item.colSpan = colSpan;
+    return item;
+}
+
 struct AFX_DLGTEMPLATE {
     UINT id;
     std::string caption;
