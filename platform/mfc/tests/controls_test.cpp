@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <mfc/controls.h>
+#include <mfc/ownerdraw.h>
 #include <string>
 #include <vector>
 #include <vogtesting/gui.h>
@@ -20,6 +21,19 @@ public:
     void OnListDbl() { log.push_back("list:dblclk"); }
     void OnComboChange() { log.push_back("combo:selchange"); }
     void OnComboEdit() { log.push_back("combo:editchange"); }
+    // An owner-drawn box's items are their texts, in the height offered.
+    void OnDrawItem(int, LPDRAWITEMSTRUCT item)
+    {
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect r(item->rcItem);
+        dc->FillSolidRect(&r, RGB(255, 255, 255));
+        CString text;
+        static_cast<CComboBox*>(CWnd::FromHandle(item->hwndItem))->GetLBText(static_cast<int>(item->itemID), text);
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->SetBkMode(TRANSPARENT);
+        r.left += 2;
+        dc->DrawText(text, &r, DT_SINGLELINE | DT_VCENTER);
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CNotified, CWnd)
@@ -27,6 +41,7 @@ ON_LBN_SELCHANGE(10, OnListChange)
 ON_LBN_DBLCLK(10, OnListDbl)
 ON_CBN_SELCHANGE(11, OnComboChange)
 ON_CBN_EDITCHANGE(11, OnComboEdit)
+ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 struct Controls : testing::Test {
@@ -158,11 +173,18 @@ TEST_F(Controls, AListBoxRowShowsTheAccentsOfItsCapitals)
     EXPECT_GE(ink.shown, ink.whole * 9 / 10) << "of " << ink.whole;
 }
 
-// The rows of a combo box's dropped list, editable or not, keep them too.
+// The rows of a combo box's dropped list, editable or not, keep them too,
+// and an owner-drawn one is offered rows that hold them.
 TEST_F(Controls, AComboBoxListRowShowsTheAccentsOfItsCapitals)
 {
-    for (DWORD kind : {static_cast<DWORD>(CBS_DROPDOWNLIST), static_cast<DWORD>(CBS_DROPDOWN)}) {
-        SCOPED_TRACE(kind == CBS_DROPDOWNLIST ? "drop-down list" : "drop-down");
+    const struct {
+        DWORD kind;
+        const char* name;
+    } kinds[] = {{CBS_DROPDOWNLIST, "drop-down-list"},
+                 {CBS_DROPDOWN, "drop-down"},
+                 {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, "owner-drawn"}};
+    for (const auto& [kind, name] : kinds) {
+        SCOPED_TRACE(name);
         CComboBox combo;
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | kind, CRect(0, 0, 200, 150), &parent, 13));
         combo.AddString(win32::WideToMultiByte(u"\u00dcres").c_str());
@@ -172,10 +194,8 @@ TEST_F(Controls, AComboBoxListRowShowsTheAccentsOfItsCapitals)
         auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
         ASSERT_NE(widget, nullptr);
         ASSERT_TRUE(widget->view()->isVisible());
-        widget->view()->window()->grab().save(QString::fromStdString(
-            vogtesting::gui::ScreenshotPath(kind == CBS_DROPDOWNLIST ? "mfc_combo_list_accents"
-                                                                     : "mfc_combo_edit_list_accents")
-                .string()));
+        const std::string shot = std::string("mfc_combo_accents_") + name;
+        widget->view()->window()->grab().save(QString::fromStdString(vogtesting::gui::ScreenshotPath(shot).string()));
         const RowInk ink =
             InkOfRow(*widget->view(), widget->model()->index(1, 0), QString::fromUtf8("\u00c1\u0150\u00dc"));
         ASSERT_GT(ink.whole, 0);
