@@ -287,14 +287,8 @@ const bool programPage = [] {
 
 std::vector<std::string> ListItems(CWnd& page, int id)
 {
-    std::vector<std::string> items;
-    if (auto* list = dynamic_cast<CListBox*>(page.GetDlgItem(id)))
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetText(i, text);
-            items.emplace_back(text.GetString());
-        }
-    return items;
+    auto* list = dynamic_cast<CListBox*>(page.GetDlgItem(id));
+    return list ? vogtesting::gui::ListBoxItems(*list) : std::vector<std::string>{};
 }
 
 void PickItem(CWnd& page, int id, int index)

@@ -36,14 +36,7 @@ public:
 
 std::vector<std::string> Entries(CDialog& dlg, int id)
 {
-    auto* list = static_cast<CListBox*>(Control(dlg, id));
-    std::vector<std::string> entries;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        CString text;
-        list->GetText(i, text);
-        entries.emplace_back(text.GetString());
-    }
-    return entries;
+    return vogtesting::gui::ListBoxItems(*static_cast<CListBox*>(Control(dlg, id)));
 }
 
 std::string Text(CDialog& dlg, int id)

@@ -43,17 +43,7 @@ public:
 
 CListBox& List(CDialog& dlg, int id) { return *static_cast<CListBox*>(Control(dlg, id)); }
 
-std::vector<std::string> Entries(CDialog& dlg, int id)
-{
-    CListBox& list = List(dlg, id);
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        entries.emplace_back(text.GetString());
-    }
-    return entries;
-}
+std::vector<std::string> Entries(CDialog& dlg, int id) { return vogtesting::gui::ListBoxItems(List(dlg, id)); }
 
 // Selects the entries as a user would, the dialog hearing of it.
 void Select(CDialog& dlg, int id, const std::vector<int>& indices)

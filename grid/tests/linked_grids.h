@@ -20,16 +20,7 @@
 namespace matrel_test {
 
 // The texts of the list's items, in order.
-inline std::vector<std::string> ListItems(CListBox& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        items.emplace_back(text.GetString());
-    }
-    return items;
-}
+inline std::vector<std::string> ListItems(CListBox& list) { return vogtesting::gui::ListBoxItems(list); }
 
 inline QListWidget* ListWidget(CListBox& list) { return qobject_cast<QListWidget*>(list.GetWidget()); }
 

@@ -5,6 +5,7 @@
 
 #include <vogtesting/temp_roots.h>
 
+#include <mfc/controls.h>
 #include <mfc/frame.h>
 
 #include <QApplication>
@@ -115,6 +116,28 @@ CWnd* Control(CWnd& parent, int id)
     if (control == nullptr)
         ADD_FAILURE() << "no control " << id << " in window " << parent.GetSafeHwnd();
     return control;
+}
+
+std::vector<std::string> ListBoxItems(CListBox& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        items.emplace_back(text.GetString());
+    }
+    return items;
+}
+
+std::vector<std::string> ComboBoxItems(CComboBox& combo)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        items.emplace_back(text.GetString());
+    }
+    return items;
 }
 
 void Type(CWnd& control, const QString& text)

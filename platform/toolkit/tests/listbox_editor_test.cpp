@@ -97,16 +97,7 @@ void WithDialog(SECListBoxEditor& editor, DWORD options, const std::function<voi
     ASSERT_EQ(IDOK, dlg.DoModal());
 }
 
-std::vector<std::string> Entries(CListBox& list)
-{
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        entries.push_back(text.str());
-    }
-    return entries;
-}
+std::vector<std::string> Entries(CListBox& list) { return vogtesting::gui::ListBoxItems(list); }
 
 QListWidget* ListWidget(SECListBoxEditor& editor) { return qobject_cast<QListWidget*>(editor.GetWidget()); }
 

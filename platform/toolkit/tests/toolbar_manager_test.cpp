@@ -314,22 +314,12 @@ void Check(CWnd& page, int id)
 
 std::vector<std::string> Items(CWnd& page, int listId)
 {
-    std::vector<std::string> items;
     CWnd* control = page.GetDlgItem(listId);
-    if (auto* combo = dynamic_cast<CComboBox*>(control)) {
-        for (int i = 0; i < combo->GetCount(); ++i) {
-            CString text;
-            combo->GetLBText(i, text);
-            items.emplace_back(text.GetString());
-        }
-    } else if (auto* list = dynamic_cast<CListBox*>(control)) {
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetText(i, text);
-            items.emplace_back(text.GetString());
-        }
-    }
-    return items;
+    if (auto* combo = dynamic_cast<CComboBox*>(control))
+        return vogtesting::gui::ComboBoxItems(*combo);
+    if (auto* list = dynamic_cast<CListBox*>(control))
+        return vogtesting::gui::ListBoxItems(*list);
+    return {};
 }
 
 } // namespace

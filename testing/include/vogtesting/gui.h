@@ -12,6 +12,8 @@
 #include <QString>
 
 class QSplitter;
+class CComboBox;
+class CListBox;
 
 class QImage;
 
@@ -48,6 +50,10 @@ void Type(CWnd& control, const QString& text);
 
 // A left click in the middle of the control.
 void Click(CWnd& control);
+
+// The texts of a list box's items, and of a combo box's list, in order.
+std::vector<std::string> ListBoxItems(CListBox& list);
+std::vector<std::string> ComboBoxItems(CComboBox& combo);
 
 // Opens the menus of the frame's menu bar as a user would (their update
 // pass runs) and triggers the item with commandId; false when no enabled
