@@ -16,6 +16,7 @@
 #include "rowset.h"
 #include "tablemgr.h"
 #include "support/provider_bench.h"
+#include "support/quiet_host.h"
 #include "support/secboard_rows.h"
 
 #include <benchmark/benchmark.h>
@@ -94,11 +95,7 @@ public:
         registered_ = com::RegisterServerModule(COMWREL_MODULE) == S_OK;
         benchprovider::SetLoadSettings(kTable);
 
-        testhost::HostOptions options;
-        options.log = [](testhost::LogLevel, const std::string&) {};
-        host_ = std::make_unique<testhost::Host>(options);
-        protocol_.Attach(*host_);
-        host_->Start();
+        host_ = benchdesk::StartQuietHost(protocol_);
         Vog::VogQueryRep stats;
         AsnType* s = stats._getref("statsRep", true);
         static_cast<AsnOcts&>(*s->_getref("dummyKey", true)).ReSet("stats");

@@ -1,6 +1,7 @@
 #include "account_desk.h"
 
 #include "provider_bench.h"
+#include "quiet_host.h"
 
 #include <com/classes.h>
 #include <oledb/components.h>
@@ -34,11 +35,7 @@ AccountDesk::AccountDesk(int rows, std::initializer_list<const char*> modules)
     oledb::RegisterServiceComponents();
     benchprovider::SetLoadSettings("VogTrdAccRep");
 
-    testhost::HostOptions options;
-    options.log = [](testhost::LogLevel, const std::string&) {};
-    host_ = std::make_unique<testhost::Host>(options);
-    protocol_.Attach(*host_);
-    host_->Start();
+    host_ = benchdesk::StartQuietHost(protocol_);
     auto stats = std::make_unique<Vog::VogQueryRep>();
     AsnType* s = stats->_getref("statsRep", true);
     static_cast<AsnOcts&>(*s->_getref("dummyKey", true)).ReSet("stats");

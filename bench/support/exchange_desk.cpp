@@ -1,6 +1,7 @@
 #include "exchange_desk.h"
 
 #include "offscreen_desk.h"
+#include "quiet_host.h"
 
 #include <mxe/dbview.h>
 #include <mxe/mainframe.h>
@@ -90,11 +91,7 @@ ExchangeDesk::ExchangeDesk(const char* program, int orders)
         }
     oledb::RegisterServiceComponents();
 
-    testhost::HostOptions options;
-    options.log = [](testhost::LogLevel, const std::string&) {};
-    host_ = std::make_unique<testhost::Host>(options);
-    protocol_.Attach(*host_);
-    host_->Start();
+    host_ = benchdesk::StartQuietHost(protocol_);
     testhost::LoadExchangeFolder(protocol_, TESTHOST_DATA_DIR);
     std::ostringstream rows;
     for (int i = 0; i < orders; ++i)
