@@ -1,6 +1,7 @@
 #include "mxe_fixture.h"
 
 #include <vogtesting/host.h>
+#include <vogtesting/provider.h>
 #include <vogtesting/temp_roots.h>
 
 #include <mxe/confirm.h>
@@ -90,6 +91,33 @@ void StartedApp::TearDown()
 {
     gConfirm.m_nLevel = 0;
     MxeFixture::TearDown();
+}
+
+TestProviderApp::TestProviderApp()
+{
+    withHost_ = false;
+    modules_ = {TESSARON_MODULE};
+}
+
+void TestProviderApp::SetUp()
+{
+    MxeFixture::SetUp();
+    ASSERT_EQ(vogtesting::provider::RegisterTestProvider(), S_OK);
+    vogtesting::provider::Store::Instance().Clear();
+}
+
+void TestProviderApp::TearDown()
+{
+    vogtesting::provider::Store::Instance().Clear();
+    MxeFixture::TearDown();
+}
+
+void TestProviderApp::LogIn()
+{
+    app_->initString = std::string("Provider=") + vogtesting::provider::kTestProviderName;
+    ASSERT_TRUE(Start());
+    Command(ID_DATASOURCE_OPEN);
+    ASSERT_TRUE(app_->Connected());
 }
 
 std::string MxeFixture::ConnectionText(const std::string& user) const

@@ -188,4 +188,15 @@ protected:
     void TearDown() override;
 };
 
+// The application over the in-memory provider alone, whose tables a test
+// chooses; its store is empty at the start and the end of each test.
+class TestProviderApp : public MxeFixture {
+protected:
+    TestProviderApp();
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the application and logs in to the in-memory provider.
+    void LogIn();
+};
+
 } // namespace mxe::test

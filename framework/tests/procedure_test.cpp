@@ -86,20 +86,12 @@ CStringArray Texts(std::initializer_list<const char*> texts)
     return array;
 }
 
-class Procedures : public MxeFixture {
+class Procedures : public TestProviderApp {
 protected:
-    Procedures()
-    {
-        withHost_ = false;
-        modules_ = {TESSARON_MODULE};
-    }
     void SetUp() override
     {
-        MxeFixture::SetUp();
-        ASSERT_EQ(vogtesting::provider::RegisterTestProvider(), S_OK);
-        using vogtesting::provider::Column;
+        TestProviderApp::SetUp();
         vogtesting::provider::Store& store = vogtesting::provider::Store::Instance();
-        store.Clear();
         ASSERT_TRUE(store.AddTable("Orders",
                                    {{"id", DBTYPE_I4, true},
                                     {"firm", DBTYPE_STR, false, true, "", 0, true},
@@ -107,10 +99,9 @@ protected:
         ASSERT_TRUE(store.Insert("Orders", {CComVariant(1), CComVariant("F1"), CComVariant("U1")}));
         ASSERT_TRUE(store.Insert("Orders", {CComVariant(2), CComVariant("F1"), CComVariant("U2")}));
         ASSERT_TRUE(store.Insert("Orders", {CComVariant(3), CComVariant("F2"), CComVariant("U1")}));
-        app_->initString = std::string("Provider=") + vogtesting::provider::kTestProviderName;
-        ASSERT_TRUE(Start());
-        Command(ID_DATASOURCE_OPEN);
-        ASSERT_TRUE(app_->Connected());
+        LogIn();
+        if (HasFatalFailure())
+            return;
         UseOnly(Procedure(app_->m_session.m_spOpenRowset, "Orders"));
         ASSERT_EQ(GetMainFrame()->m_procedures[0].m_params.GetSize(), 2);
     }

@@ -186,31 +186,12 @@ TEST_F(SchemaLists, LookupsTakeTheFirstExactMatchAndAnIndexOutsideTheListShowsNo
 
 // The in-memory provider, whose tables, views and descriptions a test
 // chooses.
-class SchemaTexts : public MxeFixture {
+class SchemaTexts : public TestProviderApp {
 protected:
-    SchemaTexts()
-    {
-        withHost_ = false;
-        modules_ = {TESSARON_MODULE};
-    }
-    void SetUp() override
-    {
-        MxeFixture::SetUp();
-        ASSERT_EQ(vogtesting::provider::RegisterTestProvider(), S_OK);
-        vogtesting::provider::Store::Instance().Clear();
-    }
     void TearDown() override
     {
         win32::SetActiveCodePage(1250);
-        vogtesting::provider::Store::Instance().Clear();
-        MxeFixture::TearDown();
-    }
-    void LogIn()
-    {
-        app_->initString = std::string("Provider=") + vogtesting::provider::kTestProviderName;
-        ASSERT_TRUE(Start());
-        Command(ID_DATASOURCE_OPEN);
-        ASSERT_TRUE(app_->Connected());
+        TestProviderApp::TearDown();
     }
     // The tables "Plain" and "Orders" (a procedure with one parameter) and
     // the view "Open", each with the text as every description, the view
