@@ -305,12 +305,7 @@ void FillQMenu(QMenu* menu, HMENU model, const std::function<void(UINT)>& onComm
             if (CBitmap* bitmap = CBitmap::FromHandle(picture); bitmap && bitmap->GetImage()) {
                 // The light grey of the picture's ground shows through, as on
                 // tool bar buttons.
-                QImage image = bitmap->GetImage()->convertToFormat(QImage::Format_ARGB32);
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if (image.pixel(x, y) == 0xFFC0C0C0)
-                            image.setPixel(x, y, 0);
-                action->setIcon(QIcon(QPixmap::fromImage(image)));
+                action->setIcon(QIcon(QPixmap::fromImage(AfxClearStripGround(*bitmap->GetImage()))));
             }
         UINT id = item.id;
         QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QRgb stripFace = 0xFFC0C0C0;
-
 class TipAsker : public QObject {
 public:
     TipAsker(HWND bar, UINT id, QObject* parent) : QObject(parent), m_bar(bar), m_id(id) {}
@@ -48,16 +46,22 @@ private:
 
 } // namespace
 
+QImage AfxClearStripGround(const QImage& picture)
+{
+    constexpr QRgb stripGround = 0xFFC0C0C0;
+    QImage clear = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x)
+            if (clear.pixel(x, y) == stripGround)
+                clear.setPixel(x, y, 0);
+    return clear;
+}
+
 namespace afx {
 
 QImage StripPicture(const QImage& strip, int x, int width)
 {
-    QImage picture = strip.convertToFormat(QImage::Format_ARGB32).copy(x, 0, width, strip.height());
-    for (int y = 0; y < picture.height(); ++y)
-        for (int column = 0; column < picture.width(); ++column)
-            if (picture.pixel(column, y) == stripFace)
-                picture.setPixel(column, y, 0);
-    return picture;
+    return AfxClearStripGround(strip.copy(x, 0, width, strip.height()));
 }
 
 void DecorateToolBar(HWND bar, QToolBar* tools, DWORD barStyle, UINT bitmapId)

@@ -202,12 +202,7 @@ QImage Picture(const CBitmap* bitmap)
 {
     if (bitmap == nullptr || bitmap->GetImage() == nullptr)
         return QImage();
-    QImage image = bitmap->GetImage()->convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == 0xFFC0C0C0)
-                image.setPixel(x, y, 0);
-    return image;
+    return AfxClearStripGround(*bitmap->GetImage());
 }
 
 // The mnemonic of a text ("&File" has f), 0 for none.

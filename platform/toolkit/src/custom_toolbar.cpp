@@ -164,18 +164,6 @@ public:
     void SetText(LPCSTR) override {}
 };
 
-// The strips' light grey ground shows the button's face through.
-QImage OnButtonFace(const QImage& picture)
-{
-    constexpr QRgb stripFace = 0xFFC0C0C0;
-    QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) == stripFace)
-                shown.setPixel(x, y, 0);
-    return shown;
-}
-
 // The parts of the command's string "prompt\ntip"; a button without a
 // picture shows its tip, else its number.
 void TextsOf(UINT id, CString& prompt, CString& label)
@@ -380,7 +368,7 @@ void SECCustomToolBar::Rebuild()
         action->setStatusTip(toolkit::ToQt(prompt.str()));
         if (CBitmap* bitmap = pictures ? pictures->GetBitmap(id) : nullptr; bitmap && bitmap->GetImage()) {
             const QImage& image = *bitmap->GetImage();
-            action->setIcon(QIcon(QPixmap::fromImage(OnButtonFace(image))));
+            action->setIcon(QIcon(QPixmap::fromImage(AfxClearStripGround(image))));
             pictureSize = pictureSize.expandedTo(image.size());
         }
         QObject::connect(action, &QAction::triggered, tools, [self, id] {

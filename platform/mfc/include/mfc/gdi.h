@@ -341,6 +341,10 @@ private:
     friend class CDC;
 };
 
+// The picture (of a picture strip, a menu item) with the strips' light grey
+// ground (0xC0C0C0) made clear, so that the face under it shows through.
+MFC_API QImage AfxClearStripGround(const QImage& picture);
+
 class MFC_API CRgn : public CGdiObject {
     DECLARE_DYNAMIC(CRgn)
 public:
