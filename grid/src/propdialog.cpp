@@ -47,8 +47,18 @@ BOOL CPropDialog::OnInitDialog()
     SetTimer(kPropDialogTimer, kPropDialogTimerMs, nullptr);
     // The colour list takes the place of the kit's list and of its sample.
     m_colorList.Initialize(this, GX_IDC_COLORLIST);
-    if (CWnd* sample = GetDlgItem(GX_IDC_COLORSAMPLE))
+    if (CWnd* sample = GetDlgItem(GX_IDC_COLORSAMPLE); sample && m_colorList.m_hWnd) {
+        CRect list, place;
+        m_colorList.GetWindowRect(&list);
+        sample->GetWindowRect(&place);
+        ScreenToClient(&list);
+        ScreenToClient(&place);
+        m_colorList.MoveWindow(CRect(std::min(list.left, place.left), std::min(list.top, place.top),
+                                     std::max(list.right, place.right), std::max(list.bottom, place.bottom)),
+                               TRUE);
+        // Made after the list, the sample would be drawn over it.
         sample->ShowWindow(SW_HIDE);
+    }
     if (GetDlgItem(GX_IDC_USERPROPERTIES))
         m_wndUserProperties.SubclassDlgItem(GX_IDC_USERPROPERTIES, this);
     if (GetDlgItem(GX_IDC_PREVIEWGRID))

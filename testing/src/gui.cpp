@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -20,9 +21,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -157,7 +161,19 @@ void Click(CWnd& control)
         ADD_FAILURE() << "the control has no widget to click";
         return;
     }
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    // A check box or radio button laid out wider than its text takes clicks
+    // only on its box and text, so it is clicked on its box, as a user would.
+    QPoint at = widget->rect().center();
+    const bool check = qobject_cast<QCheckBox*>(widget) != nullptr;
+    if (check || qobject_cast<QRadioButton*>(widget) != nullptr) {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        at = widget->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option,
+                                  widget)
+                 .center();
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 bool PickMenuItem(CWnd& frame, UINT commandId)

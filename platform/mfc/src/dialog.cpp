@@ -24,7 +24,7 @@ END_MESSAGE_MAP()
 namespace {
 
 // Escape and the window's close box ask the dialog, which decides.
-class AfxDialogWidget : public QDialog {
+class AfxDialogWidget : public QDialog, public afx::SettlingDialog {
 public:
     AfxDialogWidget(HWND hwnd, QWidget* parent) : QDialog(parent), m_hwnd(hwnd) {}
     void reject() override
@@ -36,6 +36,17 @@ public:
     {
         if (IsWindow(m_hwnd))
             SendMessageA(m_hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    // Where showing would put it, so that what WM_INITDIALOG measures on the
+    // screen stays true once shown.
+    void PlaceAsShown() override
+    {
+        if (testAttribute(Qt::WA_Moved))
+            return;
+        adjustPosition(parentWidget());
+        // Not a place of the program's: showing places it again for the
+        // size it shows in.
+        setAttribute(Qt::WA_Moved, false);
     }
 
 private:
@@ -439,6 +450,8 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, DWORD style)
         DestroyWindow();
         return FALSE;
     }
+    if (auto* dialog = dynamic_cast<AfxDialogWidget*>(GetWidget()))
+        afx::AwaitMeasuring(dialog);
     HWND first = nullptr;
     if (CWnd* stop = GetNextDlgTabItem(nullptr))
         first = stop->m_hWnd;

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <strings.h>
 #include <win32/winuser.h>
 
@@ -20,6 +22,135 @@ constexpr DWORD kGroupBox = 0x0007;
 
 // Where a laid-out container keeps its grid for the controls made later.
 constexpr const char* kTemplateGrid = "afx_template_grid";
+
+// Set on a dialog window until it shows or is first measured.
+constexpr const char* kSettlePending = "afx_settle_pending";
+
+// Marks the layouts the template layout made, the only ones whose controls
+// a program's move takes out.
+constexpr const char* kTemplateLayout = "afx_template_layout";
+
+QLayout* MarkTemplateLayout(QLayout* layout)
+{
+    layout->setProperty(kTemplateLayout, true);
+    return layout;
+}
+
+// The place a control had in the layout before the program moved it: the
+// layout keeps the room the control took, so that the controls nobody moved
+// stay where they were, and no longer touches the control.
+class HeldPlace : public QLayoutItem {
+public:
+    explicit HeldPlace(const QLayoutItem& control)
+        : QLayoutItem(control.alignment()), m_hint(control.sizeHint()), m_minimum(control.minimumSize()),
+          m_maximum(control.maximumSize()), m_expanding(control.expandingDirections()), m_empty(control.isEmpty()),
+          m_rect(control.geometry())
+    {
+    }
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSize() const override { return m_minimum; }
+    QSize maximumSize() const override { return m_maximum; }
+    Qt::Orientations expandingDirections() const override { return m_expanding; }
+    bool isEmpty() const override { return m_empty; }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    QSize m_hint, m_minimum, m_maximum;
+    Qt::Orientations m_expanding;
+    bool m_empty;
+    QRect m_rect;
+};
+
+// A control nobody moved, once the program has placed one: it keeps the
+// sizes it had then, so that what is filled in, hidden or shown later does
+// not move it away from the placed one, yet it still follows the dialog
+// when that is resized.
+class FrozenItem : public QWidgetItem {
+public:
+    explicit FrozenItem(const QLayoutItem& control)
+        : QWidgetItem(control.widget()), m_hint(control.sizeHint()), m_minimum(control.minimumSize()),
+          m_maximum(control.maximumSize()), m_expanding(control.expandingDirections()), m_empty(control.isEmpty())
+    {
+        setAlignment(control.alignment());
+    }
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSize() const override { return m_minimum; }
+    QSize maximumSize() const override { return m_maximum; }
+    Qt::Orientations expandingDirections() const override { return m_expanding; }
+    bool hasHeightForWidth() const override { return false; }
+    // Hidden or shown, it keeps its place, so the others stay put.
+    bool isEmpty() const override { return m_empty; }
+
+private:
+    QSize m_hint, m_minimum, m_maximum;
+    Qt::Orientations m_expanding;
+    bool m_empty;
+};
+
+// Puts the item made from the one at index in its place.
+template <typename Make> void ReplaceItem(QLayout* layout, int index, Make make)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+        grid->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
+        std::unique_ptr<QLayoutItem> item(grid->takeAt(index));
+        grid->addItem(make(*item), row, col, rowSpan, colSpan, item->alignment());
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        std::unique_ptr<QLayoutItem> item(box->takeAt(index));
+        box->insertItem(index, make(*item));
+    }
+}
+
+// The widget whose template layout holds the controls of widget's layouts:
+// the dialog itself, or the dialog a group box lies in.
+QWidget* TemplateContainer(QWidget* widget)
+{
+    while (widget->parentWidget() != nullptr && !widget->property(kTemplateGrid).isValid())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+// Freezes every control of the dialog's template layouts but the one; a
+// dialog inside it (a page) keeps its own.
+void FreezeTemplateLayout(QWidget* dialog, QWidget* except)
+{
+    for (QLayout* layout : dialog->findChildren<QLayout*>()) {
+        if (!layout->property(kTemplateLayout).toBool() || layout->parentWidget() == nullptr ||
+            TemplateContainer(layout->parentWidget()) != dialog)
+            continue;
+        // Replacing an item of a grid puts it last, so the controls are
+        // found again by name rather than by their places.
+        std::vector<QWidget*> controls;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() != nullptr && item->widget() != except && dynamic_cast<FrozenItem*>(item) == nullptr)
+                controls.push_back(item->widget());
+        }
+        for (QWidget* control : controls)
+            ReplaceItem(layout, layout->indexOf(control), [](const QLayoutItem& item) { return new FrozenItem(item); });
+    }
+}
+
+// Marks the controls made from the template's items. A window made later
+// and put in the next row stays the layout's to place.
+constexpr const char* kTemplateItem = "afx_template_item";
+
+// The template layout under layout that holds widget, a control of the
+// template, with the widget's index in it.
+QLayout* HoldingLayout(QLayout* layout, QWidget* widget, int& index)
+{
+    if (layout == nullptr)
+        return nullptr;
+    if ((index = layout->indexOf(widget)) >= 0)
+        return layout->property(kTemplateLayout).toBool() && widget->property(kTemplateItem).toBool() ? layout
+                                                                                                      : nullptr;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (QLayout* found = HoldingLayout(inner, widget, index))
+                return found;
+    return nullptr;
+}
 
 bool Is(const AFX_DLGITEM& item, const char* className) { return strcasecmp(item.className.c_str(), className) == 0; }
 
@@ -104,10 +235,15 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
     auto* outer = new QVBoxLayout(container);
     auto* grid = new QGridLayout;
     auto* buttons = new QHBoxLayout;
+    for (QLayout* layout : std::initializer_list<QLayout*>{outer, grid, buttons})
+        MarkTemplateLayout(layout);
     buttons->addStretch(1);
     outer->addLayout(grid);
     outer->addStretch(1);
     outer->addLayout(buttons);
+    for (QWidget* control : controls)
+        if (control != nullptr)
+            control->setProperty(kTemplateItem, true);
     for (size_t i = 0; i < tmpl.items.size() && i < controls.size(); ++i)
         if (controls[i] != nullptr && tmpl.items[i].minWidth > 0)
             controls[i]->setMinimumWidth(ScaleTemplateWidth(tmpl.items[i].minWidth, controls[i]->font()));
@@ -116,6 +252,7 @@ void LayoutDialog(QWidget* container, const AFX_DLGTEMPLATE& tmpl, const std::ve
         if (controls[i] != nullptr && tmpl.items[i].row >= 0 && tmpl.items[i].rowSpan > 1 &&
             IsGroupBox(tmpl.items[i])) {
             auto* inner = new QGridLayout(controls[i]);
+            MarkTemplateLayout(inner);
             inner->setColumnStretch(1, 1);
             groups.push_back({&tmpl.items[i], inner});
         }
@@ -175,6 +312,66 @@ bool PlaceInTemplateLayout(QWidget* container, QWidget* widget)
         return false;
     grid->addWidget(widget, grid->rowCount(), 0, 1, 2);
     return true;
+}
+
+namespace {
+
+} // namespace
+
+void HoldTemplatePlace(QWidget* widget)
+{
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    int index = -1;
+    QLayout* layout = parent ? HoldingLayout(parent->layout(), widget, index) : nullptr;
+    if (layout == nullptr)
+        return;
+    // Fitting or placing the dialog again as it shows would move the others
+    // away from the control the program placed beside them, on the screen
+    // as well.
+    QWidget* dialog = TemplateContainer(parent);
+    dialog->setAttribute(Qt::WA_Resized, true);
+    if (dialog->isWindow())
+        dialog->setAttribute(Qt::WA_Moved, true);
+    FreezeTemplateLayout(dialog, widget);
+    // Freezing may have put the items of the layout in another order.
+    index = layout->indexOf(widget);
+    ReplaceItem(layout, index, [](const QLayoutItem& control) { return new HeldPlace(control); });
+}
+
+void AwaitMeasuring(QWidget* dialog) { dialog->setProperty(kSettlePending, true); }
+
+void SettleBeforeMeasuring(QWidget* widget)
+{
+    QWidget* dialog = widget ? widget->window() : nullptr;
+    if (dialog == nullptr || !dialog->property(kSettlePending).toBool())
+        return;
+    dialog->setProperty(kSettlePending, QVariant());
+    auto* settling = dynamic_cast<SettlingDialog*>(dialog);
+    if (dialog->isVisible() || settling == nullptr)
+        return;
+    // Its window made first, as showing makes it, so that its frame is known.
+    dialog->winId();
+    // Polished, the controls have the fonts and sizes they show with.
+    dialog->ensurePolished();
+    if (QLayout* layout = dialog->layout())
+        layout->activate();
+    // The size showing would give it. Showing fits it again to what the
+    // program filled in since (a grid's rows, a list's items), as it would
+    // have, unless the program sized it or moved one of its controls: the
+    // places the program measured then stand.
+    if (!dialog->testAttribute(Qt::WA_Resized)) {
+        dialog->adjustSize();
+        dialog->setAttribute(Qt::WA_Resized, false);
+    }
+    // A hidden window hears of its new size only when shown, and the layout
+    // may have placed the controls for the size it had before (a new
+    // window's default one).
+    if (QLayout* layout = dialog->layout()) {
+        layout->setGeometry(dialog->contentsRect());
+        // What changes from now on is measured afresh when the dialog shows.
+        layout->invalidate();
+    }
+    settling->PlaceAsShown();
 }
 
 bool CreateTemplateControls(HWND parent, QWidget* container, const AFX_DLGTEMPLATE& tmpl)

@@ -646,8 +646,11 @@ BOOL CWnd::IsZoomed() const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
 {
-    if (QWidget* widget = MovableWidget(GetWidget()))
+    if (QWidget* widget = MovableWidget(GetWidget())) {
+        afx::SettleBeforeMeasuring(widget);
+        afx::HoldTemplatePlace(widget);
         widget->setGeometry(x, y, width, height);
+    }
 }
 
 void CWnd::MoveWindow(LPCRECT rect, BOOL repaint)
@@ -660,6 +663,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     QWidget* widget = MovableWidget(GetWidget());
     if (widget == nullptr)
         return FALSE;
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        afx::SettleBeforeMeasuring(widget);
+        afx::HoldTemplatePlace(widget);
+    }
     if (!(flags & SWP_NOMOVE))
         widget->move(x, y);
     if (!(flags & SWP_NOSIZE))
@@ -677,6 +684,7 @@ void CWnd::GetWindowRect(LPRECT rect) const
 {
     *rect = RECT{0, 0, 0, 0};
     if (QWidget* widget = MovableWidget(GetWidget())) {
+        afx::SettleBeforeMeasuring(widget);
         QPoint origin = widget->isWindow() ? widget->pos() : widget->mapToGlobal(QPoint(0, 0));
         *rect = RECT{origin.x(), origin.y(), origin.x() + widget->width(), origin.y() + widget->height()};
     }
@@ -685,8 +693,10 @@ void CWnd::GetWindowRect(LPRECT rect) const
 void CWnd::GetClientRect(LPRECT rect) const
 {
     *rect = RECT{0, 0, 0, 0};
-    if (QWidget* widget = GetContainerWidget())
+    if (QWidget* widget = GetContainerWidget()) {
+        afx::SettleBeforeMeasuring(widget);
         *rect = RECT{0, 0, widget->width(), widget->height()};
+    }
     afx::ExcludeScrollBars(m_hWnd, *rect);
 }
 
@@ -734,6 +744,7 @@ void CWnd::CalcWindowRect(LPRECT clientRect, UINT adjustType)
 void CWnd::ClientToScreen(LPPOINT point) const
 {
     if (QWidget* widget = GetContainerWidget()) {
+        afx::SettleBeforeMeasuring(widget);
         QPoint p = widget->mapToGlobal(QPoint(point->x, point->y));
         *point = POINT{p.x(), p.y()};
     }
@@ -750,6 +761,7 @@ void CWnd::ClientToScreen(LPRECT rect) const
 void CWnd::ScreenToClient(LPPOINT point) const
 {
     if (QWidget* widget = GetContainerWidget()) {
+        afx::SettleBeforeMeasuring(widget);
         QPoint p = widget->mapFromGlobal(QPoint(point->x, point->y));
         *point = POINT{p.x(), p.y()};
     }

@@ -48,7 +48,8 @@ CWnd* Control(CWnd& parent, int id);
 // Key presses of text into the control (the edit of an editable combo box).
 void Type(CWnd& control, const QString& text);
 
-// A left click in the middle of the control.
+// A left click in the middle of the control (on the box of a check box or
+// radio button).
 void Click(CWnd& control);
 
 // The texts of a list box's items, and of a combo box's list, in order.
