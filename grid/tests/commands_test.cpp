@@ -112,6 +112,15 @@ protected:
 
     ROWCOL Col(const char* name) { return static_cast<ROWCOL>(firms_.FindColumnByName(name, -1)); }
     std::string Value(ROWCOL row, ROWCOL col) { return firms_.GetValue(row, col).GetString(); }
+    // The row of the firm among the five shown, 0 when none shows it.
+    ROWCOL FirmRow(const char* firmId)
+    {
+        ROWCOL found = 0;
+        for (ROWCOL r = 1; r <= 5; ++r)
+            if (Value(r, firmId_) == firmId)
+                found = r;
+        return found;
+    }
     Lines Filter() { return FilterLines(firms_.GetOLEDBParam()->GetFilter()); }
     std::string Field(ROWCOL col) { return std::to_string(firms_.GetFieldFromCol(col)); }
 
@@ -171,10 +180,7 @@ TEST_F(GridCommands, QuickFilterMakesOneAlternativePerRowOfTheFirstColumnAndAnds
 TEST_F(GridCommands, QuickFilterOnAnEnumeratedColumnTakesItsValueAndANumberItsEnglishForm)
 {
     matrel_test::UseNumberSeparators(",", ".");
-    ROWCOL zeta = 0;
-    for (ROWCOL r = 1; r <= 5; ++r)
-        if (Value(r, firmId_) == "ZETA")
-            zeta = r;
+    ROWCOL zeta = FirmRow("ZETA");
     ASSERT_NE(zeta, 0u);
     const int code = firms_.GetExtraValue(zeta, closeOut_);
     ASSERT_NE(code, -1);
@@ -187,9 +193,7 @@ TEST_F(GridCommands, QuickFilterOnAnEnumeratedColumnTakesItsValueAndANumberItsEn
 
     CFilterArray none;
     ASSERT_TRUE(firms_.ApplyFilter(none));
-    for (ROWCOL r = 1; r <= 5; ++r)
-        if (Value(r, firmId_) == "ZETA")
-            zeta = r;
+    zeta = FirmRow("ZETA");
     CGXStyle shown;
     firms_.GetStyleRowCol(zeta, buyTotal_, shown);
     EXPECT_EQ(shown.GetValue(), "2.500,25") << "the user's notation on screen";
@@ -202,10 +206,7 @@ TEST_F(GridCommands, QuickFilterOnAnEnumeratedColumnTakesItsValueAndANumberItsEn
     // Three decimals where the user groups thousands with a point: the
     // number is read once, from what the cell shows.
     ASSERT_TRUE(firms_.ApplyFilter(none));
-    ROWCOL alpha = 0;
-    for (ROWCOL r = 1; r <= 5; ++r)
-        if (Value(r, firmId_) == "ALPHA")
-            alpha = r;
+    ROWCOL alpha = FirmRow("ALPHA");
     ASSERT_NE(alpha, 0u);
     firms_.GetStyleRowCol(alpha, buyTotal_, shown);
     EXPECT_EQ(shown.GetValue(), "1,125");
@@ -269,10 +270,7 @@ TEST_F(GridCommands, QuickFilterOnALookedUpColumnFiltersOnTheGridsOwnKey)
     const int field = firms_.AddForeignColumn(users, "firmId", "statics.firmId", "statics.userName", "First User");
     ASSERT_GE(field, 0);
     const ROWCOL foreign = firms_.GetColFromField(static_cast<short>(field));
-    ROWCOL bank = 0;
-    for (ROWCOL r = 1; r <= 5; ++r)
-        if (Value(r, firmId_) == "BANK1")
-            bank = r;
+    ROWCOL bank = FirmRow("BANK1");
     ASSERT_NE(bank, 0u);
     ASSERT_FALSE(firms_.GetValue(bank, foreign).IsEmpty());
     Select(CGXRange(bank, foreign), bank, foreign);
