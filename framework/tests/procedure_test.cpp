@@ -41,12 +41,7 @@ CProcInfo Procedure(IOpenRowset* session, const char* name)
     CComQIPtr<IAccessor> accessors(rowset);
     HACCESSOR accessor = 0;
     EXPECT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, 2, bindings, sizeof(Row), &accessor, nullptr), S_OK);
-    for (;;) {
-        HROW row = DB_NULL_HROW;
-        HROW* rows = &row;
-        DBCOUNTITEM obtained = 0;
-        if (FAILED(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &rows)) || obtained == 0)
-            break;
+    vogtesting::ForEachRow(rowset, [&](HROW row) {
         Row data{};
         rowset->GetData(row, accessor, &data);
         CComVariant ordinal;
@@ -58,8 +53,7 @@ CProcInfo Procedure(IOpenRowset* session, const char* name)
         info.m_params.Add(parameter);
         SysFreeString(data.name);
         VariantClear(&data.ordinal);
-        rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
-    }
+    });
     accessors->ReleaseAccessor(accessor, nullptr);
     return info;
 }

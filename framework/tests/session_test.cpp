@@ -53,15 +53,7 @@ protected:
             return 0;
         int rows = 0;
         rowset->RestartPosition(DB_NULL_HCHAPTER);
-        for (;;) {
-            HROW row = DB_NULL_HROW;
-            HROW* fetched = &row;
-            DBCOUNTITEM obtained = 0;
-            if (FAILED(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &fetched)) || obtained == 0)
-                break;
-            rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
-            ++rows;
-        }
+        vogtesting::ForEachRow(rowset, [&](HROW) { ++rows; });
         return rows;
     }
 

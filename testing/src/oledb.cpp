@@ -119,20 +119,27 @@ std::vector<std::string> ColumnTexts(IRowset* rowset, const char* column)
     binding.wType = DBTYPE_BSTR;
     HACCESSOR accessor = 0;
     EXPECT_EQ(accessors->CreateAccessor(DBACCESSOR_ROWDATA, 1, &binding, sizeof(BSTR), &accessor, nullptr), S_OK);
+    ForEachRow(rowset, [&](HROW row) {
+        BSTR value = nullptr;
+        rowset->GetData(row, accessor, &value);
+        texts.push_back(oledb::AnsiFromOle(value));
+        SysFreeString(value);
+    });
+    accessors->ReleaseAccessor(accessor, nullptr);
+    return texts;
+}
+
+void ForEachRow(IRowset* rowset, const std::function<void(HROW row)>& each)
+{
     for (;;) {
         HROW row = DB_NULL_HROW;
         HROW* rows = &row;
         DBCOUNTITEM obtained = 0;
         if (FAILED(rowset->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &rows)) || obtained == 0)
             break;
-        BSTR value = nullptr;
-        rowset->GetData(row, accessor, &value);
-        texts.push_back(oledb::AnsiFromOle(value));
-        SysFreeString(value);
+        each(row);
         rowset->ReleaseRows(1, &row, nullptr, nullptr, nullptr);
     }
-    accessors->ReleaseAccessor(accessor, nullptr);
-    return texts;
 }
 
 } // namespace vogtesting

@@ -8,6 +8,7 @@
 #include <com/atl.h>
 #include <oledb/interfaces.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,8 @@ CComPtr<IRowset> OpenTable(IOpenRowset* session, const std::string& table, const
 // The texts of one column (NULL as empty) of every row from the rowset's
 // next position on, each row let go once read.
 std::vector<std::string> ColumnTexts(IRowset* rowset, const char* column);
+// Hands each row from the rowset's next position on to each, one at a time,
+// and lets it go after; stops at the end or at a failed fetch.
+void ForEachRow(IRowset* rowset, const std::function<void(HROW row)>& each);
 
 } // namespace vogtesting
