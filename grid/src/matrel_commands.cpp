@@ -2,6 +2,8 @@
 // filter from the selection, the filter, column and alert dialogs as the
 // grid runs them, no filter, the colour rules of one or several columns and
 // the way back to the default colours.
+#include "layoutchanging.h"
+
 #include <matrel/alert.h>
 #include <matrel/alertdlg.h>
 #include <matrel/choosers.h>
@@ -247,18 +249,19 @@ void COLEMatrel::OnColorSelectedColumn(ROWCOL col)
     CFilterColorDlg dlg(this, &list, FALSE, nullptr);
     if (dlg.DoModal() != IDOK || !list.m_bModified)
         return;
-    const BOOL layout = GetParam()->SetLayoutChanging(TRUE);
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        const CValueColor& value = list.GetAt(i);
-        if (!value.m_bChanged)
-            continue;
-        if (value.IsDefault())
-            m_FieldColorFilters.RemoveValueColor(static_cast<WORD>(field), value.m_strValue);
-        else
-            m_FieldColorFilters.SetValueColor(static_cast<WORD>(field), value.m_strValue, value.m_crText,
-                                              value.m_crBack, value.m_dwCompareOp, value.m_bRow, value.m_bCol);
+    {
+        matrel::detail::LayoutChanging layout(GetParam());
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            const CValueColor& value = list.GetAt(i);
+            if (!value.m_bChanged)
+                continue;
+            if (value.IsDefault())
+                m_FieldColorFilters.RemoveValueColor(static_cast<WORD>(field), value.m_strValue);
+            else
+                m_FieldColorFilters.SetValueColor(static_cast<WORD>(field), value.m_strValue, value.m_crText,
+                                                  value.m_crBack, value.m_dwCompareOp, value.m_bRow, value.m_bCol);
+        }
     }
-    GetParam()->SetLayoutChanging(layout);
     Redraw();
 }
 
@@ -277,16 +280,17 @@ void COLEMatrel::OnColorMultiColumn()
     const CValueColor& value = list.GetAt(0);
     CDWordArray cols;
     SelectedColumns(*this, cols);
-    const BOOL layout = GetParam()->SetLayoutChanging(TRUE);
-    for (INT_PTR i = 0; i < cols.GetSize(); ++i) {
-        const WORD field = static_cast<WORD>(GetFieldFromCol(cols.GetAt(i)));
-        if (value.IsDefault())
-            m_FieldColorFilters.RemoveValueColor(field, value.m_strValue);
-        else
-            m_FieldColorFilters.SetValueColor(field, value.m_strValue, value.m_crText, value.m_crBack,
-                                              value.m_dwCompareOp, value.m_bRow, value.m_bCol);
+    {
+        matrel::detail::LayoutChanging layout(GetParam());
+        for (INT_PTR i = 0; i < cols.GetSize(); ++i) {
+            const WORD field = static_cast<WORD>(GetFieldFromCol(cols.GetAt(i)));
+            if (value.IsDefault())
+                m_FieldColorFilters.RemoveValueColor(field, value.m_strValue);
+            else
+                m_FieldColorFilters.SetValueColor(field, value.m_strValue, value.m_crText, value.m_crBack,
+                                                  value.m_dwCompareOp, value.m_bRow, value.m_bCol);
+        }
     }
-    GetParam()->SetLayoutChanging(layout);
     Redraw();
 }
 
