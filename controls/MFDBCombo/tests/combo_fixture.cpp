@@ -133,14 +133,8 @@ CWnd* ComboFixture::Edit(int id)
 
 std::vector<std::string> ComboFixture::Items(int id)
 {
-    std::vector<std::string> items;
     CComboBox* box = Box(id);
-    for (int i = 0; box && i < box->GetCount(); ++i) {
-        CString text;
-        box->GetLBText(i, text);
-        items.emplace_back(static_cast<LPCSTR>(text));
-    }
-    return items;
+    return box ? vogtesting::gui::ComboBoxItems(*box) : std::vector<std::string>{};
 }
 
 std::string ComboFixture::Selected(int id)

@@ -45,13 +45,7 @@ CWnd* PageUnder(CWnd& root)
 std::vector<std::string> Items(CWnd& page, int id)
 {
     auto* list = static_cast<CComboBox*>(page.GetDlgItem(id));
-    std::vector<std::string> items;
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-        CString text;
-        list->GetLBText(i, text);
-        items.emplace_back(text.GetString());
-    }
-    return items;
+    return list ? vogtesting::gui::ComboBoxItems(*list) : std::vector<std::string>{};
 }
 
 std::string TextOf(CWnd& page, int id)
