@@ -826,6 +826,9 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     QWidget* widget = MovableWidget(GetWidget());
     if (widget == nullptr)
         return;
+    // Centred by the size it shows with: a dialog not shown yet is laid out
+    // first, as its rectangle read would.
+    afx::SettleBeforeMeasuring(widget);
     CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
     QRect area;
     if (owner && owner->GetWidget())

@@ -1,8 +1,12 @@
 // The template layout: push buttons that share a row keep one size however
 // wide their columns are, and a button alone in its row fills its column;
 // the layout is in force when WM_INITDIALOG comes, and a control the
-// program moves stays where it was put.
+// program moves stays where it was put; a dialog centred as it starts is
+// centred by the size it shows with.
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -159,5 +163,37 @@ TEST(DialogLayout, OnInitDialogMeasuresTheFinalPlacesAndAMovedControlStaysWhereI
     dialog.SetWindowPos(nullptr, 0, 0, client.Width() + 120, client.Height() + 80, SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.ClientRectOf(IDC_SAMPLE) != sample; }));
     EXPECT_EQ(dialog.ClientRectOf(IDC_LIST), dialog.spread) << "the list stays over the sample in a larger dialog";
+    dialog.DestroyWindow();
+}
+
+namespace dialog_layout_test {
+
+// Centres itself as it starts, as most dialogs do.
+class CentringDialog : public CDialog {
+public:
+    CentringDialog() : CDialog(IDD_BUTTON_ROWS) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CenterWindow();
+        return TRUE;
+    }
+};
+
+} // namespace dialog_layout_test
+
+TEST(DialogLayout, ADialogCentredInOnInitDialogIsCentredBySizeItShowsWith)
+{
+    CentringDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_BUTTON_ROWS));
+    ASSERT_TRUE(vogtesting::gui::ProcessUntil([&] { return dialog.IsWindowVisible(); }));
+    // With no owner it is centred on the screen's work area.
+    ASSERT_EQ(dialog.GetOwner(), nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CRect shown;
+    dialog.GetWindowRect(&shown);
+    const CPoint centre = shown.CenterPoint();
+    EXPECT_LE(std::abs(centre.x - area.center().x()), 1) << "shown " << shown.Width() << " wide";
+    EXPECT_LE(std::abs(centre.y - area.center().y()), 1) << "shown " << shown.Height() << " high";
     dialog.DestroyWindow();
 }
