@@ -204,17 +204,22 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     return static_cast<long>(place);
 }
 
-long CFilterChapterBase::Move(const Sought& row, size_t from)
+long CFilterChapterBase::Move(const Sought& row, size_t from, bool afterPrevious)
 {
-    // As a removal from the old place and an insertion at the new one: only
-    // the blocks of the two places change.
-    Remove(row.rowIndex, from);
-    const size_t to = Place(row);
-    order_.PrepareInsert(to, row.rowIndex - 1);
-    order_.Insert(to, row.rowIndex - 1);
-    if (static_cast<long>(to) < fetch_)
+    // The search runs over the order with the row still in its old place,
+    // where it answers as the row before it does: the answers stay in one
+    // run of passes and one of failures. The move then changes only the
+    // blocks of the two places.
+    const ULONG self = row.rowIndex - 1;
+    const CKeyOrder::Spot to =
+        order_.PartitionSpot([&](ULONG slot) { return slot == self ? afterPrevious : Compare(row, slot + 1) >= 0; });
+    order_.Move(self, to);
+    const long now = order_.PositionOf(self);
+    if (static_cast<long>(from) < fetch_)
+        --fetch_;
+    if (now < fetch_)
         ++fetch_;
-    return static_cast<long>(to);
+    return now;
 }
 
 bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
@@ -230,7 +235,7 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
         const bool afterPrevious = place == 0 || Compare(row, order_.Beside(rowIndex - 1, false) + 1) > 0;
         const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.Beside(rowIndex - 1, true) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;
-        newPlace = inOrder ? oldPlace : Move(row, place);
+        newPlace = inOrder ? oldPlace : Move(row, place, afterPrevious);
     } else {
         if (oldPlace >= 0)
             Remove(rowIndex, static_cast<size_t>(oldPlace));

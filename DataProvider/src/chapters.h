@@ -143,8 +143,10 @@ private:
     size_t Place(const Sought& row) const;
     void Remove(ULONG rowIndex, size_t place);
     long Insert(ULONG rowIndex);
-    // Moves a held row whose sort key changed from its place to its new one.
-    long Move(const Sought& row, size_t from);
+    // Moves a held row whose sort key changed from its place to its new one;
+    // afterPrevious tells whether it still sorts after the row before it
+    // (true for the first place).
+    long Move(const Sought& row, size_t from, bool afterPrevious);
 
     CFilter filter_;
     // Places to row slots (row index - 1) and back.

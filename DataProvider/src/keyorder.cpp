@@ -178,14 +178,92 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     Renumber(rank, place);
     ShiftStarts(rank, false);
     --count_;
-    // An empty block leaves the order, so that every block in it holds a row.
-    if (block.slots.empty() && ranked_.size() > 1) {
-        std::vector<ULONG>().swap(block.slots);
-        ranked_.erase(ranked_.begin() + static_cast<long>(rank));
-        for (size_t r = rank; r < ranked_.size(); ++r)
-            rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
-        Restart(rank);
+    Drop(rank);
+}
+
+// An empty block leaves the order, so that every block in it holds a row.
+void CKeyOrder::Drop(size_t rank)
+{
+    std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
+    if (!slots.empty() || ranked_.size() == 1)
+        return;
+    std::vector<ULONG>().swap(slots);
+    ranked_.erase(ranked_.begin() + static_cast<long>(rank));
+    for (size_t r = rank; r < ranked_.size(); ++r)
+        rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
+    Restart(rank);
+}
+
+void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)
+{
+    const size_t step = up ? 1 : static_cast<size_t>(-1);
+    size_t r = first;
+    while (r <= last) {
+        const size_t group = r / kGroup;
+        const size_t begin = group * kGroup;
+        const size_t end = std::min(begin + kGroup, starts_.size());
+        if (r == begin) {
+            // A group's first block starts where the group does: the group
+            // moves, and the blocks of it beyond the range move back.
+            groupStarts_[group] += step;
+            if (last + 1 >= end) {
+                r = end;
+                continue;
+            }
+            for (size_t k = last + 1; k < end; ++k)
+                starts_[k] -= step;
+            return;
+        }
+        for (const size_t stop = std::min(end, last + 1); r < stop; ++r)
+            starts_[r] += step;
     }
+}
+
+void CKeyOrder::Move(ULONG slot, Spot to)
+{
+    uint32_t id = blockOf_[slot];
+    size_t from = rankOf_[id];
+    const size_t at = placeOf_[slot];
+    if (to.rank == from) {
+        // Within its own block: the slots between the two places shift by one.
+        std::vector<ULONG>& slots = blocks_[id].slots;
+        if (to.place > at + 1) {
+            std::rotate(slots.begin() + static_cast<long>(at), slots.begin() + static_cast<long>(at) + 1,
+                        slots.begin() + static_cast<long>(to.place));
+            for (size_t i = at; i < to.place; ++i)
+                placeOf_[slots[i]] = static_cast<uint32_t>(i);
+        } else if (to.place < at) {
+            std::rotate(slots.begin() + static_cast<long>(to.place), slots.begin() + static_cast<long>(at),
+                        slots.begin() + static_cast<long>(at) + 1);
+            for (size_t i = to.place; i <= at; ++i)
+                placeOf_[slots[i]] = static_cast<uint32_t>(i);
+        }
+        return;
+    }
+    if (blocks_[ranked_[to.rank]].slots.size() + 1 >= 2 * kBlock) {
+        // The only step that can fail, and it changes no position.
+        const size_t keep = blocks_[ranked_[to.rank]].slots.size() / 2;
+        Split(to.rank);
+        if (to.place > keep)
+            to = Spot{to.rank + 1, to.place - keep};
+        id = blockOf_[slot];
+        from = rankOf_[id];
+    }
+    std::vector<ULONG>& room = blocks_[ranked_[to.rank]].slots;
+    if (room.capacity() < 2 * kBlock)
+        room.reserve(2 * kBlock);
+    std::vector<ULONG>& source = blocks_[id].slots;
+    source.erase(source.begin() + static_cast<long>(at));
+    Renumber(from, at);
+    const uint32_t target = ranked_[to.rank];
+    room.insert(room.begin() + static_cast<long>(to.place), slot);
+    blockOf_[slot] = target;
+    Renumber(to.rank, to.place);
+    if (from < to.rank)
+        ShiftRange(from + 1, to.rank, false);
+    else
+        ShiftRange(to.rank + 1, from, true);
+    Drop(from);
 }
 
 void CKeyOrder::Clear()

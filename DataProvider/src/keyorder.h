@@ -28,6 +28,20 @@ public:
     // every slot before some position and for none from there on (a binary
     // search that reads the blocks' slots in place).
     template <class Pred> size_t PartitionPoint(Pred pred) const;
+    // Where a search ends: a block by rank and a place in it (up to its
+    // size), so that what is placed there next needs no search of its own.
+    struct Spot {
+        size_t rank = 0;
+        size_t place = 0;
+    };
+    // The same point as PartitionPoint, as a spot.
+    template <class Pred> Spot PartitionSpot(Pred pred) const;
+    // Moves a placed slot to a spot found in the order as it is, the slot
+    // still in it: only the blocks of the two places and the starts of the
+    // blocks between them change, never those of every later block. Makes
+    // its room before anything changes, so that running out of memory
+    // (std::bad_alloc) leaves the order as it was.
+    void Move(ULONG slot, Spot to);
     // Makes the room that placing slot at position takes; may throw
     // std::bad_alloc, and changes no position.
     void PrepareInsert(size_t position, ULONG slot);
@@ -61,6 +75,10 @@ private:
     void Renumber(size_t rank, size_t from);
     // Moves the starts of the blocks after rank by one row.
     void ShiftStarts(size_t rank, bool up);
+    // Moves the starts of the blocks ranked first to last by one row.
+    void ShiftRange(size_t first, size_t last, bool up);
+    // Takes a block that was emptied out of the order.
+    void Drop(size_t rank);
     // The starts of the blocks from rank on, after blocks came or went there.
     void Restart(size_t rank);
     void Split(size_t rank);
@@ -86,6 +104,14 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
 {
     if (count_ == 0)
         return 0;
+    const Spot spot = PartitionSpot(pred);
+    return Start(spot.rank) + spot.place;
+}
+
+template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpot(Pred pred) const
+{
+    if (count_ == 0)
+        return Spot{};
     // The first block whose first slot fails; the point lies in the block
     // before it, after that block's first slot.
     size_t low = 0;
@@ -98,7 +124,7 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
             high = middle;
     }
     if (low == 0)
-        return 0;
+        return Spot{};
     const std::vector<ULONG>& slots = blocks_[ranked_[low - 1]].slots;
     size_t first = 1;
     size_t last = slots.size();
@@ -109,7 +135,7 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
         else
             last = middle;
     }
-    return Start(low - 1) + first;
+    return Spot{low - 1, first};
 }
 
 } // namespace vogprovider

@@ -29,6 +29,31 @@ void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG s
             << "point " << point;
 }
 
+// Moves a random slot of the model to a random point, the point found by a
+// search over the order with the slot still in place: near the slot, in its
+// own block, and far from it.
+void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
+{
+    const size_t at = random() % model.size();
+    size_t point = 0;
+    switch (random() % 3) {
+    case 0: point = at + (random() % 2 ? 2 : 0); break;
+    case 1: {
+        const size_t distance = random() % 100;
+        point = random() % 2 ? at + distance : at - std::min(at, distance);
+        break;
+    }
+    default: point = random() % (model.size() + 1); break;
+    }
+    point = std::min(point, model.size());
+    const ULONG slot = model[at];
+    const CKeyOrder::Spot spot =
+        order.PartitionSpot([&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); });
+    order.Move(slot, spot);
+    model.erase(model.begin() + static_cast<long>(at));
+    model.insert(model.begin() + static_cast<long>(point > at ? point - 1 : point), slot);
+}
+
 TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
 {
     struct Case {
@@ -37,12 +62,14 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         int eraseEvery; // a removal after every so many inserts, 0 for none
         bool append;
         bool drain; // then every row removed, emptying every block
+        int moveEvery = 0; // a move after every so many inserts, 0 for none
     };
     const Case cases[] = {
         {"appends", 1500, 0, true, false},
         {"random places", 1500, 0, false, false},
         {"random places with removals", 3000, 2, false, false},
         {"drained to nothing, then filled again", 1500, 0, false, true},
+        {"random places with moves and removals", 3000, 3, false, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +82,8 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
             order.PrepareInsert(at, next);
             order.Insert(at, next);
             model.insert(model.begin() + static_cast<long>(at), next++);
+            if (c.moveEvery && i % c.moveEvery == 0)
+                Move(order, model, random);
             if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
                 const size_t gone = random() % model.size();
                 order.Erase(gone);
@@ -117,8 +146,10 @@ TEST(KeyOrder, LargeOrdersAgreeWithAModel)
     };
     for (int i = 0; i < 60000; ++i) {
         // Inserts and removals alike once the order is large, so that
-        // blocks empty as well as split.
-        if (model.size() > 30000 && random() % 2 == 0) {
+        // blocks empty as well as split; moves throughout.
+        if (!model.empty() && random() % 3 == 0) {
+            Move(order, model, random);
+        } else if (model.size() > 30000 && random() % 2 == 0) {
             // By position or by slot, in turn.
             const size_t gone = random() % model.size();
             if (i % 4 == 0)
