@@ -206,13 +206,12 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
 
 long CFilterChapterBase::Move(const Sought& row, size_t from, bool afterPrevious)
 {
-    // The search runs over the order with the row still in its old place,
-    // where it answers as the row before it does: the answers stay in one
-    // run of passes and one of failures. The move then changes only the
-    // blocks of the two places.
+    // A changed key mostly moves its row a little way: the search starts
+    // from the old place, toward the side the row's neighbours show, and
+    // the move changes only the blocks of the two places.
     const ULONG self = row.rowIndex - 1;
     const CKeyOrder::Spot to =
-        order_.PartitionSpot([&](ULONG slot) { return slot == self ? afterPrevious : Compare(row, slot + 1) >= 0; });
+        order_.PartitionSpotFrom(self, afterPrevious, [&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
     order_.Move(self, to);
     const long now = order_.PositionOf(self);
     if (static_cast<long>(from) < fetch_)

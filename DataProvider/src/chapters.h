@@ -143,9 +143,9 @@ private:
     size_t Place(const Sought& row) const;
     void Remove(ULONG rowIndex, size_t place);
     long Insert(ULONG rowIndex);
-    // Moves a held row whose sort key changed from its place to its new one;
-    // afterPrevious tells whether it still sorts after the row before it
-    // (true for the first place).
+    // Moves a held row whose sort key changed from its place to its new one:
+    // after it when it still sorts after the row before it (or has none),
+    // before it otherwise.
     long Move(const Sought& row, size_t from, bool afterPrevious);
 
     CFilter filter_;

@@ -36,6 +36,11 @@ public:
     };
     // The same point as PartitionPoint, as a spot.
     template <class Pred> Spot PartitionSpot(Pred pred) const;
+    // The same for a pred that holds for the slots before a placed slot and
+    // fails for those after it but for some next to it: those after it
+    // (forward) or those before it. Searched outward from the slot, a few
+    // comparisons find a place near it, and never with the slot itself.
+    template <class Pred> Spot PartitionSpotFrom(ULONG slot, bool forward, Pred pred) const;
     // Moves a placed slot to a spot found in the order as it is, the slot
     // still in it: only the blocks of the two places and the starts of the
     // blocks between them change, never those of every later block. Makes
@@ -65,6 +70,10 @@ private:
     struct Block {
         std::vector<ULONG> slots;
     };
+    // The first rank in [first, last) whose first slot fails pred.
+    template <class Pred> size_t FirstFailingRank(size_t first, size_t last, Pred pred) const;
+    // The spot of the point in the block before the first rank that fails.
+    template <class Pred> Spot Within(size_t failing, Pred pred) const;
     // The position of a ranked block's first slot.
     size_t Start(size_t rank) const { return groupStarts_[rank / kGroup] + starts_[rank]; }
     // The block (by rank) holding position.
@@ -108,34 +117,79 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
     return Start(spot.rank) + spot.place;
 }
 
-template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpot(Pred pred) const
+namespace keyorder {
+
+// The first index in [first, last) that fails a test that holds for every
+// index before some index and for none after it; last when all pass.
+template <class Test> size_t FirstFailing(size_t first, size_t last, Test passes)
 {
-    if (count_ == 0)
-        return Spot{};
-    // The first block whose first slot fails; the point lies in the block
-    // before it, after that block's first slot.
-    size_t low = 0;
-    size_t high = ranked_.size();
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (pred(blocks_[ranked_[middle]].slots.front()))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == 0)
-        return Spot{};
-    const std::vector<ULONG>& slots = blocks_[ranked_[low - 1]].slots;
-    size_t first = 1;
-    size_t last = slots.size();
     while (first < last) {
         const size_t middle = (first + last) / 2;
-        if (pred(slots[middle]))
+        if (passes(middle))
             first = middle + 1;
         else
             last = middle;
     }
-    return Spot{low - 1, first};
+    return first;
+}
+
+} // namespace keyorder
+
+template <class Pred> size_t CKeyOrder::FirstFailingRank(size_t first, size_t last, Pred pred) const
+{
+    return keyorder::FirstFailing(first, last, [&](size_t r) { return pred(blocks_[ranked_[r]].slots.front()); });
+}
+
+template <class Pred> CKeyOrder::Spot CKeyOrder::Within(size_t failing, Pred pred) const
+{
+    if (failing == 0)
+        return Spot{};
+    const std::vector<ULONG>& slots = blocks_[ranked_[failing - 1]].slots;
+    return Spot{failing - 1, keyorder::FirstFailing(1, slots.size(), [&](size_t i) { return pred(slots[i]); })};
+}
+
+template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpot(Pred pred) const
+{
+    if (count_ == 0)
+        return Spot{};
+    return Within(FirstFailingRank(0, ranked_.size(), pred), pred);
+}
+
+template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(ULONG slot, bool forward, Pred pred) const
+{
+    const uint32_t id = blockOf_[slot];
+    const size_t rank = rankOf_[id];
+    const size_t at = placeOf_[slot];
+    const std::vector<ULONG>& own = blocks_[id].slots;
+    const auto inOwn = [&](size_t i) { return pred(own[i]); };
+    const auto front = [&](size_t r) { return pred(blocks_[ranked_[r]].slots.front()); };
+    if (forward) {
+        if (at + 1 < own.size() && !pred(own.back()))
+            return Spot{rank, keyorder::FirstFailing(at + 1, own.size() - 1, inOwn)};
+        // Ranks at twice the distance each time, until one fails.
+        size_t low = rank;
+        size_t step = 1;
+        size_t probe = rank + 1;
+        while (probe < ranked_.size() && front(probe)) {
+            low = probe;
+            step *= 2;
+            probe = rank + step;
+        }
+        const size_t failing = FirstFailingRank(low + 1, std::min(probe, ranked_.size()), pred);
+        if (failing - 1 == rank)
+            return Spot{rank, own.size()};
+        return Within(failing, pred);
+    }
+    if (at > 0 && pred(own.front()))
+        return Spot{rank, keyorder::FirstFailing(1, at, inOwn)};
+    size_t high = rank;
+    size_t step = 1;
+    while (step <= rank && !front(rank - step)) {
+        high = rank - step;
+        step *= 2;
+    }
+    // Above the rank whose first slot passed, or from the first rank.
+    return Within(FirstFailingRank(step > rank ? 0 : rank - step + 1, high, pred), pred);
 }
 
 } // namespace vogprovider

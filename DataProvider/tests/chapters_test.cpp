@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -322,6 +323,83 @@ TEST_F(ChapterTest, ASortByANumberColumnAgreesWithAModel)
         ASSERT_EQ(IdsOf(chapter), want);
         for (size_t p = 0; p < chapter.GetRowCount(); ++p)
             ASSERT_EQ(chapter.GetPosition(chapter.GetRowIndex(p)), static_cast<long>(p));
+    }
+}
+
+// Thousands of rows in many blocks, their sort keys changed by a little and
+// by a lot, rows coming and going: a changed row's new place is searched
+// from its old one, over ties and across blocks, and found where a sort of
+// the whole table puts it.
+TEST_F(ChapterTest, SortsOfManyRowsAgreeWithAModel)
+{
+    struct Case {
+        const char* name;
+        const char* column;
+        bool descending;
+        int values; // the keys come from this many values
+    };
+    const Case cases[] = {
+        {"a number of two values, many rows tied", "trdAccStatus", true, 2},
+        {"a text of many values, moved a little or far", "firmId", false, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->Release();
+        table = new CDataTable(*meta, false, nullptr);
+        const auto column = static_cast<size_t>(test::ColumnIndex(*meta, c.column));
+        const bool number = meta->GetColumn(column).type->OrdersByNumber();
+        CFilter sort;
+        sort.sort.push_back({column, meta->GetColumn(column).type, c.descending});
+        std::mt19937 random(17);
+        std::map<std::string, int> model; // account to the key's value
+        const auto put = [&](const std::string& account, int value) {
+            char firmId[8];
+            std::snprintf(firmId, sizeof firmId, "F%03d", number ? 0 : value);
+            ASSERT_EQ(table->Apply(Row(meta->ChoiceId(),
+                                       {{"seqContext.seqNum", ++sequence},
+                                        {"trdAccId", account},
+                                        {"firmId", firmId},
+                                        {"trdAccStatus", number ? value : 0}})),
+                      S_OK);
+            model[account] = value;
+        };
+        const auto account = [&] {
+            char text[8];
+            std::snprintf(text, sizeof text, "A%04d", static_cast<int>(random() % 4000));
+            return std::string(text);
+        };
+        for (int i = 0; i < 3000; ++i)
+            put(account(), static_cast<int>(random() % static_cast<unsigned>(c.values)));
+        CNullFilterChapter chapter(owner, *table, *table, std::move(sort));
+        for (int step = 0; step < 3000; ++step) {
+            SCOPED_TRACE(step);
+            const unsigned what = random() % 10;
+            if (what == 0) {
+                auto it = model.begin();
+                std::advance(it, static_cast<long>(random() % model.size()));
+                Put(it->first, "", Vog::AsnRepCommand::deleteRow);
+                model.erase(it);
+            } else if (what < 6 && !model.empty()) {
+                // A row of the table changed by a step of its key.
+                auto it = model.begin();
+                std::advance(it, static_cast<long>(random() % model.size()));
+                const int moved = it->second + (random() % 2 ? 1 : c.values - 1);
+                put(it->first, moved % c.values);
+            } else {
+                put(account(), static_cast<int>(random() % static_cast<unsigned>(c.values)));
+            }
+            if (step % 50 != 0)
+                continue;
+            Ids want;
+            for (const auto& [name, value] : model)
+                want.push_back(name);
+            std::stable_sort(want.begin(), want.end(), [&](const std::string& a, const std::string& b) {
+                return c.descending ? model[a] > model[b] : model[a] < model[b];
+            });
+            ASSERT_EQ(IdsOf(chapter), want);
+            for (size_t p = 0; p < chapter.GetRowCount(); ++p)
+                ASSERT_EQ(chapter.GetPosition(chapter.GetRowIndex(p)), static_cast<long>(p));
+        }
     }
 }
 

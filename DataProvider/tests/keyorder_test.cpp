@@ -47,8 +47,18 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
     }
     point = std::min(point, model.size());
     const ULONG slot = model[at];
-    const CKeyOrder::Spot spot =
-        order.PartitionSpot([&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); });
+    const auto before = [&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); };
+    const CKeyOrder::Spot spot = order.PartitionSpot(before);
+    if (point > at + 1 || point < at) {
+        // Searched outward from the slot, the same spot, the slot itself
+        // never asked.
+        const CKeyOrder::Spot near = order.PartitionSpotFrom(slot, point > at, [&](ULONG s) {
+            EXPECT_NE(s, slot);
+            return before(s);
+        });
+        ASSERT_EQ(near.rank, spot.rank) << "from " << at << " to " << point;
+        ASSERT_EQ(near.place, spot.place) << "from " << at << " to " << point;
+    }
     order.Move(slot, spot);
     model.erase(model.begin() + static_cast<long>(at));
     model.insert(model.begin() + static_cast<long>(point > at ? point - 1 : point), slot);
