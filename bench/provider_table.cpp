@@ -4,7 +4,9 @@
 // - the provider's rows per second from the start of the log-on to the last
 //   row stored (items_per_second), SQLite's rows per second inserting the
 //   same rows with the same key into ":memory:" in one transaction, and the
-//   ratio of the two;
+//   ratio of the two; beside it the share of that time the loading thread
+//   was busy (the rest it waited on the host and the transport) and the
+//   log-on's own milliseconds;
 // - the provider's bytes per row (its heap growth over the load, less that
 //   of a load of one row, divided by the rows), of which its column values,
 //   beside the rows' BER size and SQLite's memory per row;
@@ -144,6 +146,8 @@ private:
 struct Load {
     bool ok = false;
     double seconds = 0;
+    double logonSeconds = 0;
+    double busySeconds = 0; // the calling thread's processor time over the load
     int64_t heapGrowth = 0;
     vogprovider::CDataTable* table = nullptr;
 };
@@ -155,9 +159,14 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     const int64_t heapBefore = HeapInUse();
     const auto pooledBefore = static_cast<int64_t>(AsnType::PooledFreeBytes());
     const auto begin = Clock::now();
-    if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK || FAILED(mgr.Connect()))
+    const double cpuBegin = ThreadSeconds();
+    if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK)
+        return load;
+    load.logonSeconds = Seconds(begin);
+    if (FAILED(mgr.Connect()))
         return load;
     load.seconds = Seconds(begin);
+    load.busySeconds = ThreadSeconds() - cpuBegin;
     // The protocol values' pools keep what earlier loads gave back and cut
     // more than they hand out: only the blocks taken from them count.
     const auto pooledTaken = pooledBefore - static_cast<int64_t>(AsnType::PooledFreeBytes());
@@ -369,6 +378,8 @@ void ProviderTable(benchmark::State& state)
     }
     const std::vector<std::string> updates = LiveUpdates(rows, 20000);
     double loadSeconds = 0;
+    double logonSeconds = 0;
+    double busySeconds = 0;
     int64_t heapGrowth = 0;
     double liveSeconds = 0;
     double liveCpuSeconds = 0;
@@ -383,6 +394,8 @@ void ProviderTable(benchmark::State& state)
         }
         state.SetIterationTime(load.seconds);
         loadSeconds += load.seconds;
+        logonSeconds += load.logonSeconds;
+        busySeconds += load.busySeconds;
         heapGrowth += load.heapGrowth;
         // Of a row's bytes, those of its column values kept beside the record.
         const vogprovider::RowValues* values = load.table->GetRowValues(load.table->GetRowIndex(0));
@@ -413,6 +426,8 @@ void ProviderTable(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
     const double providerRate = loaded / loadSeconds;
     state.counters["sqlite_rows_per_s"] = sqlite.rowsPerSecond;
+    state.counters["load_busy_share"] = busySeconds / loadSeconds;
+    state.counters["logon_ms"] = 1000 * logonSeconds / static_cast<double>(state.iterations());
     state.counters["of_sqlite_rate"] = providerRate / sqlite.rowsPerSecond;
     state.counters["bytes_per_row"] =
         static_cast<double>(heapGrowth - static_cast<int64_t>(state.iterations()) * fixedHeap) / loaded;
