@@ -116,6 +116,12 @@ bool CWrelWorker::Request(int code, WrelRequest* record)
     return done && target->result == 0;
 }
 
+void CWrelWorker::Wake()
+{
+    if (thread_)
+        requestEvent_.Set();
+}
+
 bool CWrelWorker::Send(WrelRequest* record, bool blocking)
 {
     auto refuse = [record](int code, const char* text) {
@@ -252,7 +258,10 @@ void CWrelWorker::Deliver()
     LONG left = outstanding_.load();
     while (left > 0 && !outstanding_.compare_exchange_weak(left, left - 1)) {}
     pending_ = false;
-    Request(kNothing);
+    // The worker has nothing to answer here, so the user-interface thread
+    // does not wait for it: the rows of this packet are handled while the
+    // worker wakes.
+    Wake();
     OnPacketDelivered(static_cast<int>(records.size()), records.data(), bytes.data());
 }
 

@@ -89,6 +89,9 @@ private:
     bool CreateWindowAndClass();
     void DestroyWindowAndClass();
     bool WaitForDeliveries(); // false on WM_QUIT or a lost window
+    // Wakes the worker to look at the connection again, without a request
+    // and without waiting for it.
+    void Wake();
     void Deliver();
     void DeliverCritical();
     void Tick();

@@ -102,8 +102,12 @@ DWORD CWrelWorker::Run()
             Receive();
             continue;
         }
+        // A wake without a request leaves nothing to claim: look at the
+        // connection again.
+        WrelRequest* record = request_.exchange(nullptr);
+        if (!record)
+            continue;
         const int code = requestCode_;
-        WrelRequest* record = request_;
         if (code == kStop) {
             if (handle_)
                 LogOff();
