@@ -143,6 +143,37 @@ TEST(RuntimeTag, RefusesTruncatedAndOverlongIdentifiers)
     EXPECT_EQ(TagFailure("BF 81 80 01"), -21);
 }
 
+// The short forms are read in place, without a look at the flag first; a
+// buffer that has already read past its data still refuses them, octets
+// left or not.
+TEST(RuntimeBuf, NoReadSucceedsOnceReadingHasFailed)
+{
+    const struct {
+        const char* what;
+        void (*read)(AsnBuf&, AsnLen&);
+        int code;
+    } cases[] = {
+        {"identifier", [](AsnBuf& b, AsnLen& n) { BDecTag(b, n, nullptr); }, -22},
+        {"length", [](AsnBuf& b, AsnLen& n) { BDecLen(b, n, nullptr); }, -9},
+        {"INTEGER", [](AsnBuf& b, AsnLen& n) { AsnInt().BDecContent(b, INTEGER_TAG_CODE, 1, n, nullptr); }, -8},
+        {"BOOLEAN", [](AsnBuf& b, AsnLen& n) { AsnBool().BDecContent(b, BOOLEAN_TAG_CODE, 1, n, nullptr); }, -6},
+    };
+    for (const auto& c : cases) {
+        Input in("01 01 01");
+        in.buf.readErr = true;
+        AsnLen counted = 0;
+        int code = 0;
+        testing::internal::CaptureStderr();
+        try {
+            c.read(in.buf, counted);
+        } catch (const AsnDecodeError& e) {
+            code = e.code();
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code) << c.what;
+    }
+}
+
 TEST(RuntimeTag, WritesTheHighTagNumberFormLastOctetFirst)
 {
     const struct {

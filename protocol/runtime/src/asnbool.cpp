@@ -20,6 +20,11 @@ void AsnBool::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
 {
     if (elmtLen != 1)
         AsnRuntimeFail(-5);
+    if (b.readPos < b.dataEnd && !b.readErr) {
+        value = *b.readPos++ != 0;
+        bytesDecoded += 1;
+        return;
+    }
     const unsigned char octet = b.GetByte();
     bytesDecoded += 1;
     if (b.ReadError())

@@ -40,7 +40,7 @@ AsnLen BEncLen(AsnBuf& b, AsnLen len)
     return octets + 1;
 }
 
-AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE)
+AsnLen BDecLenAnyForm(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE)
 {
     const unsigned char first = b.GetByte();
     if (b.ReadError())
@@ -62,7 +62,7 @@ AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE)
     return len;
 }
 
-AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE)
+AsnTag BDecTagAnyForm(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE)
 {
     const unsigned char first = b.GetByte();
     bytesDecoded += 1;

@@ -102,7 +102,9 @@ AsnLen AsnOcts::BEncContent(AsnBuf& b)
 
 void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
-    Clear();
+    // Most strings decode into a fresh value that has no block to release.
+    if (octs)
+        Clear();
     if (tag & CONSTRUCTED_TAG_BIT) {
         strSegStk.Reset();
         FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);

@@ -106,9 +106,15 @@ struct Lists {
     // The part of each class's newest chunk not yet carved.
     char* carve[kClasses];
     char* carveEnd[kClasses];
-    bool hooked;
-    bool retired;
+    // Fresh until the hand-over is hooked to the thread's end, then hooked,
+    // and retired once handed over; one field, so that giving a block back
+    // asks one question.
+    unsigned char state;
 };
+
+constexpr unsigned char kFresh = 0;
+constexpr unsigned char kHooked = 1;
+constexpr unsigned char kRetired = 2;
 
 thread_local Lists tLists;
 
@@ -123,7 +129,7 @@ void Hook()
 {
     static thread_local RetireHook hook;
     (void)hook;
-    tLists.hooked = true;
+    tLists.state = kHooked;
 }
 
 void Retire()
@@ -147,7 +153,7 @@ void Retire()
         }
         lists.carve[c] = lists.carveEnd[c] = nullptr;
     }
-    lists.retired = true;
+    lists.state = kRetired;
 }
 
 void GiveShared(void* value, size_t c)
@@ -172,14 +178,16 @@ void* TakeShared(size_t c)
     return block;
 }
 
-// A block when the thread's list of the class is empty.
-void* Refill(size_t c)
+// A block when the thread's list of the class is empty. Kept out of line,
+// as are the other rare ways, so that the common ones stay a few
+// instructions without saving registers.
+[[gnu::noinline]] void* Refill(size_t c)
 {
     Lists& lists = tLists;
     const size_t size = (c + 1) * kGrain;
-    if (lists.retired)
+    if (lists.state == kRetired)
         return TakeShared(c);
-    if (!lists.hooked)
+    if (lists.state == kFresh)
         Hook();
     if (lists.carve[c] && lists.carve[c] + size <= lists.carveEnd[c]) {
         void* block = lists.carve[c];
@@ -197,19 +205,23 @@ void* Refill(size_t c)
     return chunk + kHead;
 }
 
-void* Allocate(size_t size) noexcept
+// Rare: a value of its own, on a chunk boundary inside its allocation.
+[[gnu::noinline]] void* AllocateLarge(size_t size) noexcept
 {
-    if (size > kLargest) {
-        // Rare: a value of its own, on a chunk boundary inside its allocation.
-        char* base = static_cast<char*>(std::malloc(kChunk + kHead + size));
-        if (!base)
-            return nullptr;
-        char* chunk = AlignUp(base, kChunk);
-        auto* head = reinterpret_cast<ChunkHead*>(chunk);
-        head->blockSize = 0;
-        head->base = base;
-        return chunk + kHead;
-    }
+    char* base = static_cast<char*>(std::malloc(kChunk + kHead + size));
+    if (!base)
+        return nullptr;
+    char* chunk = AlignUp(base, kChunk);
+    auto* head = reinterpret_cast<ChunkHead*>(chunk);
+    head->blockSize = 0;
+    head->base = base;
+    return chunk + kHead;
+}
+
+inline void* Allocate(size_t size) noexcept
+{
+    if (size > kLargest) [[unlikely]]
+        return AllocateLarge(size);
     const size_t c = ClassOf(size ? size : 1);
     Lists& lists = tLists;
     if (FreeBlock* block = lists.free[c]) {
@@ -219,25 +231,40 @@ void* Allocate(size_t size) noexcept
     return Refill(c);
 }
 
-void Free(void* value) noexcept
+// A larger value's, or a block given back by a thread that is retired or
+// has not hooked its hand-over yet.
+[[gnu::noinline]] void FreeRare(void* value, ChunkHead* head) noexcept
 {
-    if (!value)
-        return;
-    ChunkHead* head = HeadOf(value);
     if (head->blockSize == 0) {
         std::free(head->base);
         return;
     }
     const size_t c = ClassOf(head->blockSize);
     Lists& lists = tLists;
-    if (lists.retired) {
+    if (lists.state == kRetired) {
         GiveShared(value, c);
         return;
     }
     // A thread that only gives blocks back must hand them over too.
-    if (!lists.hooked)
-        Hook();
+    Hook();
     auto* block = static_cast<FreeBlock*>(value);
+    block->next = lists.free[c];
+    lists.free[c] = block;
+}
+
+inline void Free(void* value) noexcept
+{
+    if (!value)
+        return;
+    ChunkHead* head = HeadOf(value);
+    const size_t blockSize = head->blockSize;
+    Lists& lists = tLists;
+    if (blockSize == 0 || lists.state != kHooked) [[unlikely]] {
+        FreeRare(value, head);
+        return;
+    }
+    auto* block = static_cast<FreeBlock*>(value);
+    const size_t c = ClassOf(blockSize);
     block->next = lists.free[c];
     lists.free[c] = block;
 }
@@ -281,7 +308,7 @@ size_t AsnType::PooledFreeBytes()
     const std::lock_guard<std::mutex> guard(shared.lock);
     size_t bytes = shared.freeBytes;
     const Lists& lists = tLists;
-    if (!lists.retired)
+    if (lists.state != kRetired)
         for (size_t c = 0; c < kClasses; ++c) {
             const size_t size = (c + 1) * kGrain;
             for (const FreeBlock* b = lists.free[c]; b; b = b->next)

@@ -103,8 +103,11 @@ void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
         return;
     }
     bytesDecoded += elmtLen;
+    // Every octet read below lies within the content, which lies within the
+    // data: none needs a check of its own.
+    const auto next = [&b] { return static_cast<unsigned char>(*b.readPos++); };
 
-    const unsigned char first = b.GetByte();
+    const unsigned char first = next();
     if (elmtLen == 1) {
         if (first == PLUS_INFINITY_OCTET)
             value = RealPlusInfinity.value;
@@ -120,24 +123,24 @@ void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
     AsnLen left = elmtLen - 1;
     AsnLen expOctets = (first & 0x03) + 1;
     if (expOctets == 4) {
-        expOctets = b.GetByte();
+        expOctets = next();
         --left;
     }
     // An exponent of no octets, of more than a 32-bit number holds, or
     // longer than the content is no binary REAL this decoder can read.
     if (expOctets == 0 || expOctets > 4 || expOctets > left)
         AsnRuntimeFail(-19);
-    uint32_t e = b.GetByte();
+    uint32_t e = next();
     if (e & 0x80)
         e |= 0xFFFFFF00u;
     for (AsnLen i = 1; i < expOctets; ++i)
-        e = (e << 8) | b.GetByte();
+        e = (e << 8) | next();
     left -= expOctets;
     const int32_t exponent = static_cast<int32_t>(e);
 
     double mantissa = 0.0;
     for (AsnLen i = 0; i < left; ++i)
-        mantissa = mantissa * 256.0 + b.GetByte();
+        mantissa = mantissa * 256.0 + next();
 
     int64_t bitsPerDigit;
     switch ((first >> 4) & 0x03) {

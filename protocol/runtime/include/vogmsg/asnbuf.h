@@ -177,13 +177,42 @@ constexpr int AsnNestingLimit = 64;
 // Writes the definite length in front of the data; returns the octets it meant
 // to write (1 to 5), also when some did not fit.
 VOGMSG_API AsnLen BEncLen(AsnBuf& b, AsnLen len);
+// The length and identifier readers in every form. BDecLen and BDecTag read
+// the one-octet forms, nearly every length and identifier of a table row,
+// in place and leave all else, the failures included, to these.
+VOGMSG_API AsnLen BDecLenAnyForm(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
+VOGMSG_API AsnTag BDecTagAnyForm(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
+
 // Reads a length; INDEFINITE_LEN for the indefinite form. Adds its octets to
 // bytesDecoded.
-VOGMSG_API AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
+inline AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+{
+    if (b.readPos < b.dataEnd && !b.readErr) {
+        const unsigned char first = static_cast<unsigned char>(*b.readPos);
+        if (first < 0x80) {
+            ++b.readPos;
+            bytesDecoded += 1;
+            return first;
+        }
+    }
+    return BDecLenAnyForm(b, bytesDecoded, env);
+}
+
 // Reads up to three identifier octets as a tag word. An identifier that would
 // need a fourth (a tag number above 16383) is refused rather than left for
 // the length decoder to misread.
-VOGMSG_API AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
+inline AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+{
+    if (b.readPos < b.dataEnd && !b.readErr) {
+        const unsigned char first = static_cast<unsigned char>(*b.readPos);
+        if ((first & 0x1F) != 0x1F) {
+            ++b.readPos;
+            bytesDecoded += 1;
+            return static_cast<AsnTag>(first) << 24;
+        }
+    }
+    return BDecTagAnyForm(b, bytesDecoded, env);
+}
 // Reads the two octets of an end-of-contents marker.
 VOGMSG_API void BDecEoc(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
 
