@@ -250,10 +250,17 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1;\n";
         if (std::any_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; })) {
             // Decoding over a value that holds members gives exactly what the
-            // octets carry; what it held is released, not leaked.
+            // octets carry; what it held is released, not leaked. Values are
+            // nearly always fresh: one test over all the pointers says so.
+            std::string held;
             for (const auto& m : ms)
                 if (m.byPointer)
-                    o << "    delete " << m.cppName << ";\n    " << m.cppName << " = nullptr;\n";
+                    held += (held.empty() ? "" : ", ") + m.cppName;
+            o << "    if (AnyHeld(" << held << ")) {\n";
+            for (const auto& m : ms)
+                if (m.byPointer)
+                    o << "        delete " << m.cppName << ";\n        " << m.cppName << " = nullptr;\n";
+            o << "    }\n";
         }
         if (allOptional) {
             o << "    if (elmtLen0 == 0)\n        return;\n";
@@ -661,6 +668,10 @@ std::string EmitSource(const Schema& schema, const Module& mod)
          "    if (b.GetByte() != 0 || b.ReadError())\n"
          "        AsnDecodeWarning(\"Warning - second octet of EOC not zero\");\n"
          "    bytesDecoded += contentBytes + 1;\n}\n\n";
+    o << "// Whether any of the pointers is set: their bits ORed together, without a\n"
+         "// branch for each.\n"
+         "template <class... T> bool AnyHeld(const T*... p)\n{\n"
+         "    return (reinterpret_cast<std::uintptr_t>(p) | ...) != 0;\n}\n\n";
     for (const auto& t : mod.types)
         o << "AsnType* Create_" << t->cppName << "()\n{\n    return new (std::nothrow) " << t->cppName << ";\n}\n\n";
     // Each SEQUENCE's member names, one after the other in one array, so
