@@ -78,6 +78,23 @@ TEST(RuntimeOcts, DecodesBothFormsIntoTerminatedBlocks)
     }
 }
 
+// Short strings are copied by moves of fixed sizes that overlap; every
+// length on either side of their bounds keeps exactly its octets.
+TEST(RuntimeOcts, DecodesEveryShortLengthOctetForOctet)
+{
+    for (AsnLen len = 0; len <= 40; ++len) {
+        std::vector<char> octets = {0x04, static_cast<char>(len)};
+        for (AsnLen i = 0; i < len; ++i)
+            octets.push_back(static_cast<char>('a' + i % 26 + (i / 26) * 0x20));
+        AsnOcts v;
+        const auto out = DecodeInto(v, octets);
+        ASSERT_EQ(out.code, 0) << len;
+        ASSERT_EQ(v.Len(), len);
+        EXPECT_EQ(std::string(static_cast<const char*>(v), len), std::string(octets.begin() + 2, octets.end())) << len;
+        EXPECT_EQ(static_cast<const char*>(v)[len], '\0') << len;
+    }
+}
+
 TEST(RuntimeOcts, WarnsOfABadSecondEndOfContentsOctet)
 {
     AsnOcts v;

@@ -9,6 +9,7 @@
 #include "asnstrings.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -16,12 +17,35 @@ const AsnTypeDesc AsnOcts::_desc(nullptr, nullptr, false, AsnTypeDesc::OCTET_STR
 
 namespace {
 
+// Copies len octets. The strings of a row are codes and names of a few
+// octets: two overlapping moves of a fixed size copy them without a call.
+inline void CopyOctets(char* dst, const char* src, AsnLen len)
+{
+    if (len >= 8 && len <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + len - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + len - 8, &tail, 8);
+    } else if (len >= 4 && len < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, src, 4);
+        std::memcpy(&tail, src + len - 4, 4);
+        std::memcpy(dst, &head, 4);
+        std::memcpy(dst + len - 4, &tail, 4);
+    } else if (len < 4) {
+        for (AsnLen i = 0; i < len; ++i)
+            dst[i] = src[i];
+    } else {
+        std::memcpy(dst, src, len);
+    }
+}
+
 // A fresh block of len + 1 octets holding the octets and a final 0.
 char* TerminatedCopy(const char* str, AsnLen len)
 {
     char* block = AllocateOctets(static_cast<size_t>(len) + 1);
-    if (len)
-        std::memcpy(block, str, len);
+    CopyOctets(block, str, len);
     block[len] = '\0';
     return block;
 }

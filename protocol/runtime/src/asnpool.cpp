@@ -228,6 +228,12 @@ inline void* Allocate(size_t size) noexcept
         lists.free[c] = block->next;
         return block;
     }
+    // A table's load takes its blocks from fresh chunks. Only a thread that
+    // hooked its hand-over carves, and a retired one has nothing to carve.
+    if (char* next = lists.carve[c]; next && static_cast<size_t>(lists.carveEnd[c] - next) >= (c + 1) * kGrain) {
+        lists.carve[c] = next + (c + 1) * kGrain;
+        return next;
+    }
     return Refill(c);
 }
 
