@@ -218,46 +218,123 @@ bool GridWidget::MoveShown(const GridLayout& now, QRegion& uncovered)
     return true;
 }
 
+Qt::ScrollBarPolicy GridWidget::PolicyOf(CGXGridCore& grid, int which)
+{
+    // The widget's own bar always holds the position; it shows only in a
+    // mode of its own.
+    int mode = grid.GetScrollBarMode(which);
+    if (!(mode & GX_SB_ENABLED) || grid.GetSharedScrollBarCtrl(which))
+        return Qt::ScrollBarAlwaysOff;
+    return (mode & GX_SB_AUTOMATIC) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+}
+
+GridWidget::Bars GridWidget::ChooseBars(CGXGridCore& grid)
+{
+    Bars bars;
+    const Qt::ScrollBarPolicy policy[2] = {PolicyOf(grid, SB_VERT), PolicyOf(grid, SB_HORZ)};
+    bars.vertical = policy[0] == Qt::ScrollBarAlwaysOn;
+    bars.horizontal = policy[1] == Qt::ScrollBarAlwaysOn;
+    // A grid that keeps its viewport while the widget changes shows the
+    // bars that viewport needs.
+    const bool locked = grid.IsResizeLocked();
+    const QSize area = contentsRect().marginsRemoved(viewportMargins()).size();
+    const int across = verticalScrollBar()->sizeHint().width();
+    const int down = horizontalScrollBar()->sizeHint().height();
+    auto viewportFor = [&](bool vertical, bool horizontal) {
+        return locked ? grid.GetViewportSize()
+                      : CSize(std::max(0, area.width() - (vertical ? across : 0)),
+                              std::max(0, area.height() - (horizontal ? down : 0)));
+    };
+    auto needs = [&](int which, CSize viewport) {
+        grid.SetViewportSize(viewport);
+        GridLayout layout = GridLayout::Of(grid);
+        return which == SB_VERT ? RowsAxis(grid, layout).last > 0 : ColsAxis(grid, layout).last > 0;
+    };
+    const CSize before = grid.GetViewportSize();
+    // A bar shown takes room from the other axis, never gives it: asking
+    // each once more after the other has shown settles both.
+    if (policy[0] == Qt::ScrollBarAsNeeded)
+        bars.vertical = needs(SB_VERT, viewportFor(false, bars.horizontal));
+    if (policy[1] == Qt::ScrollBarAsNeeded)
+        bars.horizontal = needs(SB_HORZ, viewportFor(bars.vertical, false));
+    if (policy[0] == Qt::ScrollBarAsNeeded && !bars.vertical && bars.horizontal)
+        bars.vertical = needs(SB_VERT, viewportFor(false, true));
+    grid.SetViewportSize(locked ? before : viewportFor(bars.vertical, bars.horizontal));
+    return bars;
+}
+
+GridWidget::Axis GridWidget::RowsAxis(CGXGridCore& grid, const GridLayout& layout)
+{
+    return AxisOf(grid.GetRowCount(), grid.GetFrozenRows(), grid.GetTopRow(), layout.Rows(), grid.GetViewportSize().cy);
+}
+
+GridWidget::Axis GridWidget::ColsAxis(CGXGridCore& grid, const GridLayout& layout)
+{
+    return AxisOf(grid.GetColCount(), grid.GetFrozenCols(), grid.GetLeftCol(), layout.Cols(),
+                  grid.GetViewportSize().cx);
+}
+
+GridWidget::Axis GridWidget::AxisOf(ROWCOL count, ROWCOL frozen, ROWCOL first, const std::vector<Band>& bands,
+                                    LONG limit)
+{
+    LONGLONG scrollable = count > frozen ? static_cast<LONGLONG>(count) - frozen : 0;
+    Axis axis;
+    axis.page = std::max(1, WholeScrolledBands(bands, frozen, limit));
+    axis.last = ClampToInt(scrollable - axis.page);
+    axis.value = ClampToInt(static_cast<LONGLONG>(first) - frozen - 1);
+    return axis;
+}
+
 void GridWidget::SyncScrollBars()
 {
     CGXGridCore* grid = Grid();
     if (!grid || !grid->GetParam())
         return;
+    // Showing or hiding a bar lays the area out at once, and the viewport's
+    // new size comes back here: the bars were chosen for that size already.
+    if (m_syncing) {
+        m_resized = true;
+        return;
+    }
     m_syncing = true;
-    GridLayout layout = GridLayout::Of(*grid);
-    CSize viewport = grid->GetViewportSize();
-    auto sync = [&](int which, QScrollBar* bar, ROWCOL count, ROWCOL frozen, ROWCOL first,
-                    const std::vector<Band>& bands, LONG limit) {
-        LONGLONG scrollable = count > frozen ? static_cast<LONGLONG>(count) - frozen : 0;
-        int page = std::max(1, WholeScrolledBands(bands, frozen, limit));
-        int last = ClampToInt(scrollable - page);
-        int value = ClampToInt(static_cast<LONGLONG>(first) - frozen - 1);
+    // Qt lays the area out as the bars chosen here say; should the viewport
+    // still come out other than foreseen, one more choice settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        m_resized = false;
+        const CSize foreseen = [&] {
+            Bars bars = ChooseBars(*grid);
+            CSize size = grid->GetViewportSize();
+            ApplyBars(*grid, bars);
+            return size;
+        }();
+        if (!m_resized || grid->GetViewportSize() == foreseen)
+            break;
+    }
+    m_syncing = false;
+}
+
+void GridWidget::ApplyBars(CGXGridCore& grid, const Bars& bars)
+{
+    GridLayout layout = GridLayout::Of(grid);
+    auto sync = [&](int which, QScrollBar* bar, const Axis& axis, ROWCOL first, bool shown) {
         // Qt repaints a bar, and lays out the area again, for every setting
         // made, changed or not; a grid syncs its bars at every repaint.
-        const bool ranged = bar->minimum() != 0 || bar->maximum() != last;
-        if (ranged)
-            bar->setRange(0, last);
-        if (bar->pageStep() != page)
-            bar->setPageStep(page);
+        if (bar->minimum() != 0 || bar->maximum() != axis.last)
+            bar->setRange(0, axis.last);
+        if (bar->pageStep() != axis.page)
+            bar->setPageStep(axis.page);
         if (bar->singleStep() != 1)
             bar->setSingleStep(1);
-        if (bar->value() != value)
-            bar->setValue(value);
-        // The widget's own bar always holds the position; it shows only in
-        // a mode of its own.
-        int mode = grid->GetScrollBarMode(which);
-        CScrollBar* shared = grid->GetSharedScrollBarCtrl(which);
-        Qt::ScrollBarPolicy policy = !(mode & GX_SB_ENABLED) || shared ? Qt::ScrollBarAlwaysOff
-            : (mode & GX_SB_AUTOMATIC)                                 ? Qt::ScrollBarAsNeeded
-                                                                       : Qt::ScrollBarAlwaysOn;
-        // Setting the policy lays the area out at once, which shows or hides
-        // a bar for its new range now rather than in a later turn.
-        if (which == SB_VERT && (ranged || verticalScrollBarPolicy() != policy))
+        if (bar->value() != axis.value)
+            bar->setValue(axis.value);
+        const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (which == SB_VERT && verticalScrollBarPolicy() != policy)
             setVerticalScrollBarPolicy(policy);
-        else if (which == SB_HORZ && (ranged || horizontalScrollBarPolicy() != policy))
+        else if (which == SB_HORZ && horizontalScrollBarPolicy() != policy)
             setHorizontalScrollBarPolicy(policy);
-        if (shared) {
-            SCROLLINFO info{sizeof info, SIF_ALL, 0, last + page - 1, static_cast<UINT>(page), value, 0};
+        if (CScrollBar* shared = grid.GetSharedScrollBarCtrl(which)) {
+            SCROLLINFO info{sizeof info, SIF_ALL, 0, axis.last + axis.page - 1, static_cast<UINT>(axis.page),
+                            axis.value,  0};
             SCROLLINFO now{sizeof now, SIF_ALL, 0, 0, 0, 0, 0};
             if (!shared->GetScrollInfo(&now) || now.nMin != info.nMin || now.nMax != info.nMax ||
                 now.nPage != info.nPage || now.nPos != info.nPos)
@@ -270,11 +347,8 @@ void GridWidget::SyncScrollBars()
             synced = first;
         }
     };
-    sync(SB_VERT, verticalScrollBar(), grid->GetRowCount(), grid->GetFrozenRows(), grid->GetTopRow(), layout.Rows(),
-         viewport.cy);
-    sync(SB_HORZ, horizontalScrollBar(), grid->GetColCount(), grid->GetFrozenCols(), grid->GetLeftCol(), layout.Cols(),
-         viewport.cx);
-    m_syncing = false;
+    sync(SB_VERT, verticalScrollBar(), RowsAxis(grid, layout), grid.GetTopRow(), bars.vertical);
+    sync(SB_HORZ, horizontalScrollBar(), ColsAxis(grid, layout), grid.GetLeftCol(), bars.horizontal);
 }
 
 void GridWidget::FollowSiblings(int which, CScrollBar* shared, ROWCOL first)
@@ -317,6 +391,17 @@ void GridWidget::paintEvent(QPaintEvent* event)
     dc.SelectClipRgn(&clip);
     PaintRegion region(event->region());
     m_faults.Guard(*grid, "painting", [&] { grid->OnGridDraw(&dc); });
+}
+
+bool GridWidget::event(QEvent* event)
+{
+    // The bars are chosen for the area's new size before it lays itself out:
+    // chosen from inside that layout, they would be undone by it as it went
+    // on with the bars it had found before.
+    if (event->type() == QEvent::Resize)
+        if (CGXGridCore* grid = Grid(); grid && !grid->IsResizeLocked())
+            m_faults.Guard(*grid, "laying out", [&] { SyncScrollBars(); });
+    return QAbstractScrollArea::event(event);
 }
 
 void GridWidget::resizeEvent(QResizeEvent* event)

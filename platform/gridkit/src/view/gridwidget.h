@@ -31,11 +31,33 @@ public:
     void ApplyViewportSize();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Which of the widget's own bars show.
+    struct Bars {
+        bool vertical = false;
+        bool horizontal = false;
+    };
+    // The range, page and position of one bar, in scrolled rows or columns.
+    struct Axis {
+        int last = 0;
+        int page = 1;
+        int value = 0;
+    };
+    static Qt::ScrollBarPolicy PolicyOf(CGXGridCore& grid, int which);
+    static Axis AxisOf(ROWCOL count, ROWCOL frozen, ROWCOL first, const std::vector<Band>& bands, LONG limit);
+    static Axis RowsAxis(CGXGridCore& grid, const GridLayout& layout);
+    static Axis ColsAxis(CGXGridCore& grid, const GridLayout& layout);
+    // Chooses the bars for the viewport they leave, and gives the grid that
+    // viewport unless it keeps its own.
+    Bars ChooseBars(CGXGridCore& grid);
+    // Sets the bars' ranges and shows the chosen ones: the area is laid out
+    // at most once.
+    void ApplyBars(CGXGridCore& grid, const Bars& bars);
     void Flush(bool now);
     // Moves what the viewport shows to where the grid now has it, when
     // only the first row or only the first column in view changed, and
@@ -53,6 +75,8 @@ private:
     bool m_posted = false;
     bool m_flushing = false;
     bool m_syncing = false;
+    // The viewport was resized while the bars were being set.
+    bool m_resized = false;
 };
 
 // The widget of a grid's window, or null.

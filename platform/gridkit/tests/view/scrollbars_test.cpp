@@ -150,4 +150,66 @@ TEST_F(ScrollBars, AnOwnBarShowsWhereItsSliderIsAfterEveryStep)
     EXPECT_EQ(shown(), first) << "back at the top";
 }
 
+// Counts the resizes of the widget it watches.
+class ResizeCounter : public QObject {
+public:
+    int resizes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        return false;
+    }
+};
+
+// Near the sizes where the cells just fit, whether one bar is needed hangs
+// on whether the other shows: from whatever size the window had, it settles
+// at once on the bars its cells need, and lays the grid out once for each
+// bar that comes or goes.
+TEST_F(ScrollBars, EachSizeGetsTheBarsItsCellsNeedFromAnyOther)
+{
+    CGXGridWnd& grid = left;
+    // Cells of 250 by 200 pixels, headers included.
+    grid.SetRowCount(9);
+    grid.SetColCount(4);
+    grid.SetRowHeight(0, 9, 20);
+    grid.SetColWidth(0, 4, 50);
+    QApplication::processEvents();
+    QAbstractScrollArea* area = Area(grid);
+    QScrollBar* vertical = area->verticalScrollBar();
+    QScrollBar* horizontal = area->horizontalScrollBar();
+    const int across = vertical->sizeHint().width();
+    const int down = horizontal->sizeHint().height();
+    ResizeCounter counter;
+    area->viewport()->installEventFilter(&counter);
+    std::vector<QSize> sizes;
+    for (int w : {249, 250, 251, 249 + across, 250 + across, 251 + across})
+        for (int h : {199, 200, 201, 199 + down, 200 + down, 201 + down})
+            sizes.emplace_back(w, h);
+    auto moveTo = [&](QSize size) {
+        grid.MoveWindow(0, 0, size.width(), size.height());
+        QApplication::processEvents();
+    };
+    for (QSize from : sizes) {
+        for (QSize to : sizes) {
+            moveTo(from);
+            const bool hadVertical = vertical->isVisible(), hadHorizontal = horizontal->isVisible();
+            counter.resizes = 0;
+            moveTo(to);
+            const QSize shown = area->viewport()->size();
+            SCOPED_TRACE(testing::Message()
+                         << "from " << from.width() << "x" << from.height() << " to " << to.width() << "x"
+                         << to.height() << ", viewport " << shown.width() << "x" << shown.height());
+            ASSERT_EQ(vertical->isVisible(), shown.height() < 200);
+            ASSERT_EQ(horizontal->isVisible(), shown.width() < 250);
+            ASSERT_EQ(grid.GetViewportSize(), CSize(shown.width(), shown.height()));
+            const int changed = (vertical->isVisible() != hadVertical) + (horizontal->isVisible() != hadHorizontal);
+            ASSERT_LE(counter.resizes, std::max(1, changed));
+        }
+    }
+    moveTo(sizes.front());
+    moveTo(QSize(250, 200 + down));
+    vogtesting::gui::WriteScreenshot(grid, "gridwnd_settled_bars");
+}
+
 } // namespace scrollbars_test
