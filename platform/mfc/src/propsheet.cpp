@@ -456,5 +456,17 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg)
     // Escape: they are the keys of the window it lies in.
     if (holder && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
         return FALSE;
+    // A modeless sheet has no OK or Cancel for them to press: its owner
+    // ends it. Enter still presses a push button that has the focus, and a
+    // control that wants every key keeps them.
+    if (!m_bButtons && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        auto code =
+            static_cast<UINT>(::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+        if (code & DLGC_WANTALLKEYS)
+            return FALSE;
+        if (msg->wParam == VK_RETURN && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            return afx::DialogKeyboard(*this, msg);
+        return TRUE;
+    }
     return afx::DialogKeyboard(*this, msg);
 }

@@ -28,6 +28,9 @@ constexpr int IDC_DURATION_LABEL = 310;
 constexpr int IDC_DURATION = 311;
 constexpr int IDC_REFERENCE = 312;
 constexpr int IDC_MIN_FILL = 320;
+constexpr UINT IDD_NOTES_PAGE = 20963;
+constexpr int IDC_NOTE = 330;
+constexpr int IDC_CLEAR = 331;
 
 const bool registered = [] {
     AfxRegisterDialogTemplate({IDD_ORDER_FORM,
@@ -45,6 +48,11 @@ const bool registered = [] {
                                 {IDC_DURATION, "Edit", "", WS_TABSTOP},
                                 {IDC_REFERENCE, "Edit", "", WS_TABSTOP}}});
     AfxRegisterDialogTemplate({IDD_DETAILS_PAGE, "Details", WS_CHILD, {{IDC_MIN_FILL, "Edit", "", WS_TABSTOP}}});
+    AfxRegisterDialogTemplate(
+        {IDD_NOTES_PAGE,
+         "Notes",
+         WS_CHILD,
+         {{IDC_NOTE, "Edit", "", WS_TABSTOP}, {IDC_CLEAR, "Button", "&Clear", WS_TABSTOP | BS_PUSHBUTTON}}});
     return true;
 }();
 
@@ -290,7 +298,57 @@ public:
     BOOL OnKillActive() override { return FALSE; }
 };
 
+// A page that counts its Clear button's presses and its cancels.
+class CNotesPage : public CPropertyPage {
+public:
+    CNotesPage() : CPropertyPage(IDD_NOTES_PAGE) {}
+    int cleared = 0;
+    int cancelled = 0;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == IDC_CLEAR && HIWORD(wParam) == BN_CLICKED)
+            ++cleared;
+        return CPropertyPage::OnCommand(wParam, lParam);
+    }
+    void OnCancel() override
+    {
+        ++cancelled;
+        CPropertyPage::OnCancel();
+    }
+};
+
 } // namespace form_keys_test
+
+// A modeless sheet has no OK or Cancel for Enter and Escape to press: it
+// stays open with what was typed until its owner ends it, and Enter on a
+// page's button still presses that button.
+TEST(SheetKeys, EnterAndEscapeLeaveAModelessSheetOpen)
+{
+    CNotesPage notes;
+    CPropertySheet sheet("Notes");
+    sheet.AddPage(&notes);
+    ASSERT_TRUE(sheet.Create());
+    auto press = [](Qt::Key key) {
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr) << "the focus left the sheet";
+        QWidget* widget = focus->GetWidget();
+        QTest::keyClick(widget->focusProxy() ? widget->focusProxy() : widget, key);
+    };
+    for (CWnd* focus : {notes.GetDlgItem(IDC_NOTE), static_cast<CWnd*>(sheet.GetTabControl())}) {
+        SCOPED_TRACE(focus->GetDlgCtrlID());
+        focus->SetFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            press(key);
+            EXPECT_TRUE(sheet.IsWindowVisible()) << "key " << key;
+        }
+        EXPECT_EQ(notes.cancelled, 0);
+    }
+    notes.GetDlgItem(IDC_CLEAR)->SetFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(notes.cleared, 1);
+    EXPECT_TRUE(sheet.IsWindowVisible());
+    sheet.DestroyWindow();
+}
 
 TEST(SheetKeys, CtrlTabLeavesAPageThatRefusesToBeLeftShown)
 {
