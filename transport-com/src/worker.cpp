@@ -251,10 +251,13 @@ LRESULT CWrelWorker::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 void CWrelWorker::Deliver()
 {
-    // Copied once, so that the worker may receive the next packet while the
-    // events of this one run (and so that a nested delivery cannot overwrite it).
-    std::vector<BYTE> bytes(receive_.begin(), receive_.begin() + used_);
-    std::vector<WrelMessageRecord> records(records_.begin(), records_.begin() + messageCount_);
+    // The packet's buffers change hands instead of being copied: the worker
+    // receives the next packet into a spare pair while the events of this
+    // one run, and a nested delivery takes a pair of its own.
+    Buffers delivered = TakeSpare();
+    delivered.bytes.swap(receive_);
+    delivered.records.swap(records_);
+    const int count = messageCount_;
     LONG left = outstanding_.load();
     while (left > 0 && !outstanding_.compare_exchange_weak(left, left - 1)) {}
     pending_ = false;
@@ -262,7 +265,28 @@ void CWrelWorker::Deliver()
     // does not wait for it: the rows of this packet are handled while the
     // worker wakes.
     Wake();
-    OnPacketDelivered(static_cast<int>(records.size()), records.data(), bytes.data());
+    OnPacketDelivered(count, delivered.records.data(), delivered.bytes.data());
+    // The owner is held across the window message, so the pair can go back;
+    // when the list cannot grow the next delivery makes a pair afresh.
+    try {
+        spares_.push_back(std::move(delivered));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+CWrelWorker::Buffers CWrelWorker::TakeSpare()
+{
+    Buffers spare;
+    if (!spares_.empty()) {
+        spare = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    // What the worker receives into next is no smaller than what it had.
+    if (spare.bytes.size() < receive_.size())
+        spare.bytes.resize(receive_.size());
+    if (spare.records.size() < records_.size())
+        spare.records.resize(records_.size());
+    return spare;
 }
 
 void CWrelWorker::DeliverCritical()

@@ -71,8 +71,9 @@ public:
 
 protected:
     // Fired from the window procedure on the user-interface thread. A
-    // notification may end the worker's owner, so the worker touches
-    // nothing of itself after calling one.
+    // notification may let go of the worker's owner; the owner is held
+    // across the window message, and after it nothing of the worker is
+    // touched.
     virtual void OnPacketDelivered(int count, const WrelMessageRecord* records, BYTE* bytes) {}
     virtual void OnCriticalError(int code, const char* text) {}
     virtual void OnPollTick() {}
@@ -92,6 +93,11 @@ private:
     // Wakes the worker to look at the connection again, without a request
     // and without waiting for it.
     void Wake();
+    struct Buffers {
+        std::vector<BYTE> bytes;
+        std::vector<WrelMessageRecord> records;
+    };
+    Buffers TakeSpare();
     void Deliver();
     void DeliverCritical();
     void Tick();
@@ -127,6 +133,7 @@ private:
     std::vector<WrelMessageRecord> records_;
     int messageCount_ = 0;
     uint32_t used_ = 0;
+    std::vector<Buffers> spares_; // user-interface thread: pairs between deliveries
 
     std::atomic<bool> pending_{false};
     std::atomic<bool> critical_{false};
