@@ -204,17 +204,15 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     return static_cast<long>(place);
 }
 
-long CFilterChapterBase::Move(const Sought& row, size_t from, bool afterPrevious)
+long CFilterChapterBase::Move(const Sought& row, CKeyOrder::Spot from, long place, bool afterPrevious)
 {
     // A changed key mostly moves its row a little way: the search starts
     // from the old place, toward the side the row's neighbours show, and
     // the move changes only the blocks of the two places.
-    const ULONG self = row.rowIndex - 1;
     const CKeyOrder::Spot to =
-        order_.PartitionSpotFrom(self, afterPrevious, [&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
-    order_.Move(self, to);
-    const long now = order_.PositionOf(self);
-    if (static_cast<long>(from) < fetch_)
+        order_.PartitionSpotFrom(from, afterPrevious, [&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
+    const auto now = static_cast<long>(order_.Move(from, to));
+    if (place < fetch_)
         --fetch_;
     if (now < fetch_)
         ++fetch_;
@@ -223,20 +221,22 @@ long CFilterChapterBase::Move(const Sought& row, size_t from, bool afterPrevious
 
 bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
 {
-    const long oldPlace = GetPosition(rowIndex);
+    const bool held = rowIndex && order_.Placed(rowIndex - 1);
+    const CKeyOrder::Spot at = held ? order_.SpotOf(rowIndex - 1) : CKeyOrder::Spot{};
+    const long oldPlace = held ? static_cast<long>(order_.PositionAt(at)) : -1;
     long newPlace = -1;
     const RowValues* values = source_.GetPosition(rowIndex) >= 0 ? table_.GetRowValues(rowIndex) : nullptr;
     const bool accepted = values && Accepts(*values);
-    if (oldPlace >= 0 && accepted) {
-        const auto place = static_cast<size_t>(oldPlace);
+    if (held && accepted) {
         const Sought row(filter_, rowIndex, *values);
         HoldKeys(row);
-        const bool afterPrevious = place == 0 || Compare(row, order_.Beside(rowIndex - 1, false) + 1) > 0;
-        const bool beforeNext = place + 1 == order_.size() || Compare(row, order_.Beside(rowIndex - 1, true) + 1) < 0;
+        const bool afterPrevious = oldPlace == 0 || Compare(row, order_.Beside(at, false) + 1) > 0;
+        const bool beforeNext =
+            static_cast<size_t>(oldPlace) + 1 == order_.size() || Compare(row, order_.Beside(at, true) + 1) < 0;
         const bool inOrder = afterPrevious && beforeNext;
-        newPlace = inOrder ? oldPlace : Move(row, place, afterPrevious);
+        newPlace = inOrder ? oldPlace : Move(row, at, oldPlace, afterPrevious);
     } else {
-        if (oldPlace >= 0)
+        if (held)
             Remove(rowIndex, static_cast<size_t>(oldPlace));
         if (accepted)
             newPlace = Insert(rowIndex);

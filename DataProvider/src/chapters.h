@@ -146,11 +146,13 @@ private:
     // Moves a held row whose sort key changed from its place to its new one:
     // after it when it still sorts after the row before it (or has none),
     // before it otherwise.
-    long Move(const Sought& row, size_t from, bool afterPrevious);
+    long Move(const Sought& row, CKeyOrder::Spot from, long place, bool afterPrevious);
 
     CFilter filter_;
-    // Places to row slots (row index - 1) and back.
-    CKeyOrder order_;
+    // Places to row slots (row index - 1) and back. A view's rows are read
+    // by place, and a row's place is looked up once for a change: its
+    // block is read for it rather than kept current for every row.
+    CKeyOrder order_{false};
     // The sort key values of every held row, heldKeys_ of them per row slot
     // (none for a sort of more keys than a sought row holds), read from the
     // row's record when it was placed (null where the type takes the value

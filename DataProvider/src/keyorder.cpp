@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vogprovider {
 
 size_t CKeyOrder::BlockAt(size_t position) const
@@ -20,25 +24,53 @@ ULONG CKeyOrder::at(size_t position) const
     return blocks_[ranked_[rank]].slots[position - Start(rank)];
 }
 
-ULONG CKeyOrder::Beside(ULONG slot, bool after) const
+namespace {
+
+// The place of a slot that is in a block's slots.
+size_t PlaceIn(const std::vector<ULONG>& slots, ULONG slot)
 {
-    const uint32_t id = blockOf_[slot];
-    const std::vector<ULONG>& slots = blocks_[id].slots;
-    const uint32_t place = placeOf_[slot];
-    if (after)
-        return place + 1 < slots.size() ? slots[place + 1] : blocks_[ranked_[rankOf_[id] + 1]].slots.front();
-    return place > 0 ? slots[place - 1] : blocks_[ranked_[rankOf_[id] - 1]].slots.back();
+    const ULONG* first = slots.data();
+    const size_t count = slots.size();
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen slots compared at once.
+    const __m128i sought = _mm_set1_epi32(static_cast<int>(slot));
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(first + i);
+        const __m128i a = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(p), sought),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), sought));
+        const __m128i b = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), sought),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), sought));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+        if (hits)
+            return i + static_cast<size_t>(__builtin_ctz(hits));
+    }
+#endif
+    while (first[i] != slot)
+        ++i;
+    return i;
 }
 
-long CKeyOrder::PositionOf(ULONG slot) const
+} // namespace
+
+CKeyOrder::Spot CKeyOrder::SpotOf(ULONG slot) const
 {
-    if (slot >= blockOf_.size() || blockOf_[slot] == kNone)
-        return -1;
-    return static_cast<long>(Start(rankOf_[blockOf_[slot]]) + placeOf_[slot]);
+    const uint32_t id = blockOf_[slot];
+    return Spot{rankOf_[id], keepsPlaces_ ? placeOf_[slot] : PlaceIn(blocks_[id].slots, slot)};
+}
+
+ULONG CKeyOrder::Beside(Spot spot, bool after) const
+{
+    const std::vector<ULONG>& slots = blocks_[ranked_[spot.rank]].slots;
+    if (after)
+        return spot.place + 1 < slots.size() ? slots[spot.place + 1] : blocks_[ranked_[spot.rank + 1]].slots.front();
+    return spot.place > 0 ? slots[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].slots.back();
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
 {
+    if (!keepsPlaces_)
+        return;
     const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
     for (size_t i = from; i < slots.size(); ++i)
         placeOf_[slots[i]] = static_cast<uint32_t>(i);
@@ -106,9 +138,11 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
     }
     if (slot >= blockOf_.size()) {
         Room(blockOf_, slot + 1);
-        Room(placeOf_, slot + 1);
+        if (keepsPlaces_)
+            Room(placeOf_, slot + 1);
         blockOf_.resize(slot + 1, kNone);
-        placeOf_.resize(slot + 1, kNone);
+        if (keepsPlaces_)
+            placeOf_.resize(slot + 1, kNone);
     }
     size_t rank = RankFor(position);
     if (blocks_[ranked_[rank]].slots.size() + 1 >= 2 * kBlock) {
@@ -166,7 +200,11 @@ void CKeyOrder::Erase(size_t position)
     EraseAt(rank, position - Start(rank));
 }
 
-void CKeyOrder::EraseSlot(ULONG slot) { EraseAt(rankOf_[blockOf_[slot]], placeOf_[slot]); }
+void CKeyOrder::EraseSlot(ULONG slot)
+{
+    const Spot spot = SpotOf(slot);
+    EraseAt(spot.rank, spot.place);
+}
 
 void CKeyOrder::EraseAt(size_t rank, size_t place)
 {
@@ -174,7 +212,8 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
     blockOf_[slot] = kNone;
-    placeOf_[slot] = kNone;
+    if (keepsPlaces_)
+        placeOf_[slot] = kNone;
     Renumber(rank, place);
     ShiftStarts(rank, false);
     --count_;
@@ -219,51 +258,53 @@ void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)
     }
 }
 
-void CKeyOrder::Move(ULONG slot, Spot to)
+size_t CKeyOrder::Move(Spot from, Spot to)
 {
-    uint32_t id = blockOf_[slot];
-    size_t from = rankOf_[id];
-    const size_t at = placeOf_[slot];
-    if (to.rank == from) {
+    uint32_t id = ranked_[from.rank];
+    const size_t at = from.place;
+    const ULONG slot = blocks_[id].slots[at];
+    if (to.rank == from.rank) {
         // Within its own block: the slots between the two places shift by one.
         std::vector<ULONG>& slots = blocks_[id].slots;
+        size_t now = at;
         if (to.place > at + 1) {
             std::rotate(slots.begin() + static_cast<long>(at), slots.begin() + static_cast<long>(at) + 1,
                         slots.begin() + static_cast<long>(to.place));
-            for (size_t i = at; i < to.place; ++i)
-                placeOf_[slots[i]] = static_cast<uint32_t>(i);
+            Renumber(from.rank, at);
+            now = to.place - 1;
         } else if (to.place < at) {
             std::rotate(slots.begin() + static_cast<long>(to.place), slots.begin() + static_cast<long>(at),
                         slots.begin() + static_cast<long>(at) + 1);
-            for (size_t i = to.place; i <= at; ++i)
-                placeOf_[slots[i]] = static_cast<uint32_t>(i);
+            Renumber(from.rank, to.place);
+            now = to.place;
         }
-        return;
+        return Start(from.rank) + now;
     }
     if (blocks_[ranked_[to.rank]].slots.size() + 1 >= 2 * kBlock) {
         // The only step that can fail, and it changes no position.
         const size_t keep = blocks_[ranked_[to.rank]].slots.size() / 2;
         Split(to.rank);
+        from.rank = rankOf_[id];
         if (to.place > keep)
             to = Spot{to.rank + 1, to.place - keep};
-        id = blockOf_[slot];
-        from = rankOf_[id];
     }
     std::vector<ULONG>& room = blocks_[ranked_[to.rank]].slots;
     if (room.capacity() < 2 * kBlock)
         room.reserve(2 * kBlock);
     std::vector<ULONG>& source = blocks_[id].slots;
     source.erase(source.begin() + static_cast<long>(at));
-    Renumber(from, at);
+    Renumber(from.rank, at);
     const uint32_t target = ranked_[to.rank];
     room.insert(room.begin() + static_cast<long>(to.place), slot);
     blockOf_[slot] = target;
     Renumber(to.rank, to.place);
-    if (from < to.rank)
-        ShiftRange(from + 1, to.rank, false);
+    if (from.rank < to.rank)
+        ShiftRange(from.rank + 1, to.rank, false);
     else
-        ShiftRange(to.rank + 1, from, true);
-    Drop(from);
+        ShiftRange(to.rank + 1, from.rank, true);
+    const size_t now = Start(to.rank) + to.place;
+    Drop(from.rank);
+    return now;
 }
 
 void CKeyOrder::Clear()
@@ -281,7 +322,8 @@ void CKeyOrder::Clear()
 void CKeyOrder::Reserve(size_t rows)
 {
     blockOf_.reserve(blockOf_.size() + rows);
-    placeOf_.reserve(placeOf_.size() + rows);
+    if (keepsPlaces_)
+        placeOf_.reserve(placeOf_.size() + rows);
 }
 
 } // namespace vogprovider

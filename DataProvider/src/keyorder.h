@@ -14,39 +14,52 @@ namespace vogprovider {
 
 class CKeyOrder {
 public:
+    // An order read mostly by position (a view's) need not keep each slot's
+    // place in its block: the place is found by reading the block, and a row
+    // that comes, goes or moves then writes only its block, not the place of
+    // every row after it there, wherever in memory those are.
+    explicit CKeyOrder(bool keepsPlaces = true) : keepsPlaces_(keepsPlaces) {}
+
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // The slot at a position (0-based, below size()).
     ULONG at(size_t position) const;
     // The slot at the last position, of an order that is not empty.
     ULONG back() const { return blocks_[ranked_.back()].slots.back(); }
-    // The slot just before or just after a placed slot that has one there.
-    ULONG Beside(ULONG slot, bool after) const;
-    // The position of a slot; -1 for a slot never placed or removed.
-    long PositionOf(ULONG slot) const;
-    // The first position whose slot fails pred, for a pred that holds for
-    // every slot before some position and for none from there on (a binary
-    // search that reads the blocks' slots in place).
-    template <class Pred> size_t PartitionPoint(Pred pred) const;
-    // Where a search ends: a block by rank and a place in it (up to its
-    // size), so that what is placed there next needs no search of its own.
+    // Where a slot is, or where a search ends: a block by rank and a place
+    // in it (up to its size), so that what is placed there next needs no
+    // search of its own.
     struct Spot {
         size_t rank = 0;
         size_t place = 0;
     };
+    // Whether a slot is in the order.
+    bool Placed(ULONG slot) const { return slot < blockOf_.size() && blockOf_[slot] != kNone; }
+    // The spot of a placed slot.
+    Spot SpotOf(ULONG slot) const;
+    size_t PositionAt(Spot spot) const { return Start(spot.rank) + spot.place; }
+    // The slot just before or just after a placed slot that has one there.
+    ULONG Beside(ULONG slot, bool after) const { return Beside(SpotOf(slot), after); }
+    ULONG Beside(Spot spot, bool after) const;
+    // The position of a slot; -1 for a slot never placed or removed.
+    long PositionOf(ULONG slot) const { return Placed(slot) ? static_cast<long>(PositionAt(SpotOf(slot))) : -1; }
+    // The first position whose slot fails pred, for a pred that holds for
+    // every slot before some position and for none from there on (a binary
+    // search that reads the blocks' slots in place).
+    template <class Pred> size_t PartitionPoint(Pred pred) const;
     // The same point as PartitionPoint, as a spot.
     template <class Pred> Spot PartitionSpot(Pred pred) const;
-    // The same for a pred that holds for the slots before a placed slot and
-    // fails for those after it but for some next to it: those after it
-    // (forward) or those before it. Searched outward from the slot, a few
-    // comparisons find a place near it, and never with the slot itself.
-    template <class Pred> Spot PartitionSpotFrom(ULONG slot, bool forward, Pred pred) const;
-    // Moves a placed slot to a spot found in the order as it is, the slot
+    // The same for a pred that holds for the slots before a placed slot (at
+    // from) and fails for those after it but for some next to it: those
+    // after it (forward) or those before it. Searched outward from the slot,
+    // a few comparisons find a place near it, and never with the slot itself.
+    template <class Pred> Spot PartitionSpotFrom(Spot from, bool forward, Pred pred) const;
+    // Moves the slot at from to a spot found in the order as it is, the slot
     // still in it: only the blocks of the two places and the starts of the
     // blocks between them change, never those of every later block. Makes
     // its room before anything changes, so that running out of memory
-    // (std::bad_alloc) leaves the order as it was.
-    void Move(ULONG slot, Spot to);
+    // (std::bad_alloc) leaves the order as it was. The slot's new position.
+    size_t Move(Spot from, Spot to);
     // Makes the room that placing slot at position takes; may throw
     // std::bad_alloc, and changes no position.
     void PrepareInsert(size_t position, ULONG slot);
@@ -107,6 +120,7 @@ private:
     std::vector<uint32_t> blockOf_;
     std::vector<uint32_t> placeOf_;
     size_t count_ = 0;
+    bool keepsPlaces_;
 };
 
 template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
@@ -155,12 +169,11 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpot(Pred pred) const
     return Within(FirstFailingRank(0, ranked_.size(), pred), pred);
 }
 
-template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(ULONG slot, bool forward, Pred pred) const
+template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(Spot from, bool forward, Pred pred) const
 {
-    const uint32_t id = blockOf_[slot];
-    const size_t rank = rankOf_[id];
-    const size_t at = placeOf_[slot];
-    const std::vector<ULONG>& own = blocks_[id].slots;
+    const size_t rank = from.rank;
+    const size_t at = from.place;
+    const std::vector<ULONG>& own = blocks_[ranked_[rank]].slots;
     const auto inOwn = [&](size_t i) { return pred(own[i]); };
     const auto front = [&](size_t r) { return pred(blocks_[ranked_[r]].slots.front()); };
     if (forward) {

@@ -52,16 +52,17 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
     if (point > at + 1 || point < at) {
         // Searched outward from the slot, the same spot, the slot itself
         // never asked.
-        const CKeyOrder::Spot near = order.PartitionSpotFrom(slot, point > at, [&](ULONG s) {
+        const CKeyOrder::Spot near = order.PartitionSpotFrom(order.SpotOf(slot), point > at, [&](ULONG s) {
             EXPECT_NE(s, slot);
             return before(s);
         });
         ASSERT_EQ(near.rank, spot.rank) << "from " << at << " to " << point;
         ASSERT_EQ(near.place, spot.place) << "from " << at << " to " << point;
     }
-    order.Move(slot, spot);
+    const size_t now = point > at ? point - 1 : point;
+    ASSERT_EQ(order.Move(order.SpotOf(slot), spot), now) << "from " << at << " to " << point;
     model.erase(model.begin() + static_cast<long>(at));
-    model.insert(model.begin() + static_cast<long>(point > at ? point - 1 : point), slot);
+    model.insert(model.begin() + static_cast<long>(now), slot);
 }
 
 TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
@@ -81,57 +82,60 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         {"drained to nothing, then filled again", 1500, 0, false, true},
         {"random places with moves and removals", 3000, 3, false, false, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::mt19937 random(11);
-        CKeyOrder order;
-        std::vector<ULONG> model;
-        ULONG next = 0;
-        for (int i = 0; i < c.inserts; ++i) {
-            const size_t at = c.append ? model.size() : random() % (model.size() + 1);
-            order.PrepareInsert(at, next);
-            order.Insert(at, next);
-            model.insert(model.begin() + static_cast<long>(at), next++);
-            if (c.moveEvery && i % c.moveEvery == 0)
-                Move(order, model, random);
-            if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
-                const size_t gone = random() % model.size();
-                order.Erase(gone);
-                model.erase(model.begin() + static_cast<long>(gone));
-            }
-            if (i % 97 == 0)
-                ExpectSame(order, model, next);
-        }
-        ExpectSame(order, model, next);
-        if (c.drain) {
-            while (!model.empty()) {
-                const size_t gone = random() % model.size();
-                order.Erase(gone);
-                model.erase(model.begin() + static_cast<long>(gone));
-                if (model.size() % 97 == 0)
-                    ExpectSame(order, model, next);
-            }
-            for (int i = 0; i < 600; ++i) {
-                const size_t at = random() % (model.size() + 1);
+    for (const bool keepsPlaces : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(keepsPlaces ? "places kept" : "places read from the blocks");
+            std::mt19937 random(11);
+            CKeyOrder order(keepsPlaces);
+            std::vector<ULONG> model;
+            ULONG next = 0;
+            for (int i = 0; i < c.inserts; ++i) {
+                const size_t at = c.append ? model.size() : random() % (model.size() + 1);
                 order.PrepareInsert(at, next);
                 order.Insert(at, next);
                 model.insert(model.begin() + static_cast<long>(at), next++);
+                if (c.moveEvery && i % c.moveEvery == 0)
+                    Move(order, model, random);
+                if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
+                    const size_t gone = random() % model.size();
+                    order.Erase(gone);
+                    model.erase(model.begin() + static_cast<long>(gone));
+                }
+                if (i % 97 == 0)
+                    ExpectSame(order, model, next);
             }
             ExpectSame(order, model, next);
+            if (c.drain) {
+                while (!model.empty()) {
+                    const size_t gone = random() % model.size();
+                    order.Erase(gone);
+                    model.erase(model.begin() + static_cast<long>(gone));
+                    if (model.size() % 97 == 0)
+                        ExpectSame(order, model, next);
+                }
+                for (int i = 0; i < 600; ++i) {
+                    const size_t at = random() % (model.size() + 1);
+                    order.PrepareInsert(at, next);
+                    order.Insert(at, next);
+                    model.insert(model.begin() + static_cast<long>(at), next++);
+                }
+                ExpectSame(order, model, next);
+            }
+            order.Clear();
+            EXPECT_TRUE(order.empty());
+            EXPECT_EQ(order.PositionOf(0), -1);
         }
-        order.Clear();
-        EXPECT_TRUE(order.empty());
-        EXPECT_EQ(order.PositionOf(0), -1);
-    }
 }
 
 // A table of many thousand rows: enough blocks that they are counted in
 // groups, with rows coming and going in every group and blocks splitting and
 // emptying in the middle of the order.
-TEST(KeyOrder, LargeOrdersAgreeWithAModel)
+void LargeOrderAgreesWithAModel(bool keepsPlaces)
 {
+    SCOPED_TRACE(keepsPlaces ? "places kept" : "places read from the blocks");
     std::mt19937 random(29);
-    CKeyOrder order;
+    CKeyOrder order(keepsPlaces);
     std::vector<ULONG> model;
     ULONG next = 0;
     const auto check = [&] {
@@ -184,6 +188,12 @@ TEST(KeyOrder, LargeOrdersAgreeWithAModel)
         if (model.size() % 4999 == 0)
             check();
     }
+}
+
+TEST(KeyOrder, LargeOrdersAgreeWithAModel)
+{
+    for (const bool keepsPlaces : {true, false})
+        LargeOrderAgreesWithAModel(keepsPlaces);
 }
 
 } // namespace
