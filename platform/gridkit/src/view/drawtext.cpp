@@ -90,7 +90,10 @@ int CGXDrawingAndFormatting::DrawFittedText(CDC* dc, LPCSTR text, int count, CRe
     ClipScope scope(*dc, rect, clip);
     LONG top = rect.top;
     for (const auto& [start, size] : lines) {
-        if (top >= rect.bottom)
+        // As in a multi-line edit, a line the rectangle cannot hold whole is
+        // left out, unless it is the first: a sliver of it would show under
+        // the lines above.
+        if (top >= rect.bottom || (top > rect.top && top + height > rect.bottom))
             break;
         LONG width = TextWidth(&widths, held.c_str() + start, size);
         LONG x = rect.left;

@@ -510,6 +510,27 @@ TEST_F(GridWindow, ANegativeNumberShowsInTheNegativeColourOfItsStyle)
     EXPECT_GT(pixels(7, RGB(0, 0, 0)), 0);
 }
 
+// A text that wraps shows the lines its row holds whole, as a multi-line
+// edit does: a one-line row shows no sliver of the second line under the
+// first.
+TEST_F(GridWindow, AWrappedTextShowsOnlyTheLinesItsRowHoldsWhole)
+{
+    grid.SetColWidth(1, 1, 70);
+    for (ROWCOL row : {1u, 3u})
+        grid.SetValueRange(CGXRange(row, 1), "Second Bank");
+    for (ROWCOL row : {2u, 4u})
+        grid.SetValueRange(CGXRange(row, 1), "Second");
+    grid.SetRowHeight(3, 4, 2 * grid.GetRowHeight(1));
+    QImage picture = Picture();
+    vogtesting::gui::WriteScreenshot(dlg, "gridwnd_wrapped_text");
+    auto cell = [&](ROWCOL row) {
+        CRect rect = grid.CalcRectFromRowCol(row, 1);
+        return picture.copy(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    };
+    EXPECT_TRUE(cell(1) == cell(2)) << "a row of one line shows the first line alone";
+    EXPECT_FALSE(cell(3) == cell(4)) << "a row of two lines shows the second";
+}
+
 // A sheet that refuses to be left while it holds a flag, and notes its
 // tab messages.
 class CSheetGrid : public CGXGridWnd {
