@@ -4,9 +4,11 @@
 
 #include <com/atl.h>
 #include <oledb/oledb.h>
+#include <win32/paths.h>
 #include <win32/registry.h>
 
 #include <cstdint>
+#include <string>
 
 namespace benchprovider {
 
@@ -29,7 +31,9 @@ public:
 };
 
 // No disk cache, a slow poll (a load asks for its pages itself), and table
-// as the one permanent table, so the log-on loads it.
+// as the one permanent table, so the log-on loads it. The settings a first
+// log-on writes are there already: the measured log-on is that of every day
+// after the first, which writes nothing to the registry.
 inline void SetLoadSettings(const char* table)
 {
     const auto set = [](HKEY key, const char* name, DWORD value) {
@@ -39,6 +43,9 @@ inline void SetLoadSettings(const char* table)
     RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Marrowfield\\Vog Data Provider", &key);
     set(key, "Data Cache", 0);
     set(key, "Poll Timeout", 1000);
+    const std::string cachePath = win32::UserRootDir() + "/VogProvider";
+    RegSetValueEx(key, "Data Cache Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(cachePath.c_str()),
+                  static_cast<DWORD>(cachePath.size() + 1));
     HKEY tables = nullptr;
     RegCreateKey(key, "Permanent Tables", &tables);
     RegSetValueEx(tables, table, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
