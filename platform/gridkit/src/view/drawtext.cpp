@@ -89,12 +89,17 @@ int CGXDrawingAndFormatting::DrawFittedText(CDC* dc, LPCSTR text, int count, CRe
     LONG height = std::max<LONG>(1, metrics.tmHeight + metrics.tmExternalLeading);
     ClipScope scope(*dc, rect, clip);
     LONG top = rect.top;
-    for (const auto& [start, size] : lines) {
-        // As in a multi-line edit, a line the rectangle cannot hold whole is
-        // left out, unless it is the first: a sliver of it would show under
-        // the lines above.
-        if (top >= rect.bottom || (top > rect.top && top + height > rect.bottom))
-            break;
+    // As in a multi-line edit, a line the rectangle cannot hold whole is
+    // left out, unless it is the first: a sliver of it would show under the
+    // lines above.
+    auto holds = [&](LONG at) { return at < rect.bottom && (at == rect.top || at + height <= rect.bottom); };
+    for (size_t i = 0; i < lines.size() && holds(top); ++i) {
+        auto [start, size] = lines[i];
+        // The last line shown ends with a whole word, cut by the edge, so
+        // that a word broken there does not pass for a shorter one.
+        if (i + 1 < lines.size() && !holds(top + height))
+            while (start + size < length && !std::strchr(" \r\n", held[static_cast<size_t>(start + size)]))
+                ++size;
         LONG width = TextWidth(&widths, held.c_str() + start, size);
         LONG x = rect.left;
         if (format & DT_RIGHT)

@@ -512,7 +512,8 @@ TEST_F(GridWindow, ANegativeNumberShowsInTheNegativeColourOfItsStyle)
 
 // A text that wraps shows the lines its row holds whole, as a multi-line
 // edit does: a one-line row shows no sliver of the second line under the
-// first.
+// first, and a word too long for the cell runs on to its edge there rather
+// than being broken into what would read as a shorter one.
 TEST_F(GridWindow, AWrappedTextShowsOnlyTheLinesItsRowHoldsWhole)
 {
     grid.SetColWidth(1, 1, 70);
@@ -521,6 +522,7 @@ TEST_F(GridWindow, AWrappedTextShowsOnlyTheLinesItsRowHoldsWhole)
     for (ROWCOL row : {2u, 4u})
         grid.SetValueRange(CGXRange(row, 1), "Second");
     grid.SetRowHeight(3, 4, 2 * grid.GetRowHeight(1));
+    grid.SetValueRange(CGXRange(5, 1), "WWWWWWWWWW");
     QImage picture = Picture();
     vogtesting::gui::WriteScreenshot(dlg, "gridwnd_wrapped_text");
     auto cell = [&](ROWCOL row) {
@@ -529,6 +531,11 @@ TEST_F(GridWindow, AWrappedTextShowsOnlyTheLinesItsRowHoldsWhole)
     };
     EXPECT_TRUE(cell(1) == cell(2)) << "a row of one line shows the first line alone";
     EXPECT_FALSE(cell(3) == cell(4)) << "a row of two lines shows the second";
+    CRect word = grid.CalcRectFromRowCol(5, 1);
+    EXPECT_GT(vogtesting::gui::PixelsNear(picture, CRect(word.right - 4, word.top, word.right - 1, word.bottom),
+                                          RGB(0, 0, 0)),
+              0)
+        << "the long word reaches the cell's edge";
 }
 
 // A sheet that refuses to be left while it holds a flag, and notes its
