@@ -129,4 +129,18 @@ TEST(RuntimePool, BlocksComeBackWhateverThreadGivesThemBack)
 #endif
 }
 
+TEST(RuntimePool, AThreadThatOnlyGivesBlocksBackHandsThemOver)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' build gives every value its own allocation";
+#else
+    std::vector<Made> made;
+    for (int i = 0; i < 100; ++i)
+        made.push_back(Make<24>(static_cast<unsigned char>(i), i % 2 != 0));
+    const size_t freeBefore = AsnType::PooledFreeBytes();
+    std::thread([&made] { Free(made); }).join();
+    EXPECT_EQ(AsnType::PooledFreeBytes(), freeBefore + 100 * (sizeof(AsnType) + 24));
+#endif
+}
+
 } // namespace

@@ -17,22 +17,18 @@
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VOG_ASN_POOL 0
-#else
-#define VOG_ASN_POOL 1
-#endif
+#if VOGMSG_ASN_POOL
 
-#if VOG_ASN_POOL
+constinit thread_local AsnPoolLists asnPoolLists{};
 
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 // Blocks of a multiple of eight bytes: a value whose size is a multiple of
 // sixteen then sits on a sixteen-byte boundary, as its type may need.
-constexpr size_t kGrain = 8;
-constexpr size_t kLargest = 4096;
-constexpr size_t kClasses = kLargest / kGrain;
+constexpr size_t kGrain = AsnPoolLists::grain;
+constexpr size_t kLargest = AsnPoolLists::largest;
+constexpr size_t kClasses = AsnPoolLists::classes;
 // Keeps the first block of a chunk on a sixteen-byte boundary.
 constexpr size_t kHead = 64;
 
@@ -43,11 +39,9 @@ struct ChunkHead {
     void* base;
 };
 
-struct FreeBlock {
-    FreeBlock* next;
-};
+using FreeBlock = AsnPoolLists::Block;
 
-size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+constexpr size_t ClassOf(size_t size) { return AsnPoolLists::ClassOf(size); }
 
 char* AlignUp(char* p, size_t alignment)
 {
@@ -99,24 +93,13 @@ char* NewChunk()
     return chunk;
 }
 
-// A thread's own lists: plain data, so that they can be read until the
+// A thread's own lists are plain data, so that they can be read until the
 // thread is gone, after their hand-over too.
-struct Lists {
-    FreeBlock* free[kClasses];
-    // The part of each class's newest chunk not yet carved.
-    char* carve[kClasses];
-    char* carveEnd[kClasses];
-    // Fresh until the hand-over is hooked to the thread's end, then hooked,
-    // and retired once handed over; one field, so that giving a block back
-    // asks one question.
-    unsigned char state;
-};
+using Lists = AsnPoolLists;
 
-constexpr unsigned char kFresh = 0;
-constexpr unsigned char kHooked = 1;
-constexpr unsigned char kRetired = 2;
-
-thread_local Lists tLists;
+constexpr unsigned char kFresh = AsnPoolLists::fresh;
+constexpr unsigned char kHooked = AsnPoolLists::hooked;
+constexpr unsigned char kRetired = AsnPoolLists::retired;
 
 void Retire();
 
@@ -129,12 +112,12 @@ void Hook()
 {
     static thread_local RetireHook hook;
     (void)hook;
-    tLists.state = kHooked;
+    asnPoolLists.state = kHooked;
 }
 
 void Retire()
 {
-    Lists& lists = tLists;
+    Lists& lists = asnPoolLists;
     Shared& shared = SharedLists();
     const std::lock_guard<std::mutex> guard(shared.lock);
     for (size_t c = 0; c < kClasses; ++c) {
@@ -183,7 +166,7 @@ void* TakeShared(size_t c)
 // instructions without saving registers.
 [[gnu::noinline]] void* Refill(size_t c)
 {
-    Lists& lists = tLists;
+    Lists& lists = asnPoolLists;
     const size_t size = (c + 1) * kGrain;
     if (lists.state == kRetired)
         return TakeShared(c);
@@ -223,7 +206,7 @@ inline void* Allocate(size_t size) noexcept
     if (size > kLargest) [[unlikely]]
         return AllocateLarge(size);
     const size_t c = ClassOf(size ? size : 1);
-    Lists& lists = tLists;
+    Lists& lists = asnPoolLists;
     if (FreeBlock* block = lists.free[c]) {
         lists.free[c] = block->next;
         return block;
@@ -246,7 +229,7 @@ inline void* Allocate(size_t size) noexcept
         return;
     }
     const size_t c = ClassOf(head->blockSize);
-    Lists& lists = tLists;
+    Lists& lists = asnPoolLists;
     if (lists.state == kRetired) {
         GiveShared(value, c);
         return;
@@ -264,7 +247,7 @@ inline void Free(void* value) noexcept
         return;
     ChunkHead* head = HeadOf(value);
     const size_t blockSize = head->blockSize;
-    Lists& lists = tLists;
+    Lists& lists = asnPoolLists;
     if (blockSize == 0 || lists.state != kHooked) [[unlikely]] {
         FreeRare(value, head);
         return;
@@ -277,16 +260,18 @@ inline void Free(void* value) noexcept
 
 } // namespace
 
-void* AsnType::operator new(std::size_t size)
+void* AsnType::NewBlock(std::size_t size)
 {
     if (void* value = Allocate(size))
         return value;
     throw std::bad_alloc();
 }
 
-void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+// The chunk's head tells a larger value's block; a fresh thread hooks its
+// hand-over and a retired one gives the block to the shared lists.
+void AsnType::DeleteBlock(void* value, std::size_t) noexcept { Free(value); }
 
-void AsnType::operator delete(void* value) noexcept { Free(value); }
+void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { Free(value); }
 
@@ -302,10 +287,20 @@ char* AllocateOctets(std::size_t size)
 
 void FreeOctets(char* block, std::size_t size) noexcept
 {
-    if (size > kLargest)
+    if (size > kLargest) {
         delete[] block;
-    else
-        Free(block);
+        return;
+    }
+    // The size names the block's list, as it does for a value.
+    Lists& lists = asnPoolLists;
+    if (block && lists.state == kHooked) {
+        auto* free = reinterpret_cast<FreeBlock*>(block);
+        const size_t c = ClassOf(size);
+        free->next = lists.free[c];
+        lists.free[c] = free;
+        return;
+    }
+    Free(block);
 }
 
 size_t AsnType::PooledFreeBytes()
@@ -313,7 +308,7 @@ size_t AsnType::PooledFreeBytes()
     Shared& shared = SharedLists();
     const std::lock_guard<std::mutex> guard(shared.lock);
     size_t bytes = shared.freeBytes;
-    const Lists& lists = tLists;
+    const Lists& lists = asnPoolLists;
     if (lists.state != kRetired)
         for (size_t c = 0; c < kClasses; ++c) {
             const size_t size = (c + 1) * kGrain;
@@ -335,7 +330,7 @@ void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept
     return ::operator new(size, std::nothrow);
 }
 
-void AsnType::operator delete(void* value) noexcept { ::operator delete(value); }
+void AsnType::operator delete(void* value, std::size_t) noexcept { ::operator delete(value); }
 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { ::operator delete(value); }
 

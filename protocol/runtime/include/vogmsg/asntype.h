@@ -16,6 +16,43 @@
 #include <new>
 #include <ostream>
 
+// The sanitizer build gives every value an allocation of its own, which the
+// sanitizers watch; other builds take values from the runtime's pools.
+#if defined(__SANITIZE_ADDRESS__)
+#define VOGMSG_ASN_POOL 0
+#else
+#define VOGMSG_ASN_POOL 1
+#endif
+
+#if VOGMSG_ASN_POOL
+// The calling thread's free blocks of the values' pools, one list per block
+// size. AsnType's operator new and delete take and give back blocks here in
+// place, without a call; the rest of the pools (their chunks, the lists that
+// threads share, the hand-over when a thread ends) is the runtime's own.
+struct AsnPoolLists {
+    static constexpr std::size_t grain = 8;
+    static constexpr std::size_t largest = 4096;
+    static constexpr std::size_t classes = largest / grain;
+    // Fresh until the hand-over is hooked to the thread's end, then hooked,
+    // and retired once handed over: only a hooked thread's lists take blocks.
+    static constexpr unsigned char fresh = 0;
+    static constexpr unsigned char hooked = 1;
+    static constexpr unsigned char retired = 2;
+    struct Block {
+        Block* next;
+    };
+    static constexpr std::size_t ClassOf(std::size_t size) { return (size + grain - 1) / grain - 1; }
+
+    Block* free[classes];
+    // The part of each class's newest chunk not yet carved.
+    char* carve[classes];
+    char* carveEnd[classes];
+    unsigned char state;
+};
+
+extern VOGMSG_API constinit thread_local AsnPoolLists asnPoolLists;
+#endif
+
 class VOGMSG_API AsnType {
 public:
     constexpr AsnType() = default;
@@ -39,15 +76,52 @@ public:
 
     // Values are many and small: they come from the runtime's pools of
     // blocks of one size rather than one by one from the heap.
+    // The size a value is given back with is its own type's, so that its
+    // block's list is known without a look at the block's chunk.
+#if VOGMSG_ASN_POOL
+    static void* operator new(std::size_t size)
+    {
+        if (size <= AsnPoolLists::largest) {
+            AsnPoolLists& lists = asnPoolLists;
+            const std::size_t c = AsnPoolLists::ClassOf(size);
+            if (AsnPoolLists::Block* block = lists.free[c]) {
+                lists.free[c] = block->next;
+                return block;
+            }
+        }
+        return NewBlock(size);
+    }
+    static void operator delete(void* value, std::size_t size) noexcept
+    {
+        AsnPoolLists& lists = asnPoolLists;
+        if (value && size <= AsnPoolLists::largest && lists.state == AsnPoolLists::hooked) {
+            auto* block = static_cast<AsnPoolLists::Block*>(value);
+            const std::size_t c = AsnPoolLists::ClassOf(size);
+            block->next = lists.free[c];
+            lists.free[c] = block;
+            return;
+        }
+        DeleteBlock(value, size);
+    }
+#else
     static void* operator new(std::size_t size);
+    static void operator delete(void* value, std::size_t size) noexcept;
+#endif
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void* operator new(std::size_t, void* place) noexcept { return place; }
-    static void operator delete(void* value) noexcept;
     static void operator delete(void* value, const std::nothrow_t&) noexcept;
     static void operator delete(void*, void*) noexcept {}
     // The bytes of the pools' blocks that are free for reuse: those shared
     // by every thread and the calling thread's own.
     static std::size_t PooledFreeBytes();
+
+#if VOGMSG_ASN_POOL
+private:
+    // What the inline operator new and delete leave to the pools: an empty
+    // list, a larger value, a thread that is fresh or retired.
+    static void* NewBlock(std::size_t size);
+    static void DeleteBlock(void* value, std::size_t size) noexcept;
+#endif
 };
 
 VOGMSG_API std::ostream& operator<<(std::ostream& os, const AsnType& v);
