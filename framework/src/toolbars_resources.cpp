@@ -28,10 +28,17 @@ const LibraryString kStrings[] = {
     {IDR_WORKSPACE_TOOLBAR, "Workspace", "Munkaterület..."},
     {IDS_CUSTOMIZE_CAPTION, "Customize", "Testreszabás"},
     {IDS_COMMAND_PAGE, "Command", "Parancs"},
-    // The File toolbar's platform commands have prompts and tips here.
+    // The platform commands of the File and Window toolbars have prompts
+    // and tips here.
     {ID_FILE_PRINT, "Print the active document\nPrint", "Az aktív dokumentum nyomtatása\nNyomtatás"},
     {ID_APP_ABOUT, "Display program information\nAbout", "A program adatainak megjelenítése\nNévjegy"},
     {ID_CONTEXT_HELP, "Display help for the window clicked on\nHelp", "Súgó a kattintott ablakhoz\nSúgó"},
+    {ID_WINDOW_TILE_HORZ, "Arrange the windows one above the other\nTile Horizontally",
+     "Az ablakok elrendezése egymás alatt\nVízszintes mozaik"},
+    {ID_WINDOW_TILE_VERT, "Arrange the windows side by side\nTile Vertically",
+     "Az ablakok elrendezése egymás mellett\nFüggőleges mozaik"},
+    {ID_WINDOW_CASCADE, "Arrange the windows so that they overlap\nCascade",
+     "Az ablakok lépcsőzetes elrendezése\nLépcsőzetes elrendezés"},
 };
 
 } // namespace

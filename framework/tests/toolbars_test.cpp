@@ -386,6 +386,27 @@ TEST_F(Toolbars, ButtonTipsComeFromTheFrame)
               Frame().GetWorkspaceTipText(ID_WORKSPACE_FAVORITE_FIRST));
 }
 
+// A button shows its picture, and its tip when the mouse rests on it, on
+// every toolbar the framework defines, the grid library's included.
+TEST_F(Toolbars, EveryButtonOfTheFrameworksToolbarsHasAPictureAndATip)
+{
+    ASSERT_TRUE(StartLoggedOut());
+    for (UINT id : {kFileBar, kGridBar, kWindowBar, kWorkspaceBar}) {
+        SECCustomToolBar& bar = Bar(id);
+        Frame().ShowControlBar(&bar, TRUE, FALSE);
+        for (QAction* action : bar.GetToolsWidget()->actions()) {
+            if (action->isSeparator())
+                continue;
+            const UINT command = action->data().toUInt();
+            EXPECT_FALSE(action->icon().isNull()) << "bar " << id << ", button " << command;
+            EXPECT_FALSE(bar.GetButtonTip(command).IsEmpty()) << "bar " << id << ", button " << command;
+        }
+    }
+    Frame().RecalcLayout();
+    PumpUntil([this] { return Bar(kGridBar).GetToolsWidget()->isVisible(); });
+    vogtesting::gui::WriteScreenshot(Frame(), "mxe_grid_toolbar");
+}
+
 TEST_F(Toolbars, AToolbarResourceThatDoesNotExistGivesAToolbarWithoutButtonsOrTitle)
 {
     withMissing_ = true;

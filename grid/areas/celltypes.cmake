@@ -10,13 +10,16 @@ list(APPEND MATREL_TESTS
 list(APPEND MATREL_SOURCES
   src/celltypes.cpp)
 
-# The sort arrows are image files, compiled into the library at build time.
+# The sort arrows and the tool bar's picture strip (a picture of 16 by 15
+# pixels per button, in the tool bar's order) are image files, compiled into
+# the library at build time.
 vog_embed_bitmaps(MATREL_BITMAPS_SOURCE
   HEADER ${CMAKE_CURRENT_LIST_DIR}/../src/bitmaps.h
   NAMESPACE matrel::detail
   FILES
     5966=${CMAKE_CURRENT_LIST_DIR}/../res/sort_ascending.bmp
-    5967=${CMAKE_CURRENT_LIST_DIR}/../res/sort_descending.bmp)
+    5967=${CMAKE_CURRENT_LIST_DIR}/../res/sort_descending.bmp
+    1001=${CMAKE_CURRENT_LIST_DIR}/../res/grid_toolbar.bmp)
 list(APPEND MATREL_GENERATED_SOURCES ${MATREL_BITMAPS_SOURCE})
 list(APPEND MATREL_GUI_TESTS
   tests/celltypes_test.cpp)

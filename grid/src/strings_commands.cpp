@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <matrel/resource.h>
+#include <mfc/frame.h>
 
 namespace matrel::detail {
 
@@ -23,6 +24,11 @@ const LibraryString kStrings[] = {
      "Oszlop csökkenő rendezése\nCsökkenő sorrend"},
     {ID_GRID_SETTITLE, "Customise the title of the view", "Cím"},
     {IDS_TITLE_FILTERED, "(Filtered)", "(Szűrt)"},
+    // The record commands on the library's tool bar are the platform's.
+    {ID_RECORD_FIRST, "Move to the first record\nFirst Record", "Ugrás az első rekordra\nElső rekord"},
+    {ID_RECORD_PREV, "Move to the previous record\nPrevious Record", "Ugrás az előző rekordra\nElőző rekord"},
+    {ID_RECORD_NEXT, "Move to the next record\nNext Record", "Ugrás a következő rekordra\nKövetkező rekord"},
+    {ID_RECORD_LAST, "Move to the last record\nLast Record", "Ugrás az utolsó rekordra\nUtolsó rekord"},
     // The title of the library's tool bar.
     {IDR_GRID_TOOLBAR, "Grid", "Táblázat"},
 };
