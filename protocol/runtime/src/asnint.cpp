@@ -13,22 +13,8 @@ AsnType* AsnInt::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnInt::BEncContent(AsnBuf& b) { return BEncSigned(b, value); }
 
-void AsnInt::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
+void AsnInt::BDecOtherContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
 {
-    // Content of one to four octets that is all there is read without a
-    // bounds check per octet.
-    if (elmtLen - 1 < 4 && elmtLen <= b.Remaining() && !b.readErr) {
-        const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
-        uint32_t v = octet[0];
-        if (v & 0x80)
-            v |= 0xFFFFFF00u;
-        for (AsnLen i = 1; i < elmtLen; ++i)
-            v = (v << 8) | octet[i];
-        b.readPos += elmtLen;
-        bytesDecoded += elmtLen;
-        value = static_cast<int32_t>(v);
-        return;
-    }
     if (elmtLen > 4)
         AsnRuntimeFail(-7);
     // No content at all is no integer: it fails like content cut short.

@@ -44,7 +44,7 @@ inline void CopyOctets(char* dst, const char* src, AsnLen len)
 // A fresh block of len + 1 octets holding the octets and a final 0.
 char* TerminatedCopy(const char* str, AsnLen len)
 {
-    char* block = AllocateOctets(static_cast<size_t>(len) + 1);
+    char* block = NewOctets(static_cast<size_t>(len) + 1);
     CopyOctets(block, str, len);
     block[len] = '\0';
     return block;
@@ -62,11 +62,11 @@ AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
         Set(o.octs, o.octetLen);
 }
 
-AsnOcts::~AsnOcts() { FreeOctets(octs, static_cast<size_t>(octetLen) + 1); }
+AsnOcts::~AsnOcts() { DeleteOctets(octs, static_cast<size_t>(octetLen) + 1); }
 
 void AsnOcts::Clear()
 {
-    FreeOctets(octs, static_cast<size_t>(octetLen) + 1);
+    DeleteOctets(octs, static_cast<size_t>(octetLen) + 1);
     octs = nullptr;
     octetLen = 0;
 }
@@ -78,7 +78,7 @@ void AsnOcts::Set(const char* str, AsnLen len)
     // The copy is made before the old block goes, so a source inside the
     // value's own block stays readable.
     char* block = TerminatedCopy(str, str ? len : 0);
-    FreeOctets(octs, static_cast<size_t>(octetLen) + 1);
+    DeleteOctets(octs, static_cast<size_t>(octetLen) + 1);
     octs = block;
     octetLen = str ? len : 0;
 }
@@ -132,7 +132,7 @@ void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     if (tag & CONSTRUCTED_TAG_BIT) {
         strSegStk.Reset();
         FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
-        octs = AllocateOctets(static_cast<size_t>(strSegStk.totalByteLen) + 1);
+        octs = NewOctets(static_cast<size_t>(strSegStk.totalByteLen) + 1);
         strSegStk.CopyOut(octs);
         octs[strSegStk.totalByteLen] = '\0';
         octetLen = strSegStk.totalByteLen;

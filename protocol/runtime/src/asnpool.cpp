@@ -292,14 +292,8 @@ void FreeOctets(char* block, std::size_t size) noexcept
         return;
     }
     // The size names the block's list, as it does for a value.
-    Lists& lists = asnPoolLists;
-    if (block && lists.state == kHooked) {
-        auto* free = reinterpret_cast<FreeBlock*>(block);
-        const size_t c = ClassOf(size);
-        free->next = lists.free[c];
-        lists.free[c] = free;
+    if (block && size != 0 && AsnPoolLists::Give(block, size))
         return;
-    }
     Free(block);
 }
 

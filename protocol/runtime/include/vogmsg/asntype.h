@@ -48,9 +48,38 @@ struct AsnPoolLists {
     char* carve[classes];
     char* carveEnd[classes];
     unsigned char state;
+
+    // A block of the size (1 to largest) off the calling thread's list;
+    // null when the list is empty.
+    static void* Take(std::size_t size) noexcept;
+    // Puts a block of the size (1 to largest) on the calling thread's list;
+    // false, the block left as it is, when the thread's lists take none.
+    static bool Give(void* block, std::size_t size) noexcept;
 };
 
 extern VOGMSG_API constinit thread_local AsnPoolLists asnPoolLists;
+
+inline void* AsnPoolLists::Take(std::size_t size) noexcept
+{
+    AsnPoolLists& lists = asnPoolLists;
+    const std::size_t c = ClassOf(size);
+    Block* block = lists.free[c];
+    if (block)
+        lists.free[c] = block->next;
+    return block;
+}
+
+inline bool AsnPoolLists::Give(void* block, std::size_t size) noexcept
+{
+    AsnPoolLists& lists = asnPoolLists;
+    if (lists.state != hooked)
+        return false;
+    auto* given = static_cast<Block*>(block);
+    const std::size_t c = ClassOf(size);
+    given->next = lists.free[c];
+    lists.free[c] = given;
+    return true;
+}
 #endif
 
 class VOGMSG_API AsnType {
@@ -81,27 +110,15 @@ public:
 #if VOGMSG_ASN_POOL
     static void* operator new(std::size_t size)
     {
-        if (size <= AsnPoolLists::largest) {
-            AsnPoolLists& lists = asnPoolLists;
-            const std::size_t c = AsnPoolLists::ClassOf(size);
-            if (AsnPoolLists::Block* block = lists.free[c]) {
-                lists.free[c] = block->next;
+        if (size <= AsnPoolLists::largest)
+            if (void* block = AsnPoolLists::Take(size))
                 return block;
-            }
-        }
         return NewBlock(size);
     }
     static void operator delete(void* value, std::size_t size) noexcept
     {
-        AsnPoolLists& lists = asnPoolLists;
-        if (value && size <= AsnPoolLists::largest && lists.state == AsnPoolLists::hooked) {
-            auto* block = static_cast<AsnPoolLists::Block*>(value);
-            const std::size_t c = AsnPoolLists::ClassOf(size);
-            block->next = lists.free[c];
-            lists.free[c] = block;
-            return;
-        }
-        DeleteBlock(value, size);
+        if (!value || size > AsnPoolLists::largest || !AsnPoolLists::Give(value, size))
+            DeleteBlock(value, size);
     }
 #else
     static void* operator new(std::size_t size);
@@ -154,7 +171,24 @@ public:
 
     AsnType* Clone() const override;
     AsnLen BEncContent(AsnBuf& b);
-    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    // Content of one to four octets that is all there is, nearly every
+    // integer of a row, is read in place without a bounds check per octet.
+    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
+    {
+        if (elmtLen - 1 < 4 && elmtLen <= b.Remaining() && !b.readErr) {
+            const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
+            uint32_t v = octet[0];
+            if (v & 0x80)
+                v |= 0xFFFFFF00u;
+            for (AsnLen i = 1; i < elmtLen; ++i)
+                v = (v << 8) | octet[i];
+            b.readPos += elmtLen;
+            bytesDecoded += elmtLen;
+            value = static_cast<int32_t>(v);
+            return;
+        }
+        BDecOtherContent(b, tag, elmtLen, bytesDecoded, env);
+    }
     AsnLen BEnc(AsnBuf& b) override;
     void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
     int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
@@ -166,6 +200,11 @@ public:
 
 protected:
     int32_t value;
+
+private:
+    // Every other content: too long, empty, cut short, or read after a
+    // failed read.
+    void BDecOtherContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
 };
 
 class VOGMSG_API AsnEnum : public AsnInt {
