@@ -146,7 +146,7 @@ void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDe
     }
     octs = TerminatedCopy(b.readPos, elmtLen);
     octetLen = elmtLen;
-    b.Skip(elmtLen);
+    b.readPos += elmtLen;
     bytesDecoded += elmtLen;
 }
 
