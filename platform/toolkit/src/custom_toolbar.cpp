@@ -13,6 +13,8 @@
 #include <QHelpEvent>
 #include <QLayout>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionDockWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QStyle>
@@ -31,6 +33,35 @@ namespace {
 constexpr const char* kToolsName = "sec_toolbar_buttons";
 constexpr int kLargeFactor = 2;
 constexpr int kDefaultPicture = 16;
+
+// The gripper of a docked bar is its title turned on its side: a title
+// longer than the bar gives way to a tool bar's handle rather than being cut
+// to a letter and dots.
+class GripperStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* title =
+            element == CE_DockWidgetTitle ? qstyleoption_cast<const QStyleOptionDockWidget*>(option) : nullptr;
+        if (title == nullptr || title->title.isEmpty())
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionDockWidget shown(*title);
+        const QRect room = subElementRect(SE_DockWidgetTitleBarText, title, widget);
+        const int length = title->verticalTitleBar ? room.height() : room.width();
+        const bool whole = title->fontMetrics.elidedText(title->title, Qt::ElideRight, length) == title->title;
+        if (!whole)
+            shown.title.clear();
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+        if (whole)
+            return;
+        // A tool bar's handle marks where the bar is taken to be moved.
+        QStyleOption handle(*title);
+        handle.rect = room;
+        handle.state = title->verticalTitleBar ? (title->state | State_Horizontal) : (title->state & ~State_Horizontal);
+        proxy()->drawPrimitive(PE_IndicatorToolBarHandle, &handle, painter, widget);
+    }
+};
 
 // Asks the frame for a button's tip each time one is about to show, or
 // keeps tips away while the bar shows none.
@@ -334,8 +365,14 @@ void SECCustomToolBar::SetLook(BOOL cool, BOOL large, BOOL tips)
     m_bLarge = large;
     m_bTips = tips;
     // The gripper stands at the start of the row, as a tool bar's does.
-    if (auto* dock = qobject_cast<QDockWidget*>(GetWidget()))
+    if (auto* dock = qobject_cast<QDockWidget*>(GetWidget())) {
         dock->setFeatures(dock->features() | QDockWidget::DockWidgetVerticalTitleBar);
+        if (dock->findChild<GripperStyle*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+            auto* gripper = new GripperStyle;
+            gripper->setParent(dock);
+            dock->setStyle(gripper);
+        }
+    }
     if (changed)
         Rebuild();
 }

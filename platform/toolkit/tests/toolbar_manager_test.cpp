@@ -166,6 +166,28 @@ TEST_F(ToolBars, DefinedToolBarsAreMadeDockedOneAfterAnotherWithThePicturesOfThe
     vogtesting::gui::WriteScreenshot(*frame, "toolkit_toolbars");
 }
 
+// A docked bar's gripper is its title on its side where the title fits;
+// one too long for the bar shows a tool bar's handle instead of a letter
+// and dots.
+TEST_F(ToolBars, ATitleTooLongForTheGripperGivesWayToAHandle)
+{
+    // Large buttons leave room for a short title.
+    manager->EnableLargeBtns(TRUE);
+    SECCustomToolBar& file = Bar(kFileBar);
+    auto gripper = [&](const char* title) {
+        file.SetTitle(title);
+        Settle();
+        QWidget* dock = Dock(file);
+        const int buttons = file.GetToolsWidget()->mapTo(dock, QPoint(0, 0)).x();
+        return dock->grab(QRect(0, 0, buttons, dock->height())).toImage();
+    };
+    EXPECT_FALSE(gripper("File") == gripper("Edit")) << "a title that fits shows";
+    EXPECT_TRUE(gripper("Workspace and favourites") == gripper("Market watch of the day"))
+        << "one that does not shows the handle";
+    vogtesting::gui::WriteScreenshot(*frame, "toolkit_toolbar_long_title");
+    manager->EnableLargeBtns(FALSE);
+}
+
 TEST_F(ToolBars, TipsAreAskedOfTheFrameInBothFormsAndShowOnlyWhileTipsAreOn)
 {
     SECCustomToolBar& file = Bar(kFileBar);
