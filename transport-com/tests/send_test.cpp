@@ -120,6 +120,26 @@ TEST_F(Sends, ASinkMaySendAndWaitFromInsideOnReceive)
     EXPECT_EQ(inner.sink->received.at(0).data, std::string(5000, 'n'));
 }
 
+TEST_F(Sends, BlockingSendsInARowEachLeaveOnceAndGetTheirOwnReplies)
+{
+    // Each delivery wakes the worker without waiting for it, so the wake
+    // meets the next send's request on the worker's side: every request
+    // still goes out once, and every reply reaches the events whole.
+    CComPtr<IWrel> wrel = LoggedOn();
+    Target t = MakeTarget(wrel, "t");
+    const std::uint64_t before = host_->Stats().packetsReceived;
+    constexpr int kSends = 200;
+    for (int i = 0; i < kSends; ++i) {
+        const std::string data = std::to_string(i) + std::string(static_cast<std::size_t>(i * 37), 'd');
+        ASSERT_EQ(SendBytes(t.target, 300 + i % 7, data, true), S_OK) << TakeErrorDescription();
+        ASSERT_EQ(t.sink->received.size(), 2u * (i + 1));
+        EXPECT_EQ(t.sink->received[2 * i].type, 300 + i % 7);
+        EXPECT_EQ(t.sink->received[2 * i].data, data);
+        EXPECT_EQ(t.sink->received[2 * i + 1].type, 0);
+    }
+    EXPECT_EQ(host_->Stats().packetsReceived - before, static_cast<std::uint64_t>(kSends));
+}
+
 TEST_F(Sends, SendsOfOnePollTickShareOnePacket)
 {
     ReplyScript script;
