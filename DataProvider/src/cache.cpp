@@ -79,6 +79,30 @@ bool AppendEncoded(std::string& out, AsnType& value)
     return true;
 }
 
+// A stored row as the query reply it is: a record made of its values for
+// the time of its encoding.
+bool AppendRow(std::string& out, const CDataTableMeta& meta, const CRowLeaves& row)
+{
+    const char* name = Vog::VogQueryRep::_desc.choicebyvalue(meta.ChoiceId());
+    try {
+        Vog::VogQueryRep rep;
+        AsnType* record = name ? rep._getref(name, true) : nullptr;
+        if (!record)
+            return false;
+        static thread_local std::vector<AsnType*> groups;
+        const CFlattenPlan& plan = meta.Plan();
+        struct Composed {
+            const CFlattenPlan& plan;
+            const CRowLeaves& row;
+            AsnType& record;
+            ~Composed() { plan.Release(row, record, groups); }
+        } composed{plan, row, *record};
+        return plan.Compose(row, *record, groups) && AppendEncoded(out, rep);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 std::string CacheFile(const CDataTable& table)
 {
     return table.DataMeta().GetTableMgr().CacheDirectory() + table.DataMeta().GetName();
@@ -132,12 +156,12 @@ bool CDataTable::ReadCache()
                 !Vog::AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), *row) ||
                 row->choiceId != dataMeta_.ChoiceId() || !row->value)
                 return reject();
-            RowValues values;
-            dataMeta_.FlattenReply(*row->value, values);
+            CStoredRow stored = TakeRow(*row->value);
+            row.reset();
             // Host rows are later placed by binary search over the key order, so
             // a file whose rows are out of order or repeat a key would corrupt
             // the table; it is refused and the table loads from the host.
-            ReadKey(values);
+            ReadKey(stored.Values());
             if (!slots_.empty() && CompareKeys(key_.data(), StoredKey(static_cast<ULONG>(slots_.size() - 1))) <= 0)
                 return reject();
             size_t hash = 0;
@@ -145,7 +169,7 @@ bool CDataTable::ReadCache()
             order_.PrepareInsert(i, i);
             if (hashed)
                 hashed_.Reserve();
-            slots_.push_back(Slot{std::move(row), std::move(values)});
+            slots_.push_back(std::move(stored));
             KeepKey(static_cast<ULONG>(slots_.size() - 1), key_.data());
             order_.Insert(i, i);
             if (hashed)
@@ -172,7 +196,7 @@ bool CDataTable::WriteCache()
     PutText(out, mgr.UserRole(), 20);
     bool ok = AppendEncoded(out, request_);
     for (size_t p = 0; ok && p < order_.size(); ++p)
-        ok = AppendEncoded(out, *slots_[order_.at(p)].record);
+        ok = AppendRow(out, dataMeta_, *slots_[order_.at(p)].Leaves());
     if (ok) {
         // Cached rows are the user's own (orders, accounts): no other account reads them.
         const int fd = win32::OpenPrivateFile(file, O_WRONLY | O_TRUNC);

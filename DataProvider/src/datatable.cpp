@@ -198,9 +198,9 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
                 remove = value == Vog::AsnRepCommand::deleteRow;
             }
         }
-        RowValues values;
-        dataMeta_.FlattenReply(*record, values);
-        if (!ReadKey(values))
+        CStoredRow stored = TakeRow(*record);
+        row.reset();
+        if (!ReadKey(stored.Values()))
             return S_OK;
         size_t hash = 0;
         const bool hashed = HashKey(key_.data(), hash);
@@ -211,9 +211,9 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
             if (found)
                 Delete(slot);
         } else if (found) {
-            Update(slot, std::move(row), key_.data());
+            Update(slot, std::move(stored), key_.data());
         } else {
-            Insert(position, std::move(row), std::move(values), key_.data(), hashed ? &hash : nullptr);
+            Insert(position, std::move(stored), key_.data(), hashed ? &hash : nullptr);
         }
         changed_ = true;
         return S_OK;
@@ -253,8 +253,9 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     return position;
 }
 
-void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values,
-                        const AsnType* const* key, const size_t* hash)
+CStoredRow CDataTable::TakeRow(AsnType& record) const { return CStoredRow(Plan(), Plan().Take(record)); }
+
+void CDataTable::Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash)
 {
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
@@ -266,8 +267,8 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
     KeepKey(slot, key);
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
-        l->OnRowChanging(slot + 1, RowChange::Insert, &values);
-    slots_.push_back(Slot{std::move(row), std::move(values)});
+        l->OnRowChanging(slot + 1, RowChange::Insert, &row.Values());
+    slots_.push_back(std::move(row));
     order_.Insert(position, slot);
     if (hash)
         hashed_.Insert(*hash, slot);
@@ -277,53 +278,54 @@ void CDataTable::Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, 
 
 namespace {
 
-// A reply row that shares the stored row's members it does not carry. Unless
-// the change is carried out, the reply lets go of them again, so that freeing
-// it leaves the stored row whole.
-class CSharedRow {
+// A live change's merged row. Unless the change is carried out, the reply
+// lets go again of the stored values it shares, so that both are as they
+// were.
+class CMergedRow {
 public:
-    CSharedRow(Vog::VogQueryRep& reply, Vog::VogQueryRep& stored) : reply_(reply), stored_(stored)
+    CMergedRow(const CFlattenPlan& plan, CStoredRow& stored, CStoredRow& reply)
+        : plan_(plan), stored_(stored), reply_(reply),
+          merged_(RowValues::Of(&plan, plan.Merge(*stored.Leaves(), *reply.Leaves())))
     {
-        reply_.Underlay(stored_);
     }
-    ~CSharedRow()
+    ~CMergedRow()
     {
-        if (!done_)
-            reply_.Unshare(stored_);
+        if (CRowLeaves* merged = const_cast<CRowLeaves*>(merged_.Leaves()))
+            plan_.Abort(merged, *stored_.Leaves(), *reply_.Leaves());
     }
-    CSharedRow(const CSharedRow&) = delete;
-    CSharedRow& operator=(const CSharedRow&) = delete;
+    CMergedRow(const CMergedRow&) = delete;
+    CMergedRow& operator=(const CMergedRow&) = delete;
 
-    // The stored row keeps only what the reply replaced.
+    const RowValues& Values() const { return merged_; }
+    // The merged row becomes the stored one; the replaced values are freed.
     void Done()
     {
-        stored_.Unshare(reply_);
-        done_ = true;
+        CRowLeaves* merged = const_cast<CRowLeaves*>(merged_.Leaves());
+        merged_ = RowValues();
+        plan_.Commit(stored_.Release(), reply_.Release());
+        stored_ = CStoredRow(plan_, merged);
     }
 
 private:
-    Vog::VogQueryRep& reply_;
-    Vog::VogQueryRep& stored_;
-    bool done_ = false;
+    const CFlattenPlan& plan_;
+    CStoredRow& stored_;
+    CStoredRow& reply_;
+    RowValues merged_;
 };
 
 } // namespace
 
-// The reply row becomes the stored row: it takes over the stored members it
-// does not replace, without a copy of either. Until the listeners were told
-// of the change both rows read whole, the stored one as it was and the reply
-// as the merged row.
-void CDataTable::Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row, const AsnType* const* key)
+// The reply's values replace the stored row's where it carries them, and
+// the stored ones it does not replace stay, without a copy of either. Until
+// the listeners were told of the change both read whole, the stored row as
+// it was and the merged one as the changed row.
+void CDataTable::Update(ULONG slot, CStoredRow row, const AsnType* const* key)
 {
-    CSharedRow shared(*row, *slots_[slot].record);
-    RowValues values;
-    dataMeta_.FlattenReply(*row->value, values);
+    CMergedRow merged(Plan(), slots_[slot], row);
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
-        l->OnRowChanging(slot + 1, RowChange::Update, &values);
-    shared.Done();
-    slots_[slot].record = std::move(row);
-    slots_[slot].values = values;
+        l->OnRowChanging(slot + 1, RowChange::Update, &merged.Values());
+    merged.Done();
     KeepKey(slot, key);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
@@ -337,8 +339,7 @@ void CDataTable::Delete(ULONG slot)
     size_t hash = 0;
     if (HashKey(StoredKey(slot), hash))
         hashed_.Erase(hash, slot);
-    slots_[slot].values = RowValues();
-    slots_[slot].record.reset();
+    slots_[slot].Reset();
     order_.EraseSlot(slot);
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Delete);
@@ -390,19 +391,13 @@ long CDataTable::GetPosition(ULONG rowIndex) const { return rowIndex == 0 ? -1 :
 // slot itself tells whether the row is there.
 const CDataTable::Slot* CDataTable::PlacedSlot(ULONG rowIndex) const
 {
-    return rowIndex >= 1 && rowIndex <= slots_.size() && slots_[rowIndex - 1].record ? &slots_[rowIndex - 1] : nullptr;
+    return rowIndex >= 1 && rowIndex <= slots_.size() && slots_[rowIndex - 1] ? &slots_[rowIndex - 1] : nullptr;
 }
 
 const RowValues* CDataTable::GetRowValues(ULONG rowIndex) const
 {
     const Slot* slot = PlacedSlot(rowIndex);
-    return slot ? &slot->values : nullptr;
-}
-
-const Vog::VogQueryRep* CDataTable::RowRecord(ULONG rowIndex) const
-{
-    const Slot* slot = PlacedSlot(rowIndex);
-    return slot ? slot->record.get() : nullptr;
+    return slot ? &slot->Values() : nullptr;
 }
 
 } // namespace vogprovider

@@ -2,6 +2,7 @@
 // the host page by page and kept current by every later reply row.
 #pragma once
 
+#include "flattenplan.h"
 #include "keyhash.h"
 #include "keyorder.h"
 #include "sinks.h"
@@ -45,17 +46,14 @@ public:
     const ParamValues* Params() const { return params_.get(); }
     Vog::VogQueryReq& Request() { return request_; }
     CDataTableMeta& DataMeta() const { return dataMeta_; }
-    const Vog::VogQueryRep* RowRecord(ULONG rowIndex) const;
 
     // The disk cache of a permanent table.
     bool ReadCache();
     bool WriteCache();
 
 private:
-    struct Slot {
-        std::unique_ptr<Vog::VogQueryRep> record;
-        RowValues values;
-    };
+    // A slot holds a row exactly while the row is in the key order.
+    using Slot = CStoredRow;
     const Slot* PlacedSlot(ULONG rowIndex) const;
     const AsnType* const* StoredKey(ULONG slot) const { return &keys_[slot * dataMeta_.GetKeyCount()]; }
     // Reads a row's key values into key_; false when one of them is absent.
@@ -72,10 +70,12 @@ private:
     size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
     // key is the row's key values, read from it once: they are the reply's
-    // own members, which the stored row keeps.
-    void Insert(size_t position, std::unique_ptr<Vog::VogQueryRep> row, RowValues values, const AsnType* const* key,
-                const size_t* hash);
-    void Update(ULONG slot, std::unique_ptr<Vog::VogQueryRep> row, const AsnType* const* key);
+    // own values, which the stored row keeps.
+    void Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash);
+    void Update(ULONG slot, CStoredRow row, const AsnType* const* key);
+    // A decoded record's values, taken out of it.
+    CStoredRow TakeRow(AsnType& record) const;
+    const CFlattenPlan& Plan() const { return dataMeta_.Plan(); }
     void Delete(ULONG slot);
     void Reset();
     void ClearRows();

@@ -1,49 +1,330 @@
 #include "flattenplan.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 namespace vogprovider {
 
 const AsnType* RowValues::operator[](size_t column) const
 {
     if (plan_)
-        return plan_->Value(*first_, column);
+        return row_ ? plan_->Value(*row_, column) : nullptr;
     return column == 0 ? first_ : (column == 1 ? second_ : nullptr);
+}
+
+namespace {
+
+const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc)
+{
+    while (desc && desc->type == AsnTypeDesc::ALIAS)
+        desc = static_cast<const AsnAliasTypeDesc*>(desc)->alias;
+    return static_cast<const AsnSe_TypeDesc*>(desc)->members;
+}
+
+} // namespace
+
+// What a walk over a record gathers, reused from one walk to the next.
+struct CFlattenPlan::TakeScratch {
+    std::vector<AsnType*> refs;
+    std::vector<uint32_t> present;
+    std::vector<uint8_t> groups;
+};
+
+CFlattenPlan::TakeScratch& CFlattenPlan::Scratch(size_t refs, size_t leaves, size_t groups)
+{
+    static thread_local TakeScratch scratch;
+    if (scratch.refs.size() < refs)
+        scratch.refs.resize(refs);
+    if (scratch.present.size() < leaves)
+        scratch.present.resize(leaves);
+    if (scratch.groups.size() < groups)
+        scratch.groups.resize(groups);
+    return scratch;
 }
 
 CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
 {
-    std::vector<const char*> path;
-    Build(record, path);
+    BuildMembers(MembersOf(record), -1);
+    // Leaves are numbered in the order of the references a walk gathers, so
+    // that a walk finds a row's leaves in order.
+    std::vector<int32_t> nodeOfRef(refs_, -1);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        nodeOfRef[nodes_[i].ref] = static_cast<int32_t>(i);
+    std::vector<uint32_t> leafOfNode(nodes_.size(), 0);
+    refLeaves_.assign(refs_, -1);
+    for (uint32_t r = 0; r < refs_; ++r) {
+        Node& n = nodes_[static_cast<size_t>(nodeOfRef[r])];
+        if (!n.leaf)
+            continue;
+        leafOfNode[static_cast<size_t>(nodeOfRef[r])] = n.index = leaves_++;
+        refLeaves_[r] = static_cast<int32_t>(n.index);
+        leafNodes_.push_back(n);
+    }
+    for (Column& c : columns_)
+        c.leaf = leafOfNode[c.leaf];
+    for (const Node& n : nodes_)
+        if (!n.leaf)
+            groupNodes_.push_back(n);
+    const auto markLeaves = [&](GroupRefs& g) {
+        g.firstLeaf = g.count && refLeaves_[g.first] >= 0 ? static_cast<uint32_t>(refLeaves_[g.first]) : kMixed;
+        for (uint32_t r = g.first; r < g.first + g.count; ++r)
+            if (refLeaves_[r] < 0)
+                g.firstLeaf = kMixed;
+    };
+    markLeaves(root_);
+    for (GroupRefs& g : groupRefs_)
+        markLeaves(g);
+    leafWords_ = (leaves_ + 63) / 64;
+    groupWords_ = (groups_ + 63) / 64;
 }
 
-void CFlattenPlan::AddColumn(const std::vector<const char*>& path, int32_t bit)
+void CFlattenPlan::BuildMembers(const AsnSe_MemberDesc* members, int32_t parent)
 {
-    Column column;
-    column.first = static_cast<uint32_t>(steps_.size());
-    column.depth = static_cast<uint32_t>(path.size());
-    column.bit = bit;
-    steps_.insert(steps_.end(), path.begin(), path.end());
-    columns_.push_back(column);
+    // A group's members take the next places of a walk's references, in the
+    // order its _getrefs writes them.
+    uint32_t ref = refs_;
+    for (const AsnSe_MemberDesc* m = members; m->name; ++m)
+        ++refs_;
+    if (parent < 0)
+        root_.count = refs_ - ref;
+    for (const AsnSe_MemberDesc* m = members; m->name; ++m)
+        Build(m->desc, m->name, parent, ref++);
 }
 
-void CFlattenPlan::Build(const AsnTypeDesc* desc, std::vector<const char*>& path)
+void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref)
 {
     const CTypeMapping* mapping = nullptr;
     desc = ResolveType(desc, &mapping);
-    if (mapping) {
-        // Every column of a mapped value reads the value itself.
-        for (int i = 0; i < mapping->GetColumnCount(); ++i)
-            AddColumn(path, -1);
+    Node node;
+    node.name = name;
+    node.parent = parent;
+    node.ref = ref;
+    if (mapping || desc->type == AsnTypeDesc::BIT_STRING) {
+        // Columns name the leaf's node until the leaves are numbered.
+        const auto at = static_cast<uint32_t>(nodes_.size());
+        node.leaf = true;
+        nodes_.push_back(node);
+        if (mapping) {
+            // Every column of a mapped value reads the value itself.
+            for (int i = 0; i < mapping->GetColumnCount(); ++i)
+                columns_.push_back({at, -1});
+        } else {
+            for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n)
+                columns_.push_back({at, n->value});
+        }
         return;
     }
-    if (desc->type == AsnTypeDesc::BIT_STRING) {
-        for (const AsnNameDesc* n = desc->getnames(); n && n->name; ++n)
-            AddColumn(path, n->value);
-        return;
+    node.index = groups_++;
+    nodes_.push_back(node);
+    const AsnSe_MemberDesc* members = static_cast<const AsnSe_TypeDesc*>(desc)->members;
+    size_t count = 0;
+    for (const AsnSe_MemberDesc* m = members; m->name; ++m)
+        ++count;
+    groupRefs_.push_back({ref, refs_, static_cast<uint32_t>(count)});
+    BuildMembers(members, static_cast<int32_t>(node.index));
+}
+
+size_t CFlattenPlan::Present(const CRowLeaves& row) const
+{
+    size_t count = 0;
+    for (size_t w = 0; w < leafWords_; ++w)
+        count += CountBits(Bits(row)[w]);
+    return count;
+}
+
+size_t CFlattenPlan::BlockSize(size_t count) const { return Words() * sizeof(uint64_t) + count * sizeof(AsnType*); }
+
+CRowLeaves* CFlattenPlan::Allocate(size_t count) const
+{
+    // The values' own pools: a block is a few words, as small as they are.
+    void* block = AsnType::operator new(BlockSize(count));
+    std::memset(block, 0, Words() * sizeof(uint64_t));
+    return static_cast<CRowLeaves*>(block);
+}
+
+void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const { AsnType::operator delete(row, BlockSize(count)); }
+
+void CFlattenPlan::Deallocate(CRowLeaves* row) const { Deallocate(row, Present(*row)); }
+
+// Adds to present the leaves of a block of refs that are there, in order.
+size_t CFlattenPlan::Gather(AsnType* const* refs, const GroupRefs& block, uint32_t* present, size_t count) const
+{
+    const uint32_t end = block.first + block.count;
+    if (block.firstLeaf != kMixed) {
+        // A row carries few of the leaves its groups name: no branch a leaf.
+        for (uint32_t r = block.first, leaf = block.firstLeaf; r < end; ++r, ++leaf) {
+            present[count] = leaf;
+            count += refs[r] != nullptr;
+        }
+        return count;
     }
-    for (const AsnSe_MemberDesc* m = static_cast<const AsnSe_TypeDesc*>(desc)->members; m->name; ++m) {
-        path.push_back(m->name);
-        Build(m->desc, path);
-        path.pop_back();
+    for (uint32_t r = block.first; r < end; ++r)
+        if (refs[r] && refLeaves_[r] >= 0)
+            present[count++] = static_cast<uint32_t>(refLeaves_[r]);
+    return count;
+}
+
+CRowLeaves* CFlattenPlan::Take(AsnType& record) const
+{
+    TakeScratch& scratch = Scratch(refs_, leaves_, groups_);
+    AsnType** refs = scratch.refs.data();
+    uint32_t* present = scratch.present.data();
+    uint8_t* groups = scratch.groups.data();
+    // Every member of every group the record holds, in one call a group;
+    // groups come in the order of their references, after their parents.
+    record._getrefs(refs);
+    size_t count = Gather(refs, root_, present, 0);
+    for (uint32_t g = 0; g < groups_; ++g) {
+        const GroupRefs& at = groupRefs_[g];
+        const int32_t parent = groupNodes_[g].parent;
+        AsnType* group = parent < 0 || groups[parent] ? refs[at.self] : nullptr;
+        groups[g] = group != nullptr;
+        if (!group)
+            continue;
+        group->_getrefs(refs + at.first);
+        count = Gather(refs, at, present, count);
+    }
+    CRowLeaves* row = Allocate(count);
+    uint64_t* bits = Bits(*row);
+    for (uint32_t g = 0; g < groups_; ++g)
+        if (groups[g])
+            bits[leafWords_ + g / 64] |= uint64_t{1} << (g % 64);
+    AsnType** values = Values(*row);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t l = present[i];
+        const Node& n = leafNodes_[l];
+        AsnType* parent = n.parent < 0 ? &record : refs[groupRefs_[static_cast<size_t>(n.parent)].self];
+        AsnType* own = parent->_takeref(n.name);
+        if (!own) {
+            for (size_t j = 0; j < i; ++j)
+                delete values[j];
+            Deallocate(row, count);
+            throw std::bad_alloc();
+        }
+        values[i] = own;
+        bits[l / 64] |= uint64_t{1} << (l % 64);
+    }
+    return row;
+}
+
+void CFlattenPlan::Free(CRowLeaves* row) const
+{
+    if (!row)
+        return;
+    AsnType** values = Values(*row);
+    const size_t count = Present(*row);
+    for (size_t i = 0; i < count; ++i)
+        delete values[i];
+    Deallocate(row, count);
+}
+
+// Calls f(inStored, inReply) for every leaf either row carries, in
+// order.
+template <class F> void CFlattenPlan::ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const
+{
+    const uint64_t* s = Bits(stored);
+    const uint64_t* r = Bits(reply);
+    for (size_t w = 0; w < leafWords_; ++w) {
+        for (uint64_t any = s[w] | r[w]; any; any &= any - 1) {
+            const uint64_t bit = any & (~any + 1);
+            f((s[w] & bit) != 0, (r[w] & bit) != 0);
+        }
+    }
+}
+
+CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) const
+{
+    const uint64_t* s = Bits(stored);
+    const uint64_t* r = Bits(reply);
+    size_t count = 0;
+    for (size_t w = 0; w < leafWords_; ++w)
+        count += CountBits(s[w] | r[w]);
+    CRowLeaves* merged = Allocate(count);
+    uint64_t* m = Bits(*merged);
+    for (size_t w = 0; w < Words(); ++w)
+        m[w] = s[w] | r[w];
+    AsnType* const* from = Values(stored);
+    AsnType** mine = Values(reply);
+    AsnType** into = Values(*merged);
+    ForBoth(stored, reply, [&](bool inStored, bool inReply) {
+        // Inside a mapped value both carry, as the records' Underlay does.
+        if (inReply && inStored)
+            (*mine)->_underlay(**from);
+        *into++ = inReply ? *mine : *from;
+        mine += inReply;
+        from += inStored;
+    });
+    return merged;
+}
+
+// Calls f(storedValue, replyValue) for every leaf both rows carry: those a
+// live change replaces.
+template <class F> void CFlattenPlan::ForEachReplaced(const CRowLeaves& stored, const CRowLeaves& reply, F f) const
+{
+    const uint64_t* s = Bits(stored);
+    const uint64_t* r = Bits(reply);
+    AsnType* const* from = Values(stored);
+    AsnType* const* mine = Values(reply);
+    size_t before = 0;
+    size_t replyBefore = 0;
+    for (size_t w = 0; w < leafWords_; ++w) {
+        for (uint64_t both = s[w] & r[w]; both; both &= both - 1) {
+            const uint64_t below = (both & (~both + 1)) - 1;
+            f(from[before + CountBits(s[w] & below)], mine[replyBefore + CountBits(r[w] & below)]);
+        }
+        before += CountBits(s[w]);
+        replyBefore += CountBits(r[w]);
+    }
+}
+
+void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
+{
+    ForEachReplaced(*stored, *reply, [](AsnType* old, AsnType* value) {
+        old->_unshare(*value);
+        delete old;
+    });
+    Deallocate(stored);
+    Deallocate(reply);
+}
+
+void CFlattenPlan::Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const
+{
+    ForEachReplaced(stored, reply, [](AsnType* old, AsnType* value) { value->_unshare(*old); });
+    Deallocate(merged);
+}
+
+bool CFlattenPlan::Compose(const CRowLeaves& row, AsnType& record, std::vector<AsnType*>& groups) const
+{
+    groups.assign(groups_, nullptr);
+    const uint64_t* bits = Bits(row);
+    // Groups come before their members' groups.
+    for (const Node& n : groupNodes_) {
+        AsnType* parent = n.parent < 0 ? &record : groups[static_cast<size_t>(n.parent)];
+        if (parent && (bits[leafWords_ + n.index / 64] & (uint64_t{1} << (n.index % 64))))
+            if (!(groups[n.index] = parent->_getref(n.name, true)))
+                return false;
+    }
+    AsnType* const* values = Values(row);
+    for (const Node& n : leafNodes_) {
+        if (!(bits[n.index / 64] & (uint64_t{1} << (n.index % 64))))
+            continue;
+        AsnType* parent = n.parent < 0 ? &record : groups[static_cast<size_t>(n.parent)];
+        AsnType* value = *values++;
+        // A fresh group holds no member by pointer: nothing comes back.
+        if (parent)
+            parent->_swapref(n.name, value);
+    }
+    return true;
+}
+
+void CFlattenPlan::Release(const CRowLeaves& row, AsnType& record, const std::vector<AsnType*>& groups) const
+{
+    const uint64_t* bits = Bits(row);
+    for (const Node& n : leafNodes_) {
+        AsnType* parent = n.parent < 0 ? &record : groups[static_cast<size_t>(n.parent)];
+        if (parent && (bits[n.index / 64] & (uint64_t{1} << (n.index % 64))))
+            parent->_swapref(n.name, nullptr);
     }
 }
 

@@ -1,9 +1,15 @@
 // How a reply record of one table is flattened into its column values,
-// worked out once from the record's descriptor: the members each column is
-// reached through and, for a bit string's column, its bit. A row's column is
-// then read from its record as it is asked for, without looking up a type
-// mapping or an alias per member and row, and without a list of values kept
-// per row.
+// worked out once from the record's descriptor, and how a stored row keeps
+// them.
+//
+// A decoded record is a tree of group values, each with a pointer for every
+// member its type may carry, and most of a record's bytes are those of its
+// groups: a row carries a few of the many members its type names. A stored
+// row keeps its leaf values alone (the mapped values and bit strings the
+// columns read, and those without a column that the record carries, such as
+// its sequence context) in one block: a presence bit per leaf and per group,
+// then the present leaves' values in the plan's order. A column is read from
+// the block by its leaf's rank among the present ones.
 #pragma once
 
 #include "tablemeta.h"
@@ -13,42 +19,184 @@
 
 namespace vogprovider {
 
+// The bits set in a word. The build assumes no counting instruction, and
+// the library's count is a call: a column's read counts a word or two.
+inline size_t CountBits(uint64_t w)
+{
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<size_t>((w * 0x0101010101010101u) >> 56);
+}
+
 class CFlattenPlan {
 public:
     CFlattenPlan() = default;
     // The plan of a record whose columns BuildColumns accepted.
     explicit CFlattenPlan(const AsnTypeDesc* record);
 
-    // The value of a column of record: null where a member on its way is
+    // The value of a column of a stored row: null where its member is
     // absent, the shared Boolean values for a bit's column.
-    const AsnType* Value(const AsnType& record, size_t column) const
+    const AsnType* Value(const CRowLeaves& row, size_t column) const
     {
         if (column >= columns_.size())
             return nullptr;
         const Column& c = columns_[column];
-        auto* value = const_cast<AsnType*>(&record);
-        for (uint32_t i = c.first; value && i < c.first + c.depth; ++i)
-            value = value->_getref(steps_[i], false);
-        if (!value || c.bit < 0)
+        const uint64_t* bits = Bits(row);
+        const uint64_t mask = uint64_t{1} << (c.leaf % 64);
+        const uint64_t word = bits[c.leaf / 64];
+        if (!(word & mask))
+            return nullptr;
+        size_t rank = CountBits(word & (mask - 1));
+        for (uint32_t w = 0; w < c.leaf / 64; ++w)
+            rank += CountBits(bits[w]);
+        const AsnType* value = Values(row)[rank];
+        if (c.bit < 0)
             return value;
         return static_cast<const AsnBits*>(value)->GetBit(static_cast<AsnLen>(c.bit)) ? &SharedTrue() : &SharedFalse();
     }
 
+    // Takes the leaf values out of record into a new block, leaving record
+    // only its groups: those held by pointer are handed over, those held in
+    // place copied. On std::bad_alloc the record may have lost some of its
+    // leaves, and nothing is kept.
+    CRowLeaves* Take(AsnType& record) const;
+    // Frees a block and its values; nothing for null.
+    void Free(CRowLeaves* row) const;
+
+    // A live change: a block of the stored row with the reply's values where
+    // the reply carries them, the stored row's elsewhere. Inside the mapped
+    // values both carry the reply's value takes the stored one's members it
+    // has none of, as the records' Underlay does. Until Commit or Abort the
+    // stored row and the reply read as they did, and the merged block as the
+    // changed row; neither may be freed meanwhile.
+    CRowLeaves* Merge(const CRowLeaves& stored, CRowLeaves& reply) const;
+    // The merged block becomes the row: frees the stored values the reply
+    // replaced and both blocks, but no value the merged block holds.
+    void Commit(CRowLeaves* stored, CRowLeaves* reply) const;
+    // Drops the merged block: the reply lets go of what it shares with the
+    // stored row; both are as they were.
+    void Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const;
+
+    // Puts a stored row's values into record, a fresh record of the plan's
+    // type, without copying those held by pointer, so that it encodes as the
+    // row. groups keeps the record's groups for Release, which must follow,
+    // however Compose ended; false when a group could not be made.
+    bool Compose(const CRowLeaves& row, AsnType& record, std::vector<AsnType*>& groups) const;
+    // Takes the row's values back out of a composed record, freeing none.
+    void Release(const CRowLeaves& row, AsnType& record, const std::vector<AsnType*>& groups) const;
+
 private:
     struct Column {
-        // Where its members' names start in steps_, and how many.
-        uint32_t first = 0;
-        uint32_t depth = 0;
+        // The leaf the column reads.
+        uint32_t leaf = 0;
         // The bit a bit string's column shows, -1 for any other column.
         int32_t bit = -1;
     };
-    void Build(const AsnTypeDesc* desc, std::vector<const char*>& path);
-    void AddColumn(const std::vector<const char*>& path, int32_t bit);
+    // A group or a leaf of the record, in the order of its descriptor.
+    struct Node {
+        // The member's name as its parent's descriptor holds it, so that a
+        // generated class finds it by its address.
+        const char* name = nullptr;
+        // The parent's group, -1 for the record itself.
+        int32_t parent = -1;
+        // The group's or the leaf's own number.
+        uint32_t index = 0;
+        // Its place among the references a walk over a record gathers.
+        uint32_t ref = 0;
+        bool leaf = false;
+    };
+    // Where a walk gathers a group's members: the group's own place, then
+    // its members' from first on.
+    struct GroupRefs {
+        uint32_t self = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        // The leaf of its first member when all its members are leaves,
+        // which then follow in order; kMixed when it holds groups too.
+        uint32_t firstLeaf = 0;
+    };
+    static constexpr uint32_t kMixed = ~uint32_t{0};
+    struct TakeScratch;
+    static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
+    size_t Gather(AsnType* const* refs, const GroupRefs& block, uint32_t* present, size_t count) const;
+    void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent);
+    void Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref);
+
+    template <class F> void ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const;
+    template <class F> void ForEachReplaced(const CRowLeaves& stored, const CRowLeaves& reply, F f) const;
+    size_t Words() const { return leafWords_ + groupWords_; }
+    static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
+    static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }
+    AsnType* const* Values(const CRowLeaves& row) const
+    {
+        return reinterpret_cast<AsnType* const*>(Bits(row) + Words());
+    }
+    AsnType** Values(CRowLeaves& row) const { return reinterpret_cast<AsnType**>(Bits(row) + Words()); }
+    size_t Present(const CRowLeaves& row) const;
+    // A block for count values, its bits clear.
+    size_t BlockSize(size_t count) const;
+    CRowLeaves* Allocate(size_t count) const;
+    // Gives back a block of count values, or of those its bits count.
+    void Deallocate(CRowLeaves* row, size_t count) const;
+    void Deallocate(CRowLeaves* row) const;
 
     std::vector<Column> columns_;
-    // The members' names as their parents' descriptors hold them, so that a
-    // generated class finds each by its address.
-    std::vector<const char*> steps_;
+    std::vector<Node> nodes_;
+    // By group, in the order of the nodes.
+    std::vector<GroupRefs> groupRefs_;
+    uint32_t refs_ = 0;
+    // The record's own members, as a group's.
+    GroupRefs root_;
+    // By leaf: its node; by group: its node.
+    std::vector<Node> leafNodes_;
+    std::vector<Node> groupNodes_;
+    // By reference: the leaf it is, -1 for a group.
+    std::vector<int32_t> refLeaves_;
+    uint32_t leaves_ = 0;
+    uint32_t groups_ = 0;
+    size_t leafWords_ = 0;
+    size_t groupWords_ = 0;
+};
+
+// A stored row: its block of values, owned, and the column values read
+// from it.
+class CStoredRow {
+public:
+    CStoredRow() = default;
+    CStoredRow(const CFlattenPlan& plan, CRowLeaves* row) : values_(RowValues::Of(&plan, row)) {}
+    CStoredRow(CStoredRow&& o) noexcept : values_(o.values_) { o.values_ = RowValues(); }
+    CStoredRow& operator=(CStoredRow&& o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            values_ = o.values_;
+            o.values_ = RowValues();
+        }
+        return *this;
+    }
+    CStoredRow(const CStoredRow&) = delete;
+    CStoredRow& operator=(const CStoredRow&) = delete;
+    ~CStoredRow() { Reset(); }
+
+    explicit operator bool() const { return values_.Leaves() != nullptr; }
+    const RowValues& Values() const { return values_; }
+    CRowLeaves* Leaves() const { return const_cast<CRowLeaves*>(values_.Leaves()); }
+    // Gives up the block without freeing it.
+    CRowLeaves* Release()
+    {
+        CRowLeaves* row = Leaves();
+        values_ = RowValues();
+        return row;
+    }
+    void Reset()
+    {
+        if (const CFlattenPlan* plan = values_.Plan())
+            plan->Free(Release());
+    }
+
+private:
+    RowValues values_;
 };
 
 } // namespace vogprovider

@@ -291,11 +291,6 @@ void FillWalk(const AsnTypeDesc* desc, AsnType& target, const ParamValues& param
 
 } // namespace
 
-void CTableMeta::FlattenReply(const AsnType& record, RowValues& values) const
-{
-    values = RowValues::Of(plan_.get(), record);
-}
-
 void CTableMeta::FillRequest(AsnType& request, const ParamValues& params) const
 {
     size_t index = 0;

@@ -18,6 +18,8 @@ class CTableMgr;
 class CTableMeta;
 class CTableBase;
 class CFlattenPlan;
+// A stored row's block of values, which only its flatten plan reads.
+class CRowLeaves;
 
 struct CColumnDef {
     std::string name;
@@ -34,30 +36,35 @@ struct CColumnDef {
 };
 
 // A row's column values: one value per column, null where the member is
-// absent, pointing into the row's record (or at the shared Boolean values).
-// A data table's row keeps no column list of its own: each column is found
-// in the record as it is asked for, by the table's flatten plan, so a stored
-// row costs its record and nothing more.
+// absent, pointing into the row's stored values (or at the shared Boolean
+// values). A data table's row keeps no column list of its own: each column
+// is found in the row's block of values as it is asked for, by the table's
+// flatten plan.
 class RowValues {
 public:
     RowValues() = default;
     // The two columns of an enumeration row.
     RowValues(const AsnType* first, const AsnType* second) : first_(first), second_(second) {}
-    // The columns of a reply record, as plan flattens them.
-    static RowValues Of(const CFlattenPlan* plan, const AsnType& record)
+    // The columns of a stored row, as plan reads them from its block.
+    static RowValues Of(const CFlattenPlan* plan, const CRowLeaves* row)
     {
         RowValues values;
         values.plan_ = plan;
-        values.first_ = &record;
+        values.row_ = row;
         return values;
     }
 
     const AsnType* operator[](size_t column) const;
+    const CFlattenPlan* Plan() const { return plan_; }
+    const CRowLeaves* Leaves() const { return plan_ ? row_ : nullptr; }
 
 private:
     const CFlattenPlan* plan_ = nullptr;
-    // The record of a planned row, else the first of two columns.
-    const AsnType* first_ = nullptr;
+    union {
+        // The first of two columns, without a plan.
+        const AsnType* first_ = nullptr;
+        const CRowLeaves* row_;
+    };
     const AsnType* second_ = nullptr;
 };
 // Parameter values, owned; null where no value is given.
@@ -92,9 +99,8 @@ public:
     const CColumnDef& GetBookmarkColumn() const { return bookmark_; }
     size_t GetKeyCount() const { return keyCount_; }
 
-    // The column values of a reply record of this table's type, valid while
-    // the record lives and read from it as they are asked for.
-    void FlattenReply(const AsnType& record, RowValues& values) const;
+    // How this table's reply records are flattened and its rows stored.
+    const CFlattenPlan& Plan() const { return *plan_; }
     // Writes the parameter values into a request record.
     void FillRequest(AsnType& request, const ParamValues& params) const;
 

@@ -30,6 +30,16 @@ const AsnTypeDesc* AsnType::_getdesc() const { return &_desc; }
 
 AsnType* AsnType::_getref(const char*, bool) { return nullptr; }
 
+AsnType* AsnType::_swapref(const char*, AsnType*) { return nullptr; }
+
+void AsnType::_getrefs(AsnType**) {}
+
+AsnType* AsnType::_takeref(const char*) { return nullptr; }
+
+void AsnType::_underlay(AsnType&) {}
+
+void AsnType::_unshare(const AsnType&) {}
+
 const char* AsnType::_typename() const { return AsnTypeDesc::typenames[_getdesc()->type]; }
 
 std::ostream& operator<<(std::ostream& os, const AsnType& v)

@@ -43,8 +43,9 @@ const std::set<std::string>& Macros()
 const std::set<std::string>& ClassNames()
 {
     static const std::set<std::string> words = {
-        "Clone",    "BEnc",    "BDec",      "BEncContent", "BDecContent", "BEncPdu",  "BDecPdu",         "Print",
-        "_getdesc", "_getref", "_typename", "_desc",       "_mdescs",     "_nmdescs", "ConstructHelper", "AsnType",
+        "Clone",    "BEnc",      "BDec",    "BEncContent", "BDecContent", "BEncPdu",         "BDecPdu",
+        "Print",    "_getdesc",  "_getref", "_swapref",    "_getrefs",    "_takeref",        "_underlay",
+        "_unshare", "_typename", "_desc",   "_mdescs",     "_nmdescs",    "ConstructHelper", "AsnType",
     };
     return words;
 }

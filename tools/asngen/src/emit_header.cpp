@@ -158,6 +158,11 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     o << "    void Unshare(const " << n << "& o);\n";
     o << "\n    void ConstructHelper();\n";
     CodecDeclarations(o);
+    o << "    AsnType* _swapref(const char* membername, AsnType* value) override;\n";
+    o << "    void _getrefs(AsnType** refs) override;\n";
+    o << "    AsnType* _takeref(const char* membername) override;\n";
+    o << "    void _underlay(AsnType& o) override;\n";
+    o << "    void _unshare(const AsnType& o) override;\n";
     o << "\n    static const AsnSe_TypeDesc _desc;\n";
     o << "    static const AsnSe_MemberDesc _mdescs[];\n};\n\n";
 }

@@ -125,6 +125,99 @@ void UnsharePointer(std::ostream& o, const Member& m, const std::string& ind)
         o << ind << "else if (" << x << " && o." << x << ")\n" << ind << "    " << x << "->Unshare(*o." << x << ");\n";
 }
 
+// Statements that set member to the index of the member membername names.
+// A walk over the members by the type's descriptor passes the descriptor's
+// own names, which lie in one array: their offset in it picks the member at
+// once, without a scan or a comparison of texts. Any other pointer is
+// compared by its text.
+void MemberIndex(std::ostream& o, const TypeDef& t)
+{
+    const auto& ms = t.members;
+    o << "    int member = -1;\n"
+         "    switch (reinterpret_cast<std::uintptr_t>(membername) - reinterpret_cast<std::uintptr_t>("
+      << MemberNamesOf(t) << ")) {\n";
+    size_t offset = 0;
+    for (size_t i = 0; i < ms.size(); ++i) {
+        o << "    case " << offset << ":\n        member = " << i << ";\n        break;\n";
+        offset += ms[i].name.size() + 1;
+    }
+    o << "    default:\n"
+         "        for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
+         "            if (std::strcmp(_mdescs[i].name, membername) == 0)\n"
+         "                member = i;\n"
+         "    }\n";
+}
+
+// The value parameter is named so that no member's name, which never
+// begins with an underscore, hides it.
+void SwapRef(std::ostream& o, const TypeDef& t)
+{
+    const std::string& n = t.cppName;
+    const auto& ms = t.members;
+    o << "AsnType* " << n << "::_swapref(const char* membername, AsnType* _value)\n{\n";
+    if (ms.empty()) {
+        o << "    (void)membername;\n    (void)_value;\n    return nullptr;\n}\n\n";
+        return;
+    }
+    MemberIndex(o, t);
+    o << "    switch (member) {\n";
+    for (size_t i = 0; i < ms.size(); ++i) {
+        const Member& m = ms[i];
+        o << "    case " << i << ": {\n";
+        if (m.byPointer)
+            o << "        AsnType* _old = " << m.cppName << ";\n        " << m.cppName << " = static_cast<"
+              << ClassOf(m.type) << "*>(_value);\n        return _old;\n";
+        else
+            o << "        if (_value)\n            " << m.cppName << " = static_cast<const " << ClassOf(m.type)
+              << "&>(*_value);\n        return nullptr;\n";
+        o << "    }\n";
+    }
+    o << "    default:\n        return nullptr;\n    }\n}\n\n";
+}
+
+void TakeRef(std::ostream& o, const TypeDef& t)
+{
+    const auto& ms = t.members;
+    o << "AsnType* " << t.cppName << "::_takeref(const char* membername)\n{\n";
+    if (ms.empty()) {
+        o << "    (void)membername;\n    return nullptr;\n}\n\n";
+        return;
+    }
+    MemberIndex(o, t);
+    o << "    switch (member) {\n";
+    for (size_t i = 0; i < ms.size(); ++i) {
+        const Member& m = ms[i];
+        const std::string c = ClassOf(m.type);
+        o << "    case " << i << ": {\n";
+        if (m.byPointer) {
+            o << "        AsnType* _taken = " << m.cppName << ";\n        " << m.cppName
+              << " = nullptr;\n        return _taken;\n";
+        } else if (m.base == Base::OctetString || m.base == Base::BitString) {
+            o << "        auto* _taken = new (std::nothrow) " << c
+              << ";\n        if (_taken)\n            _taken->Swap(" << m.cppName << ");\n        return _taken;\n";
+        } else {
+            o << "        return new (std::nothrow) " << c << "(" << m.cppName << ");\n";
+        }
+        o << "    }\n";
+    }
+    o << "    default:\n        return nullptr;\n    }\n}\n\n";
+}
+
+void GetRefs(std::ostream& o, const TypeDef& t)
+{
+    const auto& ms = t.members;
+    o << "void " << t.cppName << "::_getrefs(AsnType** _refs)\n{\n";
+    if (ms.empty())
+        o << "    (void)_refs;\n";
+    for (size_t i = 0; i < ms.size(); ++i)
+        o << "    _refs[" << i << "] = " << (ms[i].byPointer ? "" : "&") << ms[i].cppName << ";\n";
+    o << "}\n\n";
+    o << "void " << t.cppName << "::_underlay(AsnType& o)\n{\n    Underlay(static_cast<" << t.cppName
+      << "&>(o));\n}\n\n";
+    o << "void " << t.cppName << "::_unshare(const AsnType& o)\n{\n    Unshare(static_cast<const " << t.cppName
+      << "&>(o));\n}\n\n";
+}
+
 void EmitSequence(std::ostream& o, const TypeDef& t)
 {
     const std::string& n = t.cppName;
@@ -182,23 +275,7 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     if (ms.empty()) {
         o << "    (void)membername;\n    (void)create;\n    return nullptr;\n}\n\n";
     } else {
-        // A walk over the members by the type's descriptor passes the
-        // descriptor's own names, which lie in one array: their offset in it
-        // picks the member at once, without a scan or a comparison of texts.
-        // Any other pointer is compared by its text.
-        o << "    int member = -1;\n"
-             "    switch (reinterpret_cast<std::uintptr_t>(membername) - reinterpret_cast<std::uintptr_t>("
-          << MemberNamesOf(t) << ")) {\n";
-        size_t offset = 0;
-        for (size_t i = 0; i < ms.size(); ++i) {
-            o << "    case " << offset << ":\n        member = " << i << ";\n        break;\n";
-            offset += ms[i].name.size() + 1;
-        }
-        o << "    default:\n"
-             "        for (int i = 0; member < 0 && _mdescs[i].name; ++i)\n"
-             "            if (std::strcmp(_mdescs[i].name, membername) == 0)\n"
-             "                member = i;\n"
-             "    }\n";
+        MemberIndex(o, t);
         if (std::none_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; }))
             o << "    (void)create;\n";
         o << "    switch (member) {\n";
@@ -213,6 +290,9 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         }
         o << "    default:\n        return nullptr;\n    }\n}\n\n";
     }
+    SwapRef(o, t);
+    TakeRef(o, t);
+    GetRefs(o, t);
 
     // Encoding: members from the last to the first, back to front.
     o << "AsnLen " << n << "::BEncContent(AsnBuf& b)\n{\n    AsnLen totalLen = 0;\n";

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <new>
 #include <ostream>
+#include <utility>
 
 // The sanitizer build gives every value an allocation of its own, which the
 // sanitizers watch; other builds take values from the runtime's pools.
@@ -97,6 +98,25 @@ public:
     virtual void Print(std::ostream& os) const;
     virtual const AsnTypeDesc* _getdesc() const;
     virtual AsnType* _getref(const char* membername, bool create = false);
+    // Puts value in the place of a member held by pointer and gives back what
+    // was there, neither freed nor copied: the caller owns what it is given
+    // and gives up value. A member held in place takes a copy of value (none
+    // when value is null) and gives back null, as does a type without members.
+    virtual AsnType* _swapref(const char* membername, AsnType* value);
+    // Writes every member's address, in the order of the type's descriptor,
+    // to refs: that of a member held in place, the pointer (null when absent)
+    // of one held by pointer. A type without members writes nothing.
+    virtual void _getrefs(AsnType** refs);
+    // Hands a member over as a value of its own: one held by pointer leaves
+    // its place empty, one held in place gives its content to a new value
+    // (strings without a copy) and is left as a new value is. Null when the
+    // member is absent or there is no memory for the new value.
+    virtual AsnType* _takeref(const char* membername);
+    // Underlay and Unshare of the generated constructed types, for a value
+    // whose type is known by its descriptor alone; o is a value of this
+    // value's own type. Other types share nothing: they do nothing.
+    virtual void _underlay(AsnType& o);
+    virtual void _unshare(const AsnType& o);
 
     // The kind word of the value's own descriptor ("(alias)" for an alias).
     const char* _typename() const;
@@ -330,6 +350,12 @@ public:
     void ReSet(const AsnOcts& o);
 
     AsnLen Len() const { return octetLen; }
+    // Exchanges the two values' octets, copying none.
+    void Swap(AsnOcts& o) noexcept
+    {
+        std::swap(octetLen, o.octetLen);
+        std::swap(octs, o.octs);
+    }
     operator char*() { return octs; }
     operator const char*() const { return octs; }
 
@@ -381,6 +407,12 @@ public:
     void ReSet(const AsnBits& o);
 
     AsnLen BitLen() const { return bitLen; }
+    // Exchanges the two values' bits, copying none.
+    void Swap(AsnBits& o) noexcept
+    {
+        std::swap(bitLen, o.bitLen);
+        std::swap(bits, o.bits);
+    }
     // The (BitLen() + 7) / 8 octets of the bits, nullptr when there are none.
     const char* BitOcts() const { return bits; }
     void SetBit(AsnLen i)

@@ -1,0 +1,141 @@
+// A stored row's block of values against the records it stands for: rows of
+// random members are stored, merged with random live changes carried out or
+// dropped, and at every step the stored row, the merged row and the reply
+// encode exactly as the records that the generated merge makes of them.
+#include "flattenplan.h"
+
+#include <vogmsg/VOG.h>
+#include <vogmsg/VOGSECBOARD.h>
+#include <vogmsg/asnbuffer.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace vogprovider {
+namespace {
+
+using Random = std::mt19937;
+
+bool Coin(Random& random) { return random() % 2 == 0; }
+
+Vog::VogPrice* Price(Random& random)
+{
+    auto* p = new Vog::VogPrice;
+    p->value = static_cast<double>(random() % 10000) / 4;
+    if (Coin(random))
+        p->decimals = new AsnInt(static_cast<int32_t>(random() % 4));
+    return p;
+}
+
+Vog::VogSecBoardId* Id(int code)
+{
+    auto* id = new Vog::VogSecBoardId;
+    id->secCode = ("HU" + std::to_string(code)).c_str();
+    id->boardId = "MAIN";
+    return id;
+}
+
+// A row of row's key with a random part of the members a security board
+// carries: sequence context, statics with their own groups, dynamics, and
+// prices with and without their decimals.
+Vog::VogSecBoardRep RandomRow(Random& random, int row)
+{
+    Vog::VogSecBoardRep r;
+    if (Coin(random)) {
+        r.seqContext = new Vog::VogSequenceContext;
+        if (Coin(random))
+            r.seqContext->seqNum = new Vog::AsnSequenceNumber(static_cast<int32_t>(random() % 100));
+        if (Coin(random))
+            r.seqContext->recNum = new Vog::AsnSequenceNumber(static_cast<int32_t>(random() % 100));
+    }
+    r.secBoardId = Id(row);
+    if (Coin(random)) {
+        auto* s = new Vog::VogSecBoardRepStatic;
+        s->secName = ("name " + std::to_string(random() % 100)).c_str();
+        s->secShortName = "short";
+        s->lotSize = static_cast<int32_t>(random() % 1000);
+        s->negDealInitiator = static_cast<int32_t>(random() % 3);
+        if (Coin(random))
+            s->isinCode = new Vog::VogISINCode(("ISIN" + std::to_string(random() % 100)).c_str());
+        if (Coin(random))
+            s->faceValue = Price(random);
+        if (Coin(random))
+            s->underlyingId = Id(static_cast<int>(random() % 50));
+        r.statics = s;
+    }
+    if (Coin(random)) {
+        auto* d = new Vog::VogSecBoardRepDynamic;
+        if (Coin(random))
+            d->bidPrice = Price(random);
+        if (Coin(random))
+            d->offerPrice = Price(random);
+        if (Coin(random))
+            d->bidDepth = new Vog::VogQuantity(static_cast<int32_t>(random() % 500));
+        if (Coin(random))
+            d->numTrades = new Vog::VogInteger(static_cast<int32_t>(random() % 500));
+        if (Coin(random))
+            d->sessionName = new Vog::VogSessionName("session");
+        r.dynamics = d;
+    }
+    return r;
+}
+
+std::string Encoded(AsnType& value)
+{
+    char block[4096];
+    unsigned length = 0;
+    const char* bytes = Vog::AsnBuffer::Encode(block, sizeof block, value, length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+// What a stored row encodes as, through the record the disk cache makes of
+// it; the row keeps its values.
+std::string Encoded(const CFlattenPlan& plan, const CRowLeaves& row)
+{
+    Vog::VogSecBoardRep record;
+    std::vector<AsnType*> groups;
+    EXPECT_TRUE(plan.Compose(row, record, groups));
+    std::string bytes = Encoded(record);
+    plan.Release(row, record, groups);
+    return bytes;
+}
+
+TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    Random random(23);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Vog::VogSecBoardRep model = RandomRow(random, round);
+        Vog::VogSecBoardRep first = model;
+        CStoredRow stored(plan, plan.Take(first));
+        ASSERT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
+        for (int change = 0; change < 8; ++change) {
+            SCOPED_TRACE(change);
+            Vog::VogSecBoardRep reply = RandomRow(random, round);
+            Vog::VogSecBoardRep changed = model;
+            changed |= reply;
+            const std::string before = Encoded(model);
+            const std::string replyBytes = Encoded(reply);
+            CStoredRow taken(plan, plan.Take(reply));
+            CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves());
+            EXPECT_EQ(Encoded(plan, *merged), Encoded(changed));
+            EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
+            if (Coin(random)) {
+                plan.Abort(merged, *stored.Leaves(), *taken.Leaves());
+                EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
+                EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
+                continue;
+            }
+            plan.Commit(stored.Release(), taken.Release());
+            stored = CStoredRow(plan, merged);
+            model = changed;
+            EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
+        }
+    }
+}
+
+} // namespace
+} // namespace vogprovider
