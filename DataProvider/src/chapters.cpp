@@ -87,6 +87,9 @@ void CChapter::RemoveListener(CFilterChapter* listener)
 
 void CChapter::PassOn(ULONG rowIndex)
 {
+    // Most chapters have no view chapter over them.
+    if (listeners_.empty())
+        return;
     for (CFilterChapter* l : CPointerSnapshot<CFilterChapter>(listeners_))
         l->OnSourceChange(rowIndex);
 }

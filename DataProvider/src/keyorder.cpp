@@ -24,13 +24,10 @@ ULONG CKeyOrder::at(size_t position) const
     return blocks_[ranked_[rank]].slots[position - Start(rank)];
 }
 
-namespace {
-
-// The place of a slot that is in a block's slots.
-size_t PlaceIn(const std::vector<ULONG>& slots, ULONG slot)
+size_t CKeyOrder::PlaceIn(uint32_t id, ULONG slot) const
 {
-    const ULONG* first = slots.data();
-    const size_t count = slots.size();
+    const ULONG* first = blocks_[id].slots.data();
+    const size_t count = blocks_[id].slots.size();
     size_t i = 0;
 #ifdef __SSE2__
     // Sixteen slots compared at once.
@@ -51,14 +48,6 @@ size_t PlaceIn(const std::vector<ULONG>& slots, ULONG slot)
     return i;
 }
 
-} // namespace
-
-CKeyOrder::Spot CKeyOrder::SpotOf(ULONG slot) const
-{
-    const uint32_t id = blockOf_[slot];
-    return Spot{rankOf_[id], keepsPlaces_ ? placeOf_[slot] : PlaceIn(blocks_[id].slots, slot)};
-}
-
 ULONG CKeyOrder::Beside(Spot spot, bool after) const
 {
     const std::vector<ULONG>& slots = blocks_[ranked_[spot.rank]].slots;
@@ -73,7 +62,7 @@ void CKeyOrder::Renumber(size_t rank, size_t from)
         return;
     const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
     for (size_t i = from; i < slots.size(); ++i)
-        placeOf_[slots[i]] = static_cast<uint32_t>(i);
+        where_[slots[i]].place = static_cast<uint32_t>(i);
 }
 
 void CKeyOrder::ShiftStarts(size_t rank, bool up)
@@ -136,13 +125,9 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         groupStarts_.push_back(0);
         rankOf_.push_back(0);
     }
-    if (slot >= blockOf_.size()) {
-        Room(blockOf_, slot + 1);
-        if (keepsPlaces_)
-            Room(placeOf_, slot + 1);
-        blockOf_.resize(slot + 1, kNone);
-        if (keepsPlaces_)
-            placeOf_.resize(slot + 1, kNone);
+    if (slot >= where_.size()) {
+        Room(where_, slot + 1);
+        where_.resize(slot + 1);
     }
     size_t rank = RankFor(position);
     if (blocks_[ranked_[rank]].slots.size() + 1 >= 2 * kBlock) {
@@ -161,7 +146,7 @@ void CKeyOrder::Insert(size_t position, ULONG slot)
     Block& block = blocks_[id];
     const size_t place = position - Start(rank);
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
-    blockOf_[slot] = id;
+    where_[slot].block = id;
     Renumber(rank, place);
     ShiftStarts(rank, true);
     ++count_;
@@ -190,7 +175,7 @@ void CKeyOrder::Split(size_t rank)
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
     for (const ULONG s : half.slots)
-        blockOf_[s] = id;
+        where_[s].block = id;
     Renumber(rank + 1, 0);
 }
 
@@ -211,9 +196,7 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     Block& block = blocks_[ranked_[rank]];
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
-    blockOf_[slot] = kNone;
-    if (keepsPlaces_)
-        placeOf_[slot] = kNone;
+    where_[slot] = Where{};
     Renumber(rank, place);
     ShiftStarts(rank, false);
     --count_;
@@ -296,7 +279,7 @@ size_t CKeyOrder::Move(Spot from, Spot to)
     Renumber(from.rank, at);
     const uint32_t target = ranked_[to.rank];
     room.insert(room.begin() + static_cast<long>(to.place), slot);
-    blockOf_[slot] = target;
+    where_[slot].block = target;
     Renumber(to.rank, to.place);
     if (from.rank < to.rank)
         ShiftRange(from.rank + 1, to.rank, false);
@@ -314,16 +297,10 @@ void CKeyOrder::Clear()
     groupStarts_.clear();
     blocks_.clear();
     rankOf_.clear();
-    blockOf_.clear();
-    placeOf_.clear();
+    where_.clear();
     count_ = 0;
 }
 
-void CKeyOrder::Reserve(size_t rows)
-{
-    blockOf_.reserve(blockOf_.size() + rows);
-    if (keepsPlaces_)
-        placeOf_.reserve(placeOf_.size() + rows);
-}
+void CKeyOrder::Reserve(size_t rows) { where_.reserve(where_.size() + rows); }
 
 } // namespace vogprovider

@@ -34,9 +34,13 @@ public:
         size_t place = 0;
     };
     // Whether a slot is in the order.
-    bool Placed(ULONG slot) const { return slot < blockOf_.size() && blockOf_[slot] != kNone; }
+    bool Placed(ULONG slot) const { return slot < where_.size() && where_[slot].block != kNone; }
     // The spot of a placed slot.
-    Spot SpotOf(ULONG slot) const;
+    Spot SpotOf(ULONG slot) const
+    {
+        const Where where = where_[slot];
+        return Spot{rankOf_[where.block], keepsPlaces_ ? where.place : PlaceIn(where.block, slot)};
+    }
     size_t PositionAt(Spot spot) const { return Start(spot.rank) + spot.place; }
     // The slot just before or just after a placed slot that has one there.
     ULONG Beside(ULONG slot, bool after) const { return Beside(SpotOf(slot), after); }
@@ -87,6 +91,8 @@ private:
     template <class Pred> size_t FirstFailingRank(size_t first, size_t last, Pred pred) const;
     // The spot of the point in the block before the first rank that fails.
     template <class Pred> Spot Within(size_t failing, Pred pred) const;
+    // The place of a slot in its block, read from the block.
+    size_t PlaceIn(uint32_t id, ULONG slot) const;
     // The position of a ranked block's first slot.
     size_t Start(size_t rank) const { return groupStarts_[rank / kGroup] + starts_[rank]; }
     // The block (by rank) holding position.
@@ -117,8 +123,13 @@ private:
     std::vector<size_t> groupStarts_;
     std::vector<Block> blocks_;
     std::vector<uint32_t> rankOf_;
-    std::vector<uint32_t> blockOf_;
-    std::vector<uint32_t> placeOf_;
+    // Each slot's block id and, where places are kept, its place in it: the
+    // two side by side, read in one go.
+    struct Where {
+        uint32_t block = kNone;
+        uint32_t place = kNone;
+    };
+    std::vector<Where> where_;
     size_t count_ = 0;
     bool keepsPlaces_;
 };
