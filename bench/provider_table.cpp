@@ -5,8 +5,8 @@
 //   row stored (items_per_second), SQLite's rows per second inserting the
 //   same rows with the same key into ":memory:" in one transaction, and the
 //   ratio of the two; beside it the share of that time the loading thread
-//   was busy (the rest it waited on the host and the transport) and the
-//   log-on's own milliseconds;
+//   was busy (the rest it waited on the host and the transport), how often
+//   it slept per 1,000 rows, and the log-on's own milliseconds;
 // - the provider's bytes per row (its heap growth over the load, less that
 //   of a load of one row, divided by the rows), of which its column values,
 //   beside the rows' BER size and SQLite's memory per row;
@@ -41,6 +41,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -71,6 +72,15 @@ double ThreadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// How often the calling thread has slept so far: each wait on another
+// thread or on the host that did not find its answer ready.
+int64_t ThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 // The rows of the table in the order they reach the host's change log.
@@ -148,6 +158,7 @@ struct Load {
     double seconds = 0;
     double logonSeconds = 0;
     double busySeconds = 0; // the calling thread's processor time over the load
+    int64_t sleeps = 0; // and the times it slept
     int64_t heapGrowth = 0;
     vogprovider::CDataTable* table = nullptr;
 };
@@ -160,6 +171,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     const auto pooledBefore = static_cast<int64_t>(AsnType::PooledFreeBytes());
     const auto begin = Clock::now();
     const double cpuBegin = ThreadSeconds();
+    const int64_t sleepsBegin = ThreadSleeps();
     if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK)
         return load;
     load.logonSeconds = Seconds(begin);
@@ -167,6 +179,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
         return load;
     load.seconds = Seconds(begin);
     load.busySeconds = ThreadSeconds() - cpuBegin;
+    load.sleeps = ThreadSleeps() - sleepsBegin;
     // The protocol values' pools keep what earlier loads gave back and cut
     // more than they hand out: only the blocks taken from them count.
     const auto pooledTaken = pooledBefore - static_cast<int64_t>(AsnType::PooledFreeBytes());
@@ -380,6 +393,7 @@ void ProviderTable(benchmark::State& state)
     double loadSeconds = 0;
     double logonSeconds = 0;
     double busySeconds = 0;
+    int64_t sleeps = 0;
     int64_t heapGrowth = 0;
     double liveSeconds = 0;
     double liveCpuSeconds = 0;
@@ -396,6 +410,7 @@ void ProviderTable(benchmark::State& state)
         loadSeconds += load.seconds;
         logonSeconds += load.logonSeconds;
         busySeconds += load.busySeconds;
+        sleeps += load.sleeps;
         heapGrowth += load.heapGrowth;
         // Of a row's bytes, those of its column values kept beside the record.
         const vogprovider::RowValues* values = load.table->GetRowValues(load.table->GetRowIndex(0));
@@ -427,6 +442,7 @@ void ProviderTable(benchmark::State& state)
     const double providerRate = loaded / loadSeconds;
     state.counters["sqlite_rows_per_s"] = sqlite.rowsPerSecond;
     state.counters["load_busy_share"] = busySeconds / loadSeconds;
+    state.counters["load_sleeps_per_krow"] = 1000.0 * static_cast<double>(sleeps) / loaded;
     state.counters["logon_ms"] = 1000 * logonSeconds / static_cast<double>(state.iterations());
     state.counters["of_sqlite_rate"] = providerRate / sqlite.rowsPerSecond;
     state.counters["bytes_per_row"] =
