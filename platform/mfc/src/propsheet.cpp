@@ -235,6 +235,13 @@ BOOL CPropertySheet::MakeWindow(CWnd* parent, DWORD style, bool buttons)
         QSignalBlocker block(tabs);
         for (CPropertyPage* page : m_pages)
             tabs->addTab(new QWidget(tabs), afx::ToQt(page->GetCaption().str()));
+        // A sheet of its own is as wide as its tabs, so that every page
+        // shows its tab; a child sheet is fitted to the window it lies in
+        // and scrolls them.
+        if (!(style & WS_CHILD)) {
+            tabs->setUsesScrollButtons(false);
+            tabs->setElideMode(Qt::ElideNone);
+        }
     }
     struct Button {
         int id;

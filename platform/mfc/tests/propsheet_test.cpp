@@ -1,5 +1,8 @@
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mfc/propsheet.h>
 #include <mfc/resource.h>
 #include <mfc/services.h>
@@ -57,6 +60,12 @@ public:
         g_log.push_back("apply:simple:" + std::to_string(m_limit));
         return CPropertyPage::OnApply();
     }
+};
+
+// A page under a caption of its own.
+class CCaptionedPage : public CPropertyPage {
+public:
+    explicit CCaptionedPage(const char* caption) : CPropertyPage(IDD_DETAILS) { m_strCaption = caption; }
 };
 
 } // namespace propsheet_test
@@ -168,4 +177,26 @@ TEST(PropertySheet, OnlyAModalSheetHasOkCancelAndApplyButtons)
         EXPECT_EQ(made, c.buttons);
     }
     form.DestroyWindow();
+}
+
+// Every tab of a pop-up sheet shows, however many pages and long captions it
+// has: the sheet is as wide as its tabs.
+TEST(PropertySheet, APopUpSheetShowsEveryTab)
+{
+    std::vector<std::unique_ptr<CCaptionedPage>> pages;
+    CPropertySheet sheet("Customize");
+    for (const char* caption : {"Toolbars and their buttons", "Commands", "Keyboard shortcuts", "Settings",
+                                "Default selections", "Data provider"}) {
+        pages.push_back(std::make_unique<CCaptionedPage>(caption));
+        sheet.AddPage(pages.back().get());
+    }
+    ASSERT_TRUE(sheet.Create());
+    QApplication::processEvents();
+    auto* tabs = qobject_cast<QTabWidget*>(sheet.GetTabControl()->GetWidget());
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "tab " << i;
+    vogtesting::gui::WriteScreenshot(sheet, "mfc_sheet_every_tab");
+    sheet.DestroyWindow();
 }
