@@ -158,5 +158,45 @@ TEST(OutOfMemory, AKeyOrderThatCannotMakeRoomStaysWhole)
     }
 }
 
+// A sorted view's order that runs out of memory while it makes room to move
+// a row into a full block: every row stays where it was, and the move is
+// made once memory is there.
+TEST(OutOfMemory, AKeyOrderThatCannotMakeRoomForAMoveStaysWhole)
+{
+    bool moved = false;
+    bool threw = false;
+    for (long failAt = 0; failAt < 50 && !moved; ++failAt) {
+        // Appends fill the last block of two to the most it holds.
+        CKeyOrder order(false);
+        const ULONG rows = 190;
+        for (ULONG s = 0; s < rows; ++s) {
+            order.PrepareInsert(s, s);
+            order.Insert(s, s);
+        }
+        const ULONG point = rows - 20;
+        const CKeyOrder::Spot to =
+            order.PartitionSpot([&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); });
+        allocationsLeft = failAt;
+        try {
+            ASSERT_EQ(order.Move(order.SpotOf(0), to), point - 1);
+            moved = true;
+        } catch (const std::bad_alloc&) {
+        }
+        allocationsLeft = -1;
+        for (ULONG s = 0; s < rows; ++s) {
+            const long expected = !moved ? s : (s == 0 ? point - 1 : (s < point ? s - 1 : s));
+            ASSERT_EQ(order.PositionOf(s), expected) << failAt << " slot " << s;
+            ASSERT_EQ(order.at(static_cast<size_t>(expected)), s) << failAt;
+        }
+        if (!moved) {
+            threw = true;
+            EXPECT_EQ(order.Move(order.SpotOf(0), to), point - 1) << failAt;
+        }
+        ASSERT_EQ(order.PositionOf(0), static_cast<long>(point) - 1) << failAt;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(threw) << "a move into a full block makes room";
+}
+
 } // namespace
 } // namespace vogprovider
