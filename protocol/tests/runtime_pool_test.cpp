@@ -129,6 +129,32 @@ TEST(RuntimePool, BlocksComeBackWhateverThreadGivesThemBack)
 #endif
 }
 
+// Blocks asked for directly, by size, as the provider does for its rows,
+// go back where they came from: the pools hold as much free as before,
+// whatever the size, 0 and those at and past the largest class included.
+TEST(RuntimePool, BlocksAskedForBySizeGoBackWhereTheyCameFrom)
+{
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{70000}}) {
+        // The first block of a size may cut a new chunk.
+        AsnType::operator delete(AsnType::operator new(size), size);
+        const size_t freeBefore = AsnType::PooledFreeBytes();
+        void* block = AsnType::operator new(size);
+        ASSERT_NE(block, nullptr) << size;
+        std::memset(block, 0x5A, size);
+        AsnType::operator delete(block, size);
+        EXPECT_EQ(AsnType::PooledFreeBytes(), freeBefore) << size;
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // A block of no size is one of the smallest class: the next block of
+    // that class taken is the one given back.
+    void* none = AsnType::operator new(0);
+    AsnType::operator delete (none, size_t{0});
+    void* smallest = AsnType::operator new(1);
+    EXPECT_EQ(smallest, none);
+    AsnType::operator delete (smallest, size_t{1});
+#endif
+}
+
 TEST(RuntimePool, AThreadThatOnlyGivesBlocksBackHandsThemOver)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -128,16 +128,18 @@ public:
     // The size a value is given back with is its own type's, so that its
     // block's list is known without a look at the block's chunk.
 #if VOGMSG_ASN_POOL
+    // A size of 0 (a block asked for directly) wraps round and goes to the
+    // pools' own way, as a larger value does.
     static void* operator new(std::size_t size)
     {
-        if (size <= AsnPoolLists::largest)
+        if (size - 1 < AsnPoolLists::largest)
             if (void* block = AsnPoolLists::Take(size))
                 return block;
         return NewBlock(size);
     }
     static void operator delete(void* value, std::size_t size) noexcept
     {
-        if (!value || size > AsnPoolLists::largest || !AsnPoolLists::Give(value, size))
+        if (!value || size - 1 >= AsnPoolLists::largest || !AsnPoolLists::Give(value, size))
             DeleteBlock(value, size);
     }
 #else
