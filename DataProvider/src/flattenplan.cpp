@@ -27,8 +27,13 @@ const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc)
 // What a walk over a record gathers, reused from one walk to the next.
 struct CFlattenPlan::TakeScratch {
     std::vector<AsnType*> refs;
+    // By present leaf: the leaf, and its place among its group's members.
     std::vector<uint32_t> present;
+    std::vector<uint32_t> members;
+    // By group: whether the record holds it; where the present leaves of
+    // the record's own members (0) and of each group (1 on) end.
     std::vector<uint8_t> groups;
+    std::vector<size_t> ends;
 };
 
 CFlattenPlan::TakeScratch& CFlattenPlan::Scratch(size_t refs, size_t leaves, size_t groups)
@@ -36,10 +41,14 @@ CFlattenPlan::TakeScratch& CFlattenPlan::Scratch(size_t refs, size_t leaves, siz
     static thread_local TakeScratch scratch;
     if (scratch.refs.size() < refs)
         scratch.refs.resize(refs);
-    if (scratch.present.size() < leaves)
+    if (scratch.present.size() < leaves) {
         scratch.present.resize(leaves);
-    if (scratch.groups.size() < groups)
-        scratch.groups.resize(groups);
+        scratch.members.resize(leaves);
+    }
+    if (scratch.groups.size() < groups + 1) {
+        scratch.groups.resize(groups + 1);
+        scratch.ends.resize(groups + 1);
+    }
     return scratch;
 }
 
@@ -147,64 +156,96 @@ void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const { AsnType::op
 
 void CFlattenPlan::Deallocate(CRowLeaves* row) const { Deallocate(row, Present(*row)); }
 
-// Adds to present the leaves of a block of refs that are there, in order.
-size_t CFlattenPlan::Gather(AsnType* const* refs, const GroupRefs& block, uint32_t* present, size_t count) const
+// Adds to present the leaves of a block of refs that are there, in order,
+// and to members their places in the block.
+size_t CFlattenPlan::Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const
 {
-    const uint32_t end = block.first + block.count;
-    if (block.firstLeaf != kMixed) {
-        // A row carries few of the leaves its groups name: no branch a leaf.
-        for (uint32_t r = block.first, leaf = block.firstLeaf; r < end; ++r, ++leaf) {
-            present[count] = leaf;
-            count += refs[r] != nullptr;
+    uint32_t* present = scratch.present.data();
+    uint32_t* members = scratch.members.data();
+    // Read once: what is written here could be them, for all the compiler
+    // knows.
+    const uint32_t first = block.first;
+    const uint32_t size = block.count;
+    const uint32_t firstLeaf = block.firstLeaf;
+    size_t n = count;
+    if (firstLeaf != kMixed) {
+        // A row carries few of the leaves its groups name: a run of absent
+        // ones is passed four at a time, and no leaf takes a branch.
+        AsnType* const* at = refs + first;
+        uint32_t m = 0;
+        const auto one = [&](uint32_t k) {
+            present[n] = firstLeaf + k;
+            members[n] = k;
+            n += at[k] != nullptr;
+        };
+        for (; m + 4 <= size; m += 4) {
+            if (!at[m] && !at[m + 1] && !at[m + 2] && !at[m + 3])
+                continue;
+            one(m);
+            one(m + 1);
+            one(m + 2);
+            one(m + 3);
         }
-        return count;
+        for (; m < size; ++m)
+            one(m);
+        return n;
     }
-    for (uint32_t r = block.first; r < end; ++r)
-        if (refs[r] && refLeaves_[r] >= 0)
-            present[count++] = static_cast<uint32_t>(refLeaves_[r]);
-    return count;
+    for (uint32_t m = 0; m < size; ++m) {
+        const uint32_t r = first + m;
+        if (refs[r] && refLeaves_[r] >= 0) {
+            present[n] = static_cast<uint32_t>(refLeaves_[r]);
+            members[n++] = m;
+        }
+    }
+    return n;
 }
 
 CRowLeaves* CFlattenPlan::Take(AsnType& record) const
 {
     TakeScratch& scratch = Scratch(refs_, leaves_, groups_);
     AsnType** refs = scratch.refs.data();
-    uint32_t* present = scratch.present.data();
     uint8_t* groups = scratch.groups.data();
     // Every member of every group the record holds, in one call a group;
-    // groups come in the order of their references, after their parents.
+    // groups come in the order of their references, after their parents, so
+    // that the leaves come in order.
     record._getrefs(refs);
-    size_t count = Gather(refs, root_, present, 0);
+    size_t count = Gather(refs, root_, scratch, 0);
+    scratch.ends[0] = count;
     for (uint32_t g = 0; g < groups_; ++g) {
         const GroupRefs& at = groupRefs_[g];
         const int32_t parent = groupNodes_[g].parent;
         AsnType* group = parent < 0 || groups[parent] ? refs[at.self] : nullptr;
         groups[g] = group != nullptr;
-        if (!group)
-            continue;
-        group->_getrefs(refs + at.first);
-        count = Gather(refs, at, present, count);
+        if (group) {
+            group->_getrefs(refs + at.first);
+            count = Gather(refs, at, scratch, count);
+        }
+        scratch.ends[g + 1] = count;
     }
     CRowLeaves* row = Allocate(count);
+    AsnType** values = Values(*row);
+    // The leaves are handed over a group at a time.
+    const uint32_t* members = scratch.members.data();
+    size_t begin = 0;
+    for (uint32_t g = 0; g <= groups_; ++g) {
+        const size_t end = scratch.ends[g];
+        if (end > begin)
+            (g == 0 ? &record : refs[groupRefs_[g - 1].self])->_takerefs(members + begin, end - begin, values + begin);
+        begin = end;
+    }
+    if (std::find(values, values + count, nullptr) != values + count) {
+        for (size_t i = 0; i < count; ++i)
+            delete values[i];
+        Deallocate(row, count);
+        throw std::bad_alloc();
+    }
     uint64_t* bits = Bits(*row);
+    const uint32_t* present = scratch.present.data();
+    for (size_t i = 0; i < count; ++i)
+        bits[present[i] / 64] |= uint64_t{1} << (present[i] % 64);
     for (uint32_t g = 0; g < groups_; ++g)
         if (groups[g])
             bits[leafWords_ + g / 64] |= uint64_t{1} << (g % 64);
-    AsnType** values = Values(*row);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t l = present[i];
-        const Node& n = leafNodes_[l];
-        AsnType* parent = n.parent < 0 ? &record : refs[groupRefs_[static_cast<size_t>(n.parent)].self];
-        AsnType* own = parent->_takeref(n.name);
-        if (!own) {
-            for (size_t j = 0; j < i; ++j)
-                delete values[j];
-            Deallocate(row, count);
-            throw std::bad_alloc();
-        }
-        values[i] = own;
-        bits[l / 64] |= uint64_t{1} << (l % 64);
-    }
     return row;
 }
 
@@ -258,31 +299,17 @@ CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) con
     return merged;
 }
 
-// Calls f(storedValue, replyValue) for every leaf both rows carry: those a
-// live change replaces.
-template <class F> void CFlattenPlan::ForEachReplaced(const CRowLeaves& stored, const CRowLeaves& reply, F f) const
-{
-    const uint64_t* s = Bits(stored);
-    const uint64_t* r = Bits(reply);
-    AsnType* const* from = Values(stored);
-    AsnType* const* mine = Values(reply);
-    size_t before = 0;
-    size_t replyBefore = 0;
-    for (size_t w = 0; w < leafWords_; ++w) {
-        for (uint64_t both = s[w] & r[w]; both; both &= both - 1) {
-            const uint64_t below = (both & (~both + 1)) - 1;
-            f(from[before + CountBits(s[w] & below)], mine[replyBefore + CountBits(r[w] & below)]);
-        }
-        before += CountBits(s[w]);
-        replyBefore += CountBits(r[w]);
-    }
-}
-
 void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
 {
-    ForEachReplaced(*stored, *reply, [](AsnType* old, AsnType* value) {
-        old->_unshare(*value);
-        delete old;
+    AsnType** from = Values(*stored);
+    AsnType** mine = Values(*reply);
+    ForBoth(*stored, *reply, [&](bool inStored, bool inReply) {
+        if (inReply && inStored) {
+            (*from)->_unshare(**mine);
+            delete *from;
+        }
+        mine += inReply;
+        from += inStored;
     });
     Deallocate(stored);
     Deallocate(reply);
@@ -290,7 +317,14 @@ void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
 
 void CFlattenPlan::Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const
 {
-    ForEachReplaced(stored, reply, [](AsnType* old, AsnType* value) { value->_unshare(*old); });
+    AsnType* const* from = Values(stored);
+    AsnType** mine = Values(reply);
+    ForBoth(stored, reply, [&](bool inStored, bool inReply) {
+        if (inReply && inStored)
+            (*mine)->_unshare(**from);
+        mine += inReply;
+        from += inStored;
+    });
     Deallocate(merged);
 }
 

@@ -119,12 +119,11 @@ private:
     static constexpr uint32_t kMixed = ~uint32_t{0};
     struct TakeScratch;
     static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
-    size_t Gather(AsnType* const* refs, const GroupRefs& block, uint32_t* present, size_t count) const;
+    size_t Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const;
     void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent);
     void Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref);
 
     template <class F> void ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const;
-    template <class F> void ForEachReplaced(const CRowLeaves& stored, const CRowLeaves& reply, F f) const;
     size_t Words() const { return leafWords_ + groupWords_; }
     static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
     static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }

@@ -34,7 +34,11 @@ AsnType* AsnType::_swapref(const char*, AsnType*) { return nullptr; }
 
 void AsnType::_getrefs(AsnType**) {}
 
-AsnType* AsnType::_takeref(const char*) { return nullptr; }
+void AsnType::_takerefs(const uint32_t*, std::size_t count, AsnType** out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = nullptr;
+}
 
 void AsnType::_underlay(AsnType&) {}
 

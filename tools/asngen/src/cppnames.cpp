@@ -44,7 +44,7 @@ const std::set<std::string>& ClassNames()
 {
     static const std::set<std::string> words = {
         "Clone",    "BEnc",      "BDec",    "BEncContent", "BDecContent", "BEncPdu",         "BDecPdu",
-        "Print",    "_getdesc",  "_getref", "_swapref",    "_getrefs",    "_takeref",        "_underlay",
+        "Print",    "_getdesc",  "_getref", "_swapref",    "_getrefs",    "_takerefs",       "_underlay",
         "_unshare", "_typename", "_desc",   "_mdescs",     "_nmdescs",    "ConstructHelper", "AsnType",
     };
     return words;

@@ -160,7 +160,7 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     CodecDeclarations(o);
     o << "    AsnType* _swapref(const char* membername, AsnType* value) override;\n";
     o << "    void _getrefs(AsnType** refs) override;\n";
-    o << "    AsnType* _takeref(const char* membername) override;\n";
+    o << "    void _takerefs(const uint32_t* members, std::size_t count, AsnType** out) override;\n";
     o << "    void _underlay(AsnType& o) override;\n";
     o << "    void _unshare(const AsnType& o) override;\n";
     o << "\n    static const AsnSe_TypeDesc _desc;\n";

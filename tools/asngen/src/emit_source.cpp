@@ -175,32 +175,31 @@ void SwapRef(std::ostream& o, const TypeDef& t)
     o << "    default:\n        return nullptr;\n    }\n}\n\n";
 }
 
-void TakeRef(std::ostream& o, const TypeDef& t)
+void TakeRefs(std::ostream& o, const TypeDef& t)
 {
     const auto& ms = t.members;
-    o << "AsnType* " << t.cppName << "::_takeref(const char* membername)\n{\n";
+    o << "void " << t.cppName << "::_takerefs(const uint32_t* _members, std::size_t _count, AsnType** _out)\n{\n";
     if (ms.empty()) {
-        o << "    (void)membername;\n    return nullptr;\n}\n\n";
+        o << "    (void)_members;\n    for (std::size_t _i = 0; _i < _count; ++_i)\n        _out[_i] = nullptr;\n}\n\n";
         return;
     }
-    MemberIndex(o, t);
-    o << "    switch (member) {\n";
+    o << "    for (std::size_t _i = 0; _i < _count; ++_i) {\n        switch (_members[_i]) {\n";
     for (size_t i = 0; i < ms.size(); ++i) {
         const Member& m = ms[i];
         const std::string c = ClassOf(m.type);
-        o << "    case " << i << ": {\n";
+        o << "        case " << i << ": {\n";
         if (m.byPointer) {
-            o << "        AsnType* _taken = " << m.cppName << ";\n        " << m.cppName
-              << " = nullptr;\n        return _taken;\n";
+            o << "            _out[_i] = " << m.cppName << ";\n            " << m.cppName << " = nullptr;\n";
         } else if (m.base == Base::OctetString || m.base == Base::BitString) {
-            o << "        auto* _taken = new (std::nothrow) " << c
-              << ";\n        if (_taken)\n            _taken->Swap(" << m.cppName << ");\n        return _taken;\n";
+            o << "            auto* _taken = new (std::nothrow) " << c
+              << ";\n            if (_taken)\n                _taken->Swap(" << m.cppName
+              << ");\n            _out[_i] = _taken;\n";
         } else {
-            o << "        return new (std::nothrow) " << c << "(" << m.cppName << ");\n";
+            o << "            _out[_i] = new (std::nothrow) " << c << "(" << m.cppName << ");\n";
         }
-        o << "    }\n";
+        o << "            break;\n        }\n";
     }
-    o << "    default:\n        return nullptr;\n    }\n}\n\n";
+    o << "        default:\n            _out[_i] = nullptr;\n        }\n    }\n}\n\n";
 }
 
 void GetRefs(std::ostream& o, const TypeDef& t)
@@ -291,7 +290,7 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         o << "    default:\n        return nullptr;\n    }\n}\n\n";
     }
     SwapRef(o, t);
-    TakeRef(o, t);
+    TakeRefs(o, t);
     GetRefs(o, t);
 
     // Encoding: members from the last to the first, back to front.

@@ -107,11 +107,12 @@ public:
     // to refs: that of a member held in place, the pointer (null when absent)
     // of one held by pointer. A type without members writes nothing.
     virtual void _getrefs(AsnType** refs);
-    // Hands a member over as a value of its own: one held by pointer leaves
+    // Hands members over as values of their own, by their places in the
+    // type's descriptor: out[i] takes members[i]. One held by pointer leaves
     // its place empty, one held in place gives its content to a new value
-    // (strings without a copy) and is left as a new value is. Null when the
-    // member is absent or there is no memory for the new value.
-    virtual AsnType* _takeref(const char* membername);
+    // (strings without a copy) and is left as a new value is. Null for a
+    // member absent, out of range or without memory for its new value.
+    virtual void _takerefs(const uint32_t* members, std::size_t count, AsnType** out);
     // Underlay and Unshare of the generated constructed types, for a value
     // whose type is known by its descriptor alone; o is a value of this
     // value's own type. Other types share nothing: they do nothing.
