@@ -33,11 +33,11 @@ Registry& Queues()
 
 void Answer(SentMessage& s, LRESULT result, bool delivered)
 {
-    std::lock_guard<std::mutex> g(s.sender->lock);
+    QueueLock g(*s.sender);
     s.result = result;
     s.delivered = delivered;
     s.done = true;
-    s.sender->wake.notify_all();
+    WakeOwner(g);
 }
 
 // The end of a thread takes its queue and its windows with it; whoever still
@@ -54,13 +54,13 @@ void EndQueue(const std::shared_ptr<Queue>& q)
     ForgetThreadWindows(q->threadId);
     std::deque<std::shared_ptr<SentMessage>> unanswered;
     {
-        std::lock_guard<std::mutex> g(q->lock);
+        QueueLock g(*q);
         q->alive = false;
         unanswered.swap(q->sent);
         q->posted.clear();
         q->timers.clear();
         q->quit = false;
-        SyncReadiness(*q);
+        SyncReadiness(g);
     }
     for (auto& s : unanswered)
         Answer(*s, 0, false);
@@ -101,12 +101,12 @@ std::optional<ULONGLONG> ArmingTick(std::optional<ULONGLONG> due)
 
 // Waits for an arrival, or until a timer falls due at `due`; a test clock
 // wakes the wait when it moves.
-void WaitUntilTick(Queue& q, std::unique_lock<std::mutex>& l, std::optional<ULONGLONG> due)
+void WaitUntilTick(QueueLock& held, std::optional<ULONGLONG> due)
 {
     if (!due || TicksStandStill())
-        q.wake.wait(l);
+        WaitForChange(held, std::nullopt);
     else
-        q.wake.wait_until(l, Clock::time_point(std::chrono::milliseconds(*due)));
+        WaitForChange(held, Clock::time_point(std::chrono::milliseconds(*due)));
 }
 
 MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -116,7 +116,7 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool PostTo(Queue& q, const MSG& m)
 {
-    std::lock_guard<std::mutex> g(q.lock);
+    QueueLock g(q);
     if (!q.alive) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return false;
@@ -127,7 +127,7 @@ bool PostTo(Queue& q, const MSG& m)
     }
     q.posted.push_back(m);
     ++q.arrivals;
-    QueueChanged(q);
+    QueueChanged(g);
     return true;
 }
 
@@ -136,12 +136,12 @@ bool DeliverOneSent(Queue& q)
 {
     std::shared_ptr<SentMessage> s;
     {
-        std::lock_guard<std::mutex> g(q.lock);
+        QueueLock g(q);
         if (q.sent.empty())
             return false;
         s = std::move(q.sent.front());
         q.sent.pop_front();
-        SyncReadiness(q);
+        SyncReadiness(g);
     }
     WindowRef ref;
     if (!LookupWindow(s->hwnd, ref) || ref.thread != q.threadId) {
@@ -178,11 +178,11 @@ bool DeliverSent(Queue& q)
 // A message still waiting in the target's queue is taken back.
 void Withdraw(Queue& target, const std::shared_ptr<SentMessage>& s)
 {
-    std::lock_guard<std::mutex> g(target.lock);
+    QueueLock g(target);
     for (auto it = target.sent.begin(); it != target.sent.end(); ++it) {
         if (*it == s) {
             target.sent.erase(it);
-            SyncReadiness(target);
+            SyncReadiness(g);
             return;
         }
     }
@@ -208,34 +208,34 @@ bool SendCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
     std::shared_ptr<Queue> self = CurrentQueuePtr();
     auto s = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, self});
     {
-        std::lock_guard<std::mutex> g(target->lock);
+        QueueLock g(*target);
         if (!target->alive) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return false;
         }
         target->sent.push_back(s);
-        QueueChanged(*target);
+        QueueChanged(g);
     }
     const bool deliverMeanwhile = (flags & SMTO_BLOCK) == 0;
     for (;;) {
         if (deliverMeanwhile)
             DeliverSent(*self);
-        std::unique_lock<std::mutex> l(self->lock);
+        QueueLock l(*self);
         if (s->done)
             break;
         if (deliverMeanwhile && !self->sent.empty())
             continue;
         if (!deadline) {
-            self->wake.wait(l);
+            WaitForChange(l, std::nullopt);
             continue;
         }
         if (Clock::now() < *deadline) {
-            self->wake.wait_until(l, *deadline);
+            WaitForChange(l, *deadline);
             continue;
         }
-        l.unlock();
+        l.Release();
         Withdraw(*target, s);
-        l.lock();
+        QueueLock again(*self);
         if (s->done)
             break;
         SetLastError(ERROR_TIMEOUT);
@@ -259,14 +259,15 @@ bool FilterWindowValid(HWND hwnd)
 
 // Takes (or copies) the first message the filter lets through, with the
 // queue's lock held.
-bool TakeMessage(Queue& q, const Filter& f, bool remove, MSG* out)
+bool TakeMessage(QueueLock& held, const Filter& f, bool remove, MSG* out)
 {
+    Queue& q = held.Q();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (f.Window(it->hwnd) && f.Number(it->message)) {
             *out = *it;
             if (remove) {
                 q.posted.erase(it);
-                SyncReadiness(q);
+                SyncReadiness(held);
             }
             return true;
         }
@@ -275,7 +276,7 @@ bool TakeMessage(Queue& q, const Filter& f, bool remove, MSG* out)
         *out = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
         if (remove) {
             q.quit = false;
-            SyncReadiness(q);
+            SyncReadiness(held);
         }
         return true;
     }
@@ -284,7 +285,7 @@ bool TakeMessage(Queue& q, const Filter& f, bool remove, MSG* out)
         *out = MakeMsg(t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc));
         if (remove) {
             t->due = now + t->period;
-            SyncReadiness(q);
+            SyncReadiness(held);
         }
         return true;
     }
@@ -306,16 +307,16 @@ int GetCore(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool wait, bool
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
-        std::unique_lock<std::mutex> l(q.lock);
+        QueueLock l(q);
         if (!q.sent.empty())
             continue;
         q.seenArrivals = q.arrivals;
         q.lastLook = GetTickCount64();
-        if (TakeMessage(q, f, remove, out))
+        if (TakeMessage(l, f, remove, out))
             return 1;
         if (!wait)
             return 0;
-        WaitUntilTick(q, l, NextTimerDue(q, f));
+        WaitUntilTick(l, NextTimerDue(q, f));
     }
 }
 
@@ -378,22 +379,66 @@ std::shared_ptr<Queue> QueueOfThread(DWORD threadId)
     return it == r.queues.end() ? nullptr : it->second;
 }
 
-void QueueChanged(Queue& q)
+void QueueLock::Release()
 {
-    SyncReadiness(q);
-    q.wake.notify_all();
+    if (lock_.owns_lock())
+        lock_.unlock();
+    if (wake_) {
+        wake_ = false;
+        queue_.wake.notify_one();
+    }
+    if (event_) {
+        event_ = false;
+        std::lock_guard<std::mutex> g(queue_.eventLock);
+        const bool wanted = queue_.eventWanted.load();
+        if (wanted != queue_.eventRaised) {
+            uint64_t value = 1;
+            ssize_t done =
+                wanted ? write(queue_.eventFd, &value, sizeof value) : read(queue_.eventFd, &value, sizeof value);
+            if (done == sizeof value)
+                queue_.eventRaised = wanted;
+        }
+    }
 }
 
-void SyncReadiness(Queue& q)
+void WakeOwner(QueueLock& held)
 {
+    Queue& q = held.Q();
+    // A burst of changes wakes the owner once; it looks at everything that
+    // came when it runs.
+    if (q.ownerWaits && !q.wakeOwed) {
+        q.wakeOwed = true;
+        held.OweWake();
+    }
+}
+
+void QueueChanged(QueueLock& held)
+{
+    SyncReadiness(held);
+    WakeOwner(held);
+}
+
+void WaitForChange(QueueLock& held, std::optional<Clock::time_point> until)
+{
+    Queue& q = held.Q();
+    q.ownerWaits = true;
+    if (until)
+        q.wake.wait_until(held.Lock(), *until);
+    else
+        q.wake.wait(held.Lock());
+    q.ownerWaits = false;
+    q.wakeOwed = false;
+}
+
+void SyncReadiness(QueueLock& held)
+{
+    Queue& q = held.Q();
     if (q.readyFd < 0)
         return;
     const bool waiting = !q.posted.empty() || !q.sent.empty() || q.quit;
-    if (waiting != q.eventRaised) {
-        uint64_t value = 1;
-        ssize_t done = waiting ? write(q.eventFd, &value, sizeof value) : read(q.eventFd, &value, sizeof value);
-        if (done == sizeof value)
-            q.eventRaised = waiting;
+    if (waiting != q.eventWanted.load(std::memory_order_relaxed)) {
+        q.eventWanted.store(waiting);
+        held.OweEvent();
     }
     std::optional<ULONGLONG> due = ArmingTick(EarliestTimer(q));
     if (due != q.armedDue) {
@@ -415,11 +460,11 @@ void TicksMoved(LONGLONG shift)
             queues.push_back(q);
     }
     for (auto& q : queues) {
-        std::lock_guard<std::mutex> g(q->lock);
+        QueueLock g(*q);
         for (Timer& t : q->timers)
             t.due += static_cast<ULONGLONG>(shift);
         q->lastLook += static_cast<ULONGLONG>(shift);
-        QueueChanged(*q);
+        QueueChanged(g);
     }
 }
 
@@ -427,7 +472,7 @@ void ForgetWindowMessages(Queue& q, HWND hwnd)
 {
     std::deque<std::shared_ptr<SentMessage>> unanswered;
     {
-        std::lock_guard<std::mutex> g(q.lock);
+        QueueLock g(q);
         std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
         std::erase_if(q.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
         for (auto it = q.sent.begin(); it != q.sent.end();) {
@@ -438,7 +483,7 @@ void ForgetWindowMessages(Queue& q, HWND hwnd)
                 ++it;
             }
         }
-        SyncReadiness(q);
+        SyncReadiness(g);
     }
     for (auto& s : unanswered)
         Answer(*s, 0, false);
@@ -480,11 +525,11 @@ BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam)
 void PostQuitMessage(int exitCode)
 {
     Queue& q = CurrentQueue();
-    std::lock_guard<std::mutex> g(q.lock);
+    QueueLock g(q);
     q.quit = true;
     q.quitCode = exitCode;
     ++q.arrivals;
-    QueueChanged(q);
+    QueueChanged(g);
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -526,7 +571,7 @@ BOOL WaitMessage()
         // A sent message may have changed what the caller waits for.
         if (DeliverSent(q))
             return TRUE;
-        std::unique_lock<std::mutex> l(q.lock);
+        QueueLock l(q);
         if (!q.sent.empty())
             continue;
         const ULONGLONG now = GetTickCount64();
@@ -545,7 +590,7 @@ BOOL WaitMessage()
             q.lastLook = now;
             return TRUE;
         }
-        WaitUntilTick(q, l, next);
+        WaitUntilTick(l, next);
     }
 }
 
@@ -585,7 +630,7 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 int win32::MessageQueueReadyFd()
 {
     Queue& q = CurrentQueue();
-    std::lock_guard<std::mutex> g(q.lock);
+    QueueLock g(q);
     if (q.readyFd >= 0)
         return q.readyFd;
     int eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -610,8 +655,7 @@ int win32::MessageQueueReadyFd()
     q.eventFd = eventFd;
     q.timerFd = timerFd;
     q.readyFd = readyFd;
-    q.eventRaised = false;
     q.armedDue.reset();
-    SyncReadiness(q);
+    SyncReadiness(g);
     return q.readyFd;
 }

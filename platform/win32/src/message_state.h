@@ -8,6 +8,7 @@
 
 #include <win32/message.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -54,7 +55,11 @@ struct Queue {
 
     const DWORD threadId;
     std::mutex lock;
+    // Only the owner waits on it (for a message, or for the answer to one it
+    // sent). A change wakes it once, whatever else arrives before it runs.
     std::condition_variable wake;
+    bool ownerWaits = false;
+    bool wakeOwed = false;
     bool alive = true;
     std::deque<MSG> posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
@@ -72,8 +77,14 @@ struct Queue {
     int readyFd = -1;
     int eventFd = -1;
     int timerFd = -1;
-    bool eventRaised = false;
     std::optional<ULONGLONG> armedDue;
+    // The eventfd is written and read outside the queue's lock: whether it
+    // should be raised is decided under the queue's lock, and whoever
+    // changed that brings the eventfd up to date afterwards under its own
+    // lock, so that the last change always wins.
+    std::atomic<bool> eventWanted = false;
+    std::mutex eventLock;
+    bool eventRaised = false; // under eventLock
 };
 
 constexpr size_t postedQuota = 10000;
@@ -85,10 +96,38 @@ std::shared_ptr<Queue> CurrentQueuePtr();
 // The queue of a thread, null when it has none.
 std::shared_ptr<Queue> QueueOfThread(DWORD threadId);
 
-// Both need the queue's lock held: brings the readiness descriptor up to
-// date and wakes a waiting owner.
-void QueueChanged(Queue& q);
-void SyncReadiness(Queue& q);
+// A queue's lock, and what the changes made under it owe once it is let
+// go: a wake of the waiting owner and the readiness descriptor's eventfd
+// brought up to date. Neither is done with the lock held, so that the woken
+// owner does not at once block on the lock it needs.
+class QueueLock {
+public:
+    explicit QueueLock(Queue& q) : queue_(q), lock_(q.lock) {}
+    ~QueueLock() { Release(); }
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+
+    Queue& Q() { return queue_; }
+    std::unique_lock<std::mutex>& Lock() { return lock_; }
+    // Lets the lock go and does what the changes owe.
+    void Release();
+    void OweWake() { wake_ = true; }
+    void OweEvent() { event_ = true; }
+
+private:
+    Queue& queue_;
+    std::unique_lock<std::mutex> lock_;
+    bool wake_ = false;
+    bool event_ = false;
+};
+
+// With the queue's lock held, each once the lock is let go: wakes the owner
+// when it waits; brings the readiness descriptor up to date; both.
+void WakeOwner(QueueLock& held);
+void SyncReadiness(QueueLock& held);
+void QueueChanged(QueueLock& held);
+// The owner's wait for a change to its queue, until a time or without end.
+void WaitForChange(QueueLock& held, std::optional<Clock::time_point> until);
 
 // Which messages a GetMessage or PeekMessage call takes.
 struct Filter {

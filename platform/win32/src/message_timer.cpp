@@ -89,7 +89,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
         return 0;
     const UINT period = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     Queue& q = CurrentQueue();
-    std::lock_guard<std::mutex> g(q.lock);
+    QueueLock g(q);
     const ULONGLONG due = GetTickCount64() + period;
     Timer* t = (hwnd != nullptr || id != 0) ? FindTimer(q, hwnd, id) : nullptr;
     if (t != nullptr) {
@@ -101,7 +101,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
             id = FreeThreadTimerId(q);
         q.timers.push_back(Timer{hwnd, id, period, proc, due});
     }
-    QueueChanged(q);
+    QueueChanged(g);
     return (hwnd != nullptr && id == 0) ? 1 : id;
 }
 
@@ -110,7 +110,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     if (!CheckTimerWindow(hwnd))
         return FALSE;
     Queue& q = CurrentQueue();
-    std::lock_guard<std::mutex> g(q.lock);
+    QueueLock g(q);
     auto it =
         std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == q.timers.end()) {
@@ -118,6 +118,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
         return FALSE;
     }
     q.timers.erase(it);
-    QueueChanged(q);
+    QueueChanged(g);
     return TRUE;
 }

@@ -54,6 +54,33 @@ TEST_F(MessageTest, ReadyDescriptorWakesForAnotherThreadsPostAndSend)
     EXPECT_EQ(answer, 77u);
 }
 
+// Many threads post while the owner waits on the descriptor and empties its
+// queue: the descriptor announces every arrival within the bound, and once
+// all is taken it is left lowered, whichever thread changed it last.
+TEST_F(MessageTest, ReadyDescriptorFollowsManyPostersToTheEnd)
+{
+    constexpr int posters = 6;
+    constexpr int perPoster = 1000;
+    int fd = win32::MessageQueueReadyFd();
+    const DWORD self = ThisThread();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < posters; ++p)
+        threads.emplace_back([self] {
+            for (int i = 0; i < perPoster; ++i)
+                PostThreadMessageA(self, WM_APP, 0, 0);
+        });
+    int seen = 0;
+    MSG m;
+    while (seen < posters * perPoster && Readable(fd, bound))
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            ++seen;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(seen, posters * perPoster);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_FALSE(Readable(fd));
+}
+
 TEST_F(MessageTest, ReadyDescriptorFollowsDueTimers)
 {
     int fd = win32::MessageQueueReadyFd();

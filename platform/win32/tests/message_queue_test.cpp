@@ -1,5 +1,7 @@
 #include "message_support.h"
 
+#include <atomic>
+
 #include <win32/error.h>
 
 #include <string>
@@ -244,6 +246,69 @@ TEST_F(MessageTest, WaitMessageReturnsOnceItDeliveredASentMessage)
     finished.set_value();
     sender.join();
     EXPECT_FALSE(rescued);
+}
+
+// Posters and senders on many threads while the owner keeps emptying its
+// queue and going back to sleep: every message arrives, each poster's in
+// its order, and no wait outlives the bound (a late watchdog post would
+// end a wait that missed its wake).
+TEST_F(MessageTest, ManyThreadsPostingAndSendingWakeAWaitingOwnerEveryTime)
+{
+    constexpr int posters = 6;
+    constexpr int perPoster = 1000;
+    constexpr int senders = 2;
+    constexpr int perSender = 200;
+    std::atomic<int> answered = 0;
+    int delivered = 0; // on this thread, which runs the procedure
+    recorder.handler = [&delivered](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (msg != WM_APP + 1)
+            return std::nullopt;
+        ++delivered;
+        return static_cast<LRESULT>(wParam) + 1;
+    };
+    HWND w = Make();
+    const DWORD self = ThisThread();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < posters; ++p)
+        threads.emplace_back([self, p] {
+            for (int i = 0; i < perPoster; ++i)
+                PostThreadMessageA(self, WM_APP, static_cast<WPARAM>(p), i);
+        });
+    for (int s = 0; s < senders; ++s)
+        threads.emplace_back([w, self, &answered] {
+            for (int i = 0; i < perSender; ++i)
+                if (SendMessageA(w, WM_APP + 1, static_cast<WPARAM>(i), 0) == i + 1)
+                    ++answered;
+            // A sent message never ends GetMessage: this post does.
+            PostThreadMessageA(self, WM_APP + 3, 0, 0);
+        });
+    std::promise<void> finished;
+    std::atomic<bool> rescued = false;
+    std::thread watchdog([self, &rescued, done = finished.get_future()] {
+        if (done.wait_for(bound) == std::future_status::timeout) {
+            rescued = true;
+            PostThreadMessageA(self, WM_APP + 2, 0, 0);
+        }
+    });
+    std::vector<LPARAM> next(posters, 0);
+    int posted = 0;
+    MSG m;
+    int sendersDone = 0;
+    while ((posted < posters * perPoster || sendersDone < senders) && !rescued && GetMessageA(&m, nullptr, 0, 0) > 0) {
+        if (m.message == WM_APP && m.wParam < static_cast<WPARAM>(posters)) {
+            EXPECT_EQ(m.lParam, next[m.wParam]++);
+            ++posted;
+        }
+        sendersDone += m.message == WM_APP + 3;
+    }
+    finished.set_value();
+    watchdog.join();
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(posted, posters * perPoster);
+    EXPECT_EQ(answered, senders * perSender);
+    EXPECT_EQ(delivered, senders * perSender);
 }
 
 TEST(MessageRegistered, SameNameSameNumberWithoutRegardToCase)
