@@ -6,11 +6,14 @@
 #include <win32/error.h>
 #include <win32/time.h>
 
+#include <linux/futex.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
@@ -385,7 +388,7 @@ void QueueLock::Release()
         lock_.unlock();
     if (wake_) {
         wake_ = false;
-        queue_.wake.notify_one();
+        syscall(SYS_futex, &queue_.wakeWord, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
     if (event_) {
         event_ = false;
@@ -408,6 +411,7 @@ void WakeOwner(QueueLock& held)
     // came when it runs.
     if (q.ownerWaits && !q.wakeOwed) {
         q.wakeOwed = true;
+        q.wakeWord.fetch_add(1);
         held.OweWake();
     }
 }
@@ -421,11 +425,23 @@ void QueueChanged(QueueLock& held)
 void WaitForChange(QueueLock& held, std::optional<Clock::time_point> until)
 {
     Queue& q = held.Q();
+    // A change after this look moves the word on, so the wait below ends at
+    // once when it already came.
+    const uint32_t seen = q.wakeWord.load();
     q.ownerWaits = true;
-    if (until)
-        q.wake.wait_until(held.Lock(), *until);
-    else
-        q.wake.wait(held.Lock());
+    held.Release();
+    timespec at{};
+    if (until) {
+        const auto ns = std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::nanoseconds>(until->time_since_epoch()).count());
+        at.tv_sec = static_cast<time_t>(ns / 1000000000);
+        at.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    // The steady clock is the monotonic one, which an absolute futex wait
+    // reads.
+    syscall(SYS_futex, &q.wakeWord, FUTEX_WAIT_BITSET_PRIVATE, seen, until ? &at : nullptr, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+    held.Lock().lock();
     q.ownerWaits = false;
     q.wakeOwed = false;
 }

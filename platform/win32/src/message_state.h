@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -55,9 +55,12 @@ struct Queue {
 
     const DWORD threadId;
     std::mutex lock;
-    // Only the owner waits on it (for a message, or for the answer to one it
-    // sent). A change wakes it once, whatever else arrives before it runs.
-    std::condition_variable wake;
+    // Only the owner waits (for a message, or for the answer to one it
+    // sent), on this futex word, which a change that wakes it moves on. A
+    // change wakes it once, whatever else arrives before it runs. (A
+    // condition variable would hand the lock back to the woken owner marked
+    // as contended, and each of its unlocks would be a system call.)
+    std::atomic<uint32_t> wakeWord = 0;
     bool ownerWaits = false;
     bool wakeOwed = false;
     bool alive = true;
