@@ -169,7 +169,7 @@ void CFilterChapterBase::HoldKeys(const Sought& row)
     if (numbered_) {
         if (numbers_.size() < row.rowIndex)
             numbers_.resize(row.rowIndex);
-        numbers_[row.rowIndex - 1] = HeldNumber{row.number, row.keys[0] != nullptr};
+        numbers_[row.rowIndex - 1] = HeldNumber::Of(row.number, row.keys[0] != nullptr);
         return;
     }
     if (!heldKeys_)

@@ -9,6 +9,10 @@
 #include "keyorder.h"
 #include "tables.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -166,9 +170,20 @@ private:
     // itself, and whether the value is there, instead of the value: a search
     // reads it beside the others instead of in the row's record, wherever in
     // memory that is.
+    // A row without a value holds a NaN no number is held as: a number that
+    // is NaN is held as the ordinary one, which it orders as (a NaN orders
+    // equal to everything). Eight bytes a row, twice as many in a cache line
+    // as a number and a flag.
     struct HeldNumber {
         double number = 0;
-        bool present = false;
+        static constexpr uint64_t kMissing = 0x7ff4'0000'0000'0001; // a signalling NaN
+        static HeldNumber Of(double number, bool present)
+        {
+            if (!present)
+                return HeldNumber{std::bit_cast<double>(kMissing)};
+            return HeldNumber{std::isnan(number) ? std::numeric_limits<double>::quiet_NaN() : number};
+        }
+        bool Present() const { return std::bit_cast<uint64_t>(number) != kMissing; }
     };
     bool numbered_ = false;
     std::vector<HeldNumber> numbers_;
@@ -192,11 +207,13 @@ inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
     int r = 0;
     if (numbered_) {
-        const HeldNumber& held = numbers_[b - 1];
+        const HeldNumber held = numbers_[b - 1];
         const bool present = a.keys[0] != nullptr;
+        // Only a NaN can be the missing number: a number is there as a rule.
+        const bool heldPresent = held.number == held.number || held.Present();
         // The order of CompareHeldKeys.
-        r = present && held.present ? CompareSortNumbers(a.number, held.number)
-                                    : (present == held.present ? 0 : (present ? 1 : -1));
+        r = present && heldPresent ? CompareSortNumbers(a.number, held.number)
+                                   : (present == heldPresent ? 0 : (present ? 1 : -1));
         if (filter_.sort[0].descending)
             r = -r;
     } else if (heldKeys_) {

@@ -53,10 +53,11 @@ public:
     template <class Pred> size_t PartitionPoint(Pred pred) const;
     // The same point as PartitionPoint, as a spot.
     template <class Pred> Spot PartitionSpot(Pred pred) const;
-    // The same for a pred that holds for the slots before a placed slot (at
-    // from) and fails for those after it but for some next to it: those
-    // after it (forward) or those before it. Searched outward from the slot,
-    // a few comparisons find a place near it, and never with the slot itself.
+    // The same for a pred that holds for the slots before some point and
+    // fails for those after it, the slot at from left out, where the point
+    // lies after that slot (forward) or before it. Searched outward from
+    // the slot, a few comparisons find a point near it; pred is never asked
+    // of the slot itself.
     template <class Pred> Spot PartitionSpotFrom(Spot from, bool forward, Pred pred) const;
     // Moves the slot at from to a spot found in the order as it is, the slot
     // still in it: only the blocks of the two places and the starts of the

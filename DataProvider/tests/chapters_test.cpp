@@ -326,6 +326,19 @@ TEST_F(ChapterTest, ASortByANumberColumnAgreesWithAModel)
     }
 }
 
+// The names of a model in the order a sort by their values gives them:
+// ties in the order of the names, as the table's key order has them.
+Ids SortedByValue(const std::map<std::string, int>& model, bool descending)
+{
+    Ids sorted;
+    for (const auto& [name, value] : model)
+        sorted.push_back(name);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const std::string& a, const std::string& b) {
+        return descending ? model.at(a) > model.at(b) : model.at(a) < model.at(b);
+    });
+    return sorted;
+}
+
 // Thousands of rows in many blocks, their sort keys changed by a little and
 // by a lot, rows coming and going: a changed row's new place is searched
 // from its old one, over ties and across blocks, and found where a sort of
@@ -390,16 +403,58 @@ TEST_F(ChapterTest, SortsOfManyRowsAgreeWithAModel)
             }
             if (step % 50 != 0)
                 continue;
-            Ids want;
-            for (const auto& [name, value] : model)
-                want.push_back(name);
-            std::stable_sort(want.begin(), want.end(), [&](const std::string& a, const std::string& b) {
-                return c.descending ? model[a] > model[b] : model[a] < model[b];
-            });
-            ASSERT_EQ(IdsOf(chapter), want);
+            ASSERT_EQ(IdsOf(chapter), SortedByValue(model, c.descending));
             for (size_t p = 0; p < chapter.GetRowCount(); ++p)
                 ASSERT_EQ(chapter.GetPosition(chapter.GetRowIndex(p)), static_cast<long>(p));
         }
+    }
+}
+
+// A sort by a number that some rows do not carry: those rows sort below
+// every number, first in an ascending sort and last in a descending one, as
+// rows come and change.
+TEST_F(ChapterTest, ASortByANumberSomeRowsLackAgreesWithAModel)
+{
+    auto* firms = static_cast<CDataTableMeta*>(mgr.FindTable("VogFirmRep"));
+    ASSERT_NE(firms, nullptr);
+    const auto column = static_cast<size_t>(test::ColumnIndex(*firms, "dynamics.usersLoggedIn"));
+    const CDataType* type = firms->GetColumn(column).type;
+    ASSERT_TRUE(type->OrdersByNumber());
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        auto* t = new CDataTable(*firms, false, nullptr);
+        std::mt19937 random(23);
+        std::map<std::string, int> model; // firm to its number, -1 for none
+        const auto put = [&](const std::string& firm) {
+            std::vector<std::pair<std::string, test::Value>> members = {{"seqContext.seqNum", ++sequence},
+                                                                        {"firmId", firm}};
+            // A change that does not carry the number leaves the row's own.
+            const int value = static_cast<int>(random() % 8) - 1;
+            if (value >= 0)
+                members.push_back({"dynamics.usersLoggedIn", value});
+            ASSERT_EQ(t->Apply(Row(firms->ChoiceId(), members)), S_OK);
+            if (value >= 0 || !model.count(firm))
+                model[firm] = value;
+        };
+        const auto firm = [&] { return "F" + std::to_string(random() % 400); };
+        for (int i = 0; i < 300; ++i)
+            put(firm());
+        CFilter sort;
+        sort.sort.push_back({column, type, descending});
+        // The chapter lets go of the table before the table goes.
+        auto chapter = std::make_unique<CNullFilterChapter>(owner, *t, *t, std::move(sort));
+        for (int step = 0; step < 600; ++step) {
+            SCOPED_TRACE(step);
+            put(firm());
+            if (step % 10 != 0)
+                continue;
+            Ids have;
+            for (size_t p = 0; p < chapter->GetRowCount(); ++p)
+                have.push_back(test::Text(*firms, *t->GetRowValues(chapter->GetRowIndex(p)), "firmId"));
+            ASSERT_EQ(have, SortedByValue(model, descending));
+        }
+        chapter.reset();
+        t->Release();
     }
 }
 
