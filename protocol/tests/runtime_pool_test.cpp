@@ -94,7 +94,7 @@ TEST(RuntimePool, EverySizeKeepsItsContentAndItsAlignment)
 
 TEST(RuntimePool, BlocksComeBackWhateverThreadGivesThemBack)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if !VOGMSG_ASN_POOL
     GTEST_SKIP() << "the sanitizers' build gives every value its own allocation";
 #else
     // Taken on threads that end, given back here.
@@ -144,7 +144,7 @@ TEST(RuntimePool, BlocksAskedForBySizeGoBackWhereTheyCameFrom)
         AsnType::operator delete(block, size);
         EXPECT_EQ(AsnType::PooledFreeBytes(), freeBefore) << size;
     }
-#if !defined(__SANITIZE_ADDRESS__)
+#if VOGMSG_ASN_POOL
     // A block of no size is one of the smallest class: the next block of
     // that class taken is the one given back.
     void* none = AsnType::operator new(0);
@@ -157,7 +157,7 @@ TEST(RuntimePool, BlocksAskedForBySizeGoBackWhereTheyCameFrom)
 
 TEST(RuntimePool, AThreadThatOnlyGivesBlocksBackHandsThemOver)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if !VOGMSG_ASN_POOL
     GTEST_SKIP() << "the sanitizers' build gives every value its own allocation";
 #else
     std::vector<Made> made;

@@ -316,7 +316,9 @@ size_t AsnType::PooledFreeBytes()
 
 #else
 
-// The sanitizers watch every value's own allocation.
+// The sanitizers watch every value's own allocation, and the size each is
+// given back with: the pools take that size to name the block's list, so a
+// wrong one would put a block on another list's.
 void* AsnType::operator new(std::size_t size) { return ::operator new(size); }
 
 void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -324,14 +326,28 @@ void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept
     return ::operator new(size, std::nothrow);
 }
 
-void AsnType::operator delete(void* value, std::size_t) noexcept { ::operator delete(value); }
+namespace {
+
+void DeleteSized(void* block, std::size_t size) noexcept
+{
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(block, size);
+#else
+    (void)size;
+    ::operator delete(block);
+#endif
+}
+
+} // namespace
+
+void AsnType::operator delete(void* value, std::size_t size) noexcept { DeleteSized(value, size); }
 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { ::operator delete(value); }
 
 size_t AsnType::PooledFreeBytes() { return 0; }
 
-char* AllocateOctets(std::size_t size) { return new char[size]; }
+char* AllocateOctets(std::size_t size) { return static_cast<char*>(::operator new(size)); }
 
-void FreeOctets(char* block, std::size_t) noexcept { delete[] block; }
+void FreeOctets(char* block, std::size_t size) noexcept { DeleteSized(block, size); }
 
 #endif

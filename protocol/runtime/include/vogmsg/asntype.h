@@ -17,9 +17,15 @@
 #include <ostream>
 #include <utility>
 
-// The sanitizer build gives every value an allocation of its own, which the
-// sanitizers watch; other builds take values from the runtime's pools.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer and fuzz builds give every value an allocation of its own,
+// which the sanitizers watch; other builds take values from the runtime's
+// pools. Clang tells the address sanitizer by a feature, not by the macro.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOGMSG_ASN_UNPOOLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VOGMSG_ASN_UNPOOLED)
 #define VOGMSG_ASN_POOL 0
 #else
 #define VOGMSG_ASN_POOL 1
