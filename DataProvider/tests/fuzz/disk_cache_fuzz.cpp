@@ -1,7 +1,8 @@
 // A disk cache file as the user's tree may hold it, damaged or planted: read
 // into a permanent trading accounts table. A file that is not taken leaves
 // the table empty; one that is taken leaves its rows in strict key order,
-// the order later host rows are placed by.
+// the order later host rows are placed by, and the rows written back from
+// it read again as they were.
 #include "datatable.h"
 #include "key_order.h"
 #include "tablemeta.h"
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -35,6 +38,12 @@ struct Fixture {
         file = mgr.CacheDirectory() + "VogTrdAccRep";
     }
 };
+
+std::string Contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 Fixture& Shared()
 {
@@ -62,6 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool taken = table->ReadCache();
     if ((!taken && table->GetRowCount() != 0) || !InKeyOrder(*table, *f.meta))
         std::abort();
+    if (taken) {
+        // The rows taken are written back as they read: the file written
+        // is taken again whole and written again to the same octets.
+        if (!table->WriteCache())
+            std::abort();
+        const std::string written = Contents(f.file);
+        auto* again = new CDataTable(*f.meta, true, nullptr);
+        if (!again->ReadCache() || again->GetRowCount() != table->GetRowCount() || !again->WriteCache() ||
+            Contents(f.file) != written)
+            std::abort();
+        again->Release();
+    }
     table->Release();
     return 0;
 }
