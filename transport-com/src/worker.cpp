@@ -36,8 +36,12 @@ HINSTANCE ModuleInstance()
 
 void CopyText(char (&to)[256], const char* from)
 {
-    std::strncpy(to, from ? from : "", sizeof to - 1);
-    to[sizeof to - 1] = '\0';
+    // Copied by length: the optimiser takes a bounded strncpy for a cut it
+    // warns about, though a long text is meant to be cut here.
+    const char* text = from ? from : "";
+    const size_t length = strnlen(text, sizeof to - 1);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
 }
 
 } // namespace
