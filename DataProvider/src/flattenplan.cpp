@@ -4,9 +4,14 @@
 #include <cstring>
 #include <new>
 
+// Where the processor has a counting instruction (the choice is made once,
+// as the program loads) the counts of a row's bits are that instruction.
+#define VOG_COUNTING [[gnu::target_clones("popcnt", "default")]]
+
 namespace vogprovider {
 
-const AsnType* RowValues::operator[](size_t column) const
+// Every read of a column counts a word or two of the row's bits.
+VOG_COUNTING const AsnType* RowValues::operator[](size_t column) const
 {
     if (plan_)
         return row_ ? plan_->Value(*row_, column) : nullptr;
@@ -249,7 +254,7 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
     return row;
 }
 
-void CFlattenPlan::Free(CRowLeaves* row) const
+VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
 {
     if (!row)
         return;
@@ -260,21 +265,25 @@ void CFlattenPlan::Free(CRowLeaves* row) const
     Deallocate(row, count);
 }
 
-// Calls f(inStored, inReply) for every leaf either row carries, in
-// order.
+// Calls f(inStored, inReply) with the places among the two rows' values of
+// every leaf both carry, in order.
 template <class F> void CFlattenPlan::ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const
 {
     const uint64_t* s = Bits(stored);
     const uint64_t* r = Bits(reply);
+    size_t inStored = 0;
+    size_t inReply = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
-        for (uint64_t any = s[w] | r[w]; any; any &= any - 1) {
-            const uint64_t bit = any & (~any + 1);
-            f((s[w] & bit) != 0, (r[w] & bit) != 0);
+        for (uint64_t both = s[w] & r[w]; both; both &= both - 1) {
+            const uint64_t below = (both & (~both + 1)) - 1;
+            f(inStored + CountBits(s[w] & below), inReply + CountBits(r[w] & below));
         }
+        inStored += CountBits(s[w]);
+        inReply += CountBits(r[w]);
     }
 }
 
-CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) const
+VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) const
 {
     const uint64_t* s = Bits(stored);
     const uint64_t* r = Bits(reply);
@@ -288,43 +297,44 @@ CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) con
     AsnType* const* from = Values(stored);
     AsnType** mine = Values(reply);
     AsnType** into = Values(*merged);
-    ForBoth(stored, reply, [&](bool inStored, bool inReply) {
-        // Inside a mapped value both carry, as the records' Underlay does.
-        if (inReply && inStored)
-            (*mine)->_underlay(**from);
-        *into++ = inReply ? *mine : *from;
-        mine += inReply;
-        from += inStored;
-    });
+    // A reply carries few of a row's leaves: the stored values between two
+    // of its leaves go over as one run.
+    size_t before = 0;
+    size_t taken = 0;
+    for (size_t w = 0; w < leafWords_; ++w) {
+        for (uint64_t left = r[w]; left; left &= left - 1) {
+            const uint64_t bit = left & (~left + 1);
+            const size_t at = before + CountBits(s[w] & (bit - 1));
+            into = std::copy(from + taken, from + at, into);
+            taken = at;
+            // Inside a mapped value both carry, as the records' Underlay does.
+            if (s[w] & bit)
+                (*mine)->_underlay(*from[taken++]);
+            *into++ = *mine++;
+        }
+        before += CountBits(s[w]);
+    }
+    std::copy(from + taken, from + before, into);
     return merged;
 }
 
-void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
+VOG_COUNTING void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
 {
     AsnType** from = Values(*stored);
-    AsnType** mine = Values(*reply);
-    ForBoth(*stored, *reply, [&](bool inStored, bool inReply) {
-        if (inReply && inStored) {
-            (*from)->_unshare(**mine);
-            delete *from;
-        }
-        mine += inReply;
-        from += inStored;
+    AsnType* const* mine = Values(*reply);
+    ForBoth(*stored, *reply, [&](size_t inStored, size_t inReply) {
+        from[inStored]->_unshare(*mine[inReply]);
+        delete from[inStored];
     });
     Deallocate(stored);
     Deallocate(reply);
 }
 
-void CFlattenPlan::Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const
+VOG_COUNTING void CFlattenPlan::Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const
 {
     AsnType* const* from = Values(stored);
     AsnType** mine = Values(reply);
-    ForBoth(stored, reply, [&](bool inStored, bool inReply) {
-        if (inReply && inStored)
-            (*mine)->_unshare(**from);
-        mine += inReply;
-        from += inStored;
-    });
+    ForBoth(stored, reply, [&](size_t inStored, size_t inReply) { mine[inReply]->_unshare(*from[inStored]); });
     Deallocate(merged);
 }
 

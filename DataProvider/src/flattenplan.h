@@ -20,7 +20,10 @@
 namespace vogprovider {
 
 // The bits set in a word. The build assumes no counting instruction, and
-// the library's count is a call: a column's read counts a word or two.
+// the library's count is a call: a column's read counts a word or two. The
+// compiler knows this count for what it is, and the functions that count
+// the most are built a second time for a processor that has the
+// instruction.
 inline size_t CountBits(uint64_t w)
 {
     w -= (w >> 1) & 0x5555555555555555u;
