@@ -4,6 +4,13 @@ include(GNUInstallDirs)
 # Warnings for our own code; generated code may relax them per target.
 function(vog_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # GCC 12's optimiser reports overlapping copies inside its own
+  # std::string concatenation (a fault of that release, mended in 13), so an
+  # optimised build would warn on code that is sound.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-restrict>)
+  endif()
 endfunction()
 
 # vog_shared_library(<name> [MODULE] [TEST_ONLY] SOURCES ... [PUBLIC_LIBS ...]
