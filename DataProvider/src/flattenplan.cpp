@@ -1,6 +1,7 @@
 #include "flattenplan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -80,15 +81,24 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
     for (const Node& n : nodes_)
         if (!n.leaf)
             groupNodes_.push_back(n);
-    const auto markLeaves = [&](GroupRefs& g) {
-        g.firstLeaf = g.count && refLeaves_[g.first] >= 0 ? static_cast<uint32_t>(refLeaves_[g.first]) : kMixed;
-        for (uint32_t r = g.first; r < g.first + g.count; ++r)
-            if (refLeaves_[r] < 0)
-                g.firstLeaf = kMixed;
+    // Leaves of members next to each other are numbered one after the
+    // other, as their references are.
+    const auto markRuns = [&](GroupRefs& g) {
+        g.firstRun = static_cast<uint32_t>(runs_.size());
+        for (uint32_t m = 0; m < g.count; ++m) {
+            const int32_t leaf = refLeaves_[g.first + m];
+            if (leaf < 0)
+                continue;
+            if (runs_.size() > g.firstRun && runs_.back().member + runs_.back().count == m)
+                ++runs_.back().count;
+            else
+                runs_.push_back({m, 1, static_cast<uint32_t>(leaf)});
+        }
+        g.runCount = static_cast<uint32_t>(runs_.size()) - g.firstRun;
     };
-    markLeaves(root_);
+    markRuns(root_);
     for (GroupRefs& g : groupRefs_)
-        markLeaves(g);
+        markRuns(g);
     leafWords_ = (leaves_ + 63) / 64;
     groupWords_ = (groups_ + 63) / 64;
 }
@@ -169,38 +179,34 @@ size_t CFlattenPlan::Gather(AsnType* const* refs, const GroupRefs& block, TakeSc
     uint32_t* members = scratch.members.data();
     // Read once: what is written here could be them, for all the compiler
     // knows.
-    const uint32_t first = block.first;
-    const uint32_t size = block.count;
-    const uint32_t firstLeaf = block.firstLeaf;
+    const LeafRun* run = runs_.data() + block.firstRun;
+    const LeafRun* const end = run + block.runCount;
+    AsnType* const* const group = refs + block.first;
     size_t n = count;
-    if (firstLeaf != kMixed) {
+    for (; run != end; ++run) {
         // A row carries few of the leaves its groups name: a run of absent
-        // ones is passed four at a time, and no leaf takes a branch.
-        AsnType* const* at = refs + first;
-        uint32_t m = 0;
-        const auto one = [&](uint32_t k) {
-            present[n] = firstLeaf + k;
-            members[n] = k;
-            n += at[k] != nullptr;
+        // ones is passed eight at a time, and no leaf takes a branch.
+        uint32_t member = run->member;
+        uint32_t leaf = run->leaf;
+        AsnType* const* at = group + member;
+        AsnType* const* const last = at + run->count;
+        const auto one = [&](AsnType* const* ref) {
+            const auto k = static_cast<uint32_t>(ref - at);
+            present[n] = leaf + k;
+            members[n] = member + k;
+            n += *ref != nullptr;
         };
-        for (; m + 4 <= size; m += 4) {
-            if (!at[m] && !at[m + 1] && !at[m + 2] && !at[m + 3])
+        for (; last - at >= 8; at += 8, member += 8, leaf += 8) {
+            if (!(reinterpret_cast<std::uintptr_t>(at[0]) | reinterpret_cast<std::uintptr_t>(at[1]) |
+                  reinterpret_cast<std::uintptr_t>(at[2]) | reinterpret_cast<std::uintptr_t>(at[3]) |
+                  reinterpret_cast<std::uintptr_t>(at[4]) | reinterpret_cast<std::uintptr_t>(at[5]) |
+                  reinterpret_cast<std::uintptr_t>(at[6]) | reinterpret_cast<std::uintptr_t>(at[7])))
                 continue;
-            one(m);
-            one(m + 1);
-            one(m + 2);
-            one(m + 3);
+            for (AsnType* const* ref = at; ref != at + 8; ++ref)
+                one(ref);
         }
-        for (; m < size; ++m)
-            one(m);
-        return n;
-    }
-    for (uint32_t m = 0; m < size; ++m) {
-        const uint32_t r = first + m;
-        if (refs[r] && refLeaves_[r] >= 0) {
-            present[n] = static_cast<uint32_t>(refLeaves_[r]);
-            members[n++] = m;
-        }
+        for (AsnType* const* ref = at; ref != last; ++ref)
+            one(ref);
     }
     return n;
 }

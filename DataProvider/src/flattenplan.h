@@ -109,17 +109,23 @@ private:
         uint32_t ref = 0;
         bool leaf = false;
     };
+    // Members of a group next to each other that are all leaves, whose
+    // leaves then follow in order: from the member member on, count of them,
+    // the first of them the leaf leaf.
+    struct LeafRun {
+        uint32_t member = 0;
+        uint32_t count = 0;
+        uint32_t leaf = 0;
+    };
     // Where a walk gathers a group's members: the group's own place, then
-    // its members' from first on.
+    // its members' from first on; its leaves' runs from runs_[firstRun] on.
     struct GroupRefs {
         uint32_t self = 0;
         uint32_t first = 0;
         uint32_t count = 0;
-        // The leaf of its first member when all its members are leaves,
-        // which then follow in order; kMixed when it holds groups too.
-        uint32_t firstLeaf = 0;
+        uint32_t firstRun = 0;
+        uint32_t runCount = 0;
     };
-    static constexpr uint32_t kMixed = ~uint32_t{0};
     struct TakeScratch;
     static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
     size_t Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const;
@@ -155,6 +161,8 @@ private:
     std::vector<Node> groupNodes_;
     // By reference: the leaf it is, -1 for a group.
     std::vector<int32_t> refLeaves_;
+    // Every group's runs of leaves, the record's own first.
+    std::vector<LeafRun> runs_;
     uint32_t leaves_ = 0;
     uint32_t groups_ = 0;
     size_t leafWords_ = 0;
