@@ -180,6 +180,7 @@ bool CDataTable::ReadCache()
     }
     request_ = request;
     requestBody_ = request_.upQueryMsg->value;
+    requestContext_ = nullptr;
     return true;
 }
 

@@ -61,6 +61,7 @@ CDataTable::~CDataTable()
 bool CDataTable::BuildRequest()
 {
     requestBody_ = nullptr;
+    requestContext_ = nullptr;
     request_ = Vog::VogQueryReq();
     request_.userId = dataMeta_.GetTableMgr().UserId().c_str();
     const char* name = Vog::VogQueryReqChoice::_desc.choicebyvalue(dataMeta_.ChoiceId());
@@ -133,9 +134,11 @@ void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
         }
         const char* first = FirstMemberName(*row->value);
         AsnType* from = first ? row->value->_getref(first, false) : nullptr;
-        AsnType* to = requestBody_ ? requestBody_->_getref("seqContext", true) : nullptr;
-        if (from && to)
-            static_cast<Vog::AsnSequenceContext&>(*to) = static_cast<const Vog::AsnSequenceContext&>(*from);
+        if (!requestContext_ && requestBody_)
+            requestContext_ = requestBody_->_getref("seqContext", true);
+        if (from && requestContext_)
+            static_cast<Vog::AsnSequenceContext&>(*requestContext_) =
+                static_cast<const Vog::AsnSequenceContext&>(*from);
         hr = Apply(std::move(row));
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;

@@ -88,6 +88,9 @@ private:
     size_t growth_ = 1;
     Vog::VogQueryReq request_;
     AsnType* requestBody_ = nullptr;
+    // The body's sequence context, which every reply row moves on: looked
+    // up by name once, not per row; null until then.
+    AsnType* requestContext_ = nullptr;
     bool permanent_;
     bool static_;
     bool complete_ = false;
