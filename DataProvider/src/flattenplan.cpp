@@ -6,8 +6,22 @@
 #include <new>
 
 // Where the processor has a counting instruction (the choice is made once,
-// as the program loads) the counts of a row's bits are that instruction.
+// as the program loads) the counts of a row's bits are that instruction. A
+// sanitizer's code cannot run in the resolver that makes the choice (it runs
+// while the program is relocated, before the sanitizer has started), so a
+// sanitized build keeps the plain count.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VOG_PLAIN_COUNT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VOG_PLAIN_COUNT 1
+#endif
+#endif
+#ifdef VOG_PLAIN_COUNT
+#define VOG_COUNTING
+#else
 #define VOG_COUNTING [[gnu::target_clones("popcnt", "default")]]
+#endif
 
 namespace vogprovider {
 
