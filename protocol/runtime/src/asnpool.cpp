@@ -271,7 +271,7 @@ void* AsnType::NewBlock(std::size_t size)
 // hand-over and a retired one gives the block to the shared lists.
 void AsnType::DeleteBlock(void* value, std::size_t) noexcept { Free(value); }
 
-void* AsnType::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* AsnType::NewBlock(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 
 void AsnType::operator delete(void* value, const std::nothrow_t&) noexcept { Free(value); }
 

@@ -149,11 +149,18 @@ public:
         if (!value || size - 1 >= AsnPoolLists::largest || !AsnPoolLists::Give(value, size))
             DeleteBlock(value, size);
     }
+    static void* operator new(std::size_t size, const std::nothrow_t& nothrow) noexcept
+    {
+        if (size - 1 < AsnPoolLists::largest)
+            if (void* block = AsnPoolLists::Take(size))
+                return block;
+        return NewBlock(size, nothrow);
+    }
 #else
     static void* operator new(std::size_t size);
     static void operator delete(void* value, std::size_t size) noexcept;
-#endif
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+#endif
     static void* operator new(std::size_t, void* place) noexcept { return place; }
     static void operator delete(void* value, const std::nothrow_t&) noexcept;
     static void operator delete(void*, void*) noexcept {}
@@ -166,6 +173,7 @@ private:
     // What the inline operator new and delete leave to the pools: an empty
     // list, a larger value, a thread that is fresh or retired.
     static void* NewBlock(std::size_t size);
+    static void* NewBlock(std::size_t size, const std::nothrow_t&) noexcept;
     static void DeleteBlock(void* value, std::size_t size) noexcept;
 #endif
 };
