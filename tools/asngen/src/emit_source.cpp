@@ -225,6 +225,17 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     o << n << "::" << n << "()\n{\n    ConstructHelper();\n}\n\n";
     o << n << "::" << n << "(const " << n << "& o) : AsnType()\n{\n    ConstructHelper();\n    *this = o;\n}\n\n";
     o << n << "::~" << n << "()\n{\n";
+    std::string pointers;
+    size_t pointerCount = 0;
+    for (const auto& m : ms)
+        if (m.byPointer) {
+            pointers += (pointers.empty() ? "" : ", ") + m.cppName;
+            ++pointerCount;
+        }
+    // A group whose members were taken from it (as a stored row takes its
+    // leaves) is freed empty: one test over all its pointers says so.
+    if (pointerCount > 1)
+        o << "    if (!AnyHeld(" << pointers << "))\n        return;\n";
     for (const auto& m : ms)
         if (m.byPointer)
             o << "    delete " << m.cppName << ";\n";
