@@ -56,8 +56,8 @@ struct AsnPoolLists {
     char* carveEnd[classes];
     unsigned char state;
 
-    // A block of the size (1 to largest) off the calling thread's list;
-    // null when the list is empty.
+    // A block of the size (1 to largest) off the calling thread's list, or
+    // carved from its newest chunk; null when neither has one.
     static void* Take(std::size_t size) noexcept;
     // Puts a block of the size (1 to largest) on the calling thread's list;
     // false, the block left as it is, when the thread's lists take none.
@@ -70,10 +70,19 @@ inline void* AsnPoolLists::Take(std::size_t size) noexcept
 {
     AsnPoolLists& lists = asnPoolLists;
     const std::size_t c = ClassOf(size);
-    Block* block = lists.free[c];
-    if (block)
+    if (Block* block = lists.free[c]) {
         lists.free[c] = block->next;
-    return block;
+        return block;
+    }
+    // A table's load keeps what it decodes, so its blocks come from fresh
+    // chunks: carved here too. Only a hooked thread has a chunk to carve.
+    const std::size_t bytes = (c + 1) * grain;
+    char* next = lists.carve[c];
+    if (next && static_cast<std::size_t>(lists.carveEnd[c] - next) >= bytes) {
+        lists.carve[c] = next + bytes;
+        return next;
+    }
+    return nullptr;
 }
 
 inline bool AsnPoolLists::Give(void* block, std::size_t size) noexcept
