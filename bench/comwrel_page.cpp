@@ -5,6 +5,7 @@
 // busy: the rest is what a page waits on in the transport's threads, their
 // hand-offs and wake-ups, and in the host. A page of 100 messages of 200
 // bytes is a page of a table's load; a page of one message a bare round trip.
+#include "support/private_desk.h"
 #include "support/quiet_host.h"
 
 #include <benchmark/benchmark.h>
@@ -13,12 +14,7 @@
 #include <com/classes.h>
 #include <comwrel/comwrel.h>
 #include <testhost/host.h>
-#include <win32/registry.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +23,6 @@ namespace {
 constexpr LONG kRequestType = 301;
 constexpr std::uint16_t kRowType = 301;
 constexpr std::size_t kRowBytes = 200;
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Counts the messages of the pages and reads their bytes, as a table reads
 // its rows; the end of reply (type 0) ends a page.
@@ -67,12 +56,8 @@ public:
 // logged on to it with one target whose sink reads the pages.
 class Desk {
 public:
-    explicit Desk(int rowsPerPage) : root_(MakeRoot())
+    explicit Desk(int rowsPerPage)
     {
-        setenv("VOG_MACHINE_ROOT", (root_ + "/machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ + "/user").c_str(), 1);
-        setenv("WRELEVENTLOG", (root_ + "/wrel.eventlog").c_str(), 1);
-        CoInitialize(nullptr);
         if (com::RegisterServerModule(COMWREL_MODULE) != S_OK)
             return;
         testhost::Replies page(static_cast<std::size_t>(rowsPerPage),
@@ -81,10 +66,7 @@ public:
         host_ = benchdesk::StartQuietHost(protocol_);
         host_->SetMessageHandler(
             [page](const testhost::SessionInfo&, const testhost::IncomingMessage&) { return page; });
-        const std::string ini = root_ + "/client.ini";
-        std::ofstream(ini) << "[WRELClient]\nService=" << host_->TcpPort()
-                           << "\nPossibleHosts=127.0.0.1\nConnectTime=1\nReceiveTimeout=10\n";
-        CComBSTR config(ini.c_str());
+        CComBSTR config(root_.WriteClientConfig(host_->TcpPort()).c_str());
         CComBSTR user("bench");
         CComBSTR password("");
         CComObject<PageSink>* sink = nullptr;
@@ -105,9 +87,6 @@ public:
         wrel_.Release();
         if (host_)
             host_->Stop();
-        win32::RegistryFlushAll();
-        CoUninitialize();
-        std::filesystem::remove_all(root_);
     }
     Desk(const Desk&) = delete;
     Desk& operator=(const Desk&) = delete;
@@ -122,13 +101,7 @@ public:
     const PageSink& Sink() const { return *sink_; }
 
 private:
-    static std::string MakeRoot()
-    {
-        char pattern[] = "/tmp/comwrel-page-bench-XXXXXX";
-        return mkdtemp(pattern);
-    }
-
-    std::string root_;
+    benchdesk::PrivateRoot root_{"comwrel-page-bench"};
     testhost::HostProtocol protocol_;
     std::unique_ptr<testhost::Host> host_;
     CComPtr<IWrel> wrel_;
@@ -148,7 +121,7 @@ void ComWrelPage(benchmark::State& state)
     }
     // A table's request: a user id and a sequence context, some 60 bytes.
     SAFEARRAY* request = SafeArrayCreateVector(VT_UI1, 0, 60);
-    const double cpuBegin = ThreadSeconds();
+    const double cpuBegin = benchdesk::ThreadSeconds();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!desk.AskPage(request)) {
@@ -157,7 +130,7 @@ void ComWrelPage(benchmark::State& state)
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const double busy = ThreadSeconds() - cpuBegin;
+    const double busy = benchdesk::ThreadSeconds() - cpuBegin;
     SafeArrayDestroy(request);
     if (desk.Sink().rows != static_cast<int64_t>(state.iterations()) * rowsPerPage) {
         state.SkipWithError("rows were lost");

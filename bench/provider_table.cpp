@@ -17,6 +17,7 @@
 #include "datatable.h"
 #include "rowset.h"
 #include "tablemgr.h"
+#include "support/private_desk.h"
 #include "support/provider_bench.h"
 #include "support/quiet_host.h"
 #include "support/secboard_rows.h"
@@ -27,16 +28,11 @@
 #include <oledb/helpers.h>
 #include <testhost/host.h>
 #include <testhost/protocol_host.h>
-#include <win32/registry.h>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <numeric>
 #include <random>
@@ -64,16 +60,6 @@ void ReleaseFreePages() { malloc_trim(0); }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// The calling thread's processor time: on a machine shared with other work
-// the live changes' rate per processor second stays comparable from run to
-// run where their rate per second of the clock does not.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // How often the calling thread has slept so far: each wait on another
 // thread or on the host that did not find its answer ready.
 int64_t ThreadSleeps()
@@ -98,12 +84,8 @@ std::vector<int> ArrivalOrder(int rows, bool randomOrder)
 // a test host on loopback serving the rows.
 class Setup {
 public:
-    explicit Setup(const std::vector<int>& order) : root_(MakeRoot())
+    explicit Setup(const std::vector<int>& order)
     {
-        setenv("VOG_MACHINE_ROOT", (root_ + "/machine").c_str(), 1);
-        setenv("VOG_USER_ROOT", (root_ + "/user").c_str(), 1);
-        setenv("WRELEVENTLOG", (root_ + "/wrel.eventlog").c_str(), 1);
-        CoInitialize(nullptr);
         registered_ = com::RegisterServerModule(COMWREL_MODULE) == S_OK;
         benchprovider::SetLoadSettings(kTable);
 
@@ -117,17 +99,9 @@ public:
             berBytes_ += static_cast<int64_t>(benchrows::Encoded(rep).size());
             protocol_.Put(Vog::VogQueryRep::secBoardRepCid, *rep.value);
         }
-        ini_ = root_ + "/client.ini";
-        std::ofstream(ini_) << "[WRELClient]\nService=" << host_->TcpPort()
-                            << "\nPossibleHosts=127.0.0.1\nConnectTime=1\nReceiveTimeout=10\n";
+        ini_ = root_.WriteClientConfig(host_->TcpPort());
     }
-    ~Setup()
-    {
-        host_->Stop();
-        win32::RegistryFlushAll();
-        CoUninitialize();
-        std::filesystem::remove_all(root_);
-    }
+    ~Setup() { host_->Stop(); }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;
 
@@ -137,13 +111,7 @@ public:
     size_t HostRows() const { return protocol_.Size(Vog::VogQueryRep::secBoardRepCid); }
 
 private:
-    static std::string MakeRoot()
-    {
-        char pattern[] = "/tmp/provider-table-bench-XXXXXX";
-        return mkdtemp(pattern);
-    }
-
-    std::string root_;
+    benchdesk::PrivateRoot root_{"provider-table-bench"};
     bool registered_ = false;
     testhost::HostProtocol protocol_;
     std::unique_ptr<testhost::Host> host_;
@@ -170,7 +138,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     const int64_t heapBefore = HeapInUse();
     const auto pooledBefore = static_cast<int64_t>(AsnType::PooledFreeBytes());
     const auto begin = Clock::now();
-    const double cpuBegin = ThreadSeconds();
+    const double cpuBegin = benchdesk::ThreadSeconds();
     const int64_t sleepsBegin = ThreadSleeps();
     if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK)
         return load;
@@ -178,7 +146,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     if (FAILED(mgr.Connect()))
         return load;
     load.seconds = Seconds(begin);
-    load.busySeconds = ThreadSeconds() - cpuBegin;
+    load.busySeconds = benchdesk::ThreadSeconds() - cpuBegin;
     load.sleeps = ThreadSleeps() - sleepsBegin;
     // The protocol values' pools keep what earlier loads gave back and cut
     // more than they hand out: only the blocks taken from them count.
@@ -422,10 +390,13 @@ void ProviderTable(benchmark::State& state)
             break;
         }
         const auto begin = Clock::now();
-        const double cpuBegin = ThreadSeconds();
+        // On a machine shared with other work the live changes' rate per
+        // processor second stays comparable from run to run where their rate
+        // per second of the clock does not.
+        const double cpuBegin = benchdesk::ThreadSeconds();
         ApplyLiveUpdates(*load.table, updates);
         liveSeconds += Seconds(begin);
-        liveCpuSeconds += ThreadSeconds() - cpuBegin;
+        liveCpuSeconds += benchdesk::ThreadSeconds() - cpuBegin;
         changes += static_cast<int64_t>(updates.size());
         if (!listeners.ToldAll(static_cast<int64_t>(updates.size()))) {
             state.SkipWithError("a live change did not reach every rowset in both phases");
