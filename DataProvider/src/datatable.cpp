@@ -288,13 +288,13 @@ class CMergedRow {
 public:
     CMergedRow(const CFlattenPlan& plan, CStoredRow& stored, CStoredRow& reply)
         : plan_(plan), stored_(stored), reply_(reply),
-          merged_(RowValues::Of(&plan, plan.Merge(*stored.Leaves(), *reply.Leaves())))
+          merged_(RowValues::Of(&plan, plan.Merge(*stored.Leaves(), *reply.Leaves(), met_)))
     {
     }
     ~CMergedRow()
     {
         if (CRowLeaves* merged = const_cast<CRowLeaves*>(merged_.Leaves()))
-            plan_.Abort(merged, *stored_.Leaves(), *reply_.Leaves());
+            plan_.Abort(merged, met_);
     }
     CMergedRow(const CMergedRow&) = delete;
     CMergedRow& operator=(const CMergedRow&) = delete;
@@ -305,7 +305,7 @@ public:
     {
         CRowLeaves* merged = const_cast<CRowLeaves*>(merged_.Leaves());
         merged_ = RowValues();
-        plan_.Commit(stored_.Release(), reply_.Release());
+        plan_.Commit(stored_.Release(), reply_.Release(), met_);
         stored_ = CStoredRow(plan_, merged);
     }
 
@@ -313,6 +313,7 @@ private:
     const CFlattenPlan& plan_;
     CStoredRow& stored_;
     CStoredRow& reply_;
+    CMergeTrace met_;
     RowValues merged_;
 };
 

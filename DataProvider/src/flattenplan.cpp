@@ -285,31 +285,18 @@ VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
     Deallocate(row, count);
 }
 
-// Calls f(inStored, inReply) with the places among the two rows' values of
-// every leaf both carry, in order.
-template <class F> void CFlattenPlan::ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const
-{
-    const uint64_t* s = Bits(stored);
-    const uint64_t* r = Bits(reply);
-    size_t inStored = 0;
-    size_t inReply = 0;
-    for (size_t w = 0; w < leafWords_; ++w) {
-        for (uint64_t both = s[w] & r[w]; both; both &= both - 1) {
-            const uint64_t below = (both & (~both + 1)) - 1;
-            f(inStored + CountBits(s[w] & below), inReply + CountBits(r[w] & below));
-        }
-        inStored += CountBits(s[w]);
-        inReply += CountBits(r[w]);
-    }
-}
-
-VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply) const
+VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const
 {
     const uint64_t* s = Bits(stored);
     const uint64_t* r = Bits(reply);
     size_t count = 0;
-    for (size_t w = 0; w < leafWords_; ++w)
+    size_t carried = 0;
+    for (size_t w = 0; w < leafWords_; ++w) {
         count += CountBits(s[w] | r[w]);
+        carried += CountBits(r[w]);
+    }
+    // Room for all it may meet before anything is shared.
+    met.Reserve(carried);
     CRowLeaves* merged = Allocate(count);
     uint64_t* m = Bits(*merged);
     for (size_t w = 0; w < Words(); ++w)
@@ -317,6 +304,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     AsnType* const* from = Values(stored);
     AsnType** mine = Values(reply);
     AsnType** into = Values(*merged);
+    CMergeTrace::Met* meets = met.first_;
     // A reply carries few of a row's leaves: the stored values between two
     // of its leaves go over as one run.
     size_t before = 0;
@@ -328,34 +316,38 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
             into = std::copy(from + taken, from + at, into);
             taken = at;
             // Inside a mapped value both carry, as the records' Underlay does.
-            if (s[w] & bit)
-                (*mine)->_underlay(*from[taken++]);
+            if (s[w] & bit) {
+                AsnType* replaced = from[taken++];
+                (*mine)->_underlay(*replaced);
+                *meets++ = {replaced, *mine};
+            }
             *into++ = *mine++;
         }
         before += CountBits(s[w]);
     }
     std::copy(from + taken, from + before, into);
+    met.met_ = static_cast<size_t>(meets - met.first_);
+    met.stored_ = before;
+    met.reply_ = carried;
+    met.merged_ = count;
     return merged;
 }
 
-VOG_COUNTING void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply) const
+void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const
 {
-    AsnType** from = Values(*stored);
-    AsnType* const* mine = Values(*reply);
-    ForBoth(*stored, *reply, [&](size_t inStored, size_t inReply) {
-        from[inStored]->_unshare(*mine[inReply]);
-        delete from[inStored];
-    });
-    Deallocate(stored);
-    Deallocate(reply);
+    for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at) {
+        at->stored->_unshare(*at->reply);
+        delete at->stored;
+    }
+    Deallocate(stored, met.stored_);
+    Deallocate(reply, met.reply_);
 }
 
-VOG_COUNTING void CFlattenPlan::Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const
+void CFlattenPlan::Abort(CRowLeaves* merged, const CMergeTrace& met) const
 {
-    AsnType* const* from = Values(stored);
-    AsnType** mine = Values(reply);
-    ForBoth(stored, reply, [&](size_t inStored, size_t inReply) { mine[inReply]->_unshare(*from[inStored]); });
-    Deallocate(merged);
+    for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at)
+        at->reply->_unshare(*at->stored);
+    Deallocate(merged, met.merged_);
 }
 
 bool CFlattenPlan::Compose(const CRowLeaves& row, AsnType& record, std::vector<AsnType*>& groups) const

@@ -32,6 +32,42 @@ inline size_t CountBits(uint64_t w)
     return static_cast<size_t>((w * 0x0101010101010101u) >> 56);
 }
 
+// Where a live change's reply meets the stored row, as Merge found it: each
+// stored value the reply replaces beside the reply's value that replaces it,
+// and the values each block holds. Commit and Abort go straight to them
+// instead of walking both rows' bits again. A reply carries a few values as
+// a rule: they are kept here, and only more of them on the heap.
+class CMergeTrace {
+public:
+    CMergeTrace() = default;
+    CMergeTrace(const CMergeTrace&) = delete;
+    CMergeTrace& operator=(const CMergeTrace&) = delete;
+
+private:
+    friend class CFlattenPlan;
+    struct Met {
+        AsnType* stored;
+        AsnType* reply;
+    };
+    // Room for count of them; may throw std::bad_alloc.
+    void Reserve(size_t count)
+    {
+        if (count > kInline) {
+            more_.resize(count);
+            first_ = more_.data();
+        }
+    }
+
+    static constexpr size_t kInline = 16;
+    Met inline_[kInline];
+    std::vector<Met> more_;
+    Met* first_ = inline_;
+    size_t met_ = 0;
+    size_t stored_ = 0;
+    size_t reply_ = 0;
+    size_t merged_ = 0;
+};
+
 class CFlattenPlan {
 public:
     CFlattenPlan() = default;
@@ -72,14 +108,15 @@ public:
     // values both carry the reply's value takes the stored one's members it
     // has none of, as the records' Underlay does. Until Commit or Abort the
     // stored row and the reply read as they did, and the merged block as the
-    // changed row; neither may be freed meanwhile.
-    CRowLeaves* Merge(const CRowLeaves& stored, CRowLeaves& reply) const;
+    // changed row; neither may be freed meanwhile. met keeps what Commit and
+    // Abort need of it. On std::bad_alloc nothing has changed.
+    CRowLeaves* Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const;
     // The merged block becomes the row: frees the stored values the reply
     // replaced and both blocks, but no value the merged block holds.
-    void Commit(CRowLeaves* stored, CRowLeaves* reply) const;
+    void Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const;
     // Drops the merged block: the reply lets go of what it shares with the
     // stored row; both are as they were.
-    void Abort(CRowLeaves* merged, const CRowLeaves& stored, CRowLeaves& reply) const;
+    void Abort(CRowLeaves* merged, const CMergeTrace& met) const;
 
     // Puts a stored row's values into record, a fresh record of the plan's
     // type, without copying those held by pointer, so that it encodes as the
@@ -132,7 +169,6 @@ private:
     void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent);
     void Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref);
 
-    template <class F> void ForBoth(const CRowLeaves& stored, const CRowLeaves& reply, F f) const;
     size_t Words() const { return leafWords_ + groupWords_; }
     static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
     static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }

@@ -120,16 +120,17 @@ TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
             const std::string before = Encoded(model);
             const std::string replyBytes = Encoded(reply);
             CStoredRow taken(plan, plan.Take(reply));
-            CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves());
+            CMergeTrace met;
+            CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves(), met);
             EXPECT_EQ(Encoded(plan, *merged), Encoded(changed));
             EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
             if (Coin(random)) {
-                plan.Abort(merged, *stored.Leaves(), *taken.Leaves());
+                plan.Abort(merged, met);
                 EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
                 EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
                 continue;
             }
-            plan.Commit(stored.Release(), taken.Release());
+            plan.Commit(stored.Release(), taken.Release(), met);
             stored = CStoredRow(plan, merged);
             model = changed;
             EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));

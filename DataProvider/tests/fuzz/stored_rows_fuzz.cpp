@@ -106,17 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CStoredRow change(plan, plan.Take(*reply));
     reply.reset();
-    CRowLeaves* merged = plan.Merge(*row.Leaves(), *change.Leaves());
+    CMergeTrace met;
+    CRowLeaves* merged = plan.Merge(*row.Leaves(), *change.Leaves(), met);
     if (EncodingOfRow(plan, *merged, desc) != mergedBytes || EncodingOfRow(plan, *row.Leaves(), desc) != storedBytes)
         std::abort();
     if (letGo) {
-        plan.Abort(merged, *row.Leaves(), *change.Leaves());
+        plan.Abort(merged, met);
         if (EncodingOfRow(plan, *row.Leaves(), desc) != storedBytes ||
             EncodingOfRow(plan, *change.Leaves(), desc) != replyBytes)
             std::abort();
         return 0;
     }
-    plan.Commit(row.Release(), change.Release());
+    plan.Commit(row.Release(), change.Release(), met);
     const CStoredRow changed(plan, merged);
     if (EncodingOfRow(plan, *changed.Leaves(), desc) != mergedBytes)
         std::abort();
