@@ -244,8 +244,10 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     if (hash) {
         slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(StoredKey(s), key) == 0; });
         if (slot != CKeyHash::kNone) {
+            // A row that is there needs no position: reading it would touch
+            // the key order's arrays, far apart in a large table.
             found = true;
-            return static_cast<size_t>(order_.PositionOf(slot));
+            return 0;
         }
     }
     const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(StoredKey(s), key) < 0; });

@@ -65,8 +65,8 @@ private:
     // The hash of a row's key, when every key column's type has one; the
     // key's values by column, as a row's values or as the values alone.
     template <class Key> bool HashKey(const Key& key, size_t& hash) const;
-    // Position of the row with these key values and whether it is there,
-    // with its slot when it is; hash is the key's, or null.
+    // Whether the row with these key values is there, with its slot when it
+    // is, else the position it goes to; hash is the key's, or null.
     size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
     // key is the row's key values, read from it once: they are the reply's
