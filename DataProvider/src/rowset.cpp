@@ -469,6 +469,12 @@ HRESULT CDPRowset::IsRowInChapter(HCHAPTER hChapter, HROW hRow)
     return chapter->GetPosition(static_cast<ULONG>(hRow)) >= 0 ? S_OK : S_FALSE;
 }
 
+// A rowset is only ever made as the object Create makes, whose count these
+// reach without a call through an interface.
+void CDPRowset::Hold() { static_cast<CComObject<CDPRowset>*>(this)->AddRef(); }
+
+void CDPRowset::Unhold() { static_cast<CComObject<CDPRowset>*>(this)->Release(); }
+
 void CDPRowset::OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase)
 {
     IRowset* self = this;

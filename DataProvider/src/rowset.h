@@ -118,8 +118,10 @@ public:
     // The default chapter's notifications, sent to every sink.
     void OnRowNotify(ULONG bookmark, RowChange kind, DWORD phase) override;
     void OnRowsetNotify(DWORD phase) override;
-    void Hold() override { GetUnknown()->AddRef(); }
-    void Unhold() override { GetUnknown()->Release(); }
+    // A table holds its rowsets for every change it tells: straight to the
+    // object's count, not through its identity's interface.
+    void Hold() override;
+    void Unhold() override;
 
 protected:
     IUnknown* Identity() override { return GetUnknown(); }
