@@ -113,7 +113,8 @@ void CChapter::PassReset()
 CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CFilter filter)
     : CChapter(table, source), filter_(std::move(filter)),
       heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0),
-      numbered_(heldKeys_ == 1 && filter_.sort[0].type->OrdersByNumber())
+      numbered_(heldKeys_ == 1 && filter_.sort[0].type->OrdersByNumber()),
+      descending_(numbered_ && filter_.sort[0].descending)
 {
 }
 
@@ -228,7 +229,7 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     const CKeyOrder::Spot at = held ? order_.SpotOf(rowIndex - 1) : CKeyOrder::Spot{};
     const long oldPlace = held ? static_cast<long>(order_.PositionAt(at)) : -1;
     long newPlace = -1;
-    const RowValues* values = source_.GetPosition(rowIndex) >= 0 ? table_.GetRowValues(rowIndex) : nullptr;
+    const RowValues* values = source_.Contains(rowIndex) ? table_.GetRowValues(rowIndex) : nullptr;
     const bool accepted = values && Accepts(*values);
     if (held && accepted) {
         const Sought row(filter_, rowIndex, *values);
@@ -309,7 +310,7 @@ CNullFilterChapter::~CNullFilterChapter() { table_.Detach(this); }
 
 void CNullFilterChapter::OnRowChanging(ULONG bookmark, RowChange kind, const RowValues* values)
 {
-    visibleBefore_ = kind != RowChange::Insert && GetPosition(bookmark) >= 0;
+    visibleBefore_ = kind != RowChange::Insert && Contains(bookmark);
     visibleAfter_ = kind != RowChange::Delete && values && Accepts(*values);
     reported_ = visibleBefore_ && visibleAfter_ ? RowChange::Update
         : visibleBefore_                        ? RowChange::Delete

@@ -110,6 +110,7 @@ public:
     ULONG GetRowIndex(size_t position) const override { return order_.at(position) + 1; }
     long GetPosition(ULONG rowIndex) const override { return rowIndex ? order_.PositionOf(rowIndex - 1) : -1; }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
+    bool Contains(ULONG rowIndex) const override { return rowIndex && order_.Placed(rowIndex - 1); }
     bool KeepsKeyOrder() const override { return filter_.sort.empty() && source_.KeepsKeyOrder(); }
     bool Accepts(const RowValues& values) const override { return source_.Accepts(values) && filter_.Matches(values); }
     const CFilter& Filter() const { return filter_; }
@@ -186,6 +187,9 @@ private:
         bool Present() const { return std::bit_cast<uint64_t>(number) != kMissing; }
     };
     bool numbered_ = false;
+    // The one key's direction, for a numbered sort: read at every step of a
+    // search.
+    bool descending_ = false;
     std::vector<HeldNumber> numbers_;
 };
 
@@ -214,7 +218,7 @@ inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
         // The order of CompareHeldKeys.
         r = present && heldPresent ? CompareSortNumbers(a.number, held.number)
                                    : (present == heldPresent ? 0 : (present ? 1 : -1));
-        if (filter_.sort[0].descending)
+        if (descending_)
             r = -r;
     } else if (heldKeys_) {
         r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
@@ -240,6 +244,7 @@ public:
     ULONG GetRowIndex(size_t position) const override { return source_.GetRowIndex(position); }
     long GetPosition(ULONG rowIndex) const override { return source_.GetPosition(rowIndex); }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
+    bool Contains(ULONG rowIndex) const override { return source_.Contains(rowIndex); }
     bool Accepts(const RowValues& values) const override { return source_.Accepts(values); }
 
     void OnRowChanging(ULONG bookmark, RowChange kind, const RowValues* values) override;

@@ -27,6 +27,9 @@ public:
     virtual ULONG FindBookmark(ULONG bookmark) const = 0;
     virtual bool KeepsKeyOrder() const { return true; }
     virtual bool Accepts(const RowValues&) const { return true; }
+    // Whether a row index is in this source: GetPosition >= 0, without
+    // working out the position.
+    virtual bool Contains(ULONG rowIndex) const { return GetPosition(rowIndex) >= 0; }
 };
 
 // What a table tells the objects attached to it.
