@@ -12,6 +12,7 @@
 
 #include "asnpool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -54,8 +55,11 @@ ChunkHead* HeadOf(void* value)
 }
 
 // Chunks are cut from regions of many, so that aligning costs the heap at
-// most one chunk per region.
-constexpr size_t kRegion = 16 * kChunk;
+// most one chunk per region. Each region is twice the last, up to a bound:
+// a process that keeps a few values aligns once, one that loads its tables
+// loses one chunk in a hundred and more to aligning, not one in seventeen.
+constexpr size_t kFirstRegion = 16 * kChunk;
+constexpr size_t kLargestRegion = 128 * kChunk;
 
 // The lists shared by every thread, the region chunks are cut from, and the
 // bytes free in both.
@@ -64,6 +68,7 @@ struct Shared {
     FreeBlock* free[kClasses] = {};
     char* region = nullptr;
     char* regionEnd = nullptr;
+    size_t nextRegion = kFirstRegion;
     size_t freeBytes = 0;
 };
 
@@ -79,13 +84,16 @@ char* NewChunk()
     Shared& shared = SharedLists();
     const std::lock_guard<std::mutex> guard(shared.lock);
     if (!shared.region || shared.regionEnd - shared.region < static_cast<std::ptrdiff_t>(kChunk)) {
-        // Regions live as long as the process: their chunks go round.
-        char* block = static_cast<char*>(std::malloc(kRegion + kChunk));
+        // Regions live as long as the process: their chunks go round. What
+        // is left of the last one is too small for a chunk, and stays.
+        const size_t size = shared.nextRegion;
+        char* block = static_cast<char*>(std::malloc(size + kChunk));
         if (!block)
             return nullptr;
+        shared.nextRegion = std::min(2 * size, kLargestRegion);
         shared.region = AlignUp(block, kChunk);
-        shared.regionEnd = shared.region + kRegion;
-        shared.freeBytes += kRegion;
+        shared.regionEnd = shared.region + size;
+        shared.freeBytes += size;
     }
     char* chunk = shared.region;
     shared.region += kChunk;
