@@ -362,7 +362,7 @@ std::string Folded(const char* s, bool fold)
 }
 
 // The host's null text is a single blank.
-bool IsBlank(const char* text) { return text[0] == ' ' && text[1] == '\0'; }
+bool IsBlank(const char* text) { return std::strcmp(text, " ") == 0; }
 
 class CAsnOctsType : public CDataType {
 public:

@@ -41,6 +41,63 @@ TEST(RuntimeOcts, KeepsATerminatedBlock)
     EXPECT_EQ(copy.Len(), 0u);
 }
 
+// Strings of up to shortRoom octets are held inside the value, longer ones
+// in a block: every way from one form to the other keeps the octets and
+// their final 0.
+TEST(RuntimeOcts, KeepsItsOctetsAcrossTheShortAndTheLongForm)
+{
+    const AsnLen room = AsnOcts::shortRoom;
+    const AsnLen lengths[] = {0, 1, room - 1, room, room + 1, 40};
+    const auto text = [](AsnLen len, char first) {
+        std::string s;
+        for (AsnLen i = 0; i < len; ++i)
+            s += static_cast<char>(first + i % 26);
+        return s;
+    };
+    const auto holds = [](const AsnOcts& v, const std::string& s) {
+        const char* octets = v;
+        return octets && v.Len() == s.size() && std::memcmp(octets, s.data(), s.size()) == 0 &&
+            octets[s.size()] == '\0';
+    };
+    for (AsnLen a : lengths) {
+        for (AsnLen b : lengths) {
+            SCOPED_TRACE(testing::Message() << a << " then " << b);
+            const std::string first = text(a, 'a');
+            const std::string second = text(b, 'A');
+            AsnOcts v(first.c_str(), a);
+            AsnOcts w(second.c_str(), b);
+            EXPECT_TRUE(holds(v, first));
+            AsnOcts copy(v);
+            EXPECT_TRUE(holds(copy, first));
+            copy = w;
+            EXPECT_TRUE(holds(copy, second));
+            EXPECT_TRUE(holds(w, second));
+            copy.Swap(v);
+            EXPECT_TRUE(holds(copy, first));
+            EXPECT_TRUE(holds(v, second));
+            EXPECT_EQ(v, w);
+            // A part of the value's own octets, in either form.
+            const AsnLen part = b / 2;
+            v.Set(static_cast<const char*>(v) + (b - part), part);
+            EXPECT_TRUE(holds(v, second.substr(b - part)));
+            v.ReSet(static_cast<const char*>(v), v.Len());
+            EXPECT_TRUE(holds(v, second.substr(b - part)));
+            // Decoding into a value of the other form.
+            AsnOcts decoded(first.c_str(), a);
+            const std::string element = std::string{"\x04"} + static_cast<char>(b) + second;
+            EXPECT_EQ(DecodeInto(decoded, runtime_test::Hex(element.data(), element.size())).code, 0);
+            EXPECT_TRUE(holds(decoded, second));
+            AsnType* clone = decoded.Clone();
+            EXPECT_TRUE(holds(static_cast<AsnOcts&>(*clone), second));
+            delete clone;
+        }
+    }
+    AsnOcts cleared("short");
+    cleared.ReSet(AsnOcts());
+    EXPECT_EQ(static_cast<const char*>(cleared), nullptr);
+    EXPECT_EQ(cleared.Len(), 0u);
+}
+
 TEST(RuntimeOcts, EncodesThePrimitiveForm)
 {
     AsnOcts v("ABC");

@@ -1,4 +1,5 @@
-// OCTET STRING: an owned block one octet longer than the value, ending in 0.
+// OCTET STRING: its octets and a final 0, inside the value when they are few,
+// else in an owned block one octet longer than the value.
 // Decoding takes the primitive form and the constructed form, whose segments
 // are gathered on the segment stack and copied once at the end.
 #include <vogmsg/asntype.h>
@@ -17,28 +18,35 @@ const AsnTypeDesc AsnOcts::_desc(nullptr, nullptr, false, AsnTypeDesc::OCTET_STR
 
 namespace {
 
-// Copies len octets. The strings of a row are codes and names of a few
-// octets: two overlapping moves of a fixed size copy them without a call.
-inline void CopyOctets(char* dst, const char* src, AsnLen len)
+// Copies len octets, at most 16. The strings of a row are codes and names of
+// a few octets: two overlapping moves of a fixed size copy them without a
+// call, and read all they copy before they write.
+inline void CopyFew(char* dst, const char* src, AsnLen len)
 {
-    if (len >= 8 && len <= 16) {
+    if (len >= 8) {
         uint64_t head, tail;
         std::memcpy(&head, src, 8);
         std::memcpy(&tail, src + len - 8, 8);
         std::memcpy(dst, &head, 8);
         std::memcpy(dst + len - 8, &tail, 8);
-    } else if (len >= 4 && len < 8) {
+    } else if (len >= 4) {
         uint32_t head, tail;
         std::memcpy(&head, src, 4);
         std::memcpy(&tail, src + len - 4, 4);
         std::memcpy(dst, &head, 4);
         std::memcpy(dst + len - 4, &tail, 4);
-    } else if (len < 4) {
+    } else {
         for (AsnLen i = 0; i < len; ++i)
             dst[i] = src[i];
-    } else {
-        std::memcpy(dst, src, len);
     }
+}
+
+inline void CopyOctets(char* dst, const char* src, AsnLen len)
+{
+    if (len <= 16)
+        CopyFew(dst, src, len);
+    else
+        std::memcpy(dst, src, len);
 }
 
 // A fresh block of len + 1 octets holding the octets and a final 0.
@@ -52,57 +60,86 @@ char* TerminatedCopy(const char* str, AsnLen len)
 
 } // namespace
 
-AsnOcts::AsnOcts(const char* str) : octetLen(0), octs(nullptr) { Set(str); }
-
-AsnOcts::AsnOcts(const char* str, AsnLen len) : octetLen(0), octs(nullptr) { Set(str, len); }
-
-AsnOcts::AsnOcts(const AsnOcts& o) : AsnType(), octetLen(0), octs(nullptr)
+AsnOcts::AsnOcts(const char* str)
 {
-    if (o.octs)
-        Set(o.octs, o.octetLen);
+    MakeEmpty();
+    Set(str);
 }
 
-AsnOcts::~AsnOcts() { DeleteOctets(octs, static_cast<size_t>(octetLen) + 1); }
+AsnOcts::AsnOcts(const char* str, AsnLen len)
+{
+    MakeEmpty();
+    Set(str, len);
+}
+
+AsnOcts::AsnOcts(const AsnOcts& o) : AsnType()
+{
+    MakeEmpty();
+    if (const char* octets = o)
+        Store(octets, o.Len());
+}
+
+AsnOcts::~AsnOcts() { ReleaseBlock(); }
+
+void AsnOcts::ReleaseBlock()
+{
+    if (IsShort())
+        return;
+    if (char* block = Octets())
+        DeleteOctets(block, static_cast<size_t>(LongLen()) + 1);
+}
 
 void AsnOcts::Clear()
 {
-    DeleteOctets(octs, static_cast<size_t>(octetLen) + 1);
-    octs = nullptr;
-    octetLen = 0;
+    ReleaseBlock();
+    MakeEmpty();
 }
 
-void AsnOcts::Set(const char* str) { Set(str, str ? static_cast<AsnLen>(std::strlen(str)) : 0); }
-
-void AsnOcts::Set(const char* str, AsnLen len)
+void AsnOcts::Store(const char* str, AsnLen len)
 {
-    // The copy is made before the old block goes, so a source inside the
-    // value's own block stays readable.
-    char* block = TerminatedCopy(str, str ? len : 0);
-    DeleteOctets(octs, static_cast<size_t>(octetLen) + 1);
-    octs = block;
-    octetLen = str ? len : 0;
+    if (!str)
+        len = 0;
+    // The new form is made before the old octets go, so a source inside the
+    // value's own octets stays readable.
+    unsigned char form[sizeof form_];
+    if (len <= shortRoom) {
+        CopyFew(reinterpret_cast<char*>(form), str, len);
+        form[len] = 0;
+        form[shortRoom] = static_cast<unsigned char>(shortRoom - len);
+    } else {
+        char* block = TerminatedCopy(str, len);
+        std::memcpy(form, &block, sizeof block);
+        std::memcpy(form + sizeof block, &len, sizeof len);
+        form[shortRoom] = longForm;
+    }
+    ReleaseBlock();
+    std::memcpy(form_, form, sizeof form_);
 }
+
+void AsnOcts::Set(const char* str) { Store(str, str ? static_cast<AsnLen>(std::strlen(str)) : 0); }
+
+void AsnOcts::Set(const char* str, AsnLen len) { Store(str, len); }
 
 void AsnOcts::Set(const AsnOcts& o)
 {
     if (&o == this)
         return;
-    if (o.octs)
-        Set(o.octs, o.octetLen);
+    if (const char* octets = o)
+        Store(octets, o.Len());
     else
         Clear();
 }
 
 void AsnOcts::ReSet(const char* str)
 {
-    if (str && str == octs)
+    if (str && str == Octets())
         return;
     Set(str);
 }
 
 void AsnOcts::ReSet(const char* str, AsnLen len)
 {
-    if (str && str == octs && len == octetLen)
+    if (str && str == Octets() && len == Len())
         return;
     Set(str, len);
 }
@@ -111,41 +148,55 @@ void AsnOcts::ReSet(const AsnOcts& o) { Set(o); }
 
 bool AsnOcts::OctsEquiv(const AsnOcts& o) const
 {
-    if (octetLen != o.octetLen)
+    const AsnLen len = Len();
+    if (len != o.Len())
         return false;
-    return octetLen == 0 || std::memcmp(octs, o.octs, octetLen) == 0;
+    return len == 0 || std::memcmp(static_cast<const char*>(*this), static_cast<const char*>(o), len) == 0;
 }
 
 AsnType* AsnOcts::Clone() const { return CloneOf(*this); }
 
 AsnLen AsnOcts::BEncContent(AsnBuf& b)
 {
-    b.PutSegRvs(octs, octetLen);
-    return octetLen;
+    const AsnLen len = Len();
+    b.PutSegRvs(Octets(), len);
+    return len;
 }
 
 void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
-    // Most strings decode into a fresh value that has no block to release.
-    if (octs)
+    // Most strings decode into a fresh value that has no octets to release.
+    if (Octets())
         Clear();
     if (tag & CONSTRUCTED_TAG_BIT) {
         strSegStk.Reset();
         FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
-        octs = NewOctets(static_cast<size_t>(strSegStk.totalByteLen) + 1);
-        strSegStk.CopyOut(octs);
-        octs[strSegStk.totalByteLen] = '\0';
-        octetLen = strSegStk.totalByteLen;
+        const AsnLen len = strSegStk.totalByteLen;
+        if (len <= shortRoom) {
+            strSegStk.CopyOut(reinterpret_cast<char*>(form_));
+            form_[len] = 0;
+            form_[shortRoom] = static_cast<unsigned char>(shortRoom - len);
+        } else {
+            char* block = NewOctets(static_cast<size_t>(len) + 1);
+            strSegStk.CopyOut(block);
+            block[len] = '\0';
+            MakeLong(block, len);
+        }
         return;
     }
-    // A primitive string has a definite length, and no block is made for
-    // octets that are not there.
+    // A primitive string has a definite length, and no octets are stored
+    // that are not there.
     if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
         b.Skip(b.Remaining());
         AsnRuntimeFail(-14);
     }
-    octs = TerminatedCopy(b.readPos, elmtLen);
-    octetLen = elmtLen;
+    if (elmtLen <= shortRoom) {
+        CopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
+        form_[elmtLen] = 0;
+        form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
+    } else {
+        MakeLong(TerminatedCopy(b.readPos, elmtLen), elmtLen);
+    }
     b.readPos += elmtLen;
     bytesDecoded += elmtLen;
 }
@@ -163,11 +214,13 @@ int AsnOcts::BDecPdu(AsnBuf& b, AsnLen& bytesDecoded) { return AsnDecodePdu(*thi
 
 void AsnOcts::Print(std::ostream& os) const
 {
+    const char* octets = *this;
+    const AsnLen len = Len();
     os << '\'';
-    PrintHexOctets(os, octs, octetLen);
+    PrintHexOctets(os, octets, len);
     os << "'H  -- \"";
-    for (AsnLen i = 0; i < octetLen; ++i) {
-        const unsigned char c = static_cast<unsigned char>(octs[i]);
+    for (AsnLen i = 0; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(octets[i]);
         if (std::isspace(c))
             os << ' ';
         else if (std::isprint(c))

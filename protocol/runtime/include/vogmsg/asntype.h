@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <ostream>
 #include <utility>
@@ -344,12 +345,17 @@ protected:
     bool value;
 };
 
-// An octet string. Its block always holds one octet more than its length, a 0,
-// so that it reads as a terminated text, however the value was decoded; only
-// a value never set has no block.
+// An octet string. Its octets are always followed by a 0, so that they read
+// as a terminated text, however the value was decoded; only a value never set
+// (or cleared) has no octets at all. Most strings of a row are codes and short
+// names: up to shortRoom octets are held inside the value itself, longer ones
+// in a block of their own one octet longer than the string.
 class VOGMSG_API AsnOcts : public AsnType {
 public:
-    AsnOcts() : octetLen(0), octs(nullptr) {}
+    // The most octets held inside the value.
+    static constexpr AsnLen shortRoom = 15;
+
+    AsnOcts() { MakeEmpty(); }
     AsnOcts(const char* str);
     AsnOcts(const char* str, AsnLen len);
     AsnOcts(const AsnOcts& o);
@@ -366,24 +372,29 @@ public:
         return *this;
     }
 
-    // Set stores a fresh copy; the old block is released once the copy is made.
+    // Set stores a fresh copy; the old octets are released once the copy is
+    // made.
     void Set(const char* str);
     void Set(const char* str, AsnLen len);
     void Set(const AsnOcts& o);
-    // ReSet does the same, and nothing when the source is the value's own block.
+    // ReSet does the same, and nothing when the source is the value's own
+    // octets.
     void ReSet(const char* str);
     void ReSet(const char* str, AsnLen len);
     void ReSet(const AsnOcts& o);
 
-    AsnLen Len() const { return octetLen; }
-    // Exchanges the two values' octets, copying none.
+    AsnLen Len() const { return IsShort() ? shortRoom - form_[shortRoom] : LongLen(); }
+    // Exchanges the two values' octets, copying none held in a block of their
+    // own.
     void Swap(AsnOcts& o) noexcept
     {
-        std::swap(octetLen, o.octetLen);
-        std::swap(octs, o.octs);
+        unsigned char mine[sizeof form_];
+        std::memcpy(mine, form_, sizeof form_);
+        std::memcpy(form_, o.form_, sizeof form_);
+        std::memcpy(o.form_, mine, sizeof form_);
     }
-    operator char*() { return octs; }
-    operator const char*() const { return octs; }
+    operator char*() { return Octets(); }
+    operator const char*() const { return const_cast<AsnOcts*>(this)->Octets(); }
 
     bool OctsEquiv(const AsnOcts& o) const;
     bool operator==(const AsnOcts& o) const { return OctsEquiv(o); }
@@ -403,11 +414,45 @@ public:
     static const AsnTypeDesc _desc;
 
 protected:
-    // Releases the block: the value then has length 0 and no block.
+    // Releases the octets: the value then has length 0 and none at all.
     void Clear();
 
-    AsnLen octetLen;
-    char* octs;
+private:
+    // The octets' form. Held inside: the octets from the first byte, their 0,
+    // and in the last byte shortRoom less their length (so that a string of
+    // shortRoom octets ends in that byte's 0). Held in a block: the block's
+    // address, then its length; the last byte is longForm, and a value
+    // without octets has a null block of length 0.
+    static constexpr unsigned char longForm = 0x80;
+    bool IsShort() const { return form_[shortRoom] < longForm; }
+    char* Octets()
+    {
+        if (IsShort())
+            return reinterpret_cast<char*>(form_);
+        char* block;
+        std::memcpy(&block, form_, sizeof block);
+        return block;
+    }
+    AsnLen LongLen() const
+    {
+        AsnLen len;
+        std::memcpy(&len, form_ + sizeof(char*), sizeof len);
+        return len;
+    }
+    void MakeEmpty() { MakeLong(nullptr, 0); }
+    void MakeLong(char* block, AsnLen len)
+    {
+        std::memcpy(form_, &block, sizeof block);
+        std::memcpy(form_ + sizeof(char*), &len, sizeof len);
+        form_[shortRoom] = longForm;
+    }
+    // Releases a block of the long form; nothing for the short one.
+    void ReleaseBlock();
+    // Stores len octets from str (none when str is null) in place of the
+    // value's own, which may be where str points.
+    void Store(const char* str, AsnLen len);
+
+    alignas(char*) unsigned char form_[shortRoom + 1];
 };
 
 // A bit string; bit i is bit (7 - i mod 8) of octet i / 8.
