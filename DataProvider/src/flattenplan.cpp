@@ -28,9 +28,9 @@ namespace vogprovider {
 // Every read of a column counts a word or two of the row's bits.
 VOG_COUNTING const AsnType* RowValues::operator[](size_t column) const
 {
-    if (plan_)
-        return row_ ? plan_->Value(*row_, column) : nullptr;
-    return column == 0 ? first_ : (column == 1 ? second_ : nullptr);
+    if (head_ & kPlanned)
+        return row_ ? Plan()->Value(*row_, column) : nullptr;
+    return column == 0 ? reinterpret_cast<const AsnType*>(head_) : (column == 1 ? second_ : nullptr);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <vogmsg/asndesc.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,28 +45,36 @@ class RowValues {
 public:
     RowValues() = default;
     // The two columns of an enumeration row.
-    RowValues(const AsnType* first, const AsnType* second) : first_(first), second_(second) {}
+    RowValues(const AsnType* first, const AsnType* second) : head_(reinterpret_cast<uintptr_t>(first)), second_(second)
+    {
+    }
     // The columns of a stored row, as plan reads them from its block.
     static RowValues Of(const CFlattenPlan* plan, const CRowLeaves* row)
     {
         RowValues values;
-        values.plan_ = plan;
+        values.head_ = reinterpret_cast<uintptr_t>(plan) | kPlanned;
         values.row_ = row;
         return values;
     }
 
     const AsnType* operator[](size_t column) const;
-    const CFlattenPlan* Plan() const { return plan_; }
-    const CRowLeaves* Leaves() const { return plan_ ? row_ : nullptr; }
+    const CFlattenPlan* Plan() const
+    {
+        return head_ & kPlanned ? reinterpret_cast<const CFlattenPlan*>(head_ & ~kPlanned) : nullptr;
+    }
+    const CRowLeaves* Leaves() const { return head_ & kPlanned ? row_ : nullptr; }
 
 private:
-    const CFlattenPlan* plan_ = nullptr;
+    // Every stored row holds one: two words, not three. A plan and a value
+    // are both on a word's boundary, so the lowest bit of the first word
+    // tells a stored row's plan from the first of two columns.
+    static constexpr uintptr_t kPlanned = 1;
+    uintptr_t head_ = 0;
     union {
-        // The first of two columns, without a plan.
-        const AsnType* first_ = nullptr;
+        // The second of two columns, without a plan.
+        const AsnType* second_ = nullptr;
         const CRowLeaves* row_;
     };
-    const AsnType* second_ = nullptr;
 };
 // Parameter values, owned; null where no value is given.
 using ParamValues = std::vector<std::unique_ptr<AsnType>>;
