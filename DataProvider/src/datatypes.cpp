@@ -409,9 +409,20 @@ public:
             return an == bn ? 0 : (an ? -1 : 1);
         return CompareBytes(ta, tb);
     }
+    // Every live change hashes its row's key: a short text's bytes go into
+    // the hash one at a time as the comparison reads them, with no call to
+    // measure the text first.
     bool SortHash(const AsnType* v, size_t& hash) const override
     {
-        hash = IsNull(v) ? kNullHash : std::hash<std::string_view>()(TextOf(v));
+        const char* text = TextOf(v);
+        if (!v || IsBlank(text)) {
+            hash = kNullHash;
+            return true;
+        }
+        uint64_t h = 0xcbf29ce484222325u;
+        for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+            h = (h ^ *c) * 0x100000001b3u;
+        hash = static_cast<size_t>(h ^ (h >> 32));
         return true;
     }
     void Assign(AsnType& target, const AsnType& value) const override
