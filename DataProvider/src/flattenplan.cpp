@@ -291,9 +291,13 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     const uint64_t* r = Bits(reply);
     size_t count = 0;
     size_t carried = 0;
+    size_t kept = 0;
+    uint64_t added = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
         count += CountBits(s[w] | r[w]);
         carried += CountBits(r[w]);
+        kept += CountBits(s[w]);
+        added |= r[w] & ~s[w];
     }
     // Room for all it may meet before anything is shared.
     met.Reserve(carried);
@@ -305,6 +309,28 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     AsnType** mine = Values(reply);
     AsnType** into = Values(*merged);
     CMergeTrace::Met* meets = met.first_;
+    met.stored_ = kept;
+    met.reply_ = carried;
+    met.merged_ = count;
+    // A live change mostly carries new values of members the row has: the
+    // merged row is then the stored one with those values replaced in place.
+    if (!added) {
+        std::copy(from, from + kept, into);
+        size_t before = 0;
+        for (size_t w = 0; w < leafWords_; ++w) {
+            for (uint64_t left = r[w]; left; left &= left - 1) {
+                const uint64_t bit = left & (~left + 1);
+                const size_t at = before + CountBits(s[w] & (bit - 1));
+                AsnType* replaced = from[at];
+                (*mine)->_underlay(*replaced);
+                *meets++ = {replaced, *mine};
+                into[at] = *mine++;
+            }
+            before += CountBits(s[w]);
+        }
+        met.met_ = static_cast<size_t>(meets - met.first_);
+        return merged;
+    }
     // A reply carries few of a row's leaves: the stored values between two
     // of its leaves go over as one run.
     size_t before = 0;
@@ -327,9 +353,6 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     }
     std::copy(from + taken, from + before, into);
     met.met_ = static_cast<size_t>(meets - met.first_);
-    met.stored_ = before;
-    met.reply_ = carried;
-    met.merged_ = count;
     return merged;
 }
 
