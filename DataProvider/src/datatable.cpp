@@ -105,6 +105,12 @@ HRESULT CDataTable::Load()
             // would only wait again.
             abort_ = E_FAIL;
     }
+    // A loaded table is kept for long and mostly changes rows rather than
+    // gaining them: the room its rows' arrays made for more rows goes back.
+    if (complete_) {
+        slots_.shrink_to_fit();
+        keys_.shrink_to_fit();
+    }
     mgr.EndLoad(this);
     return abort_;
 }
