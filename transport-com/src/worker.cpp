@@ -34,6 +34,12 @@ HINSTANCE ModuleInstance()
     return module;
 }
 
+bool QuitPosted()
+{
+    MSG quit;
+    return PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
 void CopyText(char (&to)[256], const char* from)
 {
     // Copied by length: the optimiser takes a bounded strncpy for a cut it
@@ -141,6 +147,10 @@ bool CWrelWorker::Send(WrelRequest* record, bool blocking)
     }
     if (critical_)
         return refuse(criticalCode_, criticalText_);
+    // A quit already posted ends the wait for the replies before they come,
+    // which only a wait in the message loop sees.
+    record->awaitReply = blocking && !inPoll_ && !QuitPosted();
+    record->brokeWhileHeld = false;
     if (!Request(kSend, record))
         return false;
     if (!blocking)
@@ -148,6 +158,10 @@ bool CWrelWorker::Send(WrelRequest* record, bool blocking)
     const unsigned criticalBefore = criticalDeliveries_;
     if (batchOpen_)
         Request(kEndPacket);
+    // A break that the worker met while it held the answer for the reply is
+    // one this wait would have met: its event runs inside the send.
+    if (record->brokeWhileHeld && critical_ && !WaitForDeliveries())
+        return refuse(-1, kLoopEndedText);
     while (outstanding_ != 0 && !critical_)
         if (!WaitForDeliveries())
             return refuse(-1, kLoopEndedText);
@@ -267,8 +281,10 @@ void CWrelWorker::Deliver()
     pending_ = false;
     // The worker has nothing to answer here, so the user-interface thread
     // does not wait for it: the rows of this packet are handled while the
-    // worker wakes.
-    Wake();
+    // worker wakes. With no packet awaiting a reply it would only find
+    // nothing to listen for, so it sleeps on until the next request.
+    if (left > 1)
+        Wake();
     OnPacketDelivered(count, delivered.records.data(), delivered.bytes.data());
     // The owner is held across the window message, so the pair can go back;
     // when the list cannot grow the next delivery makes a pair afresh.

@@ -38,6 +38,12 @@ struct WrelRequest {
     const char* password = nullptr;
     int result = 0; // 0, or the transport's code
     char text[256] = {}; // empty on success, else the failure's text
+    // A send whose caller goes on to wait for its replies: the worker may
+    // answer it only once the reply packet has been posted, so that the
+    // caller wakes once for both.
+    bool awaitReply = false;
+    // The connection broke while the answer waited for the reply.
+    bool brokeWhileHeld = false;
 };
 
 // One message of a delivered packet; its bytes lie at offset in the packet's bytes.
@@ -105,6 +111,8 @@ private:
 
     // Worker thread.
     DWORD Run();
+    bool Listening() const;
+    void AnswerHeld();
     bool WaitForWork();
     void Receive();
     int Collect();
@@ -128,6 +136,7 @@ private:
     HANDLE doneEvent_ = nullptr;
     std::atomic<int> requestCode_{kNothing};
     std::atomic<WrelRequest*> request_{nullptr};
+    WrelRequest* held_ = nullptr; // worker thread: a send answered with its reply
 
     std::vector<BYTE> receive_;
     std::vector<WrelMessageRecord> records_;

@@ -98,6 +98,11 @@ DWORD CWrelWorker::Run()
     SetMessageFileBesideTransport();
     SetEvent(doneEvent_);
     for (;;) {
+        // A send held for its reply is answered as soon as the worker stops
+        // listening for that reply: the reply packet is posted, the
+        // connection broke, or no packet awaits a reply any more.
+        if (held_ && !Listening())
+            AnswerHeld();
         if (!WaitForWork()) {
             Receive();
             continue;
@@ -115,9 +120,28 @@ DWORD CWrelWorker::Run()
             SetEvent(doneEvent_);
             return 0;
         }
+        // The caller reads only the result of a send that left in a packet of
+        // its own before it waits for the replies; while the worker listens
+        // for them, the answer can wait too, and the caller wakes once.
+        const bool ownPacket = code == kSend && !inPoll_;
         Perform(code, *record);
+        if (ownPacket && record->awaitReply && record->result == 0 && Listening()) {
+            held_ = record;
+            continue;
+        }
         SetEvent(doneEvent_);
     }
+}
+
+bool CWrelWorker::Listening() const { return handle_ && !pending_ && !critical_ && !idle_; }
+
+void CWrelWorker::AnswerHeld()
+{
+    WrelRequest* record = held_;
+    held_ = nullptr;
+    record->brokeWhileHeld = critical_;
+    // The caller may free the record once this is set.
+    SetEvent(doneEvent_);
 }
 
 void CWrelWorker::SetMessageFileBesideTransport()
@@ -136,8 +160,7 @@ void CWrelWorker::SetMessageFileBesideTransport()
 
 bool CWrelWorker::WaitForWork()
 {
-    const bool listen = handle_ && !pending_ && !critical_ && !idle_;
-    if (!listen) {
+    if (!Listening()) {
         requestEvent_.Take();
         return true;
     }

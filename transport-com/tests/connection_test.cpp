@@ -1,5 +1,6 @@
-// The connection breaking, overflowing, logging off on release, and coming
-// back after a log-off that left a reply outstanding.
+// The connection breaking (before a send or while it waits for its replies),
+// overflowing, logging off on release, and coming back after a log-off that
+// left a reply outstanding.
 #include "support.h"
 
 #include <testhost/reply_script.h>
@@ -32,6 +33,24 @@ TEST_F(Connection, ADroppedConnectionReachesOnCriticalError)
     // The client is closed: a later send finds none.
     EXPECT_EQ(SendBytes(t.target, 300, "again", false), DISP_E_EXCEPTION);
     EXPECT_EQ(TakeErrorDescription(), TransportText(WREL_BAD_HANDLE));
+    EXPECT_TRUE(t.sink->received.empty());
+}
+
+TEST_F(Connection, ABreakWhileABlockingSendWaitsForItsRepliesRunsItsEventInsideTheSend)
+{
+    CComPtr<IWrel> wrel = LoggedOn();
+    auto sink = AdviseConnection(wrel);
+    Target t = MakeTarget(wrel, "t");
+    host_->SetConnectionPolicy(testhost::ConnectionPolicy::Refuse);
+    // The packet is written whole, and the host closes on reading it.
+    host_->DropOnNextPackets(1);
+    EXPECT_EQ(SendBytes(t.target, 300, "lost", true), DISP_E_EXCEPTION);
+    EXPECT_EQ(TakeErrorDescription(), TransportText(WREL_ATTEMPTS_EXHAUSTED));
+    ASSERT_EQ(sink->errors.size(), 1u) << "the event runs inside the wait";
+    EXPECT_EQ(sink->errors[0].code, WREL_ATTEMPTS_EXHAUSTED);
+    EXPECT_EQ(SendBytes(t.target, 300, "again", true), DISP_E_EXCEPTION);
+    EXPECT_EQ(TakeErrorDescription(), TransportText(WREL_BAD_HANDLE));
+    EXPECT_EQ(sink->errors.size(), 1u);
     EXPECT_TRUE(t.sink->received.empty());
 }
 
