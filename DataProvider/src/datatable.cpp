@@ -231,13 +231,27 @@ HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
     }
 }
 
+bool CDataTable::FindHashed(const AsnType* const* key, size_t hash, ULONG& slot) const
+{
+    slot = hashed_.Find(hash, [&](ULONG s) { return CompareKeys(StoredKey(s), key) == 0; });
+    return slot != CKeyHash::kNone;
+}
+
 size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const
 {
     found = false;
     const size_t count = order_.size();
     if (count == 0)
         return 0;
-    // Rows mostly come in key order: the last row first.
+    // Once the table is whole a row is mostly a live change of a row it
+    // holds: its hash first. A row that is there needs no position: reading
+    // it would touch the key order's arrays, far apart in a large table.
+    const bool hashFirst = hash && complete_;
+    if (hashFirst && FindHashed(key, *hash, slot)) {
+        found = true;
+        return 0;
+    }
+    // Rows mostly come in key order while the table loads: the last row first.
     slot = order_.back();
     const int last = CompareKeys(key, StoredKey(slot));
     if (last > 0)
@@ -246,15 +260,9 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
         found = true;
         return count - 1;
     }
-    // A row the table holds, as a live change names it.
-    if (hash) {
-        slot = hashed_.Find(*hash, [&](ULONG s) { return CompareKeys(StoredKey(s), key) == 0; });
-        if (slot != CKeyHash::kNone) {
-            // A row that is there needs no position: reading it would touch
-            // the key order's arrays, far apart in a large table.
-            found = true;
-            return 0;
-        }
+    if (hash && !hashFirst && FindHashed(key, *hash, slot)) {
+        found = true;
+        return 0;
     }
     const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(StoredKey(s), key) < 0; });
     if (position < count) {

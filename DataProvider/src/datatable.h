@@ -69,6 +69,9 @@ private:
     // Whether the row with these key values is there, with its slot when it
     // is, else the position it goes to; hash is the key's, or null.
     size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
+    // The slot of the row with these key values by their hash; false when
+    // the hash does not find it (it may still be there).
+    bool FindHashed(const AsnType* const* key, size_t hash, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
     // key is the row's key values, read from it once: they are the reply's
     // own values, which the stored row keeps.
