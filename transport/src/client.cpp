@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,10 @@ std::unordered_set<const WRELClient*>& LiveHandles()
     static std::unordered_set<const WRELClient*> live;
     return live;
 }
+// The handle last found live, asked for again and again by the thread that
+// runs it (once for every message of a packet): it is forgotten under the
+// lock before its handle goes, so finding it here is as true as a look-up.
+std::atomic<const WRELClient*> lastFoundLive{nullptr};
 
 std::once_flag socketStartup;
 
@@ -121,6 +126,8 @@ void Release(WRELClient* c)
     {
         std::lock_guard lock(liveMutex);
         LiveHandles().erase(c);
+        if (lastFoundLive.load() == c)
+            lastFoundLive.store(nullptr);
     }
     if (c->plugins != nullptr)
         PluginsCleanup(c->plugins);
@@ -145,8 +152,13 @@ bool IsClient(WRELHandle handle)
 {
     if (handle == nullptr)
         return false;
+    if (handle == lastFoundLive.load())
+        return true;
     std::lock_guard lock(liveMutex);
-    return LiveHandles().count(handle) != 0 && handle->tag == kClientTag;
+    if (LiveHandles().count(handle) == 0 || handle->tag != kClientTag)
+        return false;
+    lastFoundLive.store(handle);
+    return true;
 }
 
 int64_t NowSeconds()
