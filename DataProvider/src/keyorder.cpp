@@ -52,7 +52,7 @@ ULONG CKeyOrder::Beside(Spot spot, bool after) const
 {
     const std::vector<ULONG>& slots = blocks_[ranked_[spot.rank]].slots;
     if (after)
-        return spot.place + 1 < slots.size() ? slots[spot.place + 1] : blocks_[ranked_[spot.rank + 1]].slots.front();
+        return spot.place + 1 < slots.size() ? slots[spot.place + 1] : fronts_[spot.rank + 1];
     return spot.place > 0 ? slots[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].slots.back();
 }
 
@@ -116,11 +116,13 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
     if (ranked_.empty()) {
         Room(blocks_, 1);
         Room(ranked_, 1);
+        Room(fronts_, 1);
         Room(starts_, 1);
         Room(groupStarts_, 1);
         Room(rankOf_, 1);
         blocks_.emplace_back();
         ranked_.push_back(0);
+        fronts_.push_back(0);
         starts_.push_back(0);
         groupStarts_.push_back(0);
         rankOf_.push_back(0);
@@ -147,6 +149,8 @@ void CKeyOrder::Insert(size_t position, ULONG slot)
     const size_t place = position - Start(rank);
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
     where_[slot].block = id;
+    if (place == 0)
+        fronts_[rank] = slot;
     Renumber(rank, place);
     ShiftStarts(rank, true);
     ++count_;
@@ -159,6 +163,7 @@ void CKeyOrder::Split(size_t rank)
     Room(starts_, starts_.size() + 1);
     Room(groupStarts_, starts_.size() / kGroup + 1);
     Room(ranked_, ranked_.size() + 1);
+    Room(fronts_, fronts_.size() + 1);
     Room(rankOf_, rankOf_.size() + 1);
     Room(blocks_, blocks_.size() + 1);
     Block room;
@@ -170,6 +175,7 @@ void CKeyOrder::Split(size_t rank)
     half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
     full.slots.resize(keep);
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
+    fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, half.slots.front());
     Restart(rank + 1);
     rankOf_.push_back(0);
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
@@ -197,6 +203,8 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
     where_[slot] = Where{};
+    if (place == 0)
+        Refront(rank);
     Renumber(rank, place);
     ShiftStarts(rank, false);
     --count_;
@@ -211,6 +219,7 @@ void CKeyOrder::Drop(size_t rank)
         return;
     std::vector<ULONG>().swap(slots);
     ranked_.erase(ranked_.begin() + static_cast<long>(rank));
+    fronts_.erase(fronts_.begin() + static_cast<long>(rank));
     for (size_t r = rank; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
     Restart(rank);
@@ -261,6 +270,7 @@ size_t CKeyOrder::Move(Spot from, Spot to)
             Renumber(from.rank, to.place);
             now = to.place;
         }
+        Refront(from.rank);
         return Start(from.rank) + now;
     }
     if (blocks_[ranked_[to.rank]].slots.size() + 1 >= 2 * kBlock) {
@@ -276,10 +286,14 @@ size_t CKeyOrder::Move(Spot from, Spot to)
         room.reserve(2 * kBlock);
     std::vector<ULONG>& source = blocks_[id].slots;
     source.erase(source.begin() + static_cast<long>(at));
+    if (at == 0)
+        Refront(from.rank);
     Renumber(from.rank, at);
     const uint32_t target = ranked_[to.rank];
     room.insert(room.begin() + static_cast<long>(to.place), slot);
     where_[slot].block = target;
+    if (to.place == 0)
+        fronts_[to.rank] = slot;
     Renumber(to.rank, to.place);
     if (from.rank < to.rank)
         ShiftRange(from.rank + 1, to.rank, false);
@@ -293,6 +307,7 @@ size_t CKeyOrder::Move(Spot from, Spot to)
 void CKeyOrder::Clear()
 {
     ranked_.clear();
+    fronts_.clear();
     starts_.clear();
     groupStarts_.clear();
     blocks_.clear();

@@ -112,9 +112,19 @@ private:
     void Restart(size_t rank);
     void Split(size_t rank);
     void EraseAt(size_t rank, size_t place);
+    // The first slot of a ranked block, after it may have changed.
+    void Refront(size_t rank)
+    {
+        const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
+        if (!slots.empty())
+            fronts_[rank] = slots.front();
+    }
 
     // Blocks by rank (their order); each slot's block id and place in it.
     std::vector<uint32_t> ranked_;
+    // Each ranked block's first slot, side by side: a search over the blocks
+    // reads these, not every block it passes.
+    std::vector<ULONG> fronts_;
     // Where each ranked block starts, kept current as rows come and go: from
     // the start of its group of ranks, and each group's position. A row
     // moves the starts after its block's within its group and those of the
@@ -163,7 +173,7 @@ template <class Test> size_t FirstFailing(size_t first, size_t last, Test passes
 
 template <class Pred> size_t CKeyOrder::FirstFailingRank(size_t first, size_t last, Pred pred) const
 {
-    return keyorder::FirstFailing(first, last, [&](size_t r) { return pred(blocks_[ranked_[r]].slots.front()); });
+    return keyorder::FirstFailing(first, last, [&](size_t r) { return pred(fronts_[r]); });
 }
 
 template <class Pred> CKeyOrder::Spot CKeyOrder::Within(size_t failing, Pred pred) const
@@ -187,7 +197,7 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(Spot from, bo
     const size_t at = from.place;
     const std::vector<ULONG>& own = blocks_[ranked_[rank]].slots;
     const auto inOwn = [&](size_t i) { return pred(own[i]); };
-    const auto front = [&](size_t r) { return pred(blocks_[ranked_[r]].slots.front()); };
+    const auto front = [&](size_t r) { return pred(fronts_[r]); };
     if (forward) {
         if (at + 1 < own.size() && !pred(own.back()))
             return Spot{rank, keyorder::FirstFailing(at + 1, own.size() - 1, inOwn)};
