@@ -2,8 +2,8 @@
 // request the test host on loopback answers with a page of messages and the
 // end of reply, as a table's load asks for its pages one after the other.
 // Beside the pages per second, the share of the time the sending thread was
-// busy: the rest is what a page waits on in the transport's threads, their
-// hand-offs and wake-ups, and in the host. A page of 100 messages of 200
+// busy (the rest is what a page waits on in the transport's threads, their
+// hand-offs and wake-ups, and in the host) and how often it slept a page. A page of 100 messages of 200
 // bytes is a page of a table's load; a page of one message a bare round trip.
 #include "support/private_desk.h"
 #include "support/quiet_host.h"
@@ -15,6 +15,7 @@
 #include <comwrel/comwrel.h>
 #include <testhost/host.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ void ComWrelPage(benchmark::State& state)
     // A table's request: a user id and a sequence context, some 60 bytes.
     SAFEARRAY* request = SafeArrayCreateVector(VT_UI1, 0, 60);
     const double cpuBegin = benchdesk::ThreadSeconds();
+    const int64_t sleepsBegin = benchdesk::ThreadSleeps();
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!desk.AskPage(request)) {
@@ -131,6 +133,7 @@ void ComWrelPage(benchmark::State& state)
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const double busy = benchdesk::ThreadSeconds() - cpuBegin;
+    const int64_t sleeps = benchdesk::ThreadSleeps() - sleepsBegin;
     SafeArrayDestroy(request);
     if (desk.Sink().rows != static_cast<int64_t>(state.iterations()) * rowsPerPage) {
         state.SkipWithError("rows were lost");
@@ -140,6 +143,8 @@ void ComWrelPage(benchmark::State& state)
     state.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(desk.Sink().rows), benchmark::Counter::kIsRate);
     state.counters["sender_busy_share"] = busy / wall;
+    state.counters["sender_sleeps_per_page"] =
+        static_cast<double>(sleeps) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 } // namespace

@@ -37,7 +37,6 @@
 #include <numeric>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -59,15 +58,6 @@ int64_t HeapInUse()
 void ReleaseFreePages() { malloc_trim(0); }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// How often the calling thread has slept so far: each wait on another
-// thread or on the host that did not find its answer ready.
-int64_t ThreadSleeps()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
 
 // The rows of the table in the order they reach the host's change log.
 std::vector<int> ArrivalOrder(int rows, bool randomOrder)
@@ -139,7 +129,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
     const auto pooledBefore = static_cast<int64_t>(AsnType::PooledFreeBytes());
     const auto begin = Clock::now();
     const double cpuBegin = benchdesk::ThreadSeconds();
-    const int64_t sleepsBegin = ThreadSleeps();
+    const int64_t sleepsBegin = benchdesk::ThreadSleeps();
     if (mgr.CreateWrel() != S_OK || mgr.Logon("bench", "", setup.Config()) != S_OK)
         return load;
     load.logonSeconds = Seconds(begin);
@@ -147,7 +137,7 @@ Load LogOnAndLoad(vogprovider::CTableMgr& mgr, const Setup& setup)
         return load;
     load.seconds = Seconds(begin);
     load.busySeconds = benchdesk::ThreadSeconds() - cpuBegin;
-    load.sleeps = ThreadSleeps() - sleepsBegin;
+    load.sleeps = benchdesk::ThreadSleeps() - sleepsBegin;
     // The protocol values' pools keep what earlier loads gave back and cut
     // more than they hand out: only the blocks taken from them count.
     const auto pooledTaken = pooledBefore - static_cast<int64_t>(AsnType::PooledFreeBytes());

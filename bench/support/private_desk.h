@@ -1,6 +1,7 @@
 // What the benchmarks that log on through the transport object share: a
 // machine and user tree of their own, which they leave as they found the
-// system, and the clock of the calling thread's processor time.
+// system, the clock of the calling thread's processor time and the count of
+// its sleeps.
 #pragma once
 
 #include <com/atl.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace benchdesk {
 
@@ -22,6 +24,15 @@ inline double ThreadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// How often the calling thread has slept so far: each wait on another
+// thread or on the host that did not find its answer ready.
+inline int64_t ThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 // A fresh temporary directory holding the machine and user trees and the
