@@ -70,6 +70,36 @@ public:
     int events = 0;
 };
 
+using Members = std::vector<std::pair<std::string, test::Value>>;
+
+// Applies a row with each of its allocations failing in turn until the row
+// is stored: until then every try answers E_OUTOFMEMORY, tells the listener
+// nothing and leaves the table as unchanged finds it.
+template <class Unchanged>
+void StoredOnceMemoryIsThere(CDataTable& table, CountingListener& listener, const Members& members, const char* what,
+                             Unchanged unchanged)
+{
+    const int choice = table.DataMeta().ChoiceId();
+    bool stored = false;
+    for (long failAt = 0; failAt < 200 && !stored; ++failAt) {
+        auto row = Row(choice, members);
+        VOG_IGNORE_LEAKS_BEGIN();
+        allocationsLeft = failAt;
+        const HRESULT hr = table.Apply(std::move(row));
+        allocationsLeft = -1;
+        VOG_IGNORE_LEAKS_END();
+        if (hr == S_OK) {
+            stored = true;
+            break;
+        }
+        ASSERT_EQ(hr, E_OUTOFMEMORY) << what << " " << failAt;
+        EXPECT_EQ(listener.events, 0) << what << " " << failAt;
+        unchanged(failAt);
+    }
+    EXPECT_TRUE(stored) << what;
+    listener.events = 0;
+}
+
 TEST(OutOfMemory, RowsThatCannotBeStoredLeaveTheTableAsItWas)
 {
     CTableMgr mgr;
@@ -84,36 +114,68 @@ TEST(OutOfMemory, RowsThatCannotBeStoredLeaveTheTableAsItWas)
 
     struct Case {
         const char* what;
-        std::vector<std::pair<std::string, test::Value>> members;
+        Members members;
     };
     const Case cases[] = {
         {"insert", {{"firmId", "F0"}, {"statics.firmName", "Zero"}}},
         {"update", {{"firmId", "F1"}, {"statics.firmName", "Uno"}}},
     };
-    for (const Case& c : cases) {
-        bool stored = false;
-        for (long failAt = 0; failAt < 200 && !stored; ++failAt) {
-            auto row = Row(meta->ChoiceId(), c.members);
-            VOG_IGNORE_LEAKS_BEGIN();
-            allocationsLeft = failAt;
-            const HRESULT hr = table->Apply(std::move(row));
-            allocationsLeft = -1;
-            VOG_IGNORE_LEAKS_END();
-            if (hr == S_OK) {
-                stored = true;
-                break;
-            }
-            ASSERT_EQ(hr, E_OUTOFMEMORY) << c.what << " " << failAt;
-            EXPECT_EQ(listener.events, 0) << c.what << " " << failAt;
+    for (const Case& c : cases)
+        StoredOnceMemoryIsThere(*table, listener, c.members, c.what, [&](long failAt) {
             const RowValues* values = table->GetRowValues(1);
             ASSERT_NE(values, nullptr);
             EXPECT_EQ(test::Text(*meta, *values, "statics.firmName"), "One") << c.what << " " << failAt;
-        }
-        EXPECT_TRUE(stored) << c.what;
-        listener.events = 0;
-    }
+        });
     EXPECT_EQ(table->GetRowCount(), 2u);
     EXPECT_EQ(test::Text(*meta, *table->GetRowValues(1), "statics.firmName"), "Uno");
+    table->Detach(&listener);
+    table->Release();
+}
+
+// A live change carrying more values than a merge notes in place: the room
+// for the rest comes before the stored row shares any of them.
+TEST(OutOfMemory, ALiveChangeOfManyMembersThatCannotBeMergedLeavesTheRowAsItWas)
+{
+    CTableMgr mgr;
+    mgr.BuildCatalogue();
+    auto* meta = static_cast<CDataTableMeta*>(mgr.FindTable("VogSecBoardRep"));
+    ASSERT_NE(meta, nullptr);
+    auto* table = new CDataTable(*meta, false, nullptr);
+    CountingListener listener;
+    table->Attach(&listener);
+    const char* const numbers[] = {"dynamics.bidDepth",          "dynamics.offerDepth",    "dynamics.impliedBidDepth",
+                                   "dynamics.impliedOfferDepth", "dynamics.bidDepthTotal", "dynamics.offerDepthTotal",
+                                   "dynamics.numBids",           "dynamics.numOffers",     "statics.lotSize",
+                                   "statics.priceDecimals",      "statics.yieldDecimals"};
+    const char* const texts[] = {"statics.secName",  "statics.secShortName", "statics.issuerId", "statics.currencyId",
+                                 "statics.marketId", "statics.instrId",      "statics.sectorId"};
+    // The change's sequence context takes the stored one's member it lacks,
+    // which both then share until the change is done.
+    const auto row = [&](int number, const std::string& text) {
+        Members members = {{"secBoardId.secCode", "HU1"},
+                           {"secBoardId.boardId", "MAIN"},
+                           {number == 1 ? "seqContext.seqNum" : "seqContext.recNum", number}};
+        for (const char* n : numbers)
+            members.emplace_back(n, number);
+        for (const char* t : texts)
+            members.emplace_back(t, text);
+        return members;
+    };
+    ASSERT_EQ(table->Apply(Row(meta->ChoiceId(), row(1, "one"))), S_OK);
+    listener.events = 0;
+    StoredOnceMemoryIsThere(*table, listener, row(2, "two"), "update", [&](long failAt) {
+        const RowValues* values = table->GetRowValues(1);
+        ASSERT_NE(values, nullptr);
+        for (const char* n : numbers)
+            EXPECT_EQ(test::Int(*meta, *values, n), 1) << n << " " << failAt;
+        for (const char* t : texts)
+            EXPECT_EQ(test::Text(*meta, *values, t), "one") << t << " " << failAt;
+    });
+    ASSERT_EQ(table->GetRowCount(), 1u);
+    for (const char* n : numbers)
+        EXPECT_EQ(test::Int(*meta, *table->GetRowValues(1), n), 2) << n;
+    for (const char* t : texts)
+        EXPECT_EQ(test::Text(*meta, *table->GetRowValues(1), t), "two") << t;
     table->Detach(&listener);
     table->Release();
 }
