@@ -100,17 +100,40 @@ void StoredOnceMemoryIsThere(CDataTable& table, CountingListener& listener, cons
     listener.events = 0;
 }
 
+// A table of the catalogue with a counting listener attached.
+struct ListenedTable {
+    explicit ListenedTable(const char* name)
+    {
+        mgr.BuildCatalogue();
+        meta = static_cast<CDataTableMeta*>(mgr.FindTable(name));
+        if (meta) {
+            table = new CDataTable(*meta, false, nullptr);
+            table->Attach(&listener);
+        }
+    }
+    ~ListenedTable()
+    {
+        if (table) {
+            table->Detach(&listener);
+            table->Release();
+        }
+    }
+    ListenedTable(const ListenedTable&) = delete;
+    ListenedTable& operator=(const ListenedTable&) = delete;
+
+    CTableMgr mgr;
+    CDataTableMeta* meta = nullptr;
+    CDataTable* table = nullptr;
+    CountingListener listener;
+};
+
 TEST(OutOfMemory, RowsThatCannotBeStoredLeaveTheTableAsItWas)
 {
-    CTableMgr mgr;
-    mgr.BuildCatalogue();
-    auto* meta = static_cast<CDataTableMeta*>(mgr.FindTable("VogFirmRep"));
-    ASSERT_NE(meta, nullptr);
-    auto* table = new CDataTable(*meta, false, nullptr);
-    CountingListener listener;
-    table->Attach(&listener);
-    ASSERT_EQ(table->Apply(Row(meta->ChoiceId(), {{"firmId", "F1"}, {"statics.firmName", "One"}})), S_OK);
-    listener.events = 0;
+    ListenedTable fixture("VogFirmRep");
+    ASSERT_NE(fixture.meta, nullptr);
+    ASSERT_EQ(fixture.table->Apply(Row(fixture.meta->ChoiceId(), {{"firmId", "F1"}, {"statics.firmName", "One"}})),
+              S_OK);
+    fixture.listener.events = 0;
 
     struct Case {
         const char* what;
@@ -121,28 +144,21 @@ TEST(OutOfMemory, RowsThatCannotBeStoredLeaveTheTableAsItWas)
         {"update", {{"firmId", "F1"}, {"statics.firmName", "Uno"}}},
     };
     for (const Case& c : cases)
-        StoredOnceMemoryIsThere(*table, listener, c.members, c.what, [&](long failAt) {
-            const RowValues* values = table->GetRowValues(1);
+        StoredOnceMemoryIsThere(*fixture.table, fixture.listener, c.members, c.what, [&](long failAt) {
+            const RowValues* values = fixture.table->GetRowValues(1);
             ASSERT_NE(values, nullptr);
-            EXPECT_EQ(test::Text(*meta, *values, "statics.firmName"), "One") << c.what << " " << failAt;
+            EXPECT_EQ(test::Text(*fixture.meta, *values, "statics.firmName"), "One") << c.what << " " << failAt;
         });
-    EXPECT_EQ(table->GetRowCount(), 2u);
-    EXPECT_EQ(test::Text(*meta, *table->GetRowValues(1), "statics.firmName"), "Uno");
-    table->Detach(&listener);
-    table->Release();
+    EXPECT_EQ(fixture.table->GetRowCount(), 2u);
+    EXPECT_EQ(test::Text(*fixture.meta, *fixture.table->GetRowValues(1), "statics.firmName"), "Uno");
 }
 
 // A live change carrying more values than a merge notes in place: the room
 // for the rest comes before the stored row shares any of them.
 TEST(OutOfMemory, ALiveChangeOfManyMembersThatCannotBeMergedLeavesTheRowAsItWas)
 {
-    CTableMgr mgr;
-    mgr.BuildCatalogue();
-    auto* meta = static_cast<CDataTableMeta*>(mgr.FindTable("VogSecBoardRep"));
-    ASSERT_NE(meta, nullptr);
-    auto* table = new CDataTable(*meta, false, nullptr);
-    CountingListener listener;
-    table->Attach(&listener);
+    ListenedTable fixture("VogSecBoardRep");
+    ASSERT_NE(fixture.meta, nullptr);
     const char* const numbers[] = {"dynamics.bidDepth",          "dynamics.offerDepth",    "dynamics.impliedBidDepth",
                                    "dynamics.impliedOfferDepth", "dynamics.bidDepthTotal", "dynamics.offerDepthTotal",
                                    "dynamics.numBids",           "dynamics.numOffers",     "statics.lotSize",
@@ -161,23 +177,21 @@ TEST(OutOfMemory, ALiveChangeOfManyMembersThatCannotBeMergedLeavesTheRowAsItWas)
             members.emplace_back(t, text);
         return members;
     };
-    ASSERT_EQ(table->Apply(Row(meta->ChoiceId(), row(1, "one"))), S_OK);
-    listener.events = 0;
-    StoredOnceMemoryIsThere(*table, listener, row(2, "two"), "update", [&](long failAt) {
-        const RowValues* values = table->GetRowValues(1);
+    ASSERT_EQ(fixture.table->Apply(Row(fixture.meta->ChoiceId(), row(1, "one"))), S_OK);
+    fixture.listener.events = 0;
+    StoredOnceMemoryIsThere(*fixture.table, fixture.listener, row(2, "two"), "update", [&](long failAt) {
+        const RowValues* values = fixture.table->GetRowValues(1);
         ASSERT_NE(values, nullptr);
         for (const char* n : numbers)
-            EXPECT_EQ(test::Int(*meta, *values, n), 1) << n << " " << failAt;
+            EXPECT_EQ(test::Int(*fixture.meta, *values, n), 1) << n << " " << failAt;
         for (const char* t : texts)
-            EXPECT_EQ(test::Text(*meta, *values, t), "one") << t << " " << failAt;
+            EXPECT_EQ(test::Text(*fixture.meta, *values, t), "one") << t << " " << failAt;
     });
-    ASSERT_EQ(table->GetRowCount(), 1u);
+    ASSERT_EQ(fixture.table->GetRowCount(), 1u);
     for (const char* n : numbers)
-        EXPECT_EQ(test::Int(*meta, *table->GetRowValues(1), n), 2) << n;
+        EXPECT_EQ(test::Int(*fixture.meta, *fixture.table->GetRowValues(1), n), 2) << n;
     for (const char* t : texts)
-        EXPECT_EQ(test::Text(*meta, *table->GetRowValues(1), t), "two") << t;
-    table->Detach(&listener);
-    table->Release();
+        EXPECT_EQ(test::Text(*fixture.meta, *fixture.table->GetRowValues(1), t), "two") << t;
 }
 
 // A key order that runs out of memory while it makes room for a row, for its
