@@ -132,11 +132,45 @@ void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
     const CTableHold hold(*this);
     HRESULT hr = S_OK;
     try {
+        // The reply's record goes straight into a stored row's block. What
+        // does not (as the octets are not the record's, or memory ran out on
+        // the way) the reply's own decode refuses or takes.
+        CRowLeaves* block = nullptr;
+        try {
+            block = Plan().Decode(bytes, length, &Vog::VogQueryRep::BDecSink, type);
+        } catch (const std::bad_alloc&) {
+        }
+        CStoredRow stored(Plan(), block);
+        if (stored) {
+            if (!requestContext_ && requestBody_)
+                requestContext_ = requestBody_->_getref("seqContext", true);
+            // The context is the first member of a record of its own type.
+            const AsnType* from =
+                dataMeta_.GetDesc()->type == AsnTypeDesc::SEQUENCE ? Plan().MemberValue(*stored.Leaves(), 0) : nullptr;
+            if (from && requestContext_)
+                static_cast<Vog::AsnSequenceContext&>(*requestContext_) =
+                    static_cast<const Vog::AsnSequenceContext&>(*from);
+            hr = Apply(Reply{nullptr, std::move(stored)});
+        } else {
+            hr = ApplyDecoded(type, bytes, length);
+        }
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (FAILED(hr))
+        mgr.OnBadReply(*this, hr);
+}
+
+HRESULT CDataTable::ApplyDecoded(LONG type, const char* bytes, size_t length)
+{
+    CTableMgr& mgr = dataMeta_.GetTableMgr();
+    HRESULT hr = S_OK;
+    {
         auto row = std::make_unique<Vog::VogQueryRep>();
         if (!Vog::AsnBuffer::Decode(bytes, static_cast<unsigned>(length), *row) || row->choiceId != type ||
             !row->value) {
             mgr.OnBadReply(*this, E_FAIL);
-            return;
+            return S_OK;
         }
         const char* first = FirstMemberName(*row->value);
         AsnType* from = first ? row->value->_getref(first, false) : nullptr;
@@ -146,11 +180,8 @@ void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
             static_cast<Vog::AsnSequenceContext&>(*requestContext_) =
                 static_cast<const Vog::AsnSequenceContext&>(*from);
         hr = Apply(std::move(row));
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
     }
-    if (FAILED(hr))
-        mgr.OnBadReply(*this, hr);
+    return hr;
 }
 
 void CDataTable::OnPoll()
@@ -162,7 +193,9 @@ void CDataTable::OnPoll()
     mgr.SendQuery(request_, target_.target, false);
 }
 
-HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
+HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row) { return Apply(Reply{std::move(row), {}}); }
+
+HRESULT CDataTable::Apply(Reply row)
 {
     const CTableHold hold(*this);
     if (applying_) {
@@ -180,7 +213,7 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
     applying_ = true;
     HRESULT hr = ApplyRow(std::move(row));
     while (!deferred_.empty()) {
-        std::unique_ptr<Vog::VogQueryRep> next = std::move(deferred_.front());
+        Reply next = std::move(deferred_.front());
         deferred_.pop_front();
         const HRESULT deferred = ApplyRow(std::move(next));
         if (FAILED(deferred))
@@ -190,25 +223,34 @@ HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row)
     return hr;
 }
 
-HRESULT CDataTable::ApplyRow(std::unique_ptr<Vog::VogQueryRep> row)
+HRESULT CDataTable::ApplyRow(Reply row)
 {
     try {
-        AsnType* record = row ? row->value : nullptr;
-        if (!record)
+        AsnType* record = row.record ? row.record->value : nullptr;
+        if (!record && !row.stored)
             return S_OK;
-        bool remove = false;
+        const AsnType* command = nullptr;
         if (!dataMeta_.CommandMember().empty()) {
-            if (AsnType* command = record->_getref(dataMeta_.CommandMember().c_str(), false)) {
-                const int32_t value = static_cast<const AsnInt&>(*command);
-                if (value == Vog::AsnRepCommand::deleteTable) {
-                    Reset();
-                    return S_OK;
-                }
-                remove = value == Vog::AsnRepCommand::deleteRow;
+            if (record) {
+                command = record->_getref(dataMeta_.CommandMember().c_str(), false);
+            } else {
+                if (commandMember_ < 0)
+                    commandMember_ = Plan().MemberOf(dataMeta_.CommandMember().c_str());
+                if (commandMember_ >= 0)
+                    command = Plan().MemberValue(*row.stored.Leaves(), static_cast<size_t>(commandMember_));
             }
         }
-        CStoredRow stored = TakeRow(*record);
-        row.reset();
+        bool remove = false;
+        if (command) {
+            const int32_t value = static_cast<const AsnInt&>(*command);
+            if (value == Vog::AsnRepCommand::deleteTable) {
+                Reset();
+                return S_OK;
+            }
+            remove = value == Vog::AsnRepCommand::deleteRow;
+        }
+        CStoredRow stored = record ? TakeRow(*record) : std::move(row.stored);
+        row.record.reset();
         if (!ReadKey(stored.Values()))
             return S_OK;
         size_t hash = 0;

@@ -53,6 +53,15 @@ public:
     bool WriteCache();
 
 private:
+    // A reply row as it comes: its decoded record, or its block made
+    // straight from the octets.
+    struct Reply {
+        std::unique_ptr<Vog::VogQueryRep> record;
+        CStoredRow stored;
+    };
+    HRESULT Apply(Reply row);
+    // A reply decoded as a record: what its block could not be made of.
+    HRESULT ApplyDecoded(LONG type, const char* bytes, size_t length);
     // A slot holds a row exactly while the row is in the key order.
     using Slot = CStoredRow;
     const Slot* PlacedSlot(ULONG rowIndex) const;
@@ -61,7 +70,7 @@ private:
     bool ReadKey(const RowValues& values);
     // Keeps the key values of the row stored in slot, in room made for them.
     void KeepKey(ULONG slot, const AsnType* const* key);
-    HRESULT ApplyRow(std::unique_ptr<Vog::VogQueryRep> row);
+    HRESULT ApplyRow(Reply row);
     bool BuildRequest();
     // The hash of a row's key, when every key column's type has one; the
     // key's values by column, as a row's values or as the values alone.
@@ -112,7 +121,10 @@ private:
     std::vector<const AsnType*> keys_;
     // Set while a row is applied; rows that come meanwhile wait in turn.
     bool applying_ = false;
-    std::deque<std::unique_ptr<Vog::VogQueryRep>> deferred_;
+    std::deque<Reply> deferred_;
+    // The place of the command member among the record's own, looked up
+    // once; -1 until then.
+    int32_t commandMember_ = -1;
 };
 
 template <class A, class B> int CDataTable::CompareKeys(const A& a, const B& b) const

@@ -1,6 +1,10 @@
 #include "flattenplan.h"
 
+#include <vogmsg/asnbuffer.h>
+
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -115,6 +119,24 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
         markRuns(g);
     leafWords_ = (leaves_ + 63) / 64;
     groupWords_ = (groups_ + 63) / 64;
+    memberNodes_.assign(refs_, 0);
+    std::vector<uint32_t> depths(groups_, 0);
+    for (const Node& n : nodes_) {
+        memberNodes_[n.ref] = n.leaf ? static_cast<int32_t>(n.index) : ~static_cast<int32_t>(n.index);
+        if (!n.leaf) {
+            // Groups come after their parents.
+            depths[n.index] = (n.parent < 0 ? 1 : depths[static_cast<size_t>(n.parent)]) + 1;
+            depth_ = std::max(depth_, depths[n.index]);
+        }
+    }
+}
+
+int32_t CFlattenPlan::MemberOf(const char* name) const
+{
+    for (const Node& n : nodes_)
+        if (n.parent < 0 && std::strcmp(n.name, name) == 0)
+            return static_cast<int32_t>(n.ref);
+    return -1;
 }
 
 void CFlattenPlan::BuildMembers(const AsnSe_MemberDesc* members, int32_t parent)
@@ -272,6 +294,133 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
         if (groups[g])
             bits[leafWords_ + g / 64] |= uint64_t{1} << (g % 64);
     return row;
+}
+
+// What a decode into a block gathers, reused from one decode to the next:
+// by leaf its value, where the bits say it is there.
+struct CFlattenPlan::DecodeScratch {
+    std::vector<uint64_t> bits;
+    std::vector<AsnType*> values;
+    // The group a decode is in at each depth, the record's own (-1) at 1.
+    std::vector<int32_t> path;
+};
+
+// Takes a record's leaves as its decode makes them, in the order of the
+// octets, and puts them in the plan's order once the record is whole. Until
+// then it owns them, and frees them unless it made a block of them.
+class CFlattenPlan::BlockSink final : public AsnLeafSink {
+public:
+    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan), choice_(choice), scratch_(Scratch(plan))
+    {
+        std::fill_n(scratch_.bits.begin(), plan.Words(), 0);
+    }
+    ~BlockSink()
+    {
+        const uint64_t* bits = scratch_.bits.data();
+        for (size_t w = 0; w < plan_.leafWords_; ++w)
+            for (uint64_t left = bits[w]; left; left &= left - 1)
+                delete scratch_.values[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+    }
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
+
+    bool Descend(int member) override
+    {
+        if (depth_ == 0) {
+            // The reply's alternative: the record, when it is this plan's.
+            if (member != choice_ || entered_)
+                return false;
+            entered_ = true;
+            scratch_.path[++depth_] = -1;
+            return true;
+        }
+        const int32_t node = Node(member);
+        if (node >= 0 || node == kUnknown || depth_ + 1 >= scratch_.path.size())
+            return false;
+        const auto group = static_cast<uint32_t>(~node);
+        scratch_.bits[plan_.leafWords_ + group / 64] |= uint64_t{1} << (group % 64);
+        scratch_.path[++depth_] = static_cast<int32_t>(group);
+        return true;
+    }
+    void Ascend() override { --depth_; }
+    void Leaf(int member, AsnType* value) noexcept override
+    {
+        const int32_t node = depth_ == 0 ? -1 : Node(member);
+        if (node < 0) {
+            // Another alternative, or what no plan's record holds: the
+            // reply's own decode makes it.
+            foreign_ = true;
+            delete value;
+            return;
+        }
+        const auto leaf = static_cast<uint32_t>(node);
+        uint64_t& word = scratch_.bits[leaf / 64];
+        const uint64_t bit = uint64_t{1} << (leaf % 64);
+        if (word & bit)
+            delete scratch_.values[leaf];
+        word |= bit;
+        scratch_.values[leaf] = value;
+    }
+
+    // The block of a record decoded whole; null for anything else.
+    CRowLeaves* Block()
+    {
+        if (!entered_ || foreign_ || depth_ != 0)
+            return nullptr;
+        uint64_t* bits = scratch_.bits.data();
+        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(bits)));
+        std::copy_n(bits, plan_.Words(), Bits(*row));
+        AsnType** into = plan_.Values(*row);
+        for (size_t w = 0; w < plan_.leafWords_; ++w) {
+            for (uint64_t left = bits[w]; left; left &= left - 1)
+                *into++ = scratch_.values[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            bits[w] = 0;
+        }
+        return row;
+    }
+
+private:
+    // No group's number: ~it would be the largest.
+    static constexpr int32_t kUnknown = INT32_MIN;
+
+    static DecodeScratch& Scratch(const CFlattenPlan& plan)
+    {
+        static thread_local DecodeScratch scratch;
+        if (scratch.bits.size() < plan.Words())
+            scratch.bits.resize(plan.Words());
+        if (scratch.values.size() < plan.leaves_)
+            scratch.values.resize(plan.leaves_);
+        if (scratch.path.size() < plan.depth_ + 1)
+            scratch.path.resize(plan.depth_ + 1);
+        return scratch;
+    }
+    // The member's leaf, or ~its group, in the group the decode is in; -1
+    // for a member the plan does not know.
+    int32_t Node(int member) const
+    {
+        const int32_t group = scratch_.path[depth_];
+        const GroupRefs& at = group < 0 ? plan_.root_ : plan_.groupRefs_[static_cast<size_t>(group)];
+        if (member < 0 || static_cast<uint32_t>(member) >= at.count)
+            return kUnknown;
+        return plan_.memberNodes_[at.first + static_cast<uint32_t>(member)];
+    }
+
+    const CFlattenPlan& plan_;
+    const int32_t choice_;
+    DecodeScratch& scratch_;
+    size_t depth_ = 0;
+    bool entered_ = false;
+    bool foreign_ = false;
+};
+
+CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const
+{
+    if (length > UINT_MAX)
+        return nullptr;
+    BlockSink sink(*this, choice);
+    if (!Vog::AsnBuffer::Decode(bytes, static_cast<unsigned>(length), decode, sink))
+        return nullptr;
+    return sink.Block();
 }
 
 VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const

@@ -14,6 +14,8 @@
 
 #include "tablemeta.h"
 
+#include <vogmsg/asnsink.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -81,19 +83,30 @@ public:
         if (column >= columns_.size())
             return nullptr;
         const Column& c = columns_[column];
-        const uint64_t* bits = Bits(row);
-        const uint64_t mask = uint64_t{1} << (c.leaf % 64);
-        const uint64_t word = bits[c.leaf / 64];
-        if (!(word & mask))
-            return nullptr;
-        size_t rank = CountBits(word & (mask - 1));
-        for (uint32_t w = 0; w < c.leaf / 64; ++w)
-            rank += CountBits(bits[w]);
-        const AsnType* value = Values(row)[rank];
-        if (c.bit < 0)
+        const AsnType* value = LeafValue(row, c.leaf);
+        if (c.bit < 0 || !value)
             return value;
         return static_cast<const AsnBits*>(value)->GetBit(static_cast<AsnLen>(c.bit)) ? &SharedTrue() : &SharedFalse();
     }
+    // The value of one of the record's own members that is a leaf, by its
+    // place among the record's members; null where it is absent or a group.
+    const AsnType* MemberValue(const CRowLeaves& row, size_t member) const
+    {
+        if (member >= root_.count || memberNodes_[member] < 0)
+            return nullptr;
+        return LeafValue(row, static_cast<uint32_t>(memberNodes_[member]));
+    }
+    // The place among the record's own members of the one named so; -1 for
+    // none.
+    int32_t MemberOf(const char* name) const;
+
+    // A reply's octets decoded by decode (a reply type's BDecSink) straight
+    // into a new block, the one Take makes of the record the reply type's own
+    // decode gives, without making the record's groups. Null when the octets
+    // are not of the alternative choice (the record's), or do not decode: the
+    // reply type's own decode then tells why. On std::bad_alloc nothing is
+    // kept.
+    CRowLeaves* Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const;
 
     // Takes the leaf values out of record into a new block, leaving record
     // only its groups: those held by pointer are handed over, those held in
@@ -164,6 +177,20 @@ private:
         uint32_t runCount = 0;
     };
     struct TakeScratch;
+    struct DecodeScratch;
+    class BlockSink;
+    const AsnType* LeafValue(const CRowLeaves& row, uint32_t leaf) const
+    {
+        const uint64_t* bits = Bits(row);
+        const uint64_t mask = uint64_t{1} << (leaf % 64);
+        const uint64_t word = bits[leaf / 64];
+        if (!(word & mask))
+            return nullptr;
+        size_t rank = CountBits(word & (mask - 1));
+        for (uint32_t w = 0; w < leaf / 64; ++w)
+            rank += CountBits(bits[w]);
+        return Values(row)[rank];
+    }
     static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
     size_t Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const;
     void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent);
@@ -199,6 +226,11 @@ private:
     std::vector<int32_t> refLeaves_;
     // Every group's runs of leaves, the record's own first.
     std::vector<LeafRun> runs_;
+    // By reference (a group's members from its first on, the record's own
+    // from 0): the member's leaf, or ~its group.
+    std::vector<int32_t> memberNodes_;
+    // How deep groups nest, the record itself one.
+    uint32_t depth_ = 1;
     uint32_t leaves_ = 0;
     uint32_t groups_ = 0;
     size_t leafWords_ = 0;

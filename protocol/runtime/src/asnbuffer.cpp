@@ -52,6 +52,19 @@ int AsnBuffer::Decode(const char* octets, unsigned length, AsnType& value)
     return asnBuf.ReadError() ? 0 : 1;
 }
 
+int AsnBuffer::Decode(const char* octets, unsigned length, AsnSinkDecode decode, AsnLeafSink& sink)
+{
+    asnBuf.InstallData(const_cast<char*>(octets), octets ? length : 0);
+    AsnLen bytesDecoded = 0;
+    AsnRecovery recovery;
+    try {
+        decode(asnBuf, bytesDecoded, &recovery, sink);
+    } catch (const AsnDecodeError&) {
+        return 0;
+    }
+    return asnBuf.ReadError() ? 0 : 1;
+}
+
 void AsnBuffer::Error(const char* text) { std::cerr << text << std::endl; }
 
 } // namespace Vog

@@ -45,6 +45,15 @@ void CodecDeclarations(std::ostream& o)
          "    AsnType* _getref(const char* membername, bool create = false) override;\n";
 }
 
+// A SEQUENCE's or CHOICE's decode into a sink (see AsnLeafSink), the same
+// walk as BDecContent's and BDec's.
+void SinkDeclarations(std::ostream& o)
+{
+    o << "    static void BDecContentSink(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env,\n"
+         "                                AsnLeafSink& sink);\n"
+         "    static void BDecSink(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env, AsnLeafSink& sink);\n";
+}
+
 void EmitAlias(std::ostream& o, const TypeDef& t)
 {
     const std::string& n = t.cppName;
@@ -158,6 +167,7 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     o << "    void Unshare(const " << n << "& o);\n";
     o << "\n    void ConstructHelper();\n";
     CodecDeclarations(o);
+    SinkDeclarations(o);
     o << "    AsnType* _swapref(const char* membername, AsnType* value) override;\n";
     o << "    void _getrefs(AsnType** refs) override;\n";
     o << "    void _takerefs(const uint32_t* members, std::size_t count, AsnType** out) override;\n";
@@ -198,6 +208,7 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
     o << "\n";
     o << "    void ConstructHelper();\n";
     CodecDeclarations(o);
+    SinkDeclarations(o);
     o << "\n    static const AsnChoiceTypeDesc _desc;\n";
     o << "    static const AsnChoiceMemberDesc _mdescs[];\n\n";
     o << "private:\n";

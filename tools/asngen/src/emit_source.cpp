@@ -61,12 +61,14 @@ void EncodeElement(std::ostream& o, const Member& m, const std::string& obj, con
 }
 
 // Statements that decode the element's content once its identifier (in tag1)
-// has been accepted; counter is the enclosing content's own count.
-void DecodeElementContent(std::ostream& o, const Member& m, const std::string& obj, const std::string& counter,
-                          int explicitCode, const std::string& ind)
+// has been accepted; counter is the enclosing content's own count. The
+// content is decoded by decode(b, tag, length, counter, env<extra>): a
+// value's BDecContent, or a type's BDecContentSink with ", sink".
+void DecodeElementContentWith(std::ostream& o, const Member& m, const std::string& decode, const std::string& extra,
+                              const std::string& counter, int explicitCode, const std::string& ind)
 {
     if (!m.explicitTag) {
-        o << ind << obj << ".BDecContent(b, tag1, elmtLen1, " << counter << ", env);\n";
+        o << ind << decode << "(b, tag1, elmtLen1, " << counter << ", env" << extra << ");\n";
         return;
     }
     o << ind << "const AsnTag innerTag = BDecTag(b, " << counter << ", env);\n";
@@ -74,8 +76,46 @@ void DecodeElementContent(std::ostream& o, const Member& m, const std::string& o
         o << ind << "if (!(" << TagTest(m.innerTags, "innerTag") << "))\n"
           << ind << "    AsnDecodeFail(\"Unexpected Tag\", " << explicitCode << ");\n";
     o << ind << "const AsnLen innerLen = BDecLen(b, " << counter << ", env);\n";
-    o << ind << obj << ".BDecContent(b, innerTag, innerLen, " << counter << ", env);\n";
+    o << ind << decode << "(b, innerTag, innerLen, " << counter << ", env" << extra << ");\n";
     o << ind << "if (elmtLen1 == INDEFINITE_LEN)\n" << ind << "    BDecEoc(b, " << counter << ", env);\n";
+}
+
+void DecodeElementContent(std::ostream& o, const Member& m, const std::string& obj, const std::string& counter,
+                          int explicitCode, const std::string& ind)
+{
+    DecodeElementContentWith(o, m, obj + ".BDecContent", "", counter, explicitCode, ind);
+}
+
+// Statements that decode an element (number is its member's index, or its
+// alternative's choiceId) into the sink once its identifier and length were
+// read: a SEQUENCE the sink goes into is decoded by its type into the sink,
+// any other element made, handed over and decoded as by the value's own
+// decode.
+void SinkElement(std::ostream& o, const Member& m, long number, const std::string& counter, int explicitCode,
+                 const std::string& ind)
+{
+    const std::string c = ClassOf(m.type);
+    std::string in = ind;
+    // The explicit tag's own identifier and length are local to the element.
+    const char* open = m.explicitTag ? "{\n" : "";
+    const char* close = m.explicitTag ? "}\n" : "";
+    const std::string more = m.explicitTag ? "    " : "";
+    if (m.base == Base::Sequence) {
+        o << ind << "if (sink.Descend(" << number << ")) {\n";
+        o << (*open ? ind + "    " : "") << open;
+        DecodeElementContentWith(o, m, c + "::BDecContentSink", ", sink", counter, explicitCode, ind + "    " + more);
+        o << (*close ? ind + "    " : "") << close;
+        o << ind << "    sink.Ascend();\n";
+        o << ind << "} else {\n";
+        in += "    ";
+    }
+    o << in << "auto* _value = new " << c << ";\n";
+    o << in << "sink.Leaf(" << number << ", _value);\n";
+    o << (*open ? in : "") << open;
+    DecodeElementContent(o, m, "(*_value)", counter, explicitCode, in + more);
+    o << (*close ? in : "") << close;
+    if (m.base == Base::Sequence)
+        o << ind << "}\n";
 }
 
 void PduOperations(std::ostream& o, const std::string& n)
@@ -217,6 +257,93 @@ void GetRefs(std::ostream& o, const TypeDef& t)
       << "&>(o));\n}\n\n";
 }
 
+// A SEQUENCE's content decode: into the value (BDecContent), or, as a static
+// function of the type, into a sink (BDecContentSink). Both walk the octets
+// with the same statements but for what each member is decoded into.
+void SequenceDecode(std::ostream& o, const TypeDef& t, bool sink)
+{
+    const std::string& n = t.cppName;
+    const auto& ms = t.members;
+    o << "void " << n << (sink ? "::BDecContentSink" : "::BDecContent")
+      << "(AsnBuf& b, AsnTag, AsnLen elmtLen0, AsnLen& bytesDecoded, ENV_TYPE env"
+      << (sink ? (ms.empty() ? ", AsnLeafSink&" : ", AsnLeafSink& sink") : "") << ")\n{\n";
+    if (ms.empty()) {
+        o << "    if (elmtLen0 == INDEFINITE_LEN)\n        BDecEoc(b, bytesDecoded, env);\n"
+          << "    else if (elmtLen0 != 0)\n        AsnDecodeFail(\"Expected an empty sequence\", " << t.emptyCode
+          << ");\n}\n\n";
+        return;
+    }
+    const bool allOptional = std::all_of(ms.begin(), ms.end(), [](const Member& m) { return m.optional; });
+    o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1;\n";
+    if (!sink && std::any_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; })) {
+        // Decoding over a value that holds members gives exactly what the
+        // octets carry; what it held is released, not leaked. Values are
+        // nearly always fresh: one test over all the pointers says so.
+        std::string held;
+        for (const auto& m : ms)
+            if (m.byPointer)
+                held += (held.empty() ? "" : ", ") + m.cppName;
+        o << "    if (AnyHeld(" << held << ")) {\n";
+        for (const auto& m : ms)
+            if (m.byPointer)
+                o << "        delete " << m.cppName << ";\n        " << m.cppName << " = nullptr;\n";
+        o << "    }\n";
+    }
+    if (allOptional) {
+        o << "    if (elmtLen0 == 0)\n        return;\n";
+        o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+        o << "    if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
+             "        SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n        return;\n    }\n";
+    } else {
+        o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+    }
+    for (size_t i = 0; i < ms.size(); ++i) {
+        const Member& m = ms[i];
+        o << "    if (" << TagTest(m.acceptedTags, "tag1") << ") {\n";
+        o << "        elmtLen1 = BDecLen(b, seqBytesDecoded, env);\n";
+        const int explicitCode = m.explicitTag ? m.explicitCode : 0;
+        if (sink) {
+            SinkElement(o, m, static_cast<long>(i), "seqBytesDecoded", explicitCode, "        ");
+        } else {
+            std::string obj = m.cppName;
+            if (m.byPointer) {
+                o << "        " << m.cppName << " = new " << ClassOf(m.type) << ";\n";
+                obj = "(*" + m.cppName + ")";
+            }
+            if (m.explicitTag) {
+                o << "        {\n";
+                DecodeElementContent(o, m, obj, "seqBytesDecoded", explicitCode, "            ");
+                o << "        }\n";
+            } else {
+                DecodeElementContent(o, m, obj, "seqBytesDecoded", 0, "        ");
+            }
+        }
+        if (i + 1 < ms.size()) {
+            const bool restOptional = std::all_of(ms.begin() + static_cast<long>(i) + 1, ms.end(),
+                                                  [](const Member& r) { return r.optional; });
+            if (restOptional) {
+                o << "        if (seqBytesDecoded == elmtLen0) {\n"
+                     "            bytesDecoded += seqBytesDecoded;\n            return;\n        }\n";
+                o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+                o << "        if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
+                     "            SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n            return;\n        "
+                     "}\n";
+            } else {
+                o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+            }
+        }
+        o << "    }";
+        if (!m.optional)
+            o << " else {\n        AsnDecodeFail(" << Quote(kMissing) << ", " << m.missingCode << ");\n    }";
+        o << "\n";
+    }
+    o << "    bytesDecoded += seqBytesDecoded;\n";
+    o << "    if (elmtLen0 == INDEFINITE_LEN)\n        BDecEoc(b, bytesDecoded, env);\n";
+    o << "    else if (seqBytesDecoded != elmtLen0)\n        AsnDecodeFail(\"ERROR - Length discrepancy on "
+         "sequence.\", "
+      << t.lengthCode << ");\n}\n\n";
+}
+
 void EmitSequence(std::ostream& o, const TypeDef& t)
 {
     const std::string& n = t.cppName;
@@ -329,85 +456,19 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     o << "AsnLen " << n << "::BEnc(AsnBuf& b)\n{\n    AsnLen l = BEncContent(b);\n"
       << "    l += BEncLen(b, l);\n    l += BEncTag(b, SEQ_TAG_CODE);\n    return l;\n}\n\n";
 
-    // Decoding.
-    o << "void " << n << "::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen0, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n";
-    if (ms.empty()) {
-        o << "    if (elmtLen0 == INDEFINITE_LEN)\n        BDecEoc(b, bytesDecoded, env);\n"
-          << "    else if (elmtLen0 != 0)\n        AsnDecodeFail(\"Expected an empty sequence\", " << t.emptyCode
-          << ");\n}\n\n";
-    } else {
-        const bool allOptional = std::all_of(ms.begin(), ms.end(), [](const Member& m) { return m.optional; });
-        o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1;\n";
-        if (std::any_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; })) {
-            // Decoding over a value that holds members gives exactly what the
-            // octets carry; what it held is released, not leaked. Values are
-            // nearly always fresh: one test over all the pointers says so.
-            std::string held;
-            for (const auto& m : ms)
-                if (m.byPointer)
-                    held += (held.empty() ? "" : ", ") + m.cppName;
-            o << "    if (AnyHeld(" << held << ")) {\n";
-            for (const auto& m : ms)
-                if (m.byPointer)
-                    o << "        delete " << m.cppName << ";\n        " << m.cppName << " = nullptr;\n";
-            o << "    }\n";
-        }
-        if (allOptional) {
-            o << "    if (elmtLen0 == 0)\n        return;\n";
-            o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
-            o << "    if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
-                 "        SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n        return;\n    }\n";
-        } else {
-            o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
-        }
-        for (size_t i = 0; i < ms.size(); ++i) {
-            const Member& m = ms[i];
-            o << "    if (" << TagTest(m.acceptedTags, "tag1") << ") {\n";
-            o << "        elmtLen1 = BDecLen(b, seqBytesDecoded, env);\n";
-            std::string obj = m.cppName;
-            if (m.byPointer) {
-                o << "        " << m.cppName << " = new " << ClassOf(m.type) << ";\n";
-                obj = "(*" + m.cppName + ")";
-            }
-            if (m.explicitTag) {
-                o << "        {\n";
-                DecodeElementContent(o, m, obj, "seqBytesDecoded", m.explicitCode, "            ");
-                o << "        }\n";
-            } else {
-                DecodeElementContent(o, m, obj, "seqBytesDecoded", 0, "        ");
-            }
-            if (i + 1 < ms.size()) {
-                const bool restOptional = std::all_of(ms.begin() + static_cast<long>(i) + 1, ms.end(),
-                                                      [](const Member& r) { return r.optional; });
-                if (restOptional) {
-                    o << "        if (seqBytesDecoded == elmtLen0) {\n"
-                         "            bytesDecoded += seqBytesDecoded;\n            return;\n        }\n";
-                    o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
-                    o << "        if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
-                         "            SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n            return;\n        "
-                         "}\n";
-                } else {
-                    o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
-                }
-            }
-            o << "    }";
-            if (!m.optional)
-                o << " else {\n        AsnDecodeFail(" << Quote(kMissing) << ", " << m.missingCode << ");\n    }";
-            o << "\n";
-        }
-        o << "    bytesDecoded += seqBytesDecoded;\n";
-        o << "    if (elmtLen0 == INDEFINITE_LEN)\n        BDecEoc(b, bytesDecoded, env);\n";
-        o << "    else if (seqBytesDecoded != elmtLen0)\n        AsnDecodeFail(\"ERROR - Length discrepancy on "
-             "sequence.\", "
-          << t.lengthCode << ");\n}\n\n";
-    }
+    // Decoding, into the value and into a sink.
+    SequenceDecode(o, t, false);
+    SequenceDecode(o, t, true);
 
-    o << "void " << n << "::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
-      << "    const AsnTag tag = BDecTag(b, bytesDecoded, env);\n"
-      << "    if (tag != SEQ_TAG_CODE)\n        AsnDecodeFail(" << Quote(t.name + "::BDec: ERROR - wrong tag") << ", "
-      << t.bdecCode << ");\n"
-      << "    const AsnLen elmtLen = BDecLen(b, bytesDecoded, env);\n"
-      << "    BDecContent(b, tag, elmtLen, bytesDecoded, env);\n}\n\n";
+    for (int sink = 0; sink < 2; ++sink)
+        o << "void " << n << (sink ? "::BDecSink" : "::BDec") << "(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env"
+          << (sink ? ", AsnLeafSink& sink" : "") << ")\n{\n"
+          << "    const AsnTag tag = BDecTag(b, bytesDecoded, env);\n"
+          << "    if (tag != SEQ_TAG_CODE)\n        AsnDecodeFail(" << Quote(t.name + "::BDec: ERROR - wrong tag")
+          << ", " << t.bdecCode << ");\n"
+          << "    const AsnLen elmtLen = BDecLen(b, bytesDecoded, env);\n"
+          << (sink ? "    BDecContentSink(b, tag, elmtLen, bytesDecoded, env, sink);\n}\n\n"
+                   : "    BDecContent(b, tag, elmtLen, bytesDecoded, env);\n}\n\n");
 
     PduOperations(o, n);
 
@@ -523,29 +584,42 @@ void EmitChoice(std::ostream& o, const TypeDef& t)
     o << "    default:\n        return 0;\n    }\n}\n\n";
     o << "AsnLen " << n << "::BEnc(AsnBuf& b)\n{\n    return BEncContent(b);\n}\n\n";
 
-    o << "void " << n
-      << "::BDecContent(AsnBuf& b, AsnTag tag1, AsnLen elmtLen1, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
-      << "    switch (tag1) {\n";
-    for (const auto& a : alts) {
-        for (uint32_t tag : a.acceptedTags)
-            o << "    case " << Hex(tag) << ":\n";
-        o << "        Release();\n        choiceId = " << a.cppName << "Cid;\n";
-        o << "        " << a.cppName << " = new " << ClassOf(a.type) << ";\n";
-        if (a.explicitTag) {
-            o << "        {\n";
-            DecodeElementContent(o, a, "(*" + a.cppName + ")", "bytesDecoded", 0, "            ");
-            o << "        }\n";
-        } else {
-            DecodeElementContent(o, a, "(*" + a.cppName + ")", "bytesDecoded", 0, "        ");
+    // Decoding, into the value and (the alternative's choiceId as its
+    // number) into a sink.
+    for (int sink = 0; sink < 2; ++sink) {
+        o << "void " << n << (sink ? "::BDecContentSink" : "::BDecContent")
+          << "(AsnBuf& b, AsnTag tag1, AsnLen elmtLen1, AsnLen& bytesDecoded, ENV_TYPE env"
+          << (sink ? ", AsnLeafSink& sink" : "") << ")\n{\n"
+          << "    switch (tag1) {\n";
+        for (const auto& a : alts) {
+            for (uint32_t tag : a.acceptedTags)
+                o << "    case " << Hex(tag) << ":\n";
+            if (sink) {
+                o << "    {\n";
+                SinkElement(o, a, a.tag->number, "bytesDecoded", 0, "        ");
+                o << "        break;\n    }\n";
+                continue;
+            }
+            o << "        Release();\n        choiceId = " << a.cppName << "Cid;\n";
+            o << "        " << a.cppName << " = new " << ClassOf(a.type) << ";\n";
+            if (a.explicitTag) {
+                o << "        {\n";
+                DecodeElementContent(o, a, "(*" + a.cppName + ")", "bytesDecoded", 0, "            ");
+                o << "        }\n";
+            } else {
+                DecodeElementContent(o, a, "(*" + a.cppName + ")", "bytesDecoded", 0, "        ");
+            }
+            o << "        break;\n";
         }
-        o << "        break;\n";
+        o << "    default:\n        AsnDecodeFail(\"ERROR - unexpected tag in CHOICE\", " << t.choiceCode
+          << ");\n    }\n}\n\n";
+        o << "void " << n << (sink ? "::BDecSink" : "::BDec") << "(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env"
+          << (sink ? ", AsnLeafSink& sink" : "") << ")\n{\n"
+          << "    const AsnTag tag = BDecTag(b, bytesDecoded, env);\n"
+          << "    const AsnLen elmtLen = BDecLen(b, bytesDecoded, env);\n"
+          << (sink ? "    BDecContentSink(b, tag, elmtLen, bytesDecoded, env, sink);\n}\n\n"
+                   : "    BDecContent(b, tag, elmtLen, bytesDecoded, env);\n}\n\n");
     }
-    o << "    default:\n        AsnDecodeFail(\"ERROR - unexpected tag in CHOICE\", " << t.choiceCode
-      << ");\n    }\n}\n\n";
-    o << "void " << n << "::BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)\n{\n"
-      << "    const AsnTag tag = BDecTag(b, bytesDecoded, env);\n"
-      << "    const AsnLen elmtLen = BDecLen(b, bytesDecoded, env);\n"
-      << "    BDecContent(b, tag, elmtLen, bytesDecoded, env);\n}\n\n";
 
     PduOperations(o, n);
 

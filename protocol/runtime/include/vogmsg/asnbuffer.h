@@ -3,6 +3,7 @@
 #pragma once
 
 #include <vogmsg/asnbuf.h>
+#include <vogmsg/asnsink.h>
 #include <vogmsg/asntype.h>
 #include <vogmsg/vogmsg_export.h>
 
@@ -30,6 +31,11 @@ public:
     // otherwise 0, after the failure's line and a "Decode for ..." line on
     // std::cerr. Octets after the value are not looked at.
     static int Decode(const char* octets, unsigned length, AsnType& value);
+    // The same walk into a sink (decode is a generated type's BDecSink): 1
+    // when it decoded and no read ran past the octets, otherwise 0 without a
+    // word, as its caller decodes the octets again to tell why. Running out
+    // of memory is thrown on.
+    static int Decode(const char* octets, unsigned length, AsnSinkDecode decode, AsnLeafSink& sink);
     // Writes text and a line end to std::cerr.
     static void Error(const char* text);
 

@@ -5,4 +5,5 @@
 #include <vogmsg/asnbuffer.h>
 #include <vogmsg/asndesc.h>
 #include <vogmsg/asntype.h>
+#include <vogmsg/asnsink.h>
 #include <vogmsg/asnuseful.h>
