@@ -6,6 +6,8 @@
 #include "rows.h"
 #include "tablemgr.h"
 
+#include <vogmsg/asnbuffer.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -192,6 +194,55 @@ TEST(OutOfMemory, ALiveChangeOfManyMembersThatCannotBeMergedLeavesTheRowAsItWas)
         EXPECT_EQ(test::Int(*fixture.meta, *fixture.table->GetRowValues(1), n), 2) << n;
     for (const char* t : texts)
         EXPECT_EQ(test::Text(*fixture.meta, *fixture.table->GetRowValues(1), t), "two") << t;
+}
+
+// A reply's octets decoded straight into a block that run out of memory on
+// the way keep nothing of what they made; the reply then goes the record's
+// way, and the table stays as it was until memory is there.
+TEST(OutOfMemory, RepliesDecodedIntoBlocksThatCannotBeMadeKeepNothing)
+{
+    ListenedTable fixture("VogFirmRep");
+    ASSERT_NE(fixture.meta, nullptr);
+    const CDataTableMeta& meta = *fixture.meta;
+    ASSERT_EQ(fixture.table->Apply(Row(meta.ChoiceId(), {{"firmId", "F1"}, {"statics.firmName", "One"}})), S_OK);
+    fixture.listener.events = 0;
+
+    auto reply =
+        Row(meta.ChoiceId(),
+            {{"seqContext.seqNum", 7}, {"firmId", "F1"}, {"statics.firmName", "Uno"}, {"dynamics.usersLoggedIn", 3}});
+    unsigned length = 0;
+    const char* encoded = Vog::AsnBuffer::Encode(*reply, length);
+    ASSERT_NE(encoded, nullptr);
+    const std::string bytes(encoded, length);
+    const CFlattenPlan& plan = meta.Plan();
+    bool made = false;
+    for (long failAt = 0; failAt < 200 && !made; ++failAt) {
+        allocationsLeft = failAt;
+        CRowLeaves* block = nullptr;
+        try {
+            block = plan.Decode(bytes.data(), bytes.size(), &Vog::VogQueryRep::BDecSink, meta.ChoiceId());
+        } catch (const std::bad_alloc&) {
+        }
+        allocationsLeft = -1;
+        made = block != nullptr;
+        plan.Free(block);
+    }
+    EXPECT_TRUE(made);
+
+    bool stored = false;
+    for (long failAt = 0; failAt < 200 && !stored; ++failAt) {
+        VOG_IGNORE_LEAKS_BEGIN();
+        allocationsLeft = failAt;
+        fixture.table->OnReceive(meta.ChoiceId(), bytes.data(), bytes.size());
+        allocationsLeft = -1;
+        VOG_IGNORE_LEAKS_END();
+        stored = test::Text(meta, *fixture.table->GetRowValues(1), "statics.firmName") == "Uno";
+        if (!stored) {
+            EXPECT_EQ(fixture.listener.events, 0) << failAt;
+        }
+    }
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(fixture.table->GetRowCount(), 1u);
 }
 
 // A key order that runs out of memory while it makes room for a row, for its

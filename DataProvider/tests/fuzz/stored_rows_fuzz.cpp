@@ -5,10 +5,7 @@
 // they were. The input: two octets choose the table (the highest bit lets
 // the merge go instead of carrying it out), two the length of the stored
 // record, then its BER octets; the rest is the reply record's.
-#include "flattenplan.h"
-#include "quiet_manager.h"
-#include "roundtrip.h"
-#include "tablemeta.h"
+#include "stored_rows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,21 +13,10 @@
 #include <vector>
 
 using namespace vogprovider;
+using fuzz::DataTables;
+using fuzz::EncodingOfRow;
 
 namespace {
-
-const std::vector<const CDataTableMeta*>& DataTables()
-{
-    static const std::vector<const CDataTableMeta*> tables = [] {
-        std::vector<const CDataTableMeta*> all;
-        CTableMgr& mgr = fuzz::Manager();
-        for (size_t i = 0; i < mgr.GetTableCount(); ++i)
-            if (const auto* meta = dynamic_cast<const CDataTableMeta*>(mgr.GetTable(i)))
-                all.push_back(meta);
-        return all;
-    }();
-    return tables;
-}
 
 // A record of the table's type decoded from the octets; null when they
 // are none.
@@ -42,21 +28,6 @@ std::unique_ptr<AsnType> Decoded(const AsnTypeDesc* desc, const uint8_t* data, s
     if (!Vog::AsnBuffer::Decode(input.data(), static_cast<unsigned>(input.size()), *record))
         return nullptr;
     return record;
-}
-
-// The encoding of a record composed of a stored row's values.
-std::vector<char> EncodingOfRow(const CFlattenPlan& plan, const CRowLeaves& row, const AsnTypeDesc* desc)
-{
-    std::unique_ptr<AsnType> record(desc->create());
-    std::vector<AsnType*> groups;
-    const bool composed = plan.Compose(row, *record, groups);
-    std::vector<char> encoding;
-    if (composed)
-        encoding = EncodingOf(*record);
-    plan.Release(row, *record, groups);
-    if (!composed)
-        std::abort();
-    return encoding;
 }
 
 } // namespace
