@@ -299,10 +299,16 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
 // What a decode into a block gathers, reused from one decode to the next:
 // by leaf its value, where the bits say it is there.
 struct CFlattenPlan::DecodeScratch {
+    // The members of a group the decode is in: from members on, count of
+    // them.
+    struct Level {
+        const int32_t* members = nullptr;
+        uint32_t count = 0;
+    };
     std::vector<uint64_t> bits;
     std::vector<AsnType*> values;
-    // The group a decode is in at each depth, the record's own (-1) at 1.
-    std::vector<int32_t> path;
+    // The groups the decode is in, outermost first.
+    std::vector<Level> path;
 };
 
 // Takes a record's leaves as its decode makes them, in the order of the
@@ -310,16 +316,19 @@ struct CFlattenPlan::DecodeScratch {
 // then it owns them, and frees them unless it made a block of them.
 class CFlattenPlan::BlockSink final : public AsnLeafSink {
 public:
-    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan), choice_(choice), scratch_(Scratch(plan))
+    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan), choice_(choice)
     {
-        std::fill_n(scratch_.bits.begin(), plan.Words(), 0);
+        DecodeScratch& scratch = Scratch(plan);
+        bits_ = scratch.bits.data();
+        values_ = scratch.values.data();
+        path_ = scratch.path.data();
+        std::fill_n(bits_, plan.Words(), 0);
     }
     ~BlockSink()
     {
-        const uint64_t* bits = scratch_.bits.data();
         for (size_t w = 0; w < plan_.leafWords_; ++w)
-            for (uint64_t left = bits[w]; left; left &= left - 1)
-                delete scratch_.values[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            for (uint64_t left = bits_[w]; left; left &= left - 1)
+                delete values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
     }
     BlockSink(const BlockSink&) = delete;
     BlockSink& operator=(const BlockSink&) = delete;
@@ -331,35 +340,33 @@ public:
             if (member != choice_ || entered_)
                 return false;
             entered_ = true;
-            scratch_.path[++depth_] = -1;
+            Enter(plan_.root_);
             return true;
         }
-        const int32_t node = Node(member);
-        if (node >= 0 || node == kUnknown || depth_ + 1 >= scratch_.path.size())
+        if (static_cast<uint32_t>(member) >= in_.count || in_.members[member] >= 0 || depth_ > plan_.depth_)
             return false;
-        const auto group = static_cast<uint32_t>(~node);
-        scratch_.bits[plan_.leafWords_ + group / 64] |= uint64_t{1} << (group % 64);
-        scratch_.path[++depth_] = static_cast<int32_t>(group);
+        const auto group = static_cast<uint32_t>(~in_.members[member]);
+        bits_[plan_.leafWords_ + group / 64] |= uint64_t{1} << (group % 64);
+        Enter(plan_.groupRefs_[group]);
         return true;
     }
-    void Ascend() override { --depth_; }
+    void Ascend() override { in_ = path_[--depth_]; }
     void Leaf(int member, AsnType* value) noexcept override
     {
-        const int32_t node = depth_ == 0 ? -1 : Node(member);
-        if (node < 0) {
+        if (static_cast<uint32_t>(member) >= in_.count || in_.members[member] < 0) [[unlikely]] {
             // Another alternative, or what no plan's record holds: the
             // reply's own decode makes it.
             foreign_ = true;
             delete value;
             return;
         }
-        const auto leaf = static_cast<uint32_t>(node);
-        uint64_t& word = scratch_.bits[leaf / 64];
+        const auto leaf = static_cast<uint32_t>(in_.members[member]);
+        uint64_t& word = bits_[leaf / 64];
         const uint64_t bit = uint64_t{1} << (leaf % 64);
-        if (word & bit)
-            delete scratch_.values[leaf];
+        if (word & bit) [[unlikely]]
+            delete values_[leaf];
         word |= bit;
-        scratch_.values[leaf] = value;
+        values_[leaf] = value;
     }
 
     // The block of a record decoded whole; null for anything else.
@@ -367,22 +374,18 @@ public:
     {
         if (!entered_ || foreign_ || depth_ != 0)
             return nullptr;
-        uint64_t* bits = scratch_.bits.data();
-        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(bits)));
-        std::copy_n(bits, plan_.Words(), Bits(*row));
+        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(bits_)));
+        std::copy_n(bits_, plan_.Words(), Bits(*row));
         AsnType** into = plan_.Values(*row);
         for (size_t w = 0; w < plan_.leafWords_; ++w) {
-            for (uint64_t left = bits[w]; left; left &= left - 1)
-                *into++ = scratch_.values[w * 64 + static_cast<size_t>(std::countr_zero(left))];
-            bits[w] = 0;
+            for (uint64_t left = bits_[w]; left; left &= left - 1)
+                *into++ = values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            bits_[w] = 0;
         }
         return row;
     }
 
 private:
-    // No group's number: ~it would be the largest.
-    static constexpr int32_t kUnknown = INT32_MIN;
-
     static DecodeScratch& Scratch(const CFlattenPlan& plan)
     {
         static thread_local DecodeScratch scratch;
@@ -394,20 +397,20 @@ private:
             scratch.path.resize(plan.depth_ + 1);
         return scratch;
     }
-    // The member's leaf, or ~its group, in the group the decode is in; -1
-    // for a member the plan does not know.
-    int32_t Node(int member) const
+    void Enter(const GroupRefs& group)
     {
-        const int32_t group = scratch_.path[depth_];
-        const GroupRefs& at = group < 0 ? plan_.root_ : plan_.groupRefs_[static_cast<size_t>(group)];
-        if (member < 0 || static_cast<uint32_t>(member) >= at.count)
-            return kUnknown;
-        return plan_.memberNodes_[at.first + static_cast<uint32_t>(member)];
+        path_[depth_++] = in_;
+        in_ = {plan_.memberNodes_.data() + group.first, group.count};
     }
 
     const CFlattenPlan& plan_;
     const int32_t choice_;
-    DecodeScratch& scratch_;
+    uint64_t* bits_ = nullptr;
+    AsnType** values_ = nullptr;
+    DecodeScratch::Level* path_ = nullptr;
+    // The members of the group the decode is in (none outside the record),
+    // and how many groups it is in, the record one of them.
+    DecodeScratch::Level in_;
     size_t depth_ = 0;
     bool entered_ = false;
     bool foreign_ = false;
