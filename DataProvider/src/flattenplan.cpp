@@ -351,21 +351,16 @@ public:
         return true;
     }
     void Ascend() override { in_ = path_[--depth_]; }
+    // A decode gives each member of a group once, and goes into each group
+    // once: no leaf comes twice.
     void Leaf(int member, AsnType* value) noexcept override
     {
         if (static_cast<uint32_t>(member) >= in_.count || in_.members[member] < 0) [[unlikely]] {
-            // Another alternative, or what no plan's record holds: the
-            // reply's own decode makes it.
-            foreign_ = true;
-            delete value;
+            Foreign(value);
             return;
         }
         const auto leaf = static_cast<uint32_t>(in_.members[member]);
-        uint64_t& word = bits_[leaf / 64];
-        const uint64_t bit = uint64_t{1} << (leaf % 64);
-        if (word & bit) [[unlikely]]
-            delete values_[leaf];
-        word |= bit;
+        bits_[leaf / 64] |= uint64_t{1} << (leaf % 64);
         values_[leaf] = value;
     }
 
@@ -396,6 +391,13 @@ private:
         if (scratch.path.size() < plan.depth_ + 1)
             scratch.path.resize(plan.depth_ + 1);
         return scratch;
+    }
+    // Another alternative, or what no plan's record holds: the reply's own
+    // decode makes it.
+    [[gnu::noinline, gnu::cold]] void Foreign(AsnType* value) noexcept
+    {
+        foreign_ = true;
+        delete value;
     }
     void Enter(const GroupRefs& group)
     {

@@ -89,8 +89,8 @@ void DecodeElementContent(std::ostream& o, const Member& m, const std::string& o
 // Statements that decode an element (number is its member's index, or its
 // alternative's choiceId) into the sink once its identifier and length were
 // read: a SEQUENCE the sink goes into is decoded by its type into the sink,
-// any other element made, handed over and decoded as by the value's own
-// decode.
+// any other element made and decoded as by the value's own decode, then
+// handed over.
 void SinkElement(std::ostream& o, const Member& m, long number, const std::string& counter, int explicitCode,
                  const std::string& ind)
 {
@@ -109,11 +109,12 @@ void SinkElement(std::ostream& o, const Member& m, long number, const std::strin
         o << ind << "} else {\n";
         in += "    ";
     }
-    o << in << "auto* _value = new " << c << ";\n";
-    o << in << "sink.Leaf(" << number << ", _value);\n";
+    // Until the sink has it the value is freed if its decode fails.
+    o << in << "std::unique_ptr<" << c << "> _value(new " << c << ");\n";
     o << (*open ? in : "") << open;
     DecodeElementContent(o, m, "(*_value)", counter, explicitCode, in + more);
     o << (*close ? in : "") << close;
+    o << in << "sink.Leaf(" << number << ", _value.release());\n";
     if (m.base == Base::Sequence)
         o << ind << "}\n";
 }

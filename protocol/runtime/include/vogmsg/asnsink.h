@@ -1,9 +1,9 @@
 // A decode that hands a record's leaf values to a sink instead of building
 // the record: the sink says, member by member, which constructed members it
 // goes into (their members then come to it in turn) and takes every other
-// member's value as it is made. The walk over the octets is the record's own
-// decode (the same tags, lengths, mandatory members and ends of contents),
-// so the octets one accepts the other accepts too.
+// member's value once it is decoded. The walk over the octets is the
+// record's own decode (the same tags, lengths, mandatory members and ends of
+// contents), so the octets one accepts the other accepts too.
 #pragma once
 
 #include <vogmsg/asnbuf.h>
@@ -18,8 +18,7 @@ public:
     // given to Leaf as any other member.
     virtual bool Descend(int member) = 0;
     virtual void Ascend() = 0;
-    // The member's value, made but not yet decoded: the sink owns it from
-    // here on, also when its decode then fails.
+    // The member's value, decoded, for the sink to own.
     virtual void Leaf(int member, AsnType* value) noexcept = 0;
 
 protected:
