@@ -105,6 +105,11 @@ struct WRELClient {
 // Valid handles only: null or another kind of record answers false.
 bool IsClient(WRELHandle handle);
 
+// Plug-ins: none loaded that could transform or watch anything; and the copy
+// of a message as it stands that the transforms default to.
+bool PluginsNone(const PluginsContext* context);
+int32_t DefaultCopy(void*, const void* data, int32_t length, void* output, int32_t room, int32_t* outputLength);
+
 // Seconds and milliseconds of the clocks the window uses.
 int64_t NowSeconds();
 uint64_t NowTicks();

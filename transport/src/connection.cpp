@@ -687,22 +687,34 @@ int WRELGetMessage(WRELHandle handle, int index, int* typeOut, void* buffer, int
         return WREL_NULL_BUFFER;
     if (int error = MoveCursor(c, index); error != 0)
         return error;
+    auto answer = [&](int32_t length) {
+        if (typeOut != nullptr)
+            *typeOut = c.cursorHeader.type;
+        if (lengthOut != nullptr)
+            *lengthOut = length;
+        if (userValueOut != nullptr)
+            *userValueOut = c.cursorHeader.userValue;
+    };
+    int32_t length = 0;
+    // A packet's every message comes this way: without a plug-in to
+    // transform or watch them they are copied as they stand.
+    if (PluginsNone(c.plugins)) {
+        if (DefaultCopy(nullptr, CursorData(c), c.cursorHeader.length, buffer, std::max(bufferSize, 0), &length) ==
+            PLUGIN_CUT)
+            return WREL_BUFFER_TOO_SMALL;
+        answer(length);
+        return 0;
+    }
     PluginMsgInfo info{
         index, c.cursorHeader.type, CursorData(c), c.cursorHeader.length, c.cursorHeader.userValue, 0, 0, c.roundTripMs,
         0,     PacketContext(c)};
-    int32_t length = 0;
     const int32_t step =
         PluginsGetMsg(c.plugins, &info, CursorData(c), c.cursorHeader.length, buffer, std::max(bufferSize, 0), &length);
     if (step == PLUGIN_CUT)
         return WREL_BUFFER_TOO_SMALL;
     if (step != 0)
         return WREL_PLUGIN_ERROR;
-    if (typeOut != nullptr)
-        *typeOut = c.cursorHeader.type;
-    if (lengthOut != nullptr)
-        *lengthOut = length;
-    if (userValueOut != nullptr)
-        *userValueOut = c.cursorHeader.userValue;
+    answer(length);
     info.data = buffer;
     info.length = length;
     return PluginsOnGetMsg(c.plugins, &info) == PLUGIN_ABORT ? WREL_PLUGIN_ERROR : 0;

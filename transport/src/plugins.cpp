@@ -159,16 +159,6 @@ int32_t AddMsgToPluginPkt(PluginPktContext* c, int32_t type, const void* data, i
     return 0;
 }
 
-int32_t DefaultCopy(void*, const void* data, int32_t length, void* output, int32_t room, int32_t* outputLength)
-{
-    int32_t n = length < 1 ? 0 : std::min(length, room);
-    if (n > 0)
-        std::memmove(output, data, static_cast<size_t>(n));
-    if (outputLength != nullptr)
-        *outputLength = n;
-    return length > room ? PLUGIN_CUT : 0;
-}
-
 void FatalLog(const char* format, const char* a, const char* b = "", const char* c = "")
 {
     PrintToEventLog(WREL_FATAL, nullptr, -1, format, a, b, c);
@@ -275,6 +265,18 @@ bool LoadPlugin(PluginsContext& context, PluginInitInfo& info, const char* name,
 }
 
 } // namespace
+
+int32_t DefaultCopy(void*, const void* data, int32_t length, void* output, int32_t room, int32_t* outputLength)
+{
+    int32_t n = length < 1 ? 0 : std::min(length, room);
+    if (n > 0)
+        std::memmove(output, data, static_cast<size_t>(n));
+    if (outputLength != nullptr)
+        *outputLength = n;
+    return length > room ? PLUGIN_CUT : 0;
+}
+
+bool PluginsNone(const PluginsContext* context) { return context == nullptr || context->entries.empty(); }
 
 extern "C" {
 
