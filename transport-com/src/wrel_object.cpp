@@ -189,15 +189,24 @@ uint32_t CWrel::NextTargetId()
 
 void CWrel::Worker::OnPacketDelivered(int count, const comwrel::WrelMessageRecord* records, BYTE* bytes)
 {
-    for (int i = 0; i < count; ++i) {
-        const comwrel::WrelMessageRecord& message = records[i];
+    for (int i = 0; i < count;) {
+        const uint32_t id = records[i].callerValue;
         // A target released after its request went out is gone from the
         // list: its replies are dropped.
-        CWrelTarget* target = owner_.FindTarget(message.callerValue);
-        if (!target)
+        CWrelTarget* target = owner_.FindTarget(id);
+        if (!target) {
+            ++i;
             continue;
+        }
+        // One reference for the target's run of messages. Once it is the
+        // last, the target has been let go during the call: given back now,
+        // the target leaves the list as it would have after that call, and
+        // the rest of its messages are dropped.
         CComPtr<IWrelTarget> held(target);
-        target->FireReceive(message.msgType, bytes + message.offset, message.length);
+        do {
+            const comwrel::WrelMessageRecord& message = records[i++];
+            target->FireReceive(message.msgType, bytes + message.offset, message.length);
+        } while (i < count && records[i].callerValue == id && !target->HeldOnlyByDelivery());
     }
 }
 

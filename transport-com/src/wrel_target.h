@@ -39,6 +39,8 @@ public:
     void FirePoll();
     // bytes stay the server's: the sinks see them through a locked array.
     void FireReceive(int msgType, BYTE* bytes, int length);
+    // The reference of the delivery running is the only one left.
+    bool HeldOnlyByDelivery() const { return m_dwRef.load() == 1; }
 
     HRESULT get_Parent(IWrel** pVal) override;
     HRESULT SendMsg(LONG msgType, SAFEARRAY** msgData, VARIANT_BOOL bBlocking) override;

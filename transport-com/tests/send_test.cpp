@@ -98,6 +98,27 @@ TEST_F(Sends, RepliesForAReleasedTargetAreDropped)
     EXPECT_NE(received[0].userValue, received[1].userValue) << "a target's id is never given to another";
 }
 
+TEST_F(Sends, ATargetLetGoInsideOnReceiveGetsNoMoreOfItsPacket)
+{
+    // The reply to "gone" carries three messages for it, then one for "stays".
+    auto staysId = std::make_shared<std::atomic<std::uint32_t>>(0);
+    host_->SetMessageHandler([staysId](const SessionInfo&, const IncomingMessage& m) {
+        if (m.type == 301) {
+            *staysId = m.userValue;
+            return Replies{Reply::Text(0, "")};
+        }
+        return Replies{Reply::Text(1, "a"), Reply::Text(2, "b"), Reply::Text(3, "c"), Reply{4, {'s'}, staysId->load()}};
+    });
+    CComPtr<IWrel> wrel = LoggedOn();
+    Target gone = MakeTarget(wrel, "gone");
+    Target stays = MakeTarget(wrel, "stays");
+    ASSERT_EQ(SendBytes(stays.target, 301, "who", true), S_OK);
+    gone.sink->onReceive = [&](const TargetSink::Message&) { gone.target.Release(); };
+    ASSERT_EQ(SendBytes(gone.target, 300, "ask", false), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return stays.sink->received.size() == 2; }));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"stays:0", "gone:1", "stays:4"}));
+}
+
 TEST_F(Sends, ASinkMaySendAndWaitFromInsideOnReceive)
 {
     ReplyScript script;
