@@ -172,7 +172,9 @@ bool CWrelWorker::WaitForWork()
         return requestEvent_.TryTake();
     pollfd fds[2] = {{requestEvent_.Fd(), POLLIN, 0}, {socket, POLLIN, 0}};
     ::poll(fds, socket == INVALID_SOCKET ? 1 : 2, kReceiveWaitMs);
-    return requestEvent_.TryTake();
+    // Woken by the socket alone (a reply), the worker receives at once; a
+    // request that came meanwhile is taken at the next look.
+    return (fds[0].revents & POLLIN) != 0 && requestEvent_.TryTake();
 }
 
 void CWrelWorker::Receive()
