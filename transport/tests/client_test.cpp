@@ -290,7 +290,9 @@ TEST_F(WrelClient, AResentPacketIsExecutedOnceAtTheHost)
     logOn();
     host->SetReplyDelay(3s);
     ASSERT_EQ(0, WRELSend(h, 300, "buy 10", 6, 0, 4));
-    ASSERT_TRUE(host->WaitFor([](const testhost::HostSnapshot& s) { return s.stats.packetsReceived == 1; }, 5s));
+    // The host counts the packet before its handler runs and reads the delay
+    // only once it queues the reply: the reply is counted as it is queued.
+    ASSERT_TRUE(host->WaitFor([](const testhost::HostSnapshot& s) { return s.stats.repliesSent >= 1; }, 5s));
     host->SetReplyDelay(0ms);
     ASSERT_EQ(0, WRELRecv(h, 10));
     EXPECT_EQ("order 1 rests", Message(0));
