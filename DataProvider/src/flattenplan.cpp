@@ -120,6 +120,9 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
     leafWords_ = (leaves_ + 63) / 64;
     groupWords_ = (groups_ + 63) / 64;
     memberNodes_.assign(refs_, 0);
+    sinkRecord_ = {memberNodes_.data(), root_.count};
+    for (const GroupRefs& g : groupRefs_)
+        sinkGroups_.push_back({memberNodes_.data() + g.first, g.count});
     std::vector<uint32_t> depths(groups_, 0);
     for (const Node& n : nodes_) {
         memberNodes_[n.ref] = n.leaf ? static_cast<int32_t>(n.index) : ~static_cast<int32_t>(n.index);
@@ -299,16 +302,9 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
 // What a decode into a block gathers, reused from one decode to the next:
 // by leaf its value, where the bits say it is there.
 struct CFlattenPlan::DecodeScratch {
-    // The members of a group the decode is in: from members on, count of
-    // them.
-    struct Level {
-        const int32_t* members = nullptr;
-        uint32_t count = 0;
-    };
     std::vector<uint64_t> bits;
     std::vector<AsnType*> values;
-    // The groups the decode is in, outermost first.
-    std::vector<Level> path;
+    std::vector<AsnLeafSink::Members> path;
 };
 
 // Takes a record's leaves as its decode makes them, in the order of the
@@ -316,106 +312,52 @@ struct CFlattenPlan::DecodeScratch {
 // then it owns them, and frees them unless it made a block of them.
 class CFlattenPlan::BlockSink final : public AsnLeafSink {
 public:
-    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan), choice_(choice)
-    {
-        DecodeScratch& scratch = Scratch(plan);
-        bits_ = scratch.bits.data();
-        values_ = scratch.values.data();
-        path_ = scratch.path.data();
-        std::fill_n(bits_, plan.Words(), 0);
-    }
-    ~BlockSink()
-    {
-        for (size_t w = 0; w < plan_.leafWords_; ++w)
-            for (uint64_t left = bits_[w]; left; left &= left - 1)
-                delete values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
-    }
-    BlockSink(const BlockSink&) = delete;
-    BlockSink& operator=(const BlockSink&) = delete;
-
-    bool Descend(int member) override
-    {
-        if (depth_ == 0) {
-            // The reply's alternative: the record, when it is this plan's.
-            if (member != choice_ || entered_)
-                return false;
-            entered_ = true;
-            Enter(plan_.root_);
-            return true;
-        }
-        if (static_cast<uint32_t>(member) >= in_.count || in_.members[member] >= 0 || depth_ > plan_.depth_)
-            return false;
-        const auto group = static_cast<uint32_t>(~in_.members[member]);
-        bits_[plan_.leafWords_ + group / 64] |= uint64_t{1} << (group % 64);
-        Enter(plan_.groupRefs_[group]);
-        return true;
-    }
-    void Ascend() override { in_ = path_[--depth_]; }
-    // A decode gives each member of a group once, and goes into each group
-    // once: no leaf comes twice.
-    void Leaf(int member, AsnType* value) noexcept override
-    {
-        if (static_cast<uint32_t>(member) >= in_.count || in_.members[member] < 0) [[unlikely]] {
-            Foreign(value);
-            return;
-        }
-        const auto leaf = static_cast<uint32_t>(in_.members[member]);
-        bits_[leaf / 64] |= uint64_t{1} << (leaf % 64);
-        values_[leaf] = value;
-    }
-
-    // The block of a record decoded whole; null for anything else.
-    CRowLeaves* Block()
-    {
-        if (!entered_ || foreign_ || depth_ != 0)
-            return nullptr;
-        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(bits_)));
-        std::copy_n(bits_, plan_.Words(), Bits(*row));
-        AsnType** into = plan_.Values(*row);
-        for (size_t w = 0; w < plan_.leafWords_; ++w) {
-            for (uint64_t left = bits_[w]; left; left &= left - 1)
-                *into++ = values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
-            bits_[w] = 0;
-        }
-        return row;
-    }
-
-private:
-    static DecodeScratch& Scratch(const CFlattenPlan& plan)
+    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan)
     {
         static thread_local DecodeScratch scratch;
         if (scratch.bits.size() < plan.Words())
             scratch.bits.resize(plan.Words());
         if (scratch.values.size() < plan.leaves_)
             scratch.values.resize(plan.leaves_);
-        if (scratch.path.size() < plan.depth_ + 1)
-            scratch.path.resize(plan.depth_ + 1);
-        return scratch;
+        if (scratch.path.size() < plan.depth_)
+            scratch.path.resize(plan.depth_);
+        choice_ = choice;
+        record_ = plan.sinkRecord_;
+        groups_ = plan.sinkGroups_.data();
+        path_ = scratch.path.data();
+        maxDepth_ = plan.depth_;
+        leafBits_ = scratch.bits.data();
+        groupBits_ = leafBits_ + plan.leafWords_;
+        values_ = scratch.values.data();
+        std::fill_n(leafBits_, plan.Words(), 0);
     }
-    // Another alternative, or what no plan's record holds: the reply's own
-    // decode makes it.
-    [[gnu::noinline, gnu::cold]] void Foreign(AsnType* value) noexcept
+    ~BlockSink()
     {
-        foreign_ = true;
-        delete value;
+        for (size_t w = 0; w < plan_.leafWords_; ++w)
+            for (uint64_t left = leafBits_[w]; left; left &= left - 1)
+                delete values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
     }
-    void Enter(const GroupRefs& group)
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
+
+    // The block of a record decoded whole; null for anything else.
+    CRowLeaves* Block()
     {
-        path_[depth_++] = in_;
-        in_ = {plan_.memberNodes_.data() + group.first, group.count};
+        if (!entered_ || foreign_ || depth_ != 0)
+            return nullptr;
+        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(leafBits_)));
+        std::copy_n(leafBits_, plan_.Words(), Bits(*row));
+        AsnType** into = plan_.Values(*row);
+        for (size_t w = 0; w < plan_.leafWords_; ++w) {
+            for (uint64_t left = leafBits_[w]; left; left &= left - 1)
+                *into++ = values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            leafBits_[w] = 0;
+        }
+        return row;
     }
 
+private:
     const CFlattenPlan& plan_;
-    const int32_t choice_;
-    uint64_t* bits_ = nullptr;
-    AsnType** values_ = nullptr;
-    DecodeScratch::Level* path_ = nullptr;
-    // The members of the group the decode is in (none outside the record),
-    // and how many groups it is in, the record one of them.
-    DecodeScratch::Level in_;
-    size_t depth_ = 0;
-    bool entered_ = false;
-    bool foreign_ = false;
 };
 
 CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const

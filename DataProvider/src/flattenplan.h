@@ -75,6 +75,9 @@ public:
     CFlattenPlan() = default;
     // The plan of a record whose columns BuildColumns accepted.
     explicit CFlattenPlan(const AsnTypeDesc* record);
+    // A decode's sink reads the plan's own tables in place.
+    CFlattenPlan(const CFlattenPlan&) = delete;
+    CFlattenPlan& operator=(const CFlattenPlan&) = delete;
 
     // The value of a column of a stored row: null where its member is
     // absent, the shared Boolean values for a bit's column.
@@ -231,6 +234,10 @@ private:
     std::vector<int32_t> memberNodes_;
     // How deep groups nest, the record itself one.
     uint32_t depth_ = 1;
+    // What a decode's sink goes by: the record's and, by group, each
+    // group's members' nodes.
+    AsnLeafSink::Members sinkRecord_;
+    std::vector<AsnLeafSink::Members> sinkGroups_;
     uint32_t leaves_ = 0;
     uint32_t groups_ = 0;
     size_t leafWords_ = 0;

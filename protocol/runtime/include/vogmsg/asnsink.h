@@ -7,25 +7,91 @@
 #pragma once
 
 #include <vogmsg/asnbuf.h>
+#include <vogmsg/vogmsg_export.h>
+
+#include <cstddef>
+#include <cstdint>
 
 class AsnType;
 
-class AsnLeafSink {
+// The sink knows the record by tables its owner sets up: for each group it
+// goes into (the record one of them), by member, the member's leaf (its
+// number, 0 on), ~its group or kNone. A leaf's value goes to values[leaf]
+// and sets its bit in leafBits; a group gone into sets its bit in
+// groupBits. The decode asks at every member, so it is inline: a member
+// costs a look into its group's table.
+class VOGMSG_API AsnLeafSink {
 public:
+    struct Members {
+        const int32_t* nodes = nullptr;
+        uint32_t count = 0;
+    };
+    static constexpr int32_t kNone = INT32_MIN;
+
     // Whether the constructed member numbered member of the value being
     // decoded (an alternative's choiceId in a CHOICE) is gone into: its
     // members then come to the sink, until Ascend. Otherwise it is made and
     // given to Leaf as any other member.
-    virtual bool Descend(int member) = 0;
-    virtual void Ascend() = 0;
-    // The member's value, decoded, for the sink to own.
-    virtual void Leaf(int member, AsnType* value) noexcept = 0;
+    bool Descend(int member)
+    {
+        if (static_cast<uint32_t>(member) >= in_.count) [[unlikely]]
+            return depth_ == 0 && EnterRecord(member);
+        const int32_t node = in_.nodes[member];
+        if (node >= 0 || node == kNone || depth_ >= maxDepth_)
+            return false;
+        const auto group = static_cast<uint32_t>(~node);
+        groupBits_[group / 64] |= uint64_t{1} << (group % 64);
+        path_[depth_++] = in_;
+        in_ = groups_[group];
+        return true;
+    }
+    void Ascend() { in_ = path_[--depth_]; }
+    // The member's value, decoded, for the sink to own. A decode gives each
+    // member of a group once, and goes into each group once: no leaf comes
+    // twice.
+    void Leaf(int member, AsnType* value) noexcept
+    {
+        const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
+        if (node < 0) [[unlikely]] {
+            Foreign(value);
+            return;
+        }
+        const auto leaf = static_cast<uint32_t>(node);
+        leafBits_[leaf / 64] |= uint64_t{1} << (leaf % 64);
+        values_[leaf] = value;
+    }
 
 protected:
     AsnLeafSink() = default;
-    AsnLeafSink(const AsnLeafSink&) = default;
-    AsnLeafSink& operator=(const AsnLeafSink&) = default;
+    AsnLeafSink(const AsnLeafSink&) = delete;
+    AsnLeafSink& operator=(const AsnLeafSink&) = delete;
     ~AsnLeafSink() = default;
+
+    // Set up by the owner. A decode that starts at a CHOICE goes into the
+    // record on the alternative choice; one that starts at the record has
+    // in_ set to it and depth_ 1.
+    int32_t choice_ = 0;
+    Members record_;
+    // By group: its members.
+    const Members* groups_ = nullptr;
+    // Room for maxDepth_ groups the decode is in, outermost first.
+    Members* path_ = nullptr;
+    size_t maxDepth_ = 0;
+    uint64_t* leafBits_ = nullptr;
+    uint64_t* groupBits_ = nullptr;
+    AsnType** values_ = nullptr;
+
+    // The decode's own: the group it is in (none outside the record), how
+    // many groups it is in, whether it went into the record, and whether
+    // it met what the tables do not know (a value freed at once).
+    Members in_;
+    size_t depth_ = 0;
+    bool entered_ = false;
+    bool foreign_ = false;
+
+private:
+    bool EnterRecord(int member);
+    [[gnu::cold]] void Foreign(AsnType* value) noexcept;
 };
 
 // A generated type's decode into a sink, identifier and length included.
