@@ -10,12 +10,21 @@ namespace vogprovider {
 
 size_t CKeyOrder::BlockAt(size_t position) const
 {
+    const size_t last = std::atomic_ref<size_t>(lastRank_).load(std::memory_order_relaxed);
+    if (last < ranked_.size()) {
+        const size_t start = Start(last);
+        if (position >= start && position - start < blocks_[ranked_[last]].slots.size())
+            return last;
+    }
     const size_t group = static_cast<size_t>(std::upper_bound(groupStarts_.begin(), groupStarts_.end(), position) -
                                              groupStarts_.begin()) -
         1;
     const auto first = starts_.begin() + static_cast<long>(group * kGroup);
-    const auto last = starts_.begin() + static_cast<long>(std::min((group + 1) * kGroup, starts_.size()));
-    return static_cast<size_t>(std::upper_bound(first, last, position - groupStarts_[group]) - starts_.begin()) - 1;
+    const auto end = starts_.begin() + static_cast<long>(std::min((group + 1) * kGroup, starts_.size()));
+    const size_t rank =
+        static_cast<size_t>(std::upper_bound(first, end, position - groupStarts_[group]) - starts_.begin()) - 1;
+    Remember(rank);
+    return rank;
 }
 
 ULONG CKeyOrder::at(size_t position) const

@@ -6,6 +6,7 @@
 
 #include <win32/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -98,6 +99,9 @@ private:
     size_t Start(size_t rank) const { return groupStarts_[rank / kGroup] + starts_[rank]; }
     // The block (by rank) holding position.
     size_t BlockAt(size_t position) const;
+    // The rank a search or a lookup by position ended in, for the next
+    // lookup to try first.
+    void Remember(size_t rank) const { std::atomic_ref<size_t>(lastRank_).store(rank, std::memory_order_relaxed); }
     // The rank of the block that a row placed at position goes to.
     size_t RankFor(size_t position) const;
     // The places of a block's slots from one on, after they shifted.
@@ -142,6 +146,12 @@ private:
     };
     std::vector<Where> where_;
     size_t count_ = 0;
+    // A key search finds a row's place in a block, and its row is then read
+    // or placed there by position: the block it ended in, which that
+    // position's lookup checks before it searches. Any rank will do, since
+    // it is checked; read and written as an atomic, so that two threads
+    // reading the order at once still only read it.
+    mutable size_t lastRank_ = 0;
     bool keepsPlaces_;
 };
 
@@ -181,7 +191,10 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::Within(size_t failing, Pred pre
     if (failing == 0)
         return Spot{};
     const std::vector<ULONG>& slots = blocks_[ranked_[failing - 1]].slots;
-    return Spot{failing - 1, keyorder::FirstFailing(1, slots.size(), [&](size_t i) { return pred(slots[i]); })};
+    const Spot spot{failing - 1, keyorder::FirstFailing(1, slots.size(), [&](size_t i) { return pred(slots[i]); })};
+    // A spot past a block's last slot is the next block's first position.
+    Remember(spot.place < slots.size() || failing == ranked_.size() ? failing - 1 : failing);
+    return spot;
 }
 
 template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpot(Pred pred) const
