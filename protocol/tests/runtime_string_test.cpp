@@ -186,6 +186,11 @@ TEST(RuntimeOcts, DecodingAgainReplacesTheOldBlock)
     EXPECT_STREQ(v, "A");
     EXPECT_EQ(DecodeInto(v, "24 80 04 01 42 00 00").code, 0);
     EXPECT_STREQ(v, "B");
+    // A value that holds a block lets it go for a short string too.
+    AsnOcts held("an old value of more octets than the value holds inside");
+    EXPECT_EQ(DecodeInto(held, "04 01 43").code, 0);
+    EXPECT_STREQ(held, "C");
+    EXPECT_EQ(held.Len(), 1u);
 }
 
 TEST(RuntimeBits, NumbersBitsFromTheTopOfTheFirstOctet)

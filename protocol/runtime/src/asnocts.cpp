@@ -165,40 +165,55 @@ AsnLen AsnOcts::BEncContent(AsnBuf& b)
 
 void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
-    // Most strings decode into a fresh value that has no octets to release.
-    if (Octets())
-        Clear();
-    if (tag & CONSTRUCTED_TAG_BIT) {
-        strSegStk.Reset();
-        FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
-        const AsnLen len = strSegStk.totalByteLen;
-        if (len <= shortRoom) {
-            strSegStk.CopyOut(reinterpret_cast<char*>(form_));
-            form_[len] = 0;
-            form_[shortRoom] = static_cast<unsigned char>(shortRoom - len);
-        } else {
-            char* block = NewOctets(static_cast<size_t>(len) + 1);
-            strSegStk.CopyOut(block);
-            block[len] = '\0';
-            MakeLong(block, len);
-        }
-        return;
-    }
-    // A primitive string has a definite length, and no octets are stored
-    // that are not there.
-    if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
-        b.Skip(b.Remaining());
-        AsnRuntimeFail(-14);
-    }
-    if (elmtLen <= shortRoom) {
+    // Most strings are a row's codes and names: a few octets in the primitive
+    // form, decoded into a fresh value that has no octets to release. They
+    // take this way alone, which keeps the registers that the rest needs.
+    if (!(tag & CONSTRUCTED_TAG_BIT) && elmtLen <= shortRoom && elmtLen <= b.Remaining() && !Octets()) {
         CopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
         form_[elmtLen] = 0;
         form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
-    } else {
-        MakeLong(TerminatedCopy(b.readPos, elmtLen), elmtLen);
+        b.readPos += elmtLen;
+        bytesDecoded += elmtLen;
+        return;
     }
-    b.readPos += elmtLen;
-    bytesDecoded += elmtLen;
+    // Any other string, in a call of its own.
+    [&]() __attribute__((noinline))
+    {
+        if (Octets())
+            Clear();
+        if (tag & CONSTRUCTED_TAG_BIT) {
+            strSegStk.Reset();
+            FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
+            const AsnLen len = strSegStk.totalByteLen;
+            if (len <= shortRoom) {
+                strSegStk.CopyOut(reinterpret_cast<char*>(form_));
+                form_[len] = 0;
+                form_[shortRoom] = static_cast<unsigned char>(shortRoom - len);
+            } else {
+                char* block = NewOctets(static_cast<size_t>(len) + 1);
+                strSegStk.CopyOut(block);
+                block[len] = '\0';
+                MakeLong(block, len);
+            }
+            return;
+        }
+        // A primitive string has a definite length, and no octets are stored
+        // that are not there.
+        if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
+            b.Skip(b.Remaining());
+            AsnRuntimeFail(-14);
+        }
+        if (elmtLen <= shortRoom) {
+            CopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
+            form_[elmtLen] = 0;
+            form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
+        } else {
+            MakeLong(TerminatedCopy(b.readPos, elmtLen), elmtLen);
+        }
+        b.readPos += elmtLen;
+        bytesDecoded += elmtLen;
+    }
+    ();
 }
 
 AsnLen AsnOcts::BEnc(AsnBuf& b) { return BEncElement(*this, b, OCTETSTRING_TAG_CODE); }
