@@ -112,6 +112,7 @@ void CChapter::PassReset()
 
 CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CFilter filter)
     : CChapter(table, source), filter_(std::move(filter)),
+      order_(false, filter_.sort.size() == 1 && filter_.sort[0].type->OrdersByNumber()),
       heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0),
       numbered_(heldKeys_ == 1 && filter_.sort[0].type->OrdersByNumber()),
       descending_(numbered_ && filter_.sort[0].descending)
@@ -138,10 +139,14 @@ void CFilterChapterBase::Rebuild()
         });
     order_.Reserve(slots.size());
     for (size_t place = 0; place < slots.size(); ++place) {
-        if (heldKeys_)
-            HoldKeys(Sought(filter_, slots[place] + 1, *table_.GetRowValues(slots[place] + 1)));
+        double number = 0;
+        if (heldKeys_) {
+            const Sought row(filter_, slots[place] + 1, *table_.GetRowValues(slots[place] + 1));
+            HoldKeys(row);
+            number = numbered_ ? HeldOf(row) : 0;
+        }
         order_.PrepareInsert(place, slots[place]);
-        order_.Insert(place, slots[place]);
+        order_.Insert(place, slots[place], number);
     }
 }
 
@@ -149,7 +154,6 @@ void CFilterChapterBase::Empty()
 {
     order_.Clear();
     keys_.clear();
-    numbers_.clear();
     fetch_ = -1;
 }
 
@@ -167,13 +171,7 @@ CFilterChapterBase::Sought::Sought(const CFilter& filter, ULONG index, const Row
 
 void CFilterChapterBase::HoldKeys(const Sought& row)
 {
-    if (numbered_) {
-        if (numbers_.size() < row.rowIndex)
-            numbers_.resize(row.rowIndex);
-        numbers_[row.rowIndex - 1] = HeldNumber::Of(row.number, row.keys[0] != nullptr);
-        return;
-    }
-    if (!heldKeys_)
+    if (numbered_ || !heldKeys_)
         return;
     const size_t first = (row.rowIndex - 1) * heldKeys_;
     if (keys_.size() < first + heldKeys_)
@@ -183,7 +181,7 @@ void CFilterChapterBase::HoldKeys(const Sought& row)
 
 size_t CFilterChapterBase::Place(const Sought& row) const
 {
-    return order_.PartitionPoint([&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
+    return Searched(row, [&](auto pred) { return order_.PartitionPoint(pred); });
 }
 
 void CFilterChapterBase::Remove(ULONG rowIndex, size_t place)
@@ -202,7 +200,7 @@ long CFilterChapterBase::Insert(ULONG rowIndex)
     HoldKeys(row);
     const size_t place = Place(row);
     order_.PrepareInsert(place, rowIndex - 1);
-    order_.Insert(place, rowIndex - 1);
+    order_.Insert(place, rowIndex - 1, numbered_ ? HeldOf(row) : 0);
     if (static_cast<long>(place) < fetch_)
         ++fetch_;
     return static_cast<long>(place);
@@ -214,7 +212,7 @@ long CFilterChapterBase::Move(const Sought& row, CKeyOrder::Spot from, long plac
     // from the old place, toward the side the row's neighbours show, and
     // the move changes only the blocks of the two places.
     const CKeyOrder::Spot to =
-        order_.PartitionSpotFrom(from, afterPrevious, [&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
+        Searched(row, [&](auto pred) { return order_.PartitionSpotFrom(from, afterPrevious, pred); });
     const auto now = static_cast<long>(order_.Move(from, to));
     if (place < fetch_)
         --fetch_;
@@ -234,9 +232,15 @@ bool CFilterChapterBase::OnSourceChange(ULONG rowIndex)
     if (held && accepted) {
         const Sought row(filter_, rowIndex, *values);
         HoldKeys(row);
-        const bool afterPrevious = oldPlace == 0 || Compare(row, order_.Beside(at, false) + 1) > 0;
-        const bool beforeNext =
-            static_cast<size_t>(oldPlace) + 1 == order_.size() || Compare(row, order_.Beside(at, true) + 1) < 0;
+        if (numbered_)
+            order_.SetNumber(at, HeldOf(row));
+        // The row's order against its neighbour before or after it.
+        const auto versus = [&](bool after) {
+            const ULONG other = order_.Beside(at, after) + 1;
+            return numbered_ ? Compare(row, other, order_.NumberBeside(at, after)) : Compare(row, other);
+        };
+        const bool afterPrevious = oldPlace == 0 || versus(false) > 0;
+        const bool beforeNext = static_cast<size_t>(oldPlace) + 1 == order_.size() || versus(true) < 0;
         const bool inOrder = afterPrevious && beforeNext;
         newPlace = inOrder ? oldPlace : Move(row, at, oldPlace, afterPrevious);
     } else {

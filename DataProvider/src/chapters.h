@@ -125,7 +125,7 @@ protected:
 
 private:
     // A row being placed, compared many times in one search: its values
-    // and its sort keys' values looked up once, its source position once a
+    // and its sort keys' values looked up once, its order in the source once a
     // tie needs it.
     struct Sought {
         Sought(const CFilter& filter, ULONG index, const RowValues& rowValues);
@@ -138,12 +138,21 @@ private:
         bool keysHeld = false;
         // The one sort key's number, for a type that orders by it.
         double number = 0;
-        mutable long position = -2;
+        mutable int64_t order = -2;
     };
-    // Sort order of two rows: keys, then source order.
+    // Sort order of two rows: keys, then source order. A numbered sort
+    // compares with the number held beside the other row's slot.
     int Compare(const Sought& a, ULONG b) const;
-    // Keeps the sort key values of a row that is placed.
+    int Compare(const Sought& a, ULONG b, double held) const;
+    // The source order of two rows whose keys are equal.
+    int CompareSourceOrder(const Sought& a, ULONG b) const;
+    // The search the order's pred needs: with the held numbers for a numbered
+    // sort.
+    template <class Search> auto Searched(const Sought& row, Search search) const;
+    // Keeps the sort key values of a row that is placed (a numbered sort
+    // keeps its number in the order instead).
     void HoldKeys(const Sought& row);
+    static double HeldOf(const Sought& row) { return HeldNumber::Of(row.number, row.keys[0] != nullptr).number; }
     // The first place whose row sorts after this one.
     size_t Place(const Sought& row) const;
     void Remove(ULONG rowIndex, size_t place);
@@ -157,7 +166,7 @@ private:
     // Places to row slots (row index - 1) and back. A view's rows are read
     // by place, and a row's place is looked up once for a change: its
     // block is read for it rather than kept current for every row.
-    CKeyOrder order_{false};
+    CKeyOrder order_;
     // The sort key values of every held row, heldKeys_ of them per row slot
     // (none for a sort of more keys than a sought row holds), read from the
     // row's record when it was placed (null where the type takes the value
@@ -168,9 +177,10 @@ private:
     size_t heldKeys_ = 0;
     std::vector<const AsnType*> keys_;
     // A sort by one key whose type orders by a number holds the number
-    // itself, and whether the value is there, instead of the value: a search
-    // reads it beside the others instead of in the row's record, wherever in
-    // memory that is.
+    // itself, and whether the value is there, instead of the value, beside
+    // the row's slot in the order: a search reads it in the block it reads
+    // the slot from instead of in the row's record, or in an array by slot,
+    // wherever in memory those are.
     // A row without a value holds a NaN no number is held as: a number that
     // is NaN is held as the ordinary one, which it orders as (a NaN orders
     // equal to everything). Eight bytes a row, twice as many in a cache line
@@ -190,7 +200,6 @@ private:
     // The one key's direction, for a numbered sort: read at every step of a
     // search.
     bool descending_ = false;
-    std::vector<HeldNumber> numbers_;
 };
 
 // A search compares at every step it takes: the comparisons are inline.
@@ -207,31 +216,45 @@ inline int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* cons
     return 0;
 }
 
+inline int CFilterChapterBase::CompareSourceOrder(const Sought& a, ULONG b) const
+{
+    if (a.order == -2)
+        a.order = source_.OrderOf(a.rowIndex);
+    const int64_t ob = source_.OrderOf(b);
+    return a.order < ob ? -1 : (a.order > ob ? 1 : 0);
+}
+
+inline int CFilterChapterBase::Compare(const Sought& a, ULONG b, double number) const
+{
+    const HeldNumber held{number};
+    const bool present = a.keys[0] != nullptr;
+    // Only a NaN can be the missing number: a number is there as a rule.
+    const bool heldPresent = held.number == held.number || held.Present();
+    // The order of CompareHeldKeys.
+    int r = present && heldPresent ? CompareSortNumbers(a.number, held.number)
+                                   : (present == heldPresent ? 0 : (present ? 1 : -1));
+    if (descending_)
+        r = -r;
+    return r ? r : CompareSourceOrder(a, b);
+}
+
 inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 {
     int r = 0;
-    if (numbered_) {
-        const HeldNumber held = numbers_[b - 1];
-        const bool present = a.keys[0] != nullptr;
-        // Only a NaN can be the missing number: a number is there as a rule.
-        const bool heldPresent = held.number == held.number || held.Present();
-        // The order of CompareHeldKeys.
-        r = present && heldPresent ? CompareSortNumbers(a.number, held.number)
-                                   : (present == heldPresent ? 0 : (present ? 1 : -1));
-        if (descending_)
-            r = -r;
-    } else if (heldKeys_) {
+    if (heldKeys_) {
         r = filter_.CompareHeldKeys(a.keys, &keys_[(b - 1) * heldKeys_]);
     } else {
         const RowValues& other = *table_.GetRowValues(b);
         r = a.keysHeld ? filter_.CompareKeys(a.keys, other) : filter_.CompareKeys(a.values, other);
     }
-    if (r)
-        return r;
-    if (a.position == -2)
-        a.position = source_.GetPosition(a.rowIndex);
-    const long pb = source_.GetPosition(b);
-    return a.position < pb ? -1 : (a.position > pb ? 1 : 0);
+    return r ? r : CompareSourceOrder(a, b);
+}
+
+template <class Search> auto CFilterChapterBase::Searched(const Sought& row, Search search) const
+{
+    if (numbered_)
+        return search([&](ULONG slot, double held) { return Compare(row, slot + 1, held) >= 0; });
+    return search([&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
 }
 
 // The default chapter of a rowset without a filter: the source as it is.
@@ -243,6 +266,7 @@ public:
     size_t GetRowCount() const override { return source_.GetRowCount(); }
     ULONG GetRowIndex(size_t position) const override { return source_.GetRowIndex(position); }
     long GetPosition(ULONG rowIndex) const override { return source_.GetPosition(rowIndex); }
+    int64_t OrderOf(ULONG rowIndex) const override { return source_.OrderOf(rowIndex); }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
     bool Contains(ULONG rowIndex) const override { return source_.Contains(rowIndex); }
     bool Accepts(const RowValues& values) const override { return source_.Accepts(values); }

@@ -65,6 +65,14 @@ ULONG CKeyOrder::Beside(Spot spot, bool after) const
     return spot.place > 0 ? slots[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].slots.back();
 }
 
+double CKeyOrder::NumberBeside(Spot spot, bool after) const
+{
+    const std::vector<double>& numbers = blocks_[ranked_[spot.rank]].numbers;
+    if (after)
+        return spot.place + 1 < numbers.size() ? numbers[spot.place + 1] : frontNumbers_[spot.rank + 1];
+    return spot.place > 0 ? numbers[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].numbers.back();
+}
+
 void CKeyOrder::Renumber(size_t rank, size_t from)
 {
     if (!keepsPlaces_)
@@ -126,12 +134,16 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         Room(blocks_, 1);
         Room(ranked_, 1);
         Room(fronts_, 1);
+        if (carriesNumbers_)
+            Room(frontNumbers_, 1);
         Room(starts_, 1);
         Room(groupStarts_, 1);
         Room(rankOf_, 1);
         blocks_.emplace_back();
         ranked_.push_back(0);
         fronts_.push_back(0);
+        if (carriesNumbers_)
+            frontNumbers_.push_back(0);
         starts_.push_back(0);
         groupStarts_.push_back(0);
         rankOf_.push_back(0);
@@ -141,25 +153,25 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         where_.resize(slot + 1);
     }
     size_t rank = RankFor(position);
-    if (blocks_[ranked_[rank]].slots.size() + 1 >= 2 * kBlock) {
+    if (blocks_[ranked_[rank]].slots.size() + 1 >= full_) {
         Split(rank);
         rank = RankFor(position);
     }
-    std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
-    if (slots.capacity() < 2 * kBlock)
-        slots.reserve(2 * kBlock);
+    MakeRoom(blocks_[ranked_[rank]]);
 }
 
-void CKeyOrder::Insert(size_t position, ULONG slot)
+void CKeyOrder::Insert(size_t position, ULONG slot, double number)
 {
     const size_t rank = RankFor(position);
     const uint32_t id = ranked_[rank];
     Block& block = blocks_[id];
     const size_t place = position - Start(rank);
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
+    if (carriesNumbers_)
+        block.numbers.insert(block.numbers.begin() + static_cast<long>(place), number);
     where_[slot].block = id;
     if (place == 0)
-        fronts_[rank] = slot;
+        Refront(rank);
     Renumber(rank, place);
     ShiftStarts(rank, true);
     ++count_;
@@ -173,16 +185,23 @@ void CKeyOrder::Split(size_t rank)
     Room(groupStarts_, starts_.size() / kGroup + 1);
     Room(ranked_, ranked_.size() + 1);
     Room(fronts_, fronts_.size() + 1);
+    if (carriesNumbers_)
+        Room(frontNumbers_, frontNumbers_.size() + 1);
     Room(rankOf_, rankOf_.size() + 1);
     Room(blocks_, blocks_.size() + 1);
     Block room;
-    room.slots.reserve(2 * kBlock);
+    MakeRoom(room);
     blocks_.push_back(std::move(room));
     Block& full = blocks_[ranked_[rank]];
     Block& half = blocks_.back();
     const size_t keep = full.slots.size() / 2;
     half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
     full.slots.resize(keep);
+    if (carriesNumbers_) {
+        half.numbers.assign(full.numbers.begin() + static_cast<long>(keep), full.numbers.end());
+        full.numbers.resize(keep);
+        frontNumbers_.insert(frontNumbers_.begin() + static_cast<long>(rank) + 1, half.numbers.front());
+    }
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
     fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, half.slots.front());
     Restart(rank + 1);
@@ -211,6 +230,8 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     Block& block = blocks_[ranked_[rank]];
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
+    if (carriesNumbers_)
+        block.numbers.erase(block.numbers.begin() + static_cast<long>(place));
     where_[slot] = Where{};
     if (place == 0)
         Refront(rank);
@@ -223,12 +244,15 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
 // An empty block leaves the order, so that every block in it holds a row.
 void CKeyOrder::Drop(size_t rank)
 {
-    std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
-    if (!slots.empty() || ranked_.size() == 1)
+    Block& block = blocks_[ranked_[rank]];
+    if (!block.slots.empty() || ranked_.size() == 1)
         return;
-    std::vector<ULONG>().swap(slots);
+    std::vector<ULONG>().swap(block.slots);
+    std::vector<double>().swap(block.numbers);
     ranked_.erase(ranked_.begin() + static_cast<long>(rank));
     fronts_.erase(fronts_.begin() + static_cast<long>(rank));
+    if (carriesNumbers_)
+        frontNumbers_.erase(frontNumbers_.begin() + static_cast<long>(rank));
     for (size_t r = rank; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
     Restart(rank);
@@ -259,6 +283,14 @@ void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)
     }
 }
 
+void CKeyOrder::Rotate(Block& block, size_t first, size_t middle, size_t last) const
+{
+    const auto at = [](auto& v, size_t i) { return v.begin() + static_cast<long>(i); };
+    std::rotate(at(block.slots, first), at(block.slots, middle), at(block.slots, last));
+    if (carriesNumbers_)
+        std::rotate(at(block.numbers, first), at(block.numbers, middle), at(block.numbers, last));
+}
+
 size_t CKeyOrder::Move(Spot from, Spot to)
 {
     uint32_t id = ranked_[from.rank];
@@ -266,23 +298,21 @@ size_t CKeyOrder::Move(Spot from, Spot to)
     const ULONG slot = blocks_[id].slots[at];
     if (to.rank == from.rank) {
         // Within its own block: the slots between the two places shift by one.
-        std::vector<ULONG>& slots = blocks_[id].slots;
+        Block& block = blocks_[id];
         size_t now = at;
         if (to.place > at + 1) {
-            std::rotate(slots.begin() + static_cast<long>(at), slots.begin() + static_cast<long>(at) + 1,
-                        slots.begin() + static_cast<long>(to.place));
+            Rotate(block, at, at + 1, to.place);
             Renumber(from.rank, at);
             now = to.place - 1;
         } else if (to.place < at) {
-            std::rotate(slots.begin() + static_cast<long>(to.place), slots.begin() + static_cast<long>(at),
-                        slots.begin() + static_cast<long>(at) + 1);
+            Rotate(block, to.place, at, at + 1);
             Renumber(from.rank, to.place);
             now = to.place;
         }
         Refront(from.rank);
         return Start(from.rank) + now;
     }
-    if (blocks_[ranked_[to.rank]].slots.size() + 1 >= 2 * kBlock) {
+    if (blocks_[ranked_[to.rank]].slots.size() + 1 >= full_) {
         // The only step that can fail, and it changes no position.
         const size_t keep = blocks_[ranked_[to.rank]].slots.size() / 2;
         Split(to.rank);
@@ -290,19 +320,23 @@ size_t CKeyOrder::Move(Spot from, Spot to)
         if (to.place > keep)
             to = Spot{to.rank + 1, to.place - keep};
     }
-    std::vector<ULONG>& room = blocks_[ranked_[to.rank]].slots;
-    if (room.capacity() < 2 * kBlock)
-        room.reserve(2 * kBlock);
-    std::vector<ULONG>& source = blocks_[id].slots;
-    source.erase(source.begin() + static_cast<long>(at));
+    Block& room = blocks_[ranked_[to.rank]];
+    MakeRoom(room);
+    Block& source = blocks_[id];
+    source.slots.erase(source.slots.begin() + static_cast<long>(at));
+    if (carriesNumbers_) {
+        const double number = source.numbers[at];
+        source.numbers.erase(source.numbers.begin() + static_cast<long>(at));
+        room.numbers.insert(room.numbers.begin() + static_cast<long>(to.place), number);
+    }
     if (at == 0)
         Refront(from.rank);
     Renumber(from.rank, at);
     const uint32_t target = ranked_[to.rank];
-    room.insert(room.begin() + static_cast<long>(to.place), slot);
+    room.slots.insert(room.slots.begin() + static_cast<long>(to.place), slot);
     where_[slot].block = target;
     if (to.place == 0)
-        fronts_[to.rank] = slot;
+        Refront(to.rank);
     Renumber(to.rank, to.place);
     if (from.rank < to.rank)
         ShiftRange(from.rank + 1, to.rank, false);
@@ -317,6 +351,7 @@ void CKeyOrder::Clear()
 {
     ranked_.clear();
     fronts_.clear();
+    frontNumbers_.clear();
     starts_.clear();
     groupStarts_.clear();
     blocks_.clear();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace vogprovider {
@@ -19,7 +20,14 @@ public:
     // place in its block: the place is found by reading the block, and a row
     // that comes, goes or moves then writes only its block, not the place of
     // every row after it there, wherever in memory those are.
-    explicit CKeyOrder(bool keepsPlaces = true) : keepsPlaces_(keepsPlaces) {}
+    // An order that carries numbers keeps one beside each slot, moved with
+    // it: a search whose pred takes a slot and its number reads the number
+    // from the block it reads the slot from, not from an array by slot,
+    // wherever in memory that slot's entry is.
+    explicit CKeyOrder(bool keepsPlaces = true, bool carriesNumbers = false)
+        : full_(carriesNumbers ? kBlock : 2 * kBlock), keepsPlaces_(keepsPlaces), carriesNumbers_(carriesNumbers)
+    {
+    }
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -46,8 +54,23 @@ public:
     // The slot just before or just after a placed slot that has one there.
     ULONG Beside(ULONG slot, bool after) const { return Beside(SpotOf(slot), after); }
     ULONG Beside(Spot spot, bool after) const;
+    // The number carried beside a placed slot, or beside the one just before
+    // or after it, of an order that carries numbers.
+    double NumberAt(Spot spot) const { return blocks_[ranked_[spot.rank]].numbers[spot.place]; }
+    double NumberBeside(Spot spot, bool after) const;
+    void SetNumber(Spot spot, double number) { blocks_[ranked_[spot.rank]].numbers[spot.place] = number; }
     // The position of a slot; -1 for a slot never placed or removed.
     long PositionOf(ULONG slot) const { return Placed(slot) ? static_cast<long>(PositionAt(SpotOf(slot))) : -1; }
+    // A number that orders placed slots as their positions do, -1 for a slot
+    // not placed: where places are kept, the rank of the slot's block and its
+    // place there, without the block's start.
+    int64_t OrderOf(ULONG slot) const
+    {
+        if (!keepsPlaces_ || !Placed(slot))
+            return PositionOf(slot);
+        const Where where = where_[slot];
+        return static_cast<int64_t>(uint64_t{rankOf_[where.block]} << 32 | where.place);
+    }
     // The first position whose slot fails pred, for a pred that holds for
     // every slot before some position and for none from there on (a binary
     // search that reads the blocks' slots in place).
@@ -70,8 +93,9 @@ public:
     // std::bad_alloc, and changes no position.
     void PrepareInsert(size_t position, ULONG slot);
     // Places slot at position, in the room prepared for it: allocates
-    // nothing, so it cannot fail.
-    void Insert(size_t position, ULONG slot);
+    // nothing, so it cannot fail. The number is carried beside it in an
+    // order that carries numbers.
+    void Insert(size_t position, ULONG slot, double number = 0);
     void Erase(size_t position);
     // The same for the position of a placed slot.
     void EraseSlot(ULONG slot);
@@ -82,13 +106,41 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     // A block splits in halves before it would reach twice this size.
+    // An order that carries numbers moves three times the bytes a slot for
+    // every slot a move passes in its block: its blocks are half as long.
     static constexpr size_t kBlock = 64;
     // Blocks are counted from the start of their group of this many ranks.
     static constexpr size_t kGroup = 64;
 
     struct Block {
         std::vector<ULONG> slots;
+        // Beside each slot, in an order that carries numbers.
+        std::vector<double> numbers;
     };
+    // Asks pred of a block's slot at place, or of the front slot of a rank,
+    // with its number where pred takes one.
+    template <class Pred> bool Ask(Pred& pred, const Block& block, size_t place) const
+    {
+        if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
+            return pred(block.slots[place], block.numbers[place]);
+        else
+            return pred(block.slots[place]);
+    }
+    template <class Pred> bool AskFront(Pred& pred, size_t rank) const
+    {
+        if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
+            return pred(fronts_[rank], frontNumbers_[rank]);
+        else
+            return pred(fronts_[rank]);
+    }
+    // Room in a block for as many slots as it takes before it splits.
+    void MakeRoom(Block& block) const
+    {
+        if (block.slots.capacity() < full_)
+            block.slots.reserve(full_);
+        if (carriesNumbers_ && block.numbers.capacity() < full_)
+            block.numbers.reserve(full_);
+    }
     // The first rank in [first, last) whose first slot fails pred.
     template <class Pred> size_t FirstFailingRank(size_t first, size_t last, Pred pred) const;
     // The spot of the point in the block before the first rank that fails.
@@ -115,13 +167,19 @@ private:
     // The starts of the blocks from rank on, after blocks came or went there.
     void Restart(size_t rank);
     void Split(size_t rank);
+    // Rotates a block's slots in [first, last) so that middle comes first,
+    // and their numbers with them.
+    void Rotate(Block& block, size_t first, size_t middle, size_t last) const;
     void EraseAt(size_t rank, size_t place);
     // The first slot of a ranked block, after it may have changed.
     void Refront(size_t rank)
     {
-        const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
-        if (!slots.empty())
-            fronts_[rank] = slots.front();
+        const Block& block = blocks_[ranked_[rank]];
+        if (block.slots.empty())
+            return;
+        fronts_[rank] = block.slots.front();
+        if (carriesNumbers_)
+            frontNumbers_[rank] = block.numbers.front();
     }
 
     // Blocks by rank (their order); each slot's block id and place in it.
@@ -129,6 +187,8 @@ private:
     // Each ranked block's first slot, side by side: a search over the blocks
     // reads these, not every block it passes.
     std::vector<ULONG> fronts_;
+    // The number beside each of them, in an order that carries numbers.
+    std::vector<double> frontNumbers_;
     // Where each ranked block starts, kept current as rows come and go: from
     // the start of its group of ranks, and each group's position. A row
     // moves the starts after its block's within its group and those of the
@@ -152,7 +212,10 @@ private:
     // it is checked; read and written as an atomic, so that two threads
     // reading the order at once still only read it.
     mutable size_t lastRank_ = 0;
+    // The size a block splits before it reaches.
+    size_t full_;
     bool keepsPlaces_;
+    bool carriesNumbers_;
 };
 
 template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
@@ -183,17 +246,18 @@ template <class Test> size_t FirstFailing(size_t first, size_t last, Test passes
 
 template <class Pred> size_t CKeyOrder::FirstFailingRank(size_t first, size_t last, Pred pred) const
 {
-    return keyorder::FirstFailing(first, last, [&](size_t r) { return pred(fronts_[r]); });
+    return keyorder::FirstFailing(first, last, [&](size_t r) { return AskFront(pred, r); });
 }
 
 template <class Pred> CKeyOrder::Spot CKeyOrder::Within(size_t failing, Pred pred) const
 {
     if (failing == 0)
         return Spot{};
-    const std::vector<ULONG>& slots = blocks_[ranked_[failing - 1]].slots;
-    const Spot spot{failing - 1, keyorder::FirstFailing(1, slots.size(), [&](size_t i) { return pred(slots[i]); })};
+    const Block& block = blocks_[ranked_[failing - 1]];
+    const size_t size = block.slots.size();
+    const Spot spot{failing - 1, keyorder::FirstFailing(1, size, [&](size_t i) { return Ask(pred, block, i); })};
     // A spot past a block's last slot is the next block's first position.
-    Remember(spot.place < slots.size() || failing == ranked_.size() ? failing - 1 : failing);
+    Remember(spot.place < size || failing == ranked_.size() ? failing - 1 : failing);
     return spot;
 }
 
@@ -208,12 +272,13 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(Spot from, bo
 {
     const size_t rank = from.rank;
     const size_t at = from.place;
-    const std::vector<ULONG>& own = blocks_[ranked_[rank]].slots;
-    const auto inOwn = [&](size_t i) { return pred(own[i]); };
-    const auto front = [&](size_t r) { return pred(fronts_[r]); };
+    const Block& block = blocks_[ranked_[rank]];
+    const size_t size = block.slots.size();
+    const auto inOwn = [&](size_t i) { return Ask(pred, block, i); };
+    const auto front = [&](size_t r) { return AskFront(pred, r); };
     if (forward) {
-        if (at + 1 < own.size() && !pred(own.back()))
-            return Spot{rank, keyorder::FirstFailing(at + 1, own.size() - 1, inOwn)};
+        if (at + 1 < size && !inOwn(size - 1))
+            return Spot{rank, keyorder::FirstFailing(at + 1, size - 1, inOwn)};
         // Ranks at twice the distance each time, until one fails.
         size_t low = rank;
         size_t step = 1;
@@ -225,10 +290,10 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(Spot from, bo
         }
         const size_t failing = FirstFailingRank(low + 1, std::min(probe, ranked_.size()), pred);
         if (failing - 1 == rank)
-            return Spot{rank, own.size()};
+            return Spot{rank, size};
         return Within(failing, pred);
     }
-    if (at > 0 && pred(own.front()))
+    if (at > 0 && inOwn(0))
         return Spot{rank, keyorder::FirstFailing(1, at, inOwn)};
     size_t high = rank;
     size_t step = 1;

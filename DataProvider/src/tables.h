@@ -8,6 +8,7 @@
 #include <vogmsg/VOG.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // Whether a row index is in this source: GetPosition >= 0, without
     // working out the position.
     virtual bool Contains(ULONG rowIndex) const { return GetPosition(rowIndex) >= 0; }
+    // A number that orders the rows of this source as their positions do, -1
+    // for a row not in it: a source that keeps each row's block and place
+    // answers it without working the position out.
+    virtual int64_t OrderOf(ULONG rowIndex) const { return GetPosition(rowIndex); }
 };
 
 // What a table tells the objects attached to it.

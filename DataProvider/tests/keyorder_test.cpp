@@ -1,18 +1,75 @@
 // The key order against a plain vector of slots: inserts and removals at
 // random places, enough of them to split blocks and empty them, and after
 // each step every position, every slot's position and every search agree.
+// An order that carries numbers keeps each slot's number beside it wherever
+// the slot goes.
 #include "keyorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 namespace vogprovider {
 namespace {
 
-void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG slots)
+// The number each slot carries, in an order that carries numbers: empty for
+// one that does not. A slot's number is set when it is placed and changed
+// when it moves.
+struct Numbers {
+    bool carried = false;
+    std::vector<double> of;
+
+    double Placed(ULONG slot, std::mt19937& random)
+    {
+        if (of.size() <= slot)
+            of.resize(slot + 1);
+        of[slot] = static_cast<double>(random() % 1000) / 4;
+        return of[slot];
+    }
+    // The numbers beside every slot, and a search whose pred reads them.
+    void Expect(const CKeyOrder& order, const std::vector<ULONG>& model) const
+    {
+        if (!carried)
+            return;
+        for (size_t p = 0; p < model.size(); ++p) {
+            const CKeyOrder::Spot spot = order.SpotOf(model[p]);
+            ASSERT_EQ(order.NumberAt(spot), of[model[p]]) << "at " << p;
+            if (p > 0) {
+                ASSERT_EQ(order.NumberBeside(spot, false), of[model[p - 1]]) << "before " << p;
+            }
+            if (p + 1 < model.size()) {
+                ASSERT_EQ(order.NumberBeside(spot, true), of[model[p + 1]]) << "after " << p;
+            }
+        }
+        for (size_t point = 0; point <= model.size(); point += 7) {
+            const auto pred = [&](ULONG s, double number) {
+                EXPECT_EQ(number, of[s]);
+                return order.PositionOf(s) < static_cast<long>(point);
+            };
+            ASSERT_EQ(order.PartitionPoint(pred), point) << "point " << point;
+        }
+    }
+};
+
+// What a case names in its trace: the kind of order it drives.
+std::string Kind(bool keepsPlaces, bool carriesNumbers)
 {
+    return std::string(keepsPlaces ? "places kept" : "places read from the blocks") +
+        (carriesNumbers ? ", numbers carried" : "");
+}
+
+void Place(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, size_t at, ULONG slot, std::mt19937& random)
+{
+    order.PrepareInsert(at, slot);
+    order.Insert(at, slot, numbers.carried ? numbers.Placed(slot, random) : 0);
+    model.insert(model.begin() + static_cast<long>(at), slot);
+}
+
+void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG slots, const Numbers& numbers)
+{
+    numbers.Expect(order, model);
     ASSERT_EQ(order.size(), model.size());
     for (size_t p = 0; p < model.size(); ++p)
         ASSERT_EQ(order.at(p), model[p]) << "at " << p;
@@ -32,7 +89,7 @@ void ExpectSame(const CKeyOrder& order, const std::vector<ULONG>& model, ULONG s
 // Moves a random slot of the model to a random point, the point found by a
 // search over the order with the slot still in place: near the slot, in its
 // own block, and far from it.
-void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
+void Move(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, std::mt19937& random)
 {
     const size_t at = random() % model.size();
     size_t point = 0;
@@ -47,6 +104,9 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
     }
     point = std::min(point, model.size());
     const ULONG slot = model[at];
+    // A row whose sort number changed takes its new number before it moves.
+    if (numbers.carried)
+        order.SetNumber(order.SpotOf(slot), numbers.Placed(slot, random));
     const auto before = [&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); };
     const CKeyOrder::Spot spot = order.PartitionSpot(before);
     if (point > at + 1 || point < at) {
@@ -58,6 +118,16 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, std::mt19937& random)
         });
         ASSERT_EQ(near.rank, spot.rank) << "from " << at << " to " << point;
         ASSERT_EQ(near.place, spot.place) << "from " << at << " to " << point;
+        if (numbers.carried) {
+            const CKeyOrder::Spot numbered =
+                order.PartitionSpotFrom(order.SpotOf(slot), point > at, [&](ULONG s, double number) {
+                    EXPECT_NE(s, slot);
+                    EXPECT_EQ(number, numbers.of[s]);
+                    return before(s);
+                });
+            ASSERT_EQ(numbered.rank, spot.rank) << "from " << at << " to " << point;
+            ASSERT_EQ(numbered.place, spot.place) << "from " << at << " to " << point;
+        }
     }
     const size_t now = point > at ? point - 1 : point;
     ASSERT_EQ(order.Move(order.SpotOf(slot), spot), now) << "from " << at << " to " << point;
@@ -83,59 +153,55 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         {"random places with moves and removals", 3000, 3, false, false, 1},
     };
     for (const bool keepsPlaces : {true, false})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(keepsPlaces ? "places kept" : "places read from the blocks");
-            std::mt19937 random(11);
-            CKeyOrder order(keepsPlaces);
-            std::vector<ULONG> model;
-            ULONG next = 0;
-            for (int i = 0; i < c.inserts; ++i) {
-                const size_t at = c.append ? model.size() : random() % (model.size() + 1);
-                order.PrepareInsert(at, next);
-                order.Insert(at, next);
-                model.insert(model.begin() + static_cast<long>(at), next++);
-                if (c.moveEvery && i % c.moveEvery == 0)
-                    Move(order, model, random);
-                if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
-                    const size_t gone = random() % model.size();
-                    order.Erase(gone);
-                    model.erase(model.begin() + static_cast<long>(gone));
+        for (const bool carriesNumbers : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + Kind(keepsPlaces, carriesNumbers));
+                CKeyOrder order(keepsPlaces, carriesNumbers);
+                Numbers numbers{carriesNumbers, {}};
+                std::mt19937 random(11);
+                std::vector<ULONG> model;
+                ULONG next = 0;
+                for (int i = 0; i < c.inserts; ++i) {
+                    const size_t at = c.append ? model.size() : random() % (model.size() + 1);
+                    Place(order, model, numbers, at, next++, random);
+                    if (c.moveEvery && i % c.moveEvery == 0)
+                        Move(order, model, numbers, random);
+                    if (c.eraseEvery && i % c.eraseEvery == 0 && !model.empty()) {
+                        const size_t gone = random() % model.size();
+                        order.Erase(gone);
+                        model.erase(model.begin() + static_cast<long>(gone));
+                    }
+                    if (i % 97 == 0)
+                        ExpectSame(order, model, next, numbers);
                 }
-                if (i % 97 == 0)
-                    ExpectSame(order, model, next);
+                ExpectSame(order, model, next, numbers);
+                if (c.drain) {
+                    while (!model.empty()) {
+                        const size_t gone = random() % model.size();
+                        order.Erase(gone);
+                        model.erase(model.begin() + static_cast<long>(gone));
+                        if (model.size() % 97 == 0)
+                            ExpectSame(order, model, next, numbers);
+                    }
+                    for (int i = 0; i < 600; ++i)
+                        Place(order, model, numbers, random() % (model.size() + 1), next++, random);
+                    ExpectSame(order, model, next, numbers);
+                }
+                order.Clear();
+                EXPECT_TRUE(order.empty());
+                EXPECT_EQ(order.PositionOf(0), -1);
             }
-            ExpectSame(order, model, next);
-            if (c.drain) {
-                while (!model.empty()) {
-                    const size_t gone = random() % model.size();
-                    order.Erase(gone);
-                    model.erase(model.begin() + static_cast<long>(gone));
-                    if (model.size() % 97 == 0)
-                        ExpectSame(order, model, next);
-                }
-                for (int i = 0; i < 600; ++i) {
-                    const size_t at = random() % (model.size() + 1);
-                    order.PrepareInsert(at, next);
-                    order.Insert(at, next);
-                    model.insert(model.begin() + static_cast<long>(at), next++);
-                }
-                ExpectSame(order, model, next);
-            }
-            order.Clear();
-            EXPECT_TRUE(order.empty());
-            EXPECT_EQ(order.PositionOf(0), -1);
-        }
 }
 
 // A table of many thousand rows: enough blocks that they are counted in
 // groups, with rows coming and going in every group and blocks splitting and
 // emptying in the middle of the order.
-void LargeOrderAgreesWithAModel(bool keepsPlaces)
+void LargeOrderAgreesWithAModel(bool keepsPlaces, bool carriesNumbers)
 {
-    SCOPED_TRACE(keepsPlaces ? "places kept" : "places read from the blocks");
+    SCOPED_TRACE(Kind(keepsPlaces, carriesNumbers));
+    CKeyOrder order(keepsPlaces, carriesNumbers);
+    Numbers numbers{carriesNumbers, {}};
     std::mt19937 random(29);
-    CKeyOrder order(keepsPlaces);
     std::vector<ULONG> model;
     ULONG next = 0;
     const auto check = [&] {
@@ -145,9 +211,17 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces)
             ASSERT_EQ(order.at(p), model[p]) << "at " << p;
             placeOf[model[p]] = static_cast<long>(p);
         }
-        for (ULONG s = 0; s < next; ++s)
+        for (ULONG s = 0; s < next; ++s) {
             ASSERT_EQ(order.PositionOf(s), placeOf[s]) << "slot " << s;
+            if (placeOf[s] < 0) {
+                ASSERT_EQ(order.OrderOf(s), -1) << "slot " << s;
+            }
+        }
+        // The order numbers order the slots as their positions do.
+        for (size_t p = 1; p < model.size(); ++p)
+            ASSERT_LT(order.OrderOf(model[p - 1]), order.OrderOf(model[p])) << "at " << p;
         if (!model.empty()) {
+            ASSERT_GE(order.OrderOf(model[0]), 0);
             ASSERT_EQ(order.back(), model.back());
         }
         for (size_t p = 1; p < model.size(); ++p) {
@@ -157,12 +231,13 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces)
         for (size_t point = 0; point <= model.size(); point += 61)
             ASSERT_EQ(order.PartitionPoint([&](ULONG s) { return placeOf[s] < static_cast<long>(point); }), point)
                 << "point " << point;
+        numbers.Expect(order, model);
     };
     for (int i = 0; i < 60000; ++i) {
         // Inserts and removals alike once the order is large, so that
         // blocks empty as well as split; moves throughout.
         if (!model.empty() && random() % 3 == 0) {
-            Move(order, model, random);
+            Move(order, model, numbers, random);
         } else if (model.size() > 30000 && random() % 2 == 0) {
             // By position or by slot, in turn.
             const size_t gone = random() % model.size();
@@ -172,10 +247,7 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces)
                 order.EraseSlot(model[gone]);
             model.erase(model.begin() + static_cast<long>(gone));
         } else {
-            const size_t at = random() % (model.size() + 1);
-            order.PrepareInsert(at, next);
-            order.Insert(at, next);
-            model.insert(model.begin() + static_cast<long>(at), next++);
+            Place(order, model, numbers, random() % (model.size() + 1), next++, random);
         }
         if (i % 7919 == 0)
             check();
@@ -193,7 +265,8 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces)
 TEST(KeyOrder, LargeOrdersAgreeWithAModel)
 {
     for (const bool keepsPlaces : {true, false})
-        LargeOrderAgreesWithAModel(keepsPlaces);
+        for (const bool carriesNumbers : {false, true})
+            LargeOrderAgreesWithAModel(keepsPlaces, carriesNumbers);
 }
 
 } // namespace
