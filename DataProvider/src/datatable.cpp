@@ -94,6 +94,7 @@ HRESULT CDataTable::Load()
     hr = mgr.BeginLoad(this);
     if (FAILED(hr))
         return hr;
+    order_.DeferPlaces();
     while (!complete_ && abort_ == S_OK) {
         received_ = 0;
         ended_ = false;
@@ -111,6 +112,7 @@ HRESULT CDataTable::Load()
         slots_.shrink_to_fit();
         keys_.shrink_to_fit();
     }
+    order_.Settle();
     mgr.EndLoad(this);
     return abort_;
 }

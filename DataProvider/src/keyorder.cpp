@@ -77,9 +77,34 @@ void CKeyOrder::Renumber(size_t rank, size_t from)
 {
     if (!keepsPlaces_)
         return;
-    const std::vector<ULONG>& slots = blocks_[ranked_[rank]].slots;
+    Block& block = blocks_[ranked_[rank]];
+    if (deferring_ || block.unplaced) {
+        if (!block.unplaced) {
+            block.unplaced = true;
+            ++unplaced_;
+        }
+        return;
+    }
+    const std::vector<ULONG>& slots = block.slots;
     for (size_t i = from; i < slots.size(); ++i)
         where_[slots[i]].place = static_cast<uint32_t>(i);
+}
+
+void CKeyOrder::DeferPlaces() { deferring_ = keepsPlaces_; }
+
+void CKeyOrder::Settle()
+{
+    deferring_ = false;
+    if (unplaced_ == 0)
+        return;
+    for (Block& block : blocks_) {
+        if (!block.unplaced)
+            continue;
+        for (size_t i = 0; i < block.slots.size(); ++i)
+            where_[block.slots[i]].place = static_cast<uint32_t>(i);
+        block.unplaced = false;
+    }
+    unplaced_ = 0;
 }
 
 void CKeyOrder::ShiftStarts(size_t rank, bool up)
@@ -358,6 +383,7 @@ void CKeyOrder::Clear()
     rankOf_.clear();
     where_.clear();
     count_ = 0;
+    unplaced_ = 0;
 }
 
 void CKeyOrder::Reserve(size_t rows) { where_.reserve(where_.size() + rows); }

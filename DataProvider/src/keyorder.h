@@ -48,7 +48,8 @@ public:
     Spot SpotOf(ULONG slot) const
     {
         const Where where = where_[slot];
-        return Spot{rankOf_[where.block], keepsPlaces_ ? where.place : PlaceIn(where.block, slot)};
+        const bool kept = keepsPlaces_ && (unplaced_ == 0 || !blocks_[where.block].unplaced);
+        return Spot{rankOf_[where.block], kept ? where.place : PlaceIn(where.block, slot)};
     }
     size_t PositionAt(Spot spot) const { return Start(spot.rank) + spot.place; }
     // The slot just before or just after a placed slot that has one there.
@@ -68,8 +69,8 @@ public:
     {
         if (!keepsPlaces_ || !Placed(slot))
             return PositionOf(slot);
-        const Where where = where_[slot];
-        return static_cast<int64_t>(uint64_t{rankOf_[where.block]} << 32 | where.place);
+        const Spot spot = SpotOf(slot);
+        return static_cast<int64_t>(uint64_t{spot.rank} << 32 | spot.place);
     }
     // The first position whose slot fails pred, for a pred that holds for
     // every slot before some position and for none from there on (a binary
@@ -102,6 +103,13 @@ public:
     void Clear();
     // Room for rows more slots in the per-slot arrays.
     void Reserve(size_t rows);
+    // While a table loads its rows come in any order, and an order that
+    // keeps places would write the place of every later row of a block at
+    // each insert, wherever in memory those are: until Settle it notes only
+    // which blocks' places are behind, and finds a slot in those by reading
+    // the block. Settle brings their places up to date.
+    void DeferPlaces();
+    void Settle();
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -116,6 +124,8 @@ private:
         std::vector<ULONG> slots;
         // Beside each slot, in an order that carries numbers.
         std::vector<double> numbers;
+        // Its slots' places are behind (while places are deferred).
+        bool unplaced = false;
     };
     // Asks pred of a block's slot at place, or of the front slot of a rank,
     // with its number where pred takes one.
@@ -214,6 +224,9 @@ private:
     mutable size_t lastRank_ = 0;
     // The size a block splits before it reaches.
     size_t full_;
+    // The blocks whose places are behind, and whether places are deferred.
+    size_t unplaced_ = 0;
+    bool deferring_ = false;
     bool keepsPlaces_;
     bool carriesNumbers_;
 };

@@ -53,11 +53,17 @@ struct Numbers {
     }
 };
 
+// How an order keeps its slots' places: kept at every change, kept but
+// deferred (as while a table loads) until settled, or read from the blocks.
+enum class Places { kept, deferred, read };
+
 // What a case names in its trace: the kind of order it drives.
-std::string Kind(bool keepsPlaces, bool carriesNumbers)
+std::string Kind(Places places, bool carriesNumbers)
 {
-    return std::string(keepsPlaces ? "places kept" : "places read from the blocks") +
-        (carriesNumbers ? ", numbers carried" : "");
+    const char* kept = places == Places::kept ? "places kept"
+        : places == Places::deferred          ? "places deferred, then settled"
+                                              : "places read from the blocks";
+    return std::string(kept) + (carriesNumbers ? ", numbers carried" : "");
 }
 
 void Place(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, size_t at, ULONG slot, std::mt19937& random)
@@ -152,11 +158,13 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         {"drained to nothing, then filled again", 1500, 0, false, true},
         {"random places with moves and removals", 3000, 3, false, false, 1},
     };
-    for (const bool keepsPlaces : {true, false})
+    for (const Places places : {Places::kept, Places::deferred, Places::read})
         for (const bool carriesNumbers : {false, true})
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + ", " + Kind(keepsPlaces, carriesNumbers));
-                CKeyOrder order(keepsPlaces, carriesNumbers);
+                SCOPED_TRACE(std::string(c.name) + ", " + Kind(places, carriesNumbers));
+                CKeyOrder order(places != Places::read, carriesNumbers);
+                if (places == Places::deferred)
+                    order.DeferPlaces();
                 Numbers numbers{carriesNumbers, {}};
                 std::mt19937 random(11);
                 std::vector<ULONG> model;
@@ -174,6 +182,8 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
                     if (i % 97 == 0)
                         ExpectSame(order, model, next, numbers);
                 }
+                ExpectSame(order, model, next, numbers);
+                order.Settle();
                 ExpectSame(order, model, next, numbers);
                 if (c.drain) {
                     while (!model.empty()) {
@@ -196,10 +206,12 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
 // A table of many thousand rows: enough blocks that they are counted in
 // groups, with rows coming and going in every group and blocks splitting and
 // emptying in the middle of the order.
-void LargeOrderAgreesWithAModel(bool keepsPlaces, bool carriesNumbers)
+void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers)
 {
-    SCOPED_TRACE(Kind(keepsPlaces, carriesNumbers));
-    CKeyOrder order(keepsPlaces, carriesNumbers);
+    SCOPED_TRACE(Kind(places, carriesNumbers));
+    CKeyOrder order(places != Places::read, carriesNumbers);
+    if (places == Places::deferred)
+        order.DeferPlaces();
     Numbers numbers{carriesNumbers, {}};
     std::mt19937 random(29);
     std::vector<ULONG> model;
@@ -251,6 +263,12 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces, bool carriesNumbers)
         }
         if (i % 7919 == 0)
             check();
+        // Settled halfway, with rows still to come, go and move.
+        if (i == 30000) {
+            check();
+            order.Settle();
+            check();
+        }
     }
     check();
     // Every row removed from the front, block by block.
@@ -264,9 +282,9 @@ void LargeOrderAgreesWithAModel(bool keepsPlaces, bool carriesNumbers)
 
 TEST(KeyOrder, LargeOrdersAgreeWithAModel)
 {
-    for (const bool keepsPlaces : {true, false})
+    for (const Places places : {Places::kept, Places::deferred, Places::read})
         for (const bool carriesNumbers : {false, true})
-            LargeOrderAgreesWithAModel(keepsPlaces, carriesNumbers);
+            LargeOrderAgreesWithAModel(places, carriesNumbers);
 }
 
 } // namespace
