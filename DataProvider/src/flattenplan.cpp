@@ -370,15 +370,22 @@ CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode
     return sink.Block();
 }
 
-VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
+VOG_COUNTING size_t CFlattenPlan::FreeValues(CRowLeaves& row) const
 {
-    if (!row)
-        return;
-    AsnType** values = Values(*row);
-    const size_t count = Present(*row);
+    AsnType** values = Values(row);
+    const size_t count = Present(row);
     for (size_t i = 0; i < count; ++i)
         delete values[i];
-    Deallocate(row, count);
+    return count;
+}
+
+// Stored rows call Free from inline code, ahead of this definition, and a
+// compiler may clone only a function no call comes before: the counting that
+// gains from the clones is a function of its own.
+void CFlattenPlan::Free(CRowLeaves* row) const
+{
+    if (row)
+        Deallocate(row, FreeValues(*row));
 }
 
 VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const
