@@ -13,8 +13,10 @@
 // as the program loads) the counts of a row's bits are that instruction. A
 // sanitizer's code cannot run in the resolver that makes the choice (it runs
 // while the program is relocated, before the sanitizer has started), so a
-// sanitized build keeps the plain count.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// sanitized build keeps the plain count. clang clones a function only where
+// every declaration asks for it, and its declarations in the header do not:
+// clang keeps the plain count too.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define VOG_PLAIN_COUNT 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -370,22 +372,15 @@ CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode
     return sink.Block();
 }
 
-VOG_COUNTING size_t CFlattenPlan::FreeValues(CRowLeaves& row) const
+VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
 {
-    AsnType** values = Values(row);
-    const size_t count = Present(row);
+    if (!row)
+        return;
+    AsnType** values = Values(*row);
+    const size_t count = Present(*row);
     for (size_t i = 0; i < count; ++i)
         delete values[i];
-    return count;
-}
-
-// Stored rows call Free from inline code, ahead of this definition, and a
-// compiler may clone only a function no call comes before: the counting that
-// gains from the clones is a function of its own.
-void CFlattenPlan::Free(CRowLeaves* row) const
-{
-    if (row)
-        Deallocate(row, FreeValues(*row));
+    Deallocate(row, count);
 }
 
 VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const

@@ -208,8 +208,6 @@ private:
     }
     AsnType** Values(CRowLeaves& row) const { return reinterpret_cast<AsnType**>(Bits(row) + Words()); }
     size_t Present(const CRowLeaves& row) const;
-    // Frees a block's values; how many there were.
-    size_t FreeValues(CRowLeaves& row) const;
     // A block for count values, its bits clear.
     size_t BlockSize(size_t count) const;
     CRowLeaves* Allocate(size_t count) const;

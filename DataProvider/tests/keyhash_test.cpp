@@ -32,9 +32,10 @@ TEST(KeyHash, FindsWhatWasEnteredThroughCollisionsAndRemovals)
         ULONG next = 0;
         const auto check = [&] {
             for (const auto& [slot, h] : model)
-                ASSERT_EQ(hash.Find(h, [&](ULONG s) { return s == slot; }), slot) << "slot " << slot;
+                ASSERT_EQ(hash.Find(h, [want = slot](ULONG s) { return s == want; }), slot) << "slot " << slot;
             for (const auto& [slot, h] : erased)
-                ASSERT_EQ(hash.Find(h, [&](ULONG s) { return s == slot; }), CKeyHash::kNone) << "slot " << slot;
+                ASSERT_EQ(hash.Find(h, [want = slot](ULONG s) { return s == want; }), CKeyHash::kNone)
+                    << "slot " << slot;
         };
         for (int step = 0; step < c.steps; ++step) {
             if (!model.empty() && random() % 3 == 0) {

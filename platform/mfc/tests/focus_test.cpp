@@ -499,7 +499,7 @@ TEST(Focus, EnterAndEscapeInAPagePressTheSheetsOkAndCancel)
         CPropertyPage page(IDD_SETTINGS_PAGE);
         CCommandsSheet sheet("Customize");
         sheet.AddPage(&page);
-        script.onModal = [&](CWnd&) -> std::optional<int> {
+        script.onModal = [&, key = key, command = command](CWnd&) -> std::optional<int> {
             CWnd* delay = page.GetDlgItem(IDC_DELAY);
             delay->SetFocus();
             QTest::keyClick(delay->GetWidget(), key);

@@ -152,8 +152,10 @@ void GridWidget::Flush(bool now)
                 if (!band)
                     continue;
                 for (const auto& [from, to] : dirtyCols) {
-                    auto first = std::find_if(cols.begin(), cols.end(), [&](const Band& c) { return c.index >= from; });
-                    auto last = std::find_if(cols.rbegin(), cols.rend(), [&](const Band& c) { return c.index <= to; });
+                    auto first = std::find_if(cols.begin(), cols.end(),
+                                              [from = from](const Band& c) { return c.index >= from; });
+                    auto last =
+                        std::find_if(cols.rbegin(), cols.rend(), [to = to](const Band& c) { return c.index <= to; });
                     if (first == cols.end() || last == cols.rend() || first->start > last->start)
                         continue;
                     region += QRect(first->start, band->start, last->end() - first->start, band->size);
