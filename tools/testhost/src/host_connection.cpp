@@ -353,6 +353,10 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
     }
 
     std::vector<wire::OutMessage> out;
+    std::size_t count = c.posted.size();
+    for (const auto& [value, replies] : answers)
+        count += replies.size();
+    out.reserve(count);
     const auto add = [&](Reply& r, std::uint32_t requestValue) {
         wire::OutMessage o;
         o.header.type = r.type;
@@ -367,21 +371,22 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
     for (auto& [value, replies] : answers)
         for (auto& r : replies)
             add(r, value);
+    SendReply(c, sequence, out, true);
     // Looked up again: the handlers ran without the lock.
     std::deque<KeptReply>& kept = keptReplies[c.info.user];
-    kept.push_back(KeptReply{sequence, std::move(request), out});
+    kept.push_back(KeptReply{sequence, std::move(request), std::move(out)});
     while (kept.size() > std::max<std::uint32_t>(window, 1))
         kept.pop_front();
-    SendReply(c, sequence, std::move(out), true);
 }
 
-void Host::Impl::SendReply(Connection& c, std::uint32_t sequence, std::vector<wire::OutMessage> messages, bool data)
+void Host::Impl::SendReply(Connection& c, std::uint32_t sequence, const std::vector<wire::OutMessage>& all, bool data)
 {
     const std::size_t limit = data ? ReplyLimit(c) : wire::kMaxSetupPacket;
+    std::span<const wire::OutMessage> messages(all);
     if (wire::PacketSize(messages) > limit) {
         const std::size_t before = messages.size();
         while (!messages.empty() && wire::PacketSize(messages) > limit)
-            messages.pop_back();
+            messages = messages.first(messages.size() - 1);
         ++stats.replyOverflows;
         Log(LogLevel::Error,
             Who(c) + ": reply to packet " + std::to_string(sequence) + " exceeds the client's limit of " +

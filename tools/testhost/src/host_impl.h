@@ -103,7 +103,7 @@ struct Host::Impl {
     void HandlePluginPacket(Connection& c, const PacketView& packet);
     void HandleLogon(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock);
     void HandleData(Connection& c, const PacketView& packet, std::unique_lock<std::mutex>& lock);
-    void SendReply(Connection& c, std::uint32_t sequence, std::vector<wire::OutMessage> messages, bool data);
+    void SendReply(Connection& c, std::uint32_t sequence, const std::vector<wire::OutMessage>& messages, bool data);
     void SendPlugin(Connection& c, const std::vector<PluginMessage>& messages);
     void Enqueue(Connection& c, std::vector<std::uint8_t> bytes, std::chrono::milliseconds delay,
                  std::uint32_t replies = 0);

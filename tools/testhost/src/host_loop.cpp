@@ -267,7 +267,11 @@ void Host::Impl::Flush(Connection& c, Clock::time_point now)
 {
     while (!c.out.empty() && c.out.front().due <= now) {
         auto& bytes = c.out.front().bytes;
-        c.writing.insert(c.writing.end(), bytes.begin(), bytes.end());
+        // Nothing left to write: the chunk's bytes are taken over, not copied.
+        if (c.writing.empty())
+            c.writing.swap(bytes);
+        else
+            c.writing.insert(c.writing.end(), bytes.begin(), bytes.end());
         c.pendingReplies += c.out.front().replies;
         c.out.pop_front();
     }

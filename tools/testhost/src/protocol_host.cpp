@@ -27,6 +27,7 @@ constexpr std::int32_t kLastTransaction = 502;
 constexpr std::int32_t kHintUserName = 4;
 // Room kept free in every reply packet for messages posted to ride in it.
 constexpr std::size_t kPostedReserve = 1024;
+constexpr std::size_t kPageReserve = 1000;
 
 std::string Trimmed(std::string s)
 {
@@ -340,12 +341,13 @@ Replies HostProtocol::AnswerQuery(const SessionInfo& session, const IncomingMess
         return {Refusal("No such query", 0), Reply::Text(kEndOfReply, "")};
     const std::size_t endCost = wire::kMessageHeaderSize;
     const std::size_t room = RoomFor(session, message);
-    const ReplyPage page =
-        table->second->Answer(body, pageSize_, room > endCost ? room - endCost : 0, wire::kMessageHeaderSize, choiceId);
     Replies replies;
-    replies.reserve(page.rows.size() + 1);
-    for (const auto& row : page.rows)
-        replies.push_back(Reply::Bytes(static_cast<std::uint16_t>(choiceId), row));
+    // A page is rarely larger than this; a larger one grows as it goes.
+    replies.reserve(std::min<std::size_t>(pageSize_, kPageReserve) + 1);
+    table->second->AnswerEach(body, pageSize_, room > endCost ? room - endCost : 0, wire::kMessageHeaderSize, choiceId,
+                              [&](std::span<const std::uint8_t> row) {
+                                  replies.push_back(Reply::Bytes(static_cast<std::uint16_t>(choiceId), row));
+                              });
     replies.push_back(Reply::Text(kEndOfReply, ""));
     return replies;
 }

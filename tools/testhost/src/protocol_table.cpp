@@ -304,20 +304,30 @@ std::unique_ptr<AsnType> ProtocolTable::Find(const AsnType& keyRow, const AsnTyp
     return std::unique_ptr<AsnType>(it->second->rep->value->Clone());
 }
 
-bool ProtocolTable::Matches(const AsnType& requestBody, const Entry& e) const
+std::vector<ProtocolTable::Wanted> ProtocolTable::WantedBy(const AsnType& requestBody) const
 {
-    for (const Filter& f : FiltersFor(requestBody._getdesc())) {
-        const AsnType* wanted = proto::Member(requestBody, f.requestMember);
-        if (wanted == nullptr)
-            continue;
+    std::vector<Wanted> wanted;
+    for (const Filter& f : FiltersFor(requestBody._getdesc()))
+        if (const AsnType* value = proto::Member(requestBody, f.requestMember))
+            wanted.push_back({&f, value, std::nullopt});
+    return wanted;
+}
+
+bool ProtocolTable::Matches(const std::vector<Wanted>& wanted, const Entry& e) const
+{
+    for (const Wanted& w : wanted) {
         const AsnType* has = nullptr;
-        if (!f.rowPath.empty())
-            has = proto::Member(*e.rep->value, f.rowPath);
+        if (!w.filter->rowPath.empty())
+            has = proto::Member(*e.rep->value, w.filter->rowPath);
         else if (e.scope != nullptr)
-            has = proto::Member(*e.scope, f.requestMember);
+            has = proto::Member(*e.scope, w.filter->requestMember);
         else
             continue;
-        if (has == nullptr || Octets(*has) != Octets(*wanted))
+        if (has == nullptr)
+            return false;
+        if (!w.octets)
+            w.octets = Octets(*w.value);
+        if (Octets(*has) != *w.octets)
             return false;
     }
     return true;
@@ -325,8 +335,6 @@ bool ProtocolTable::Matches(const AsnType& requestBody, const Entry& e) const
 
 std::vector<std::uint8_t> ProtocolTable::EncodeAs(const Entry& e, std::int32_t answerAs) const
 {
-    if (answerAs == 0 || answerAs == choiceId_)
-        return e.octets;
     const AsnChoiceMemberDesc* alt = Alternative(Vog::VogQueryRep::_desc, answerAs);
     if (alt == nullptr)
         throw std::invalid_argument("no query reply alternative " + std::to_string(answerAs));
@@ -340,47 +348,65 @@ ReplyPage ProtocolTable::Answer(const AsnType& requestBody, std::size_t maxRows,
                                 std::size_t perRowOverhead, std::int32_t answerAs) const
 {
     ReplyPage page;
+    page.more = AnswerEach(requestBody, maxRows, maxBytes, perRowOverhead, answerAs,
+                           [&](std::span<const std::uint8_t> row) { page.rows.emplace_back(row.begin(), row.end()); });
+    return page;
+}
+
+bool ProtocolTable::AnswerEach(const AsnType& requestBody, std::size_t maxRows, std::size_t maxBytes,
+                               std::size_t perRowOverhead, std::int32_t answerAs, const RowSink& take) const
+{
+    std::size_t rows = 0;
     std::size_t bytes = 0;
+    bool more = false;
     // False once the page is full; the row that did not fit is left for the next page.
-    const auto add = [&](std::vector<std::uint8_t> octets) {
+    const auto add = [&](std::span<const std::uint8_t> octets) {
         const std::size_t cost = octets.size() + perRowOverhead;
-        if (!page.rows.empty() && (page.rows.size() >= maxRows || bytes + cost > maxBytes)) {
-            page.more = true;
+        if (rows != 0 && (rows >= maxRows || bytes + cost > maxBytes)) {
+            more = true;
             return false;
         }
         bytes += cost;
-        page.rows.push_back(std::move(octets));
+        ++rows;
+        take(octets);
         return true;
     };
+    // A row travels as it is stored unless it answers an alias alternative.
+    const auto addEntry = [&](const Entry& e) {
+        if (answerAs == 0 || answerAs == choiceId_)
+            return add(e.octets);
+        return add(EncodeAs(e, answerAs));
+    };
+    const std::vector<Wanted> wanted = WantedBy(requestBody);
     if (shape_ == ReplyShape::Single) {
         for (const auto& e : records_)
-            if (Matches(requestBody, *e)) {
-                add(EncodeAs(*e, answerAs));
+            if (Matches(wanted, *e)) {
+                addEntry(*e);
                 break;
             }
-        return page;
+        return more;
     }
     if (shape_ == ReplyShape::Numbered) {
         const std::int32_t from = PositionOf(requestBody, "seqNum");
         for (const auto& e : records_)
-            if (e->seq > from && Matches(requestBody, *e) && !add(EncodeAs(*e, answerAs)))
+            if (e->seq > from && Matches(wanted, *e) && !addEntry(*e))
                 break;
-        return page;
+        return more;
     }
     const std::int32_t from = PositionOf(requestBody, "seqContext");
     if (from > 0 && resetSeq_ > from && !resetRow_.empty() && !add(resetRow_))
-        return page;
+        return more;
     for (auto it = log_.upper_bound(from); it != log_.end(); ++it) {
         const Entry& e = *it->second;
         // A client that starts afresh holds nothing to remove.
         if (e.removed && from == 0)
             continue;
-        if (!Matches(requestBody, e))
+        if (!Matches(wanted, e))
             continue;
-        if (!add(EncodeAs(e, answerAs)))
+        if (!addEntry(e))
             break;
     }
-    return page;
+    return more;
 }
 
 } // namespace testhost

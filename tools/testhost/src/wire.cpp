@@ -97,19 +97,23 @@ std::size_t PacketSize(std::span<const OutMessage> messages)
 
 std::vector<std::uint8_t> BuildPacket(const PacketHeader& header, std::span<const OutMessage> messages)
 {
-    std::vector<std::uint8_t> out(PacketSize(messages));
+    const std::size_t size = PacketSize(messages);
+    // Appended piece by piece: the bytes are written once, never cleared first.
+    std::vector<std::uint8_t> out;
+    out.reserve(size);
     PacketHeader h = header;
     h.messageCount = static_cast<std::uint16_t>(messages.size());
-    h.totalLength = static_cast<std::uint16_t>(out.size());
-    Encode(h, std::span<std::uint8_t, kPacketHeaderSize>(out.data(), kPacketHeaderSize));
-    std::size_t at = kPacketHeaderSize;
+    h.totalLength = static_cast<std::uint16_t>(size);
+    std::array<std::uint8_t, kPacketHeaderSize> head;
+    Encode(h, head);
+    out.insert(out.end(), head.begin(), head.end());
     for (const auto& m : messages) {
         MessageHeader mh = m.header;
         mh.length = static_cast<std::uint16_t>(m.data.size());
-        Encode(mh, std::span<std::uint8_t, kMessageHeaderSize>(out.data() + at, kMessageHeaderSize));
-        at += kMessageHeaderSize;
-        std::copy(m.data.begin(), m.data.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
-        at += m.data.size();
+        std::array<std::uint8_t, kMessageHeaderSize> messageHead;
+        Encode(mh, messageHead);
+        out.insert(out.end(), messageHead.begin(), messageHead.end());
+        out.insert(out.end(), m.data.begin(), m.data.end());
     }
     return out;
 }

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,12 @@ public:
     // alias alternative that shares this table); 0 means this table's own.
     ReplyPage Answer(const AsnType& requestBody, std::size_t maxRows, std::size_t maxBytes,
                      std::size_t perRowOverhead = 0, std::int32_t answerAs = 0) const;
+    // The same page handed to take row by row, in order, without a copy of
+    // its own: the bytes are valid only during the call. True when rows
+    // were left for the next page.
+    using RowSink = std::function<void(std::span<const std::uint8_t> row)>;
+    bool AnswerEach(const AsnType& requestBody, std::size_t maxRows, std::size_t maxBytes, std::size_t perRowOverhead,
+                    std::int32_t answerAs, const RowSink& take) const;
 
 private:
     struct Entry;
@@ -97,11 +106,20 @@ private:
         std::string rowPath; // empty: the rows carry no such member, it filters nothing
     };
 
+    // A filter that the request sets, with the value it asks for: read from
+    // the request once per answer, encoded when first compared.
+    struct Wanted {
+        const Filter* filter;
+        const AsnType* value;
+        mutable std::optional<std::string> octets;
+    };
+
     std::string KeyOf(const AsnType& row, const AsnType* scope) const;
     std::unique_ptr<Vog::VogQueryRep> Normalise(const AsnType& row) const;
     void Stamp(Entry& e, std::int32_t seq);
     void Log(Entry& e);
-    bool Matches(const AsnType& requestBody, const Entry& e) const;
+    std::vector<Wanted> WantedBy(const AsnType& requestBody) const;
+    bool Matches(const std::vector<Wanted>& wanted, const Entry& e) const;
     std::vector<std::uint8_t> EncodeAs(const Entry& e, std::int32_t answerAs) const;
 
     std::int32_t choiceId_;
