@@ -6,6 +6,22 @@
 
 #include "client.h"
 
+namespace {
+
+// What one receive came back with: its byte count, or -1 for a closed
+// connection or an error.
+int Received(ssize_t n)
+{
+    if (n <= 0) {
+        if (n < 0)
+            win32::SetWsaErrorFromErrno();
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+} // namespace
+
 // The transport's socket waits. A peer that closes the connection is a
 // receive error here, not a quiet wait: a caller that polls with timeout 0
 // then learns of the broken connection at once instead of after the packet
@@ -14,6 +30,15 @@ int RecvWait(SOCKET s, void* buffer, int length, int seconds)
 {
     if (s == INVALID_SOCKET)
         return -1;
+    // Without a wait the receive itself tells whether anything is there, so
+    // a caller that has just seen the socket readable asks the kernel once.
+    if (seconds == 0) {
+        const ssize_t n =
+            win32::RetryOnInterrupt([&] { return recv(s, buffer, static_cast<size_t>(length), MSG_DONTWAIT); });
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return Received(n);
+    }
     pollfd p{s, POLLIN, 0};
     const int ready = win32::RetryOnInterrupt([&] { return poll(&p, 1, seconds < 0 ? -1 : seconds * 1000); });
     if (ready < 0) {
@@ -22,13 +47,7 @@ int RecvWait(SOCKET s, void* buffer, int length, int seconds)
     }
     if (ready == 0)
         return 0;
-    const ssize_t n = win32::RetryOnInterrupt([&] { return recv(s, buffer, static_cast<size_t>(length), 0); });
-    if (n <= 0) {
-        if (n < 0)
-            win32::SetWsaErrorFromErrno();
-        return -1;
-    }
-    return static_cast<int>(n);
+    return Received(win32::RetryOnInterrupt([&] { return recv(s, buffer, static_cast<size_t>(length), 0); }));
 }
 
 int RecvFromWait(SOCKET s, void* buffer, int length, sockaddr_in* from, int seconds, int* received)

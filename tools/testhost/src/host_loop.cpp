@@ -122,8 +122,10 @@ void Host::Impl::Run()
                 ReadFrom(c);
             if (!c.closing)
                 ProcessInput(c, lock);
+            // Read the clock again: a reply made just now is due now, and
+            // leaves in this round rather than after another poll.
             if (!c.closing)
-                Flush(c, after);
+                Flush(c, Clock::now());
             if (!c.closing && c.partialSince && after - *c.partialSince >= options.stallTimeout)
                 Reject(c,
                        "incomplete record: " + std::to_string(c.in.size()) + " bytes held for " +
