@@ -19,6 +19,12 @@ using AsnLen = uint32_t;
 
 constexpr AsnLen INDEFINITE_LEN = 0xFFFFFFFF;
 
+// The few steps that every member of every record takes (its identifier,
+// its length, its block, its place in a sink) are written inline to be read
+// in place; this keeps them so inside the largest generated decoders too,
+// where the compiler would otherwise stop inlining and call each of them.
+#define VOGMSG_INLINE [[gnu::always_inline]] inline
+
 // Decoding unwinds by exception to the entry point that started it. The
 // recovery point is still passed down every decoder so that signatures keep
 // their shape; it carries nothing.
@@ -185,7 +191,7 @@ VOGMSG_API AsnTag BDecTagAnyForm(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
 
 // Reads a length; INDEFINITE_LEN for the indefinite form. Adds its octets to
 // bytesDecoded.
-inline AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+VOGMSG_INLINE AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     if (b.readPos < b.dataEnd && !b.readErr) {
         const unsigned char first = static_cast<unsigned char>(*b.readPos);
@@ -201,7 +207,7 @@ inline AsnLen BDecLen(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 // Reads up to three identifier octets as a tag word. An identifier that would
 // need a fourth (a tag number above 16383) is refused rather than left for
 // the length decoder to misread.
-inline AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
+VOGMSG_INLINE AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
 {
     if (b.readPos < b.dataEnd && !b.readErr) {
         const unsigned char first = static_cast<unsigned char>(*b.readPos);

@@ -32,7 +32,7 @@ public:
     // decoded (an alternative's choiceId in a CHOICE) is gone into: its
     // members then come to the sink, until Ascend. Otherwise it is made and
     // given to Leaf as any other member.
-    bool Descend(int member)
+    VOGMSG_INLINE bool Descend(int member)
     {
         if (static_cast<uint32_t>(member) >= in_.count) [[unlikely]]
             return depth_ == 0 && EnterRecord(member);
@@ -45,11 +45,11 @@ public:
         in_ = groups_[group];
         return true;
     }
-    void Ascend() { in_ = path_[--depth_]; }
+    VOGMSG_INLINE void Ascend() { in_ = path_[--depth_]; }
     // The member's value, decoded, for the sink to own. A decode gives each
     // member of a group once, and goes into each group once: no leaf comes
     // twice.
-    void Leaf(int member, AsnType* value) noexcept
+    VOGMSG_INLINE void Leaf(int member, AsnType* value) noexcept
     {
         const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
         if (node < 0) [[unlikely]] {

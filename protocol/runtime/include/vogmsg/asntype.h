@@ -67,7 +67,7 @@ struct AsnPoolLists {
 
 extern VOGMSG_API constinit thread_local AsnPoolLists asnPoolLists;
 
-inline void* AsnPoolLists::Take(std::size_t size) noexcept
+VOGMSG_INLINE void* AsnPoolLists::Take(std::size_t size) noexcept
 {
     AsnPoolLists& lists = asnPoolLists;
     const std::size_t c = ClassOf(size);
@@ -86,7 +86,7 @@ inline void* AsnPoolLists::Take(std::size_t size) noexcept
     return nullptr;
 }
 
-inline bool AsnPoolLists::Give(void* block, std::size_t size) noexcept
+VOGMSG_INLINE bool AsnPoolLists::Give(void* block, std::size_t size) noexcept
 {
     AsnPoolLists& lists = asnPoolLists;
     if (lists.state != hooked)
@@ -147,14 +147,14 @@ public:
 #if VOGMSG_ASN_POOL
     // A size of 0 (a block asked for directly) wraps round and goes to the
     // pools' own way, as a larger value does.
-    static void* operator new(std::size_t size)
+    VOGMSG_INLINE static void* operator new(std::size_t size)
     {
         if (size - 1 < AsnPoolLists::largest)
             if (void* block = AsnPoolLists::Take(size))
                 return block;
         return NewBlock(size);
     }
-    static void operator delete(void* value, std::size_t size) noexcept
+    VOGMSG_INLINE static void operator delete(void* value, std::size_t size) noexcept
     {
         if (!value || size - 1 >= AsnPoolLists::largest || !AsnPoolLists::Give(value, size))
             DeleteBlock(value, size);
@@ -220,7 +220,7 @@ public:
     AsnLen BEncContent(AsnBuf& b);
     // Content of one to four octets that is all there is, nearly every
     // integer of a row, is read in place without a bounds check per octet.
-    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
+    VOGMSG_INLINE void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
     {
         if (elmtLen - 1 < 4 && elmtLen <= b.Remaining() && !b.readErr) {
             const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
