@@ -104,10 +104,12 @@ void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
     }
     bytesDecoded += elmtLen;
     // Every octet read below lies within the content, which lies within the
-    // data: none needs a check of its own.
-    const auto next = [&b] { return static_cast<unsigned char>(*b.readPos++); };
+    // data: none needs a check of its own, and the buffer moves past the
+    // content at once.
+    const auto* p = reinterpret_cast<const unsigned char*>(b.readPos);
+    b.readPos += elmtLen;
 
-    const unsigned char first = next();
+    const unsigned char first = *p++;
     if (elmtLen == 1) {
         if (first == PLUS_INFINITY_OCTET)
             value = RealPlusInfinity.value;
@@ -123,24 +125,34 @@ void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecode
     AsnLen left = elmtLen - 1;
     AsnLen expOctets = (first & 0x03) + 1;
     if (expOctets == 4) {
-        expOctets = next();
+        expOctets = *p++;
         --left;
     }
     // An exponent of no octets, of more than a 32-bit number holds, or
     // longer than the content is no binary REAL this decoder can read.
     if (expOctets == 0 || expOctets > 4 || expOctets > left)
         AsnRuntimeFail(-19);
-    uint32_t e = next();
+    uint32_t e = *p++;
     if (e & 0x80)
         e |= 0xFFFFFF00u;
     for (AsnLen i = 1; i < expOctets; ++i)
-        e = (e << 8) | next();
+        e = (e << 8) | *p++;
     left -= expOctets;
     const int32_t exponent = static_cast<int32_t>(e);
 
+    // A price's mantissa is a few octets: up to six of them it is exact both
+    // as a whole number and as a double built octet by octet, so one
+    // conversion gives the same double. Longer ones are built as ever.
     double mantissa = 0.0;
-    for (AsnLen i = 0; i < left; ++i)
-        mantissa = mantissa * 256.0 + next();
+    if (left <= 6) {
+        uint64_t whole = 0;
+        for (AsnLen i = 0; i < left; ++i)
+            whole = (whole << 8) | p[i];
+        mantissa = static_cast<double>(whole);
+    } else {
+        for (AsnLen i = 0; i < left; ++i)
+            mantissa = mantissa * 256.0 + p[i];
+    }
 
     int64_t bitsPerDigit;
     switch ((first >> 4) & 0x03) {
