@@ -18,33 +18,10 @@ const AsnTypeDesc AsnOcts::_desc(nullptr, nullptr, false, AsnTypeDesc::OCTET_STR
 
 namespace {
 
-// Copies len octets, at most 16. The strings of a row are codes and names of
-// a few octets: two overlapping moves of a fixed size copy them without a
-// call, and read all they copy before they write.
-inline void CopyFew(char* dst, const char* src, AsnLen len)
-{
-    if (len >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, src, 8);
-        std::memcpy(&tail, src + len - 8, 8);
-        std::memcpy(dst, &head, 8);
-        std::memcpy(dst + len - 8, &tail, 8);
-    } else if (len >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, src, 4);
-        std::memcpy(&tail, src + len - 4, 4);
-        std::memcpy(dst, &head, 4);
-        std::memcpy(dst + len - 4, &tail, 4);
-    } else {
-        for (AsnLen i = 0; i < len; ++i)
-            dst[i] = src[i];
-    }
-}
-
 inline void CopyOctets(char* dst, const char* src, AsnLen len)
 {
     if (len <= 16)
-        CopyFew(dst, src, len);
+        AsnCopyFew(dst, src, len);
     else
         std::memcpy(dst, src, len);
 }
@@ -103,7 +80,7 @@ void AsnOcts::Store(const char* str, AsnLen len)
     // value's own octets stays readable.
     unsigned char form[sizeof form_];
     if (len <= shortRoom) {
-        CopyFew(reinterpret_cast<char*>(form), str, len);
+        AsnCopyFew(reinterpret_cast<char*>(form), str, len);
         form[len] = 0;
         form[shortRoom] = static_cast<unsigned char>(shortRoom - len);
     } else {
@@ -163,57 +140,43 @@ AsnLen AsnOcts::BEncContent(AsnBuf& b)
     return len;
 }
 
-void AsnOcts::BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
+// Any string but a few octets in the primitive form decoded into a fresh
+// value, which BDecContent reads in place.
+void AsnOcts::BDecOtherContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
 {
-    // Most strings are a row's codes and names: a few octets in the primitive
-    // form, decoded into a fresh value that has no octets to release. They
-    // take this way alone, which keeps the registers that the rest needs.
-    if (!(tag & CONSTRUCTED_TAG_BIT) && elmtLen <= shortRoom && elmtLen <= b.Remaining() && !Octets()) {
-        CopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
-        form_[elmtLen] = 0;
-        form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
-        b.readPos += elmtLen;
-        bytesDecoded += elmtLen;
+    if (Octets())
+        Clear();
+    if (tag & CONSTRUCTED_TAG_BIT) {
+        strSegStk.Reset();
+        FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
+        const AsnLen len = strSegStk.totalByteLen;
+        if (len <= shortRoom) {
+            strSegStk.CopyOut(reinterpret_cast<char*>(form_));
+            form_[len] = 0;
+            form_[shortRoom] = static_cast<unsigned char>(shortRoom - len);
+        } else {
+            char* block = NewOctets(static_cast<size_t>(len) + 1);
+            strSegStk.CopyOut(block);
+            block[len] = '\0';
+            MakeLong(block, len);
+        }
         return;
     }
-    // Any other string, in a call of its own.
-    [&]() __attribute__((noinline))
-    {
-        if (Octets())
-            Clear();
-        if (tag & CONSTRUCTED_TAG_BIT) {
-            strSegStk.Reset();
-            FillStringStk(b, elmtLen, bytesDecoded, env, octetStringSegments);
-            const AsnLen len = strSegStk.totalByteLen;
-            if (len <= shortRoom) {
-                strSegStk.CopyOut(reinterpret_cast<char*>(form_));
-                form_[len] = 0;
-                form_[shortRoom] = static_cast<unsigned char>(shortRoom - len);
-            } else {
-                char* block = NewOctets(static_cast<size_t>(len) + 1);
-                strSegStk.CopyOut(block);
-                block[len] = '\0';
-                MakeLong(block, len);
-            }
-            return;
-        }
-        // A primitive string has a definite length, and no octets are stored
-        // that are not there.
-        if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
-            b.Skip(b.Remaining());
-            AsnRuntimeFail(-14);
-        }
-        if (elmtLen <= shortRoom) {
-            CopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
-            form_[elmtLen] = 0;
-            form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
-        } else {
-            MakeLong(TerminatedCopy(b.readPos, elmtLen), elmtLen);
-        }
-        b.readPos += elmtLen;
-        bytesDecoded += elmtLen;
+    // A primitive string has a definite length, and no octets are stored
+    // that are not there.
+    if (elmtLen == INDEFINITE_LEN || elmtLen > b.Remaining()) {
+        b.Skip(b.Remaining());
+        AsnRuntimeFail(-14);
     }
-    ();
+    if (elmtLen <= shortRoom) {
+        AsnCopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
+        form_[elmtLen] = 0;
+        form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
+    } else {
+        MakeLong(TerminatedCopy(b.readPos, elmtLen), elmtLen);
+    }
+    b.readPos += elmtLen;
+    bytesDecoded += elmtLen;
 }
 
 AsnLen AsnOcts::BEnc(AsnBuf& b) { return BEncElement(*this, b, OCTETSTRING_TAG_CODE); }

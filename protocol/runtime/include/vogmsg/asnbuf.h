@@ -25,6 +25,29 @@ constexpr AsnLen INDEFINITE_LEN = 0xFFFFFFFF;
 // where the compiler would otherwise stop inlining and call each of them.
 #define VOGMSG_INLINE [[gnu::always_inline]] inline
 
+// Copies len octets, at most 16. The strings of a row are codes and names of
+// a few octets: two overlapping moves of a fixed size copy them without a
+// call, and read all they copy before they write.
+VOGMSG_INLINE void AsnCopyFew(char* dst, const char* src, AsnLen len)
+{
+    if (len >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + len - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + len - 8, &tail, 8);
+    } else if (len >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, src, 4);
+        std::memcpy(&tail, src + len - 4, 4);
+        std::memcpy(dst, &head, 4);
+        std::memcpy(dst + len - 4, &tail, 4);
+    } else {
+        for (AsnLen i = 0; i < len; ++i)
+            dst[i] = src[i];
+    }
+}
+
 // Decoding unwinds by exception to the entry point that started it. The
 // recovery point is still passed down every decoder so that signatures keep
 // their shape; it carries nothing.

@@ -402,8 +402,22 @@ public:
 
     AsnType* Clone() const override;
     AsnLen BEncContent(AsnBuf& b);
-    // The tag word's constructed bit selects the constructed form.
-    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    // The tag word's constructed bit selects the constructed form. Most
+    // strings are a row's codes and names: a few octets in the primitive
+    // form, decoded into a fresh value that has no octets to release, read
+    // here in place; every other string in a call of its own.
+    VOGMSG_INLINE void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
+    {
+        if (!(tag & CONSTRUCTED_TAG_BIT) && elmtLen <= shortRoom && elmtLen <= b.Remaining() && !Octets()) {
+            AsnCopyFew(reinterpret_cast<char*>(form_), b.readPos, elmtLen);
+            form_[elmtLen] = 0;
+            form_[shortRoom] = static_cast<unsigned char>(shortRoom - elmtLen);
+            b.readPos += elmtLen;
+            bytesDecoded += elmtLen;
+            return;
+        }
+        BDecOtherContent(b, tag, elmtLen, bytesDecoded, env);
+    }
     AsnLen BEnc(AsnBuf& b) override;
     void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
     int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
@@ -418,6 +432,7 @@ protected:
     void Clear();
 
 private:
+    void BDecOtherContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
     // The octets' form. Held inside: the octets from the first byte, their 0,
     // and in the last byte shortRoom less their length (so that a string of
     // shortRoom octets ends in that byte's 0). Held in a block: the block's
