@@ -42,10 +42,13 @@ bool RequestEvent::TryTake()
 
 void RequestEvent::Take()
 {
-    while (!TryTake()) {
+    // The worker comes here as soon as it has posted a packet, long before
+    // the next request: the signal is seldom set yet, so wait for it first
+    // rather than try to take it first and fail.
+    do {
         pollfd wait{fd_, POLLIN, 0};
         ::poll(&wait, 1, -1);
-    }
+    } while (!TryTake());
 }
 
 } // namespace comwrel
