@@ -152,7 +152,9 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
         o << "    " << ClassOf(m.type) << (m.byPointer ? "* " : " ") << m.cppName << ";\n";
     if (!t.members.empty())
         o << "\n";
-    o << "    " << n << "();\n";
+    // Every decoded member is a new value: its making is inline, so that a
+    // decode does not call out for the few stores it takes.
+    o << "    " << n << "() { ConstructHelper(); }\n";
     o << "    " << n << "(const " << n << "& o);\n";
     o << "    ~" << n << "() override;\n";
     o << "    " << n << "& operator=(const " << n << "& o);\n";
@@ -165,7 +167,11 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     o << "    void Underlay(" << n << "& o);\n";
     o << "    // Lets go, without freeing them, of the members this value shares with o.\n";
     o << "    void Unshare(const " << n << "& o);\n";
-    o << "\n    void ConstructHelper();\n";
+    o << "\n    void ConstructHelper()\n    {\n";
+    for (const auto& m : t.members)
+        if (m.byPointer)
+            o << "        " << m.cppName << " = nullptr;\n";
+    o << "    }\n";
     CodecDeclarations(o);
     SinkDeclarations(o);
     o << "    AsnType* _swapref(const char* membername, AsnType* value) override;\n";

@@ -350,7 +350,6 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     const std::string& n = t.cppName;
     const auto& ms = t.members;
 
-    o << n << "::" << n << "()\n{\n    ConstructHelper();\n}\n\n";
     o << n << "::" << n << "(const " << n << "& o) : AsnType()\n{\n    ConstructHelper();\n    *this = o;\n}\n\n";
     o << n << "::~" << n << "()\n{\n";
     std::string pointers;
@@ -367,11 +366,6 @@ void EmitSequence(std::ostream& o, const TypeDef& t)
     for (const auto& m : ms)
         if (m.byPointer)
             o << "    delete " << m.cppName << ";\n";
-    o << "}\n\n";
-    o << "void " << n << "::ConstructHelper()\n{\n";
-    for (const auto& m : ms)
-        if (m.byPointer)
-            o << "    " << m.cppName << " = nullptr;\n";
     o << "}\n\n";
 
     for (int merge = 0; merge < 2; ++merge) {
