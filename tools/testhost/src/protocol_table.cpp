@@ -2,6 +2,7 @@
 
 #include <testhost/protocol_values.h>
 #include <vogmsg/COMMONTYPES.h>
+#include <vogmsg/asnbuffer.h>
 
 #include <stdexcept>
 #include <string_view>
@@ -58,6 +59,17 @@ std::string Octets(const AsnType& v)
 {
     const std::vector<std::uint8_t> e = proto::Encode(const_cast<AsnType&>(v));
     return std::string(e.begin(), e.end());
+}
+
+// Whether v encodes to exactly these octets, compared where the encoder left
+// them rather than in a copy of its own.
+bool EncodesAs(const AsnType& v, std::string_view octets)
+{
+    unsigned length = 0;
+    const char* encoded = Vog::AsnBuffer::Encode(const_cast<AsnType&>(v), length);
+    if (encoded == nullptr)
+        return Octets(v) == octets; // throws, as every encoding that fails does
+    return std::string_view(encoded, length) == octets;
 }
 
 Vog::AsnSequenceContext& ContextOf(AsnType& row)
@@ -327,7 +339,7 @@ bool ProtocolTable::Matches(const std::vector<Wanted>& wanted, const Entry& e) c
             return false;
         if (!w.octets)
             w.octets = Octets(*w.value);
-        if (Octets(*has) != *w.octets)
+        if (!EncodesAs(*has, *w.octets))
             return false;
     }
     return true;
