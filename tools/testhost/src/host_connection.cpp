@@ -375,8 +375,10 @@ void Host::Impl::HandleData(Connection& c, const PacketView& packet, std::unique
     // Looked up again: the handlers ran without the lock.
     std::deque<KeptReply>& kept = keptReplies[c.info.user];
     kept.push_back(KeptReply{sequence, std::move(request), std::move(out)});
-    while (kept.size() > std::max<std::uint32_t>(window, 1))
+    while (kept.size() > std::max<std::uint32_t>(window, 1)) {
+        retired.push_back(std::move(kept.front()));
         kept.pop_front();
+    }
 }
 
 void Host::Impl::SendReply(Connection& c, std::uint32_t sequence, const std::vector<wire::OutMessage>& all, bool data)

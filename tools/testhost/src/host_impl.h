@@ -145,6 +145,9 @@ struct Host::Impl {
     std::deque<SessionInfo> closed;
     std::deque<LogEntry> problems;
     std::map<std::string, std::deque<KeptReply>> keptReplies; // by user, the last window's replies
+    // Replies no longer kept: freed once the round's writes are out, so that
+    // freeing them does not hold up the reply that replaced them.
+    std::vector<KeptReply> retired;
     SessionId nextId = 1;
 };
 

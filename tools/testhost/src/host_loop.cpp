@@ -131,6 +131,7 @@ void Host::Impl::Run()
                        "incomplete record: " + std::to_string(c.in.size()) + " bytes held for " +
                            std::to_string(options.stallTimeout.count()) + " ms");
         }
+        retired.clear();
     }
     for (auto& [id, c] : connections)
         c->closing = true;
