@@ -41,10 +41,15 @@ const char* FirstMemberName(const AsnType& record)
 } // namespace
 
 CDataTable::CDataTable(CDataTableMeta& meta, bool permanent, std::unique_ptr<ParamValues> params)
-    : CTableBase(meta), dataMeta_(meta), growth_(GrowthStep(meta.GetName())), permanent_(permanent),
-      static_(meta.IsStatic()), params_(std::move(params))
+    : CTableBase(meta), dataMeta_(meta),
+      marked_(meta.GetKeyCount() > 0 && meta.GetColumn(0).type && meta.GetColumn(0).type->SortsByText()),
+      order_(true, marked_), growth_(GrowthStep(meta.GetName())), permanent_(permanent), static_(meta.IsStatic()),
+      params_(std::move(params))
 {
     key_.reserve(meta.GetKeyCount());
+    // Room for the shared bytes once, so that placing a row never allocates
+    // for them.
+    shared_.reserve(kShared);
     BuildRequest();
 }
 
@@ -308,12 +313,70 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
         found = true;
         return 0;
     }
-    const size_t position = order_.PartitionPoint([&](ULONG s) { return CompareKeys(StoredKey(s), key) < 0; });
+    bool ready = false;
+    const uint64_t mark = KeyMark(key, ready);
+    const size_t position = ready ? order_.PartitionPoint([&](ULONG s, const CKeyOrder::Carried& c) {
+        return c.mark != mark ? c.mark < mark : CompareKeys(StoredKey(s), key) < 0;
+    })
+                                  : order_.PartitionPoint([&](ULONG s) { return CompareKeys(StoredKey(s), key) < 0; });
     if (position < count) {
         slot = order_.at(position);
         found = CompareKeys(key, StoredKey(slot)) == 0;
     }
     return position;
+}
+
+uint64_t CDataTable::KeyMark(const AsnType* const* key, bool& ready) const
+{
+    ready = marked_;
+    const char* text = marked_ ? dataMeta_.GetColumn(0).type->SortText(key[0]) : nullptr;
+    return text ? MarkOf(text, ready) : 0;
+}
+
+uint64_t CDataTable::MarkOf(const char* text, bool& ready) const
+{
+    // Read through locals: the text's bytes may alias anything, the
+    // shared bytes' own pointer among them.
+    const char* shared = shared_.data();
+    const char* const end = shared + shared_.size();
+    const char* at = text;
+    while (shared != end)
+        if (*at++ != *shared++) {
+            ready = false;
+            return 0;
+        }
+    ready = true;
+    uint64_t mark = 0;
+    for (int shift = 56; shift >= 0 && *at; shift -= 8)
+        mark |= uint64_t{static_cast<unsigned char>(*at++)} << shift;
+    return mark;
+}
+
+CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
+{
+    const char* text = marked_ ? dataMeta_.GetColumn(0).type->SortText(key[0]) : nullptr;
+    if (!text)
+        return {};
+    if (!sharing_) {
+        shared_.assign(text, strnlen(text, kShared));
+        sharing_ = true;
+    }
+    bool ready = false;
+    const uint64_t mark = MarkOf(text, ready);
+    if (ready)
+        return CKeyOrder::Carried{mark, 0};
+    // A text that does not share the bytes every other one does: they
+    // shrink to those it shares, and every row's mark is made again.
+    size_t shared = 0;
+    while (text[shared] == shared_[shared])
+        ++shared;
+    shared_.resize(shared);
+    order_.Recarry([&](ULONG s, CKeyOrder::Carried c) {
+        bool placed = false;
+        c.mark = KeyMark(StoredKey(s), placed);
+        return c;
+    });
+    return CKeyOrder::Carried{MarkOf(text, ready), 0};
 }
 
 CStoredRow CDataTable::TakeRow(AsnType& record) const { return CStoredRow(Plan(), Plan().Take(record)); }
@@ -332,7 +395,7 @@ void CDataTable::Insert(size_t position, CStoredRow row, const AsnType* const* k
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &row.Values());
     slots_.push_back(std::move(row));
-    order_.Insert(position, slot);
+    order_.Insert(position, slot, Carry(key));
     if (hash)
         hashed_.Insert(*hash, slot);
     for (CTableListener* l : round.listeners)
@@ -415,6 +478,8 @@ void CDataTable::ClearRows()
     keys_.clear();
     order_.Clear();
     hashed_.Clear();
+    shared_.clear();
+    sharing_ = false;
 }
 
 void CDataTable::Reset()

@@ -83,6 +83,17 @@ private:
     // the hash does not find it (it may still be there).
     bool FindHashed(const AsnType* const* key, size_t hash, ULONG& slot) const;
     template <class A, class B> int CompareKeys(const A& a, const B& b) const;
+    // The mark a row with these key values carries in the key order: the
+    // bytes of its first key's text that follow those every stored text
+    // shares, as many as a mark holds, first byte highest; 0 for a null.
+    // Marks order rows as their keys do wherever they differ, so a search
+    // compares the keys only where the marks are equal. Ready is false for
+    // a text that does not share those bytes (its mark would not order it).
+    uint64_t KeyMark(const AsnType* const* key, bool& ready) const;
+    uint64_t MarkOf(const char* text, bool& ready) const;
+    // The mark of a row about to be placed, after the shared bytes shrank
+    // to those its text shares too (every placed row's mark made again).
+    CKeyOrder::Carried Carry(const AsnType* const* key);
     // key is the row's key values, read from it once: they are the reply's
     // own values, which the stored row keeps.
     void Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash);
@@ -97,7 +108,15 @@ private:
     CDataTableMeta& dataMeta_;
     AdvisedTarget target_;
     std::vector<Slot> slots_;
+    // Whether the first key column sorts by its text: the key order then
+    // carries each row's mark.
+    bool marked_;
     CKeyOrder order_;
+    // The leading bytes every stored first key's text shares (nulls aside),
+    // no more than kShared of them; set once such a text is stored.
+    static constexpr size_t kShared = 32;
+    std::string shared_;
+    bool sharing_ = false;
     CKeyHash hashed_;
     size_t growth_ = 1;
     Vog::VogQueryReq request_;

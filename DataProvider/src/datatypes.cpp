@@ -362,7 +362,7 @@ std::string Folded(const char* s, bool fold)
 }
 
 // The host's null text is a single blank.
-bool IsBlank(const char* text) { return std::strcmp(text, " ") == 0; }
+bool IsBlank(const char* text) { return text[0] == ' ' && text[1] == '\0'; }
 
 class CAsnOctsType : public CDataType {
 public:
@@ -408,6 +408,12 @@ public:
         if (an || bn)
             return an == bn ? 0 : (an ? -1 : 1);
         return CompareBytes(ta, tb);
+    }
+    bool SortsByText() const override { return true; }
+    const char* SortText(const AsnType* v) const override
+    {
+        const char* text = TextOf(v);
+        return !v || IsBlank(text) ? nullptr : text;
     }
     // Every live change hashes its row's key: a short text's bytes go into
     // the hash one at a time as the comparison reads them, with no call to

@@ -40,6 +40,11 @@ public:
     // value.
     virtual bool OrdersByNumber() const { return false; }
     virtual double SortNumber(const AsnType&) const { return 0; }
+    // Whether CompareForSort orders present values as their texts compare
+    // byte by byte (nulls first), so that a search may compare a text's
+    // leading bytes first; and the text a value sorts by, null for a null.
+    virtual bool SortsByText() const { return false; }
+    virtual const char* SortText(const AsnType*) const { return nullptr; }
     // A hash that values equal for sorting share (nulls among them); false
     // for a type that has none.
     virtual bool SortHash(const AsnType* value, size_t& hash) const;

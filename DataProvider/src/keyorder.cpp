@@ -65,12 +65,39 @@ ULONG CKeyOrder::Beside(Spot spot, bool after) const
     return spot.place > 0 ? slots[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].slots.back();
 }
 
+void CKeyOrder::Open(Block& block, size_t place, Carried carried) const
+{
+    const auto at = block.carried.begin() + static_cast<long>(place * width_);
+    if (width_ == 1)
+        block.carried.insert(at, marks_ ? carried.mark : static_cast<uint64_t>(carried.tie));
+    else
+        Write(block, static_cast<size_t>(block.carried.insert(at, width_, 0) - block.carried.begin()) / width_,
+              carried);
+}
+
 double CKeyOrder::NumberBeside(Spot spot, bool after) const
 {
-    const std::vector<double>& numbers = blocks_[ranked_[spot.rank]].numbers;
+    const Block& block = blocks_[ranked_[spot.rank]];
+    uint64_t mark = 0;
     if (after)
-        return spot.place + 1 < numbers.size() ? numbers[spot.place + 1] : frontNumbers_[spot.rank + 1];
-    return spot.place > 0 ? numbers[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].numbers.back();
+        mark = spot.place + 1 < block.slots.size() ? MarkIn(block, spot.place + 1)
+                                                   : frontCarried_[(spot.rank + 1) * width_];
+    else if (spot.place > 0)
+        mark = MarkIn(block, spot.place - 1);
+    else
+        mark = MarkIn(blocks_[ranked_[spot.rank - 1]], blocks_[ranked_[spot.rank - 1]].slots.size() - 1);
+    return std::bit_cast<double>(mark);
+}
+
+CKeyOrder::Carried CKeyOrder::CarriedBeside(Spot spot, bool after) const
+{
+    const Block& block = blocks_[ranked_[spot.rank]];
+    if (after)
+        return spot.place + 1 < block.slots.size() ? CarriedIn(block, spot.place + 1) : FrontCarried(spot.rank + 1);
+    if (spot.place > 0)
+        return CarriedIn(block, spot.place - 1);
+    const Block& before = blocks_[ranked_[spot.rank - 1]];
+    return CarriedIn(before, before.slots.size() - 1);
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
@@ -159,16 +186,14 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         Room(blocks_, 1);
         Room(ranked_, 1);
         Room(fronts_, 1);
-        if (carriesNumbers_)
-            Room(frontNumbers_, 1);
+        Room(frontCarried_, width_);
         Room(starts_, 1);
         Room(groupStarts_, 1);
         Room(rankOf_, 1);
         blocks_.emplace_back();
         ranked_.push_back(0);
         fronts_.push_back(0);
-        if (carriesNumbers_)
-            frontNumbers_.push_back(0);
+        frontCarried_.resize(width_);
         starts_.push_back(0);
         groupStarts_.push_back(0);
         rankOf_.push_back(0);
@@ -178,22 +203,26 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         where_.resize(slot + 1);
     }
     size_t rank = RankFor(position);
-    if (blocks_[ranked_[rank]].slots.size() + 1 >= full_) {
-        Split(rank);
+    const size_t size = blocks_[ranked_[rank]].slots.size();
+    if (size + 1 >= full_) {
+        // A table's rows placed after its last one (a load in key order)
+        // leave the block they fill full: halves would stay half empty for
+        // good. A view's rows move: its blocks keep room for them.
+        Split(rank, keepsPlaces_ && position == count_ ? size - 1 : size / 2);
         rank = RankFor(position);
     }
     MakeRoom(blocks_[ranked_[rank]]);
 }
 
-void CKeyOrder::Insert(size_t position, ULONG slot, double number)
+void CKeyOrder::Insert(size_t position, ULONG slot, Carried carried)
 {
     const size_t rank = RankFor(position);
     const uint32_t id = ranked_[rank];
     Block& block = blocks_[id];
     const size_t place = position - Start(rank);
     block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
-    if (carriesNumbers_)
-        block.numbers.insert(block.numbers.begin() + static_cast<long>(place), number);
+    if (width_)
+        Open(block, place, carried);
     where_[slot].block = id;
     if (place == 0)
         Refront(rank);
@@ -202,7 +231,7 @@ void CKeyOrder::Insert(size_t position, ULONG slot, double number)
     ++count_;
 }
 
-void CKeyOrder::Split(size_t rank)
+void CKeyOrder::Split(size_t rank, size_t keep)
 {
     const auto id = static_cast<uint32_t>(blocks_.size());
     // Everything that can fail comes before the first change.
@@ -210,8 +239,7 @@ void CKeyOrder::Split(size_t rank)
     Room(groupStarts_, starts_.size() / kGroup + 1);
     Room(ranked_, ranked_.size() + 1);
     Room(fronts_, fronts_.size() + 1);
-    if (carriesNumbers_)
-        Room(frontNumbers_, frontNumbers_.size() + 1);
+    Room(frontCarried_, frontCarried_.size() + width_);
     Room(rankOf_, rankOf_.size() + 1);
     Room(blocks_, blocks_.size() + 1);
     Block room;
@@ -219,13 +247,13 @@ void CKeyOrder::Split(size_t rank)
     blocks_.push_back(std::move(room));
     Block& full = blocks_[ranked_[rank]];
     Block& half = blocks_.back();
-    const size_t keep = full.slots.size() / 2;
     half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
     full.slots.resize(keep);
-    if (carriesNumbers_) {
-        half.numbers.assign(full.numbers.begin() + static_cast<long>(keep), full.numbers.end());
-        full.numbers.resize(keep);
-        frontNumbers_.insert(frontNumbers_.begin() + static_cast<long>(rank) + 1, half.numbers.front());
+    if (width_) {
+        half.carried.assign(full.carried.begin() + static_cast<long>(keep * width_), full.carried.end());
+        full.carried.resize(keep * width_);
+        frontCarried_.insert(frontCarried_.begin() + static_cast<long>((rank + 1) * width_), half.carried.begin(),
+                             half.carried.begin() + static_cast<long>(width_));
     }
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
     fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, half.slots.front());
@@ -255,8 +283,9 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
     Block& block = blocks_[ranked_[rank]];
     const ULONG slot = block.slots[place];
     block.slots.erase(block.slots.begin() + static_cast<long>(place));
-    if (carriesNumbers_)
-        block.numbers.erase(block.numbers.begin() + static_cast<long>(place));
+    if (width_)
+        block.carried.erase(block.carried.begin() + static_cast<long>(place * width_),
+                            block.carried.begin() + static_cast<long>((place + 1) * width_));
     where_[slot] = Where{};
     if (place == 0)
         Refront(rank);
@@ -273,11 +302,11 @@ void CKeyOrder::Drop(size_t rank)
     if (!block.slots.empty() || ranked_.size() == 1)
         return;
     std::vector<ULONG>().swap(block.slots);
-    std::vector<double>().swap(block.numbers);
+    std::vector<uint64_t>().swap(block.carried);
     ranked_.erase(ranked_.begin() + static_cast<long>(rank));
     fronts_.erase(fronts_.begin() + static_cast<long>(rank));
-    if (carriesNumbers_)
-        frontNumbers_.erase(frontNumbers_.begin() + static_cast<long>(rank));
+    frontCarried_.erase(frontCarried_.begin() + static_cast<long>(rank * width_),
+                        frontCarried_.begin() + static_cast<long>((rank + 1) * width_));
     for (size_t r = rank; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
     Restart(rank);
@@ -312,8 +341,9 @@ void CKeyOrder::Rotate(Block& block, size_t first, size_t middle, size_t last) c
 {
     const auto at = [](auto& v, size_t i) { return v.begin() + static_cast<long>(i); };
     std::rotate(at(block.slots, first), at(block.slots, middle), at(block.slots, last));
-    if (carriesNumbers_)
-        std::rotate(at(block.numbers, first), at(block.numbers, middle), at(block.numbers, last));
+    if (width_)
+        std::rotate(at(block.carried, first * width_), at(block.carried, middle * width_),
+                    at(block.carried, last * width_));
 }
 
 size_t CKeyOrder::Move(Spot from, Spot to)
@@ -340,7 +370,7 @@ size_t CKeyOrder::Move(Spot from, Spot to)
     if (blocks_[ranked_[to.rank]].slots.size() + 1 >= full_) {
         // The only step that can fail, and it changes no position.
         const size_t keep = blocks_[ranked_[to.rank]].slots.size() / 2;
-        Split(to.rank);
+        Split(to.rank, keep);
         from.rank = rankOf_[id];
         if (to.place > keep)
             to = Spot{to.rank + 1, to.place - keep};
@@ -349,10 +379,11 @@ size_t CKeyOrder::Move(Spot from, Spot to)
     MakeRoom(room);
     Block& source = blocks_[id];
     source.slots.erase(source.slots.begin() + static_cast<long>(at));
-    if (carriesNumbers_) {
-        const double number = source.numbers[at];
-        source.numbers.erase(source.numbers.begin() + static_cast<long>(at));
-        room.numbers.insert(room.numbers.begin() + static_cast<long>(to.place), number);
+    if (width_) {
+        const Carried carried = CarriedIn(source, at);
+        source.carried.erase(source.carried.begin() + static_cast<long>(at * width_),
+                             source.carried.begin() + static_cast<long>((at + 1) * width_));
+        Open(room, to.place, carried);
     }
     if (at == 0)
         Refront(from.rank);
@@ -376,7 +407,7 @@ void CKeyOrder::Clear()
 {
     ranked_.clear();
     fronts_.clear();
-    frontNumbers_.clear();
+    frontCarried_.clear();
     starts_.clear();
     groupStarts_.clear();
     blocks_.clear();

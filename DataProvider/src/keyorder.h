@@ -6,7 +6,9 @@
 
 #include <win32/types.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -20,14 +22,24 @@ public:
     // place in its block: the place is found by reading the block, and a row
     // that comes, goes or moves then writes only its block, not the place of
     // every row after it there, wherever in memory those are.
-    // An order that carries numbers keeps one beside each slot, moved with
-    // it: a search whose pred takes a slot and its number reads the number
-    // from the block it reads the slot from, not from an array by slot,
-    // wherever in memory that slot's entry is.
-    explicit CKeyOrder(bool keepsPlaces = true, bool carriesNumbers = false)
-        : full_(carriesNumbers ? kBlock : 2 * kBlock), keepsPlaces_(keepsPlaces), carriesNumbers_(carriesNumbers)
+    // An order that carries marks keeps one beside each slot, moved with it:
+    // a search whose pred takes a slot and what it carries reads that from
+    // the block it reads the slot from (and from the blocks' fronts), not
+    // from an array by slot, wherever in memory that slot's entry is. A mark
+    // is a number (a view's sort number) or a key's leading bytes (a
+    // table's); a tie is a second mark (a view's cached source order).
+    explicit CKeyOrder(bool keepsPlaces = true, bool carriesMarks = false, bool carriesTies = false)
+        : full_(keepsPlaces || !(carriesMarks || carriesTies) ? 2 * kBlock : kBlock), keepsPlaces_(keepsPlaces),
+          marks_(carriesMarks), ties_(carriesTies),
+          width_(static_cast<size_t>(carriesMarks) + static_cast<size_t>(carriesTies))
     {
     }
+
+    // What a slot carries beside it; zero where the order does not carry it.
+    struct Carried {
+        uint64_t mark = 0;
+        int64_t tie = 0;
+    };
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -55,11 +67,21 @@ public:
     // The slot just before or just after a placed slot that has one there.
     ULONG Beside(ULONG slot, bool after) const { return Beside(SpotOf(slot), after); }
     ULONG Beside(Spot spot, bool after) const;
-    // The number carried beside a placed slot, or beside the one just before
-    // or after it, of an order that carries numbers.
-    double NumberAt(Spot spot) const { return blocks_[ranked_[spot.rank]].numbers[spot.place]; }
+    // What a placed slot carries, or the one just before or after it.
+    Carried CarriedAt(Spot spot) const { return CarriedIn(blocks_[ranked_[spot.rank]], spot.place); }
+    Carried CarriedBeside(Spot spot, bool after) const;
+    void SetCarried(Spot spot, Carried carried) { Write(blocks_[ranked_[spot.rank]], spot.place, carried); }
+    // The number carried as the mark of a placed slot, or of the one just
+    // before or after it, of an order that carries numbers.
+    double NumberAt(Spot spot) const { return std::bit_cast<double>(MarkIn(blocks_[ranked_[spot.rank]], spot.place)); }
     double NumberBeside(Spot spot, bool after) const;
-    void SetNumber(Spot spot, double number) { blocks_[ranked_[spot.rank]].numbers[spot.place] = number; }
+    void SetNumber(Spot spot, double number)
+    {
+        blocks_[ranked_[spot.rank]].carried[spot.place * width_] = std::bit_cast<uint64_t>(number);
+    }
+    // Gives every placed slot what carry(slot, carried) makes of what it
+    // carries, in one pass over the blocks.
+    template <class Carry> void Recarry(Carry carry);
     // The position of a slot; -1 for a slot never placed or removed.
     long PositionOf(ULONG slot) const { return Placed(slot) ? static_cast<long>(PositionAt(SpotOf(slot))) : -1; }
     // A number that orders placed slots as their positions do, -1 for a slot
@@ -94,9 +116,12 @@ public:
     // std::bad_alloc, and changes no position.
     void PrepareInsert(size_t position, ULONG slot);
     // Places slot at position, in the room prepared for it: allocates
-    // nothing, so it cannot fail. The number is carried beside it in an
-    // order that carries numbers.
-    void Insert(size_t position, ULONG slot, double number = 0);
+    // nothing, so it cannot fail. What it carries goes beside it.
+    void Insert(size_t position, ULONG slot, Carried carried);
+    void Insert(size_t position, ULONG slot, double number = 0)
+    {
+        Insert(position, slot, Carried{std::bit_cast<uint64_t>(number), 0});
+    }
     void Erase(size_t position);
     // The same for the position of a placed slot.
     void EraseSlot(ULONG slot);
@@ -114,32 +139,70 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     // A block splits in halves before it would reach twice this size.
-    // An order that carries numbers moves three times the bytes a slot for
-    // every slot a move passes in its block: its blocks are half as long.
+    // An order that carries marks and reads places from its blocks (a
+    // view's, whose rows move) moves three times the bytes a slot for every
+    // slot a move passes in its block: its blocks are half as long.
     static constexpr size_t kBlock = 64;
     // Blocks are counted from the start of their group of this many ranks.
     static constexpr size_t kGroup = 64;
 
     struct Block {
         std::vector<ULONG> slots;
-        // Beside each slot, in an order that carries numbers.
-        std::vector<double> numbers;
+        // Beside each slot, width_ of them: its mark, then its tie, as the
+        // order carries them; a slot's lie side by side.
+        std::vector<uint64_t> carried;
         // Its slots' places are behind (while places are deferred).
         bool unplaced = false;
     };
+    Carried Read(const uint64_t* at) const
+    {
+        Carried c;
+        if (marks_)
+            c.mark = at[0];
+        if (ties_)
+            c.tie = static_cast<int64_t>(at[marks_ ? 1 : 0]);
+        return c;
+    }
+    void Put(uint64_t* at, Carried c) const
+    {
+        if (marks_)
+            at[0] = c.mark;
+        if (ties_)
+            at[marks_ ? 1 : 0] = static_cast<uint64_t>(c.tie);
+    }
+    Carried CarriedIn(const Block& block, size_t place) const
+    {
+        return width_ ? Read(block.carried.data() + place * width_) : Carried{};
+    }
+    void Write(Block& block, size_t place, Carried c) const
+    {
+        if (width_)
+            Put(block.carried.data() + place * width_, c);
+    }
+    // Room beside a block's slot at place for what it carries, and that put
+    // there.
+    void Open(Block& block, size_t place, Carried carried) const;
+    // The mark beside a slot, of an order that carries marks: a numbered
+    // search reads it at every step.
+    uint64_t MarkIn(const Block& block, size_t place) const { return block.carried[place * width_]; }
+    Carried FrontCarried(size_t rank) const { return width_ ? Read(frontCarried_.data() + rank * width_) : Carried{}; }
     // Asks pred of a block's slot at place, or of the front slot of a rank,
-    // with its number where pred takes one.
+    // with what it carries where pred takes that.
     template <class Pred> bool Ask(Pred& pred, const Block& block, size_t place) const
     {
-        if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
-            return pred(block.slots[place], block.numbers[place]);
+        if constexpr (std::is_invocable_v<Pred&, ULONG, const Carried&>)
+            return pred(block.slots[place], CarriedIn(block, place));
+        else if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
+            return pred(block.slots[place], std::bit_cast<double>(MarkIn(block, place)));
         else
             return pred(block.slots[place]);
     }
     template <class Pred> bool AskFront(Pred& pred, size_t rank) const
     {
-        if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
-            return pred(fronts_[rank], frontNumbers_[rank]);
+        if constexpr (std::is_invocable_v<Pred&, ULONG, const Carried&>)
+            return pred(fronts_[rank], FrontCarried(rank));
+        else if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
+            return pred(fronts_[rank], std::bit_cast<double>(frontCarried_[rank * width_]));
         else
             return pred(fronts_[rank]);
     }
@@ -148,8 +211,8 @@ private:
     {
         if (block.slots.capacity() < full_)
             block.slots.reserve(full_);
-        if (carriesNumbers_ && block.numbers.capacity() < full_)
-            block.numbers.reserve(full_);
+        if (width_ && block.carried.capacity() < full_ * width_)
+            block.carried.reserve(full_ * width_);
     }
     // The first rank in [first, last) whose first slot fails pred.
     template <class Pred> size_t FirstFailingRank(size_t first, size_t last, Pred pred) const;
@@ -176,9 +239,11 @@ private:
     void Drop(size_t rank);
     // The starts of the blocks from rank on, after blocks came or went there.
     void Restart(size_t rank);
-    void Split(size_t rank);
+    // Moves the slots of a ranked block from keep on into a new block after
+    // it.
+    void Split(size_t rank, size_t keep);
     // Rotates a block's slots in [first, last) so that middle comes first,
-    // and their numbers with them.
+    // and what they carry with them.
     void Rotate(Block& block, size_t first, size_t middle, size_t last) const;
     void EraseAt(size_t rank, size_t place);
     // The first slot of a ranked block, after it may have changed.
@@ -188,8 +253,7 @@ private:
         if (block.slots.empty())
             return;
         fronts_[rank] = block.slots.front();
-        if (carriesNumbers_)
-            frontNumbers_[rank] = block.numbers.front();
+        std::copy_n(block.carried.begin(), width_, frontCarried_.begin() + static_cast<long>(rank * width_));
     }
 
     // Blocks by rank (their order); each slot's block id and place in it.
@@ -197,8 +261,8 @@ private:
     // Each ranked block's first slot, side by side: a search over the blocks
     // reads these, not every block it passes.
     std::vector<ULONG> fronts_;
-    // The number beside each of them, in an order that carries numbers.
-    std::vector<double> frontNumbers_;
+    // What each of them carries, width_ to a rank.
+    std::vector<uint64_t> frontCarried_;
     // Where each ranked block starts, kept current as rows come and go: from
     // the start of its group of ranks, and each group's position. A row
     // moves the starts after its block's within its group and those of the
@@ -228,7 +292,10 @@ private:
     size_t unplaced_ = 0;
     bool deferring_ = false;
     bool keepsPlaces_;
-    bool carriesNumbers_;
+    bool marks_;
+    bool ties_;
+    // The values carried beside each slot.
+    size_t width_;
 };
 
 template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
@@ -237,6 +304,19 @@ template <class Pred> size_t CKeyOrder::PartitionPoint(Pred pred) const
         return 0;
     const Spot spot = PartitionSpot(pred);
     return Start(spot.rank) + spot.place;
+}
+
+template <class Carry> void CKeyOrder::Recarry(Carry carry)
+{
+    if (width_ == 0)
+        return;
+    for (const uint32_t id : ranked_) {
+        Block& block = blocks_[id];
+        for (size_t i = 0; i < block.slots.size(); ++i)
+            Write(block, i, carry(block.slots[i], CarriedIn(block, i)));
+    }
+    for (size_t rank = 0; rank < ranked_.size(); ++rank)
+        Refront(rank);
 }
 
 namespace keyorder {

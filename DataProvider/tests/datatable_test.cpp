@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include <vogmsg/asnbuffer.h>
 
 namespace vogprovider {
@@ -77,6 +81,60 @@ TEST_F(DataTableTest, RowsStayInKeyOrderWhateverOrderTheyCome)
     EXPECT_TRUE(table->IsChanged());
     EXPECT_EQ(listener.events.front(), "changing insert 1");
     EXPECT_EQ(listener.events.back(), "changed insert 6");
+}
+
+// A search compares the bytes of the keys after those every stored key
+// shares before it compares the keys: keys that share long beginnings, one
+// that shares fewer coming late among many rows, keys that are the shared
+// beginning itself or begin others, keys that differ only past the bytes
+// compared first, bytes above 0x7f and the null key, in random order, with
+// changes and removals among them, stay in key order.
+TEST_F(DataTableTest, KeysThatShareTheirBeginningsAgreeWithAModel)
+{
+    std::mt19937 random(5);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 400; ++i)
+        ids.push_back("ACCOUNT-" + std::to_string(100000 + static_cast<int>(random() % 900000)));
+    for (int i = 0; i < 40; ++i)
+        ids.push_back("ACCOUNT-1234567890-" + std::to_string(i));
+    for (const char* id : {"ACCOUNT-", "ACCOUNT", "ACCOUNT-\xE9t\xE9", "ACCOUNT-\x7F", "ACC", " "})
+        ids.push_back(id);
+    std::shuffle(ids.begin(), ids.end(), random);
+    // Keys sharing fewer bytes come once many rows are in.
+    for (const char* id : {"ACCZ", "AB", "B", "\xFF", "A"})
+        ids.insert(ids.begin() + 300 + static_cast<long>(random() % 100), id);
+    std::map<std::string, std::string> model;
+    const auto expectModel = [&] {
+        // The null key sorts first; the rest byte by byte.
+        std::vector<std::string> expected;
+        if (model.count(" "))
+            expected.push_back(" ");
+        for (const auto& [id, firm] : model)
+            if (id != " ")
+                expected.push_back(id);
+        ASSERT_EQ(Keys(*table, *accounts, "trdAccId"), expected);
+        for (size_t p = 0; p < table->GetRowCount(); ++p)
+            ASSERT_EQ(test::Text(*accounts, *table->GetRowValues(table->GetRowIndex(p)), "firmId"), model[expected[p]])
+                << expected[p];
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(table->Apply(Account(ids[i], "F1")), S_OK);
+        model[ids[i]] = "F1";
+        // Now and then a change or a removal of a row that is there.
+        if (i % 5 == 0) {
+            const std::string& other = ids[random() % (i + 1)];
+            if (random() % 3 == 0) {
+                ASSERT_EQ(table->Apply(Account(other, "", Vog::AsnRepCommand::deleteRow)), S_OK);
+                model.erase(other);
+            } else {
+                const std::string firm = "F" + std::to_string(i);
+                ASSERT_EQ(table->Apply(Account(other, firm)), S_OK);
+                model[other] = firm;
+            }
+        }
+        if (i % 50 == 0 || i + 1 == ids.size())
+            expectModel();
+    }
 }
 
 TEST_F(DataTableTest, UpdatesMergeAndDeletesRemove)

@@ -1,55 +1,102 @@
 // The key order against a plain vector of slots: inserts and removals at
 // random places, enough of them to split blocks and empty them, and after
 // each step every position, every slot's position and every search agree.
-// An order that carries numbers keeps each slot's number beside it wherever
+// An order that carries numbers or ties keeps each slot's beside it wherever
 // the slot goes.
 #include "keyorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 #include <string>
 
 namespace vogprovider {
 namespace {
 
-// The number each slot carries, in an order that carries numbers: empty for
-// one that does not. A slot's number is set when it is placed and changed
-// when it moves.
+// What each slot carries, in an order that carries numbers or ties: empty
+// for one that carries neither. A slot's number and tie are set when it is
+// placed and changed when it moves.
 struct Numbers {
     bool carried = false;
     std::vector<double> of;
+    bool tied = false;
+    std::vector<int64_t> tieOf;
 
     double Placed(ULONG slot, std::mt19937& random)
     {
-        if (of.size() <= slot)
+        if (of.size() <= slot) {
             of.resize(slot + 1);
-        of[slot] = static_cast<double>(random() % 1000) / 4;
+            tieOf.resize(slot + 1);
+        }
+        of[slot] = carried ? static_cast<double>(random() % 1000) / 4 : 0;
+        tieOf[slot] = tied ? static_cast<int64_t>(random() % 100000) - 50000 : 0;
         return of[slot];
     }
-    // The numbers beside every slot, and a search whose pred reads them.
+    CKeyOrder::Carried Of(ULONG slot) const
+    {
+        return CKeyOrder::Carried{std::bit_cast<uint64_t>(of[slot]), tieOf[slot]};
+    }
+    void ExpectCarried(CKeyOrder::Carried c, ULONG slot, const std::string& where) const
+    {
+        if (carried) {
+            ASSERT_EQ(std::bit_cast<double>(c.mark), of[slot]) << where;
+        } else {
+            ASSERT_EQ(c.mark, 0u) << where;
+        }
+        ASSERT_EQ(c.tie, tieOf[slot]) << where;
+    }
+    // What lies beside every slot, and searches whose preds read it.
     void Expect(const CKeyOrder& order, const std::vector<ULONG>& model) const
     {
-        if (!carried)
+        if (!carried && !tied)
             return;
         for (size_t p = 0; p < model.size(); ++p) {
             const CKeyOrder::Spot spot = order.SpotOf(model[p]);
-            ASSERT_EQ(order.NumberAt(spot), of[model[p]]) << "at " << p;
+            ExpectCarried(order.CarriedAt(spot), model[p], "at " + std::to_string(p));
+            if (carried) {
+                ASSERT_EQ(order.NumberAt(spot), of[model[p]]) << "at " << p;
+                if (p > 0) {
+                    ASSERT_EQ(order.NumberBeside(spot, false), of[model[p - 1]]) << "before " << p;
+                }
+                if (p + 1 < model.size()) {
+                    ASSERT_EQ(order.NumberBeside(spot, true), of[model[p + 1]]) << "after " << p;
+                }
+            }
             if (p > 0) {
-                ASSERT_EQ(order.NumberBeside(spot, false), of[model[p - 1]]) << "before " << p;
+                ExpectCarried(order.CarriedBeside(spot, false), model[p - 1], "before " + std::to_string(p));
             }
             if (p + 1 < model.size()) {
-                ASSERT_EQ(order.NumberBeside(spot, true), of[model[p + 1]]) << "after " << p;
+                ExpectCarried(order.CarriedBeside(spot, true), model[p + 1], "after " + std::to_string(p));
             }
         }
         for (size_t point = 0; point <= model.size(); point += 7) {
-            const auto pred = [&](ULONG s, double number) {
-                EXPECT_EQ(number, of[s]);
+            const auto pred = [&](ULONG s, const CKeyOrder::Carried& c) {
+                EXPECT_EQ(c.mark, carried ? std::bit_cast<uint64_t>(of[s]) : 0u);
+                EXPECT_EQ(c.tie, tieOf[s]);
                 return order.PositionOf(s) < static_cast<long>(point);
             };
             ASSERT_EQ(order.PartitionPoint(pred), point) << "point " << point;
+            if (carried) {
+                const auto numbered = [&](ULONG s, double number) {
+                    EXPECT_EQ(number, of[s]);
+                    return order.PositionOf(s) < static_cast<long>(point);
+                };
+                ASSERT_EQ(order.PartitionPoint(numbered), point) << "point " << point;
+            }
         }
+    }
+    // Every slot given new numbers and ties at once.
+    void Recarry(CKeyOrder& order, std::mt19937& random)
+    {
+        if (!carried && !tied)
+            return;
+        order.Recarry([&](ULONG s, CKeyOrder::Carried c) {
+            EXPECT_EQ(c.tie, tieOf[s]);
+            Placed(s, random);
+            return Of(s);
+        });
     }
 };
 
@@ -58,18 +105,22 @@ struct Numbers {
 enum class Places { kept, deferred, read };
 
 // What a case names in its trace: the kind of order it drives.
-std::string Kind(Places places, bool carriesNumbers)
+std::string Kind(Places places, bool carriesNumbers, bool carriesTies)
 {
     const char* kept = places == Places::kept ? "places kept"
         : places == Places::deferred          ? "places deferred, then settled"
                                               : "places read from the blocks";
-    return std::string(kept) + (carriesNumbers ? ", numbers carried" : "");
+    return std::string(kept) + (carriesNumbers ? ", numbers carried" : "") + (carriesTies ? ", ties carried" : "");
 }
 
 void Place(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, size_t at, ULONG slot, std::mt19937& random)
 {
     order.PrepareInsert(at, slot);
-    order.Insert(at, slot, numbers.carried ? numbers.Placed(slot, random) : 0);
+    numbers.Placed(slot, random);
+    if (numbers.tied || random() % 2)
+        order.Insert(at, slot, numbers.Of(slot));
+    else
+        order.Insert(at, slot, numbers.of[slot]);
     model.insert(model.begin() + static_cast<long>(at), slot);
 }
 
@@ -111,8 +162,12 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, std::mt
     point = std::min(point, model.size());
     const ULONG slot = model[at];
     // A row whose sort number changed takes its new number before it moves.
-    if (numbers.carried)
+    if (numbers.tied) {
+        numbers.Placed(slot, random);
+        order.SetCarried(order.SpotOf(slot), numbers.Of(slot));
+    } else if (numbers.carried) {
         order.SetNumber(order.SpotOf(slot), numbers.Placed(slot, random));
+    }
     const auto before = [&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); };
     const CKeyOrder::Spot spot = order.PartitionSpot(before);
     if (point > at + 1 || point < at) {
@@ -133,6 +188,16 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, std::mt
                 });
             ASSERT_EQ(numbered.rank, spot.rank) << "from " << at << " to " << point;
             ASSERT_EQ(numbered.place, spot.place) << "from " << at << " to " << point;
+        }
+        if (numbers.tied) {
+            const CKeyOrder::Spot tied =
+                order.PartitionSpotFrom(order.SpotOf(slot), point > at, [&](ULONG s, const CKeyOrder::Carried& c) {
+                    EXPECT_NE(s, slot);
+                    EXPECT_EQ(c.tie, numbers.tieOf[s]);
+                    return before(s);
+                });
+            ASSERT_EQ(tied.rank, spot.rank) << "from " << at << " to " << point;
+            ASSERT_EQ(tied.place, spot.place) << "from " << at << " to " << point;
         }
     }
     const size_t now = point > at ? point - 1 : point;
@@ -159,13 +224,15 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         {"random places with moves and removals", 3000, 3, false, false, 1},
     };
     for (const Places places : {Places::kept, Places::deferred, Places::read})
-        for (const bool carriesNumbers : {false, true})
+        for (const int carries : {0, 1, 2, 3})
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + ", " + Kind(places, carriesNumbers));
-                CKeyOrder order(places != Places::read, carriesNumbers);
+                const bool carriesNumbers = carries & 1;
+                const bool carriesTies = carries & 2;
+                SCOPED_TRACE(std::string(c.name) + ", " + Kind(places, carriesNumbers, carriesTies));
+                CKeyOrder order(places != Places::read, carriesNumbers, carriesTies);
                 if (places == Places::deferred)
                     order.DeferPlaces();
-                Numbers numbers{carriesNumbers, {}};
+                Numbers numbers{carriesNumbers, {}, carriesTies, {}};
                 std::mt19937 random(11);
                 std::vector<ULONG> model;
                 ULONG next = 0;
@@ -184,6 +251,8 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
                 }
                 ExpectSame(order, model, next, numbers);
                 order.Settle();
+                ExpectSame(order, model, next, numbers);
+                numbers.Recarry(order, random);
                 ExpectSame(order, model, next, numbers);
                 if (c.drain) {
                     while (!model.empty()) {
@@ -206,13 +275,13 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
 // A table of many thousand rows: enough blocks that they are counted in
 // groups, with rows coming and going in every group and blocks splitting and
 // emptying in the middle of the order.
-void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers)
+void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers, bool carriesTies)
 {
-    SCOPED_TRACE(Kind(places, carriesNumbers));
-    CKeyOrder order(places != Places::read, carriesNumbers);
+    SCOPED_TRACE(Kind(places, carriesNumbers, carriesTies));
+    CKeyOrder order(places != Places::read, carriesNumbers, carriesTies);
     if (places == Places::deferred)
         order.DeferPlaces();
-    Numbers numbers{carriesNumbers, {}};
+    Numbers numbers{carriesNumbers, {}, carriesTies, {}};
     std::mt19937 random(29);
     std::vector<ULONG> model;
     ULONG next = 0;
@@ -268,6 +337,8 @@ void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers)
             check();
             order.Settle();
             check();
+            numbers.Recarry(order, random);
+            check();
         }
     }
     check();
@@ -283,8 +354,8 @@ void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers)
 TEST(KeyOrder, LargeOrdersAgreeWithAModel)
 {
     for (const Places places : {Places::kept, Places::deferred, Places::read})
-        for (const bool carriesNumbers : {false, true})
-            LargeOrderAgreesWithAModel(places, carriesNumbers);
+        for (const int carries : {0, 1, 2, 3})
+            LargeOrderAgreesWithAModel(places, carries & 1, carries & 2);
 }
 
 } // namespace
