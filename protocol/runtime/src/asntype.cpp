@@ -9,8 +9,6 @@
 
 const AsnTypeDesc AsnType::_desc(nullptr, nullptr, false, AsnTypeDesc::VOID_TYPE, nullptr);
 
-AsnType::~AsnType() = default;
-
 AsnType* AsnType::Clone() const { return nullptr; }
 
 void AsnType::BDec(AsnBuf&, AsnLen&, ENV_TYPE) { AsnRuntimeFail(-80); }

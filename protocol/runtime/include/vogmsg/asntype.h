@@ -107,7 +107,9 @@ public:
 
     // The order of these virtual operations is fixed: generated classes and
     // other libraries override them slot by slot.
-    virtual ~AsnType();
+    // Inline, so that freeing a value does not call out for a root that
+    // holds nothing.
+    virtual ~AsnType() = default;
     virtual AsnType* Clone() const;
     virtual void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
     virtual AsnLen BEnc(AsnBuf& b);
