@@ -59,12 +59,14 @@ template <class T> class CPointerSnapshot {
 public:
     explicit CPointerSnapshot(const std::vector<T*>& list) : count_(list.size())
     {
-        if (count_ <= kInline) {
-            std::copy(list.begin(), list.end(), inline_);
-        } else {
-            more_ = list;
-            first_ = more_.data();
+        T** into = inline_;
+        if (count_ > kInline) {
+            more_ = std::make_unique<T*[]>(count_);
+            into = more_.get();
+            first_ = into;
         }
+        for (size_t i = 0; i < count_; ++i)
+            into[i] = list[i];
     }
     CPointerSnapshot(const CPointerSnapshot&) = delete;
     CPointerSnapshot& operator=(const CPointerSnapshot&) = delete;
@@ -73,8 +75,9 @@ public:
 
 private:
     static constexpr size_t kInline = 4;
-    T* inline_[kInline] = {};
-    std::vector<T*> more_;
+    // Only the first count_ are set.
+    T* inline_[kInline];
+    std::unique_ptr<T*[]> more_;
     T* const* first_ = inline_;
     size_t count_ = 0;
 };
