@@ -269,7 +269,7 @@ HRESULT CDataTable::ApplyRow(Reply row)
             if (found)
                 Delete(slot);
         } else if (found) {
-            Update(slot, std::move(stored), key_.data());
+            Update(slot, std::move(stored));
         } else {
             Insert(position, std::move(stored), key_.data(), hashed ? &hash : nullptr);
         }
@@ -443,17 +443,19 @@ private:
 } // namespace
 
 // The reply's values replace the stored row's where it carries them, and
-// the stored ones it does not replace stay, without a copy of either. Until
+// the stored ones it does not replace stay, their bytes copied once. Until
 // the listeners were told of the change both read whole, the stored row as
 // it was and the merged one as the changed row.
-void CDataTable::Update(ULONG slot, CStoredRow row, const AsnType* const* key)
+void CDataTable::Update(ULONG slot, CStoredRow row)
 {
     CMergedRow merged(Plan(), slots_[slot], row);
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Update, &merged.Values());
     merged.Done();
-    KeepKey(slot, key);
+    // The row's values are the merged block's, the key's among them.
+    ReadKey(slots_[slot].Values());
+    KeepKey(slot, key_.data());
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }

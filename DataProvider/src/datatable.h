@@ -97,7 +97,7 @@ private:
     // key is the row's key values, read from it once: they are the reply's
     // own values, which the stored row keeps.
     void Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash);
-    void Update(ULONG slot, CStoredRow row, const AsnType* const* key);
+    void Update(ULONG slot, CStoredRow row);
     // A decoded record's values, taken out of it.
     CStoredRow TakeRow(AsnType& record) const;
     const CFlattenPlan& Plan() const { return dataMeta_.Plan(); }

@@ -1,5 +1,6 @@
 #include "flattenplan.h"
 
+#include <vogmsg/COMMONTYPES.h>
 #include <vogmsg/asnbuffer.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 // Where the processor has a counting instruction (the choice is made once,
 // as the program loads) the counts of a row's bits are that instruction. A
@@ -48,11 +50,54 @@ const AsnSe_MemberDesc* MembersOf(const AsnTypeDesc* desc)
     return static_cast<const AsnSe_TypeDesc*>(desc)->members;
 }
 
+// The bytes of a leaf's value, by the type its mapping names (or a bit
+// string): the named types of these add no member of their own.
+size_t LeafSize(const AsnTypeDesc* desc)
+{
+    if (desc->type == AsnTypeDesc::BIT_STRING)
+        return sizeof(AsnBits);
+    if (desc->type == AsnTypeDesc::ENUMERATED)
+        return sizeof(AsnEnum);
+    if (desc == &Vog::AsnSequenceContext::_desc)
+        return sizeof(Vog::AsnSequenceContext);
+    if (desc == &Vog::AsnRepCommand::_desc)
+        return sizeof(Vog::AsnRepCommand);
+    if (desc == &Vog::AsnLongTextStr::_desc || desc == &AsnOcts::_desc)
+        return sizeof(AsnOcts);
+    if (desc == &AsnInt::_desc || desc == &Vog::AsnDate::_desc)
+        return sizeof(AsnInt);
+    if (desc == &AsnBool::_desc)
+        return sizeof(AsnBool);
+    if (desc == &AsnReal::_desc)
+        return sizeof(AsnReal);
+    if (desc == &Vog::AsnFixedReal::_desc)
+        return sizeof(Vog::AsnFixedReal);
+    if (desc == &Vog::AsnFixedInt::_desc)
+        return sizeof(Vog::AsnFixedInt);
+    if (desc == &Vog::AsnLongInt::_desc)
+        return sizeof(Vog::AsnLongInt);
+    if (desc == &Vog::AsnDateTime::_desc)
+        return sizeof(Vog::AsnDateTime);
+    if (desc == &Vog::AsnDateTimeMS::_desc)
+        return sizeof(Vog::AsnDateTimeMS);
+    return 0;
+}
+
+// Moves a value made on its own into place, giving its block back without
+// a destructor: its bytes, and what it holds, are the moved value's now.
+void MoveValue(void* place, AsnType* value, size_t size)
+{
+    std::memcpy(place, static_cast<void*>(value), size);
+    AsnType::operator delete(value, size);
+}
+
 } // namespace
 
 // What a walk over a record gathers, reused from one walk to the next.
 struct CFlattenPlan::TakeScratch {
     std::vector<AsnType*> refs;
+    // By present leaf: its value, taken out of its group.
+    std::vector<AsnType*> values;
     // By present leaf: the leaf, and its place among its group's members.
     std::vector<uint32_t> present;
     std::vector<uint32_t> members;
@@ -68,6 +113,7 @@ CFlattenPlan::TakeScratch& CFlattenPlan::Scratch(size_t refs, size_t leaves, siz
     if (scratch.refs.size() < refs)
         scratch.refs.resize(refs);
     if (scratch.present.size() < leaves) {
+        scratch.values.resize(leaves);
         scratch.present.resize(leaves);
         scratch.members.resize(leaves);
     }
@@ -95,6 +141,7 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
         leafOfNode[static_cast<size_t>(nodeOfRef[r])] = n.index = leaves_++;
         refLeaves_[r] = static_cast<int32_t>(n.index);
         leafNodes_.push_back(n);
+        leafSizes_.push_back(static_cast<uint8_t>(n.size));
     }
     for (Column& c : columns_)
         c.leaf = leafOfNode[c.leaf];
@@ -169,6 +216,11 @@ void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t pare
         // Columns name the leaf's node until the leaves are numbered.
         const auto at = static_cast<uint32_t>(nodes_.size());
         node.leaf = true;
+        node.size = static_cast<uint32_t>(LeafSize(desc));
+        // A type this plan cannot size is no column's: BuildColumns takes
+        // none such.
+        if (node.size == 0 || node.size > UINT8_MAX)
+            throw std::logic_error("a leaf of a type without a known size");
         nodes_.push_back(node);
         if (mapping) {
             // Every column of a mapped value reads the value itself.
@@ -198,19 +250,36 @@ size_t CFlattenPlan::Present(const CRowLeaves& row) const
     return count;
 }
 
-size_t CFlattenPlan::BlockSize(size_t count) const { return Words() * sizeof(uint64_t) + count * sizeof(AsnType*); }
-
-CRowLeaves* CFlattenPlan::Allocate(size_t count) const
+CRowLeaves* CFlattenPlan::Allocate(size_t count, size_t bytes) const
 {
-    // The values' own pools: a block is a few words, as small as they are.
-    void* block = AsnType::operator new(BlockSize(count));
+    const size_t words = Head(count) + bytes / sizeof(uint64_t);
+    // A slot is a word's number: no block of a plan's leaves comes near.
+    if (words > UINT16_MAX)
+        throw std::bad_alloc();
+    // The values' own pools, as the values were before they were kept here.
+    void* block = AsnType::operator new(words * sizeof(uint64_t));
     std::memset(block, 0, Words() * sizeof(uint64_t));
-    return static_cast<CRowLeaves*>(block);
+    auto* row = static_cast<CRowLeaves*>(block);
+    Slots(*row)[count] = static_cast<uint16_t>(words);
+    return row;
 }
 
-void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const { AsnType::operator delete(row, BlockSize(count)); }
+void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const
+{
+    AsnType::operator delete(row, size_t{Slots(*row)[count]} * sizeof(uint64_t));
+}
 
-void CFlattenPlan::Deallocate(CRowLeaves* row) const { Deallocate(row, Present(*row)); }
+void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const
+{
+    uint16_t* slots = Slots(row);
+    auto slot = static_cast<uint16_t>(Head(count));
+    for (size_t i = 0; i < count; ++i) {
+        const size_t size = leafSizes_[leaves[i]];
+        slots[i] = slot;
+        MoveValue(At(row, slot), values[i], size);
+        slot = static_cast<uint16_t>(slot + size / sizeof(uint64_t));
+    }
+}
 
 // Adds to present the leaves of a block of refs that are there, in order,
 // and to members their places in the block.
@@ -274,8 +343,7 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
         }
         scratch.ends[g + 1] = count;
     }
-    CRowLeaves* row = Allocate(count);
-    AsnType** values = Values(*row);
+    AsnType** values = scratch.values.data();
     // The leaves are handed over a group at a time.
     const uint32_t* members = scratch.members.data();
     size_t begin = 0;
@@ -285,14 +353,24 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
             (g == 0 ? &record : refs[groupRefs_[g - 1].self])->_takerefs(members + begin, end - begin, values + begin);
         begin = end;
     }
-    if (std::find(values, values + count, nullptr) != values + count) {
+    const uint32_t* present = scratch.present.data();
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i)
+        bytes += leafSizes_[present[i]];
+    CRowLeaves* row = nullptr;
+    if (std::find(values, values + count, nullptr) == values + count) {
+        try {
+            row = Allocate(count, bytes);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!row) {
         for (size_t i = 0; i < count; ++i)
             delete values[i];
-        Deallocate(row, count);
         throw std::bad_alloc();
     }
+    MoveIn(*row, values, present, count);
     uint64_t* bits = Bits(*row);
-    const uint32_t* present = scratch.present.data();
     for (size_t i = 0; i < count; ++i)
         bits[present[i] / 64] |= uint64_t{1} << (present[i] % 64);
     for (uint32_t g = 0; g < groups_; ++g)
@@ -347,12 +425,26 @@ public:
     {
         if (!entered_ || foreign_ || depth_ != 0)
             return nullptr;
-        CRowLeaves* row = plan_.Allocate(plan_.Present(*reinterpret_cast<const CRowLeaves*>(leafBits_)));
-        std::copy_n(leafBits_, plan_.Words(), Bits(*row));
-        AsnType** into = plan_.Values(*row);
+        const uint8_t* sizes = plan_.leafSizes_.data();
+        size_t count = 0;
+        size_t bytes = 0;
         for (size_t w = 0; w < plan_.leafWords_; ++w) {
-            for (uint64_t left = leafBits_[w]; left; left &= left - 1)
-                *into++ = values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
+                bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+                ++count;
+            }
+        }
+        CRowLeaves* row = plan_.Allocate(count, bytes);
+        std::copy_n(leafBits_, plan_.Words(), Bits(*row));
+        uint16_t* slots = plan_.Slots(*row);
+        auto slot = static_cast<uint16_t>(plan_.Head(count));
+        for (size_t w = 0; w < plan_.leafWords_; ++w) {
+            for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
+                const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
+                *slots++ = slot;
+                MoveValue(At(*row, slot), values_[leaf], sizes[leaf]);
+                slot = static_cast<uint16_t>(slot + sizes[leaf] / sizeof(uint64_t));
+            }
             leafBits_[w] = 0;
         }
         return row;
@@ -376,89 +468,102 @@ VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
 {
     if (!row)
         return;
-    AsnType** values = Values(*row);
     const size_t count = Present(*row);
     for (size_t i = 0; i < count; ++i)
-        delete values[i];
+        ValueAt(*row, i)->~AsnType();
     Deallocate(row, count);
 }
 
-VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const
+VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, const CRowLeaves& reply,
+                                             CMergeTrace& met) const
 {
     const uint64_t* s = Bits(stored);
     const uint64_t* r = Bits(reply);
+    const uint8_t* sizes = leafSizes_.data();
     size_t count = 0;
     size_t carried = 0;
     size_t kept = 0;
     uint64_t added = 0;
+    size_t bytes = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
         count += CountBits(s[w] | r[w]);
         carried += CountBits(r[w]);
         kept += CountBits(s[w]);
         added |= r[w] & ~s[w];
+        for (uint64_t more = r[w] & ~s[w]; more; more &= more - 1)
+            bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(more))];
     }
+    // The stored values' bytes, and those of the leaves the reply adds.
+    bytes += (Slots(stored)[kept] - Head(kept)) * sizeof(uint64_t);
     // Room for all it may meet before anything is shared.
     met.Reserve(carried);
-    CRowLeaves* merged = Allocate(count);
+    CRowLeaves* merged = Allocate(count, bytes);
     uint64_t* m = Bits(*merged);
     for (size_t w = 0; w < Words(); ++w)
         m[w] = s[w] | r[w];
-    AsnType* const* from = Values(stored);
-    AsnType** mine = Values(reply);
-    AsnType** into = Values(*merged);
     CMergeTrace::Met* meets = met.first_;
     met.stored_ = kept;
     met.reply_ = carried;
     met.merged_ = count;
+    size_t mine = 0;
     // A live change mostly carries new values of members the row has: the
-    // merged row is then the stored one with those values replaced in place.
+    // merged block is then the stored one, with those values' bytes in
+    // place of the stored ones'.
     if (!added) {
-        std::copy(from, from + kept, into);
+        const size_t head = Words() * sizeof(uint64_t);
+        std::memcpy(reinterpret_cast<char*>(merged) + head, reinterpret_cast<const char*>(&stored) + head,
+                    size_t{Slots(stored)[kept]} * sizeof(uint64_t) - head);
         size_t before = 0;
         for (size_t w = 0; w < leafWords_; ++w) {
             for (uint64_t left = r[w]; left; left &= left - 1) {
                 const uint64_t bit = left & (~left + 1);
                 const size_t at = before + CountBits(s[w] & (bit - 1));
-                AsnType* replaced = from[at];
-                (*mine)->_underlay(*replaced);
-                *meets++ = {replaced, *mine};
-                into[at] = *mine++;
+                AsnType* into = ValueAt(*merged, at);
+                AsnType* replaced = ValueAt(stored, at);
+                std::memcpy(static_cast<void*>(into), ValueAt(reply, mine++),
+                            sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]);
+                into->_underlay(*replaced);
+                *meets++ = {replaced, into};
             }
             before += CountBits(s[w]);
         }
         met.met_ = static_cast<size_t>(meets - met.first_);
         return merged;
     }
-    // A reply carries few of a row's leaves: the stored values between two
-    // of its leaves go over as one run.
-    size_t before = 0;
-    size_t taken = 0;
+    uint16_t* slots = Slots(*merged);
+    auto slot = static_cast<uint16_t>(Head(count));
+    size_t theirs = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
-        for (uint64_t left = r[w]; left; left &= left - 1) {
+        for (uint64_t left = s[w] | r[w]; left; left &= left - 1) {
             const uint64_t bit = left & (~left + 1);
-            const size_t at = before + CountBits(s[w] & (bit - 1));
-            into = std::copy(from + taken, from + at, into);
-            taken = at;
-            // Inside a mapped value both carry, as the records' Underlay does.
-            if (s[w] & bit) {
-                AsnType* replaced = from[taken++];
-                (*mine)->_underlay(*replaced);
-                *meets++ = {replaced, *mine};
+            const size_t size = sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))];
+            AsnType* into = At(*merged, slot);
+            *slots++ = slot;
+            slot = static_cast<uint16_t>(slot + size / sizeof(uint64_t));
+            AsnType* replaced = s[w] & bit ? ValueAt(stored, theirs++) : nullptr;
+            if (!(r[w] & bit)) {
+                std::memcpy(static_cast<void*>(into), replaced, size);
+                continue;
             }
-            *into++ = *mine++;
+            std::memcpy(static_cast<void*>(into), ValueAt(reply, mine++), size);
+            // Inside a mapped value both carry, as the records' Underlay does.
+            if (replaced) {
+                into->_underlay(*replaced);
+                *meets++ = {replaced, into};
+            }
         }
-        before += CountBits(s[w]);
     }
-    std::copy(from + taken, from + before, into);
     met.met_ = static_cast<size_t>(meets - met.first_);
     return merged;
 }
 
 void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const
 {
+    // The values the merged block copied are its own now; those it did not
+    // go with the stored block.
     for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at) {
-        at->stored->_unshare(*at->reply);
-        delete at->stored;
+        at->stored->_unshare(*at->merged);
+        at->stored->~AsnType();
     }
     Deallocate(stored, met.stored_);
     Deallocate(reply, met.reply_);
@@ -467,7 +572,7 @@ void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTra
 void CFlattenPlan::Abort(CRowLeaves* merged, const CMergeTrace& met) const
 {
     for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at)
-        at->reply->_unshare(*at->stored);
+        at->merged->_unshare(*at->stored);
     Deallocate(merged, met.merged_);
 }
 
@@ -482,12 +587,12 @@ bool CFlattenPlan::Compose(const CRowLeaves& row, AsnType& record, std::vector<A
             if (!(groups[n.index] = parent->_getref(n.name, true)))
                 return false;
     }
-    AsnType* const* values = Values(row);
+    size_t rank = 0;
     for (const Node& n : leafNodes_) {
         if (!(bits[n.index / 64] & (uint64_t{1} << (n.index % 64))))
             continue;
         AsnType* parent = n.parent < 0 ? &record : groups[static_cast<size_t>(n.parent)];
-        AsnType* value = *values++;
+        AsnType* value = ValueAt(row, rank++);
         // A fresh group holds no member by pointer: nothing comes back.
         if (parent)
             parent->_swapref(n.name, value);

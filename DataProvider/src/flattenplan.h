@@ -8,8 +8,14 @@
 // row keeps its leaf values alone (the mapped values and bit strings the
 // columns read, and those without a column that the record carries, such as
 // its sequence context) in one block: a presence bit per leaf and per group,
-// then the present leaves' values in the plan's order. A column is read from
-// the block by its leaf's rank among the present ones.
+// where each present leaf's value lies in the block (by its rank among the
+// present ones), and the values themselves, made in the block or moved into
+// it. A column is read from the block by its leaf's rank.
+//
+// A leaf's class is one of the runtime's mapped values or a bit string, or a
+// named type of one of them that adds no member: none holds a pointer into
+// itself, so a value is moved by copying its bytes, and a copy of its bytes
+// shares what it holds by pointer with the value it was copied from.
 #pragma once
 
 #include "tablemeta.h"
@@ -35,8 +41,8 @@ inline size_t CountBits(uint64_t w)
 }
 
 // Where a live change's reply meets the stored row, as Merge found it: each
-// stored value the reply replaces beside the reply's value that replaces it,
-// and the values each block holds. Commit and Abort go straight to them
+// stored value the reply replaces beside the merged block's value that
+// replaces it, and the values each block holds. Commit and Abort go straight to them
 // instead of walking both rows' bits again. A reply carries a few values as
 // a rule: they are kept here, and only more of them on the heap.
 class CMergeTrace {
@@ -49,7 +55,7 @@ private:
     friend class CFlattenPlan;
     struct Met {
         AsnType* stored;
-        AsnType* reply;
+        AsnType* merged;
     };
     // Room for count of them; may throw std::bad_alloc.
     void Reserve(size_t count)
@@ -120,18 +126,19 @@ public:
     void Free(CRowLeaves* row) const;
 
     // A live change: a block of the stored row with the reply's values where
-    // the reply carries them, the stored row's elsewhere. Inside the mapped
+    // the reply carries them, the stored row's elsewhere, copies of their
+    // bytes that share what the values hold by pointer. Inside the mapped
     // values both carry the reply's value takes the stored one's members it
     // has none of, as the records' Underlay does. Until Commit or Abort the
     // stored row and the reply read as they did, and the merged block as the
     // changed row; neither may be freed meanwhile. met keeps what Commit and
     // Abort need of it. On std::bad_alloc nothing has changed.
-    CRowLeaves* Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const;
-    // The merged block becomes the row: frees the stored values the reply
-    // replaced and both blocks, but no value the merged block holds.
+    CRowLeaves* Merge(const CRowLeaves& stored, const CRowLeaves& reply, CMergeTrace& met) const;
+    // The merged block becomes the row, its values the owners of all they
+    // hold: frees the stored values the reply replaced and both blocks. Every
+    // value of the row is then where the merged block holds it.
     void Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const;
-    // Drops the merged block: the reply lets go of what it shares with the
-    // stored row; both are as they were.
+    // Drops the merged block and its copies: both rows are as they were.
     void Abort(CRowLeaves* merged, const CMergeTrace& met) const;
 
     // Puts a stored row's values into record, a fresh record of the plan's
@@ -160,6 +167,8 @@ private:
         uint32_t index = 0;
         // Its place among the references a walk over a record gathers.
         uint32_t ref = 0;
+        // A leaf's value's bytes.
+        uint32_t size = 0;
         bool leaf = false;
     };
     // Members of a group next to each other that are all leaves, whose
@@ -192,7 +201,7 @@ private:
         size_t rank = CountBits(word & (mask - 1));
         for (uint32_t w = 0; w < leaf / 64; ++w)
             rank += CountBits(bits[w]);
-        return Values(row)[rank];
+        return ValueAt(row, rank);
     }
     static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
     size_t Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const;
@@ -202,18 +211,26 @@ private:
     size_t Words() const { return leafWords_ + groupWords_; }
     static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
     static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }
-    AsnType* const* Values(const CRowLeaves& row) const
+    // By rank, where each value lies, in words from the block's start, and
+    // after the last the block's end.
+    const uint16_t* Slots(const CRowLeaves& row) const { return reinterpret_cast<const uint16_t*>(Bits(row) + Words()); }
+    uint16_t* Slots(CRowLeaves& row) const { return reinterpret_cast<uint16_t*>(Bits(row) + Words()); }
+    static AsnType* At(const CRowLeaves& row, uint16_t slot)
     {
-        return reinterpret_cast<AsnType* const*>(Bits(row) + Words());
+        return reinterpret_cast<AsnType*>(const_cast<uint64_t*>(Bits(row)) + slot);
     }
-    AsnType** Values(CRowLeaves& row) const { return reinterpret_cast<AsnType**>(Bits(row) + Words()); }
+    AsnType* ValueAt(const CRowLeaves& row, size_t rank) const { return At(row, Slots(row)[rank]); }
     size_t Present(const CRowLeaves& row) const;
-    // A block for count values, its bits clear.
-    size_t BlockSize(size_t count) const;
-    CRowLeaves* Allocate(size_t count) const;
+    // Where the values of a block of count of them start, in words.
+    size_t Head(size_t count) const { return Words() + (count + 1 + 3) / 4; }
+    // A block for count values of bytes bytes, its bits clear, the end of its
+    // slots set.
+    CRowLeaves* Allocate(size_t count, size_t bytes) const;
     // Gives back a block of count values, or of those its bits count.
     void Deallocate(CRowLeaves* row, size_t count) const;
-    void Deallocate(CRowLeaves* row) const;
+    // Moves the values of count leaves into row from their own blocks, in
+    // the order of the leaves, from the first slot on.
+    void MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const;
 
     std::vector<Column> columns_;
     std::vector<Node> nodes_;
@@ -225,6 +242,8 @@ private:
     // By leaf: its node; by group: its node.
     std::vector<Node> leafNodes_;
     std::vector<Node> groupNodes_;
+    // By leaf: its value's bytes.
+    std::vector<uint8_t> leafSizes_;
     // By reference: the leaf it is, -1 for a group.
     std::vector<int32_t> refLeaves_;
     // Every group's runs of leaves, the record's own first.
