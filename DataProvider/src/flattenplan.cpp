@@ -4,6 +4,7 @@
 #include <vogmsg/asnbuffer.h>
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -83,11 +84,35 @@ size_t LeafSize(const AsnTypeDesc* desc)
     return 0;
 }
 
+// A value's bytes copied: a few words, each size its own copy rather than a
+// call.
+void CopyValue(void* place, const AsnType* value, size_t size)
+{
+    const void* from = value;
+    switch (size) {
+    case 16:
+        std::memcpy(place, from, 16);
+        break;
+    case 24:
+        std::memcpy(place, from, 24);
+        break;
+    case 32:
+        std::memcpy(place, from, 32);
+        break;
+    case 40:
+        std::memcpy(place, from, 40);
+        break;
+    default:
+        std::memcpy(place, from, size);
+        break;
+    }
+}
+
 // Moves a value made on its own into place, giving its block back without
 // a destructor: its bytes, and what it holds, are the moved value's now.
 void MoveValue(void* place, AsnType* value, size_t size)
 {
-    std::memcpy(place, static_cast<void*>(value), size);
+    CopyValue(place, value, size);
     AsnType::operator delete(value, size);
 }
 
@@ -167,6 +192,8 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
     for (GroupRefs& g : groupRefs_)
         markRuns(g);
     leafWords_ = (leaves_ + 63) / 64;
+    for (const uint8_t size : leafSizes_)
+        roomWords_ += size / sizeof(uint64_t);
     groupWords_ = (groups_ + 63) / 64;
     memberNodes_.assign(refs_, 0);
     sinkRecord_ = {memberNodes_.data(), root_.count};
@@ -384,6 +411,8 @@ CRowLeaves* CFlattenPlan::Take(AsnType& record) const
 struct CFlattenPlan::DecodeScratch {
     std::vector<uint64_t> bits;
     std::vector<AsnType*> values;
+    // Where the leaves' values are made, in the order of the octets.
+    std::vector<uint64_t> room;
     std::vector<AsnLeafSink::Members> path;
 };
 
@@ -399,6 +428,8 @@ public:
             scratch.bits.resize(plan.Words());
         if (scratch.values.size() < plan.leaves_)
             scratch.values.resize(plan.leaves_);
+        if (scratch.room.size() < plan.roomWords_)
+            scratch.room.resize(plan.roomWords_);
         if (scratch.path.size() < plan.depth_)
             scratch.path.resize(plan.depth_);
         choice_ = choice;
@@ -409,13 +440,22 @@ public:
         leafBits_ = scratch.bits.data();
         groupBits_ = leafBits_ + plan.leafWords_;
         values_ = scratch.values.data();
+        room_ = reinterpret_cast<char*>(scratch.room.data());
+        roomNext_ = room_;
+        roomEnd_ = room_ + plan.roomWords_ * sizeof(uint64_t);
         std::fill_n(leafBits_, plan.Words(), 0);
     }
     ~BlockSink()
     {
-        for (size_t w = 0; w < plan_.leafWords_; ++w)
-            for (uint64_t left = leafBits_[w]; left; left &= left - 1)
-                delete values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+        for (size_t w = 0; w < plan_.leafWords_; ++w) {
+            for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
+                AsnType* value = values_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+                if (InRoom(value))
+                    value->~AsnType();
+                else
+                    delete value;
+            }
+        }
     }
     BlockSink(const BlockSink&) = delete;
     BlockSink& operator=(const BlockSink&) = delete;
@@ -436,22 +476,42 @@ public:
         }
         CRowLeaves* row = plan_.Allocate(count, bytes);
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
+        // The values made in the room go over in one copy, as they lie; those
+        // made on their own follow.
+        const size_t made = static_cast<size_t>(roomNext_ - room_);
+        const auto head = static_cast<uint16_t>(plan_.Head(count));
+        std::memcpy(static_cast<void*>(At(*row, head)), room_, made);
         uint16_t* slots = plan_.Slots(*row);
-        auto slot = static_cast<uint16_t>(plan_.Head(count));
+        auto slot = static_cast<uint16_t>(head + made / sizeof(uint64_t));
         for (size_t w = 0; w < plan_.leafWords_; ++w) {
             for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
                 const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
+                AsnType* value = values_[leaf];
+                if (InRoom(value)) {
+                    *slots++ = static_cast<uint16_t>(
+                        head + static_cast<size_t>(reinterpret_cast<char*>(value) - room_) / sizeof(uint64_t));
+                    continue;
+                }
                 *slots++ = slot;
-                MoveValue(At(*row, slot), values_[leaf], sizes[leaf]);
+                MoveValue(At(*row, slot), value, sizes[leaf]);
                 slot = static_cast<uint16_t>(slot + sizes[leaf] / sizeof(uint64_t));
             }
             leafBits_[w] = 0;
         }
+        // A leaf's value is made in the room by its own type's size.
+        assert(slot == plan_.Slots(*row)[count]);
         return row;
     }
 
 private:
+    bool InRoom(const AsnType* value) const
+    {
+        const auto* at = reinterpret_cast<const char*>(value);
+        return at >= room_ && at < roomNext_;
+    }
+
     const CFlattenPlan& plan_;
+    char* room_ = nullptr;
 };
 
 CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const
@@ -520,8 +580,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, const CRo
                 const size_t at = before + CountBits(s[w] & (bit - 1));
                 AsnType* into = ValueAt(*merged, at);
                 AsnType* replaced = ValueAt(stored, at);
-                std::memcpy(static_cast<void*>(into), ValueAt(reply, mine++),
-                            sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]);
+                CopyValue(into, ValueAt(reply, mine++), sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]);
                 into->_underlay(*replaced);
                 *meets++ = {replaced, into};
             }
@@ -542,10 +601,10 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, const CRo
             slot = static_cast<uint16_t>(slot + size / sizeof(uint64_t));
             AsnType* replaced = s[w] & bit ? ValueAt(stored, theirs++) : nullptr;
             if (!(r[w] & bit)) {
-                std::memcpy(static_cast<void*>(into), replaced, size);
+                CopyValue(into, replaced, size);
                 continue;
             }
-            std::memcpy(static_cast<void*>(into), ValueAt(reply, mine++), size);
+            CopyValue(into, ValueAt(reply, mine++), size);
             // Inside a mapped value both carry, as the records' Underlay does.
             if (replaced) {
                 into->_underlay(*replaced);

@@ -261,6 +261,8 @@ private:
     uint32_t groups_ = 0;
     size_t leafWords_ = 0;
     size_t groupWords_ = 0;
+    // The words of all the leaves' values: a decode's room.
+    size_t roomWords_ = 0;
 };
 
 // A stored row: its block of values, owned, and the column values read

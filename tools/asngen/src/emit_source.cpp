@@ -109,12 +109,12 @@ void SinkElement(std::ostream& o, const Member& m, long number, const std::strin
         o << ind << "} else {\n";
         in += "    ";
     }
-    // Until the sink has it the value is freed if its decode fails.
-    o << in << "std::unique_ptr<" << c << "> _value(new " << c << ");\n";
+    // Until the sink has it the value is destroyed if its decode fails.
+    o << in << "AsnSinkValue<" << c << "> _value(sink, " << number << ");\n";
     o << (*open ? in : "") << open;
     DecodeElementContent(o, m, "(*_value)", counter, explicitCode, in + more);
     o << (*close ? in : "") << close;
-    o << in << "sink.Leaf(" << number << ", _value.release());\n";
+    o << in << "_value.Give();\n";
     if (m.base == Base::Sequence)
         o << ind << "}\n";
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 class AsnType;
 
@@ -46,6 +47,18 @@ public:
         return true;
     }
     VOGMSG_INLINE void Ascend() { in_ = path_[--depth_]; }
+    // Where the value of the member numbered member, of size bytes, is made:
+    // in the sink's own room when the member is a leaf it takes and there is
+    // room left, null for a value of its own.
+    void* Room(int member, size_t size)
+    {
+        if (static_cast<uint32_t>(member) >= in_.count || in_.nodes[member] < 0 ||
+            static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
+            return nullptr;
+        void* room = roomNext_;
+        roomNext_ += size;
+        return room;
+    }
     // The member's value, decoded, for the sink to own. A decode gives each
     // member of a group once, and goes into each group once: no leaf comes
     // twice.
@@ -80,6 +93,11 @@ protected:
     uint64_t* leafBits_ = nullptr;
     uint64_t* groupBits_ = nullptr;
     AsnType** values_ = nullptr;
+    // The room Room hands out, from roomNext_ on; none unless the owner
+    // sets it. A value made there is the sink's once Leaf has it, and is
+    // destroyed in place by whoever holds it.
+    char* roomNext_ = nullptr;
+    char* roomEnd_ = nullptr;
 
     // The decode's own: the group it is in (none outside the record), how
     // many groups it is in, whether it went into the record, and whether
@@ -92,6 +110,46 @@ protected:
 private:
     bool EnterRecord(int member);
     [[gnu::cold]] void Foreign(AsnType* value) noexcept;
+};
+
+// A leaf's value as a sink decode makes it, in the sink's room where it has
+// one, on its own otherwise; destroyed unless handed to the sink.
+template <class T>
+class AsnSinkValue {
+public:
+    AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
+    {
+        if (void* room = sink.Room(member, sizeof(T))) {
+            value_ = new (room) T;
+            placed_ = true;
+        } else {
+            value_ = new T;
+        }
+    }
+    ~AsnSinkValue()
+    {
+        if (placed_)
+            value_->~T();
+        else
+            delete value_;
+    }
+    AsnSinkValue(const AsnSinkValue&) = delete;
+    AsnSinkValue& operator=(const AsnSinkValue&) = delete;
+
+    T& operator*() { return *value_; }
+    void Give()
+    {
+        T* value = value_;
+        value_ = nullptr;
+        placed_ = false;
+        sink_.Leaf(member_, value);
+    }
+
+private:
+    AsnLeafSink& sink_;
+    int member_;
+    T* value_ = nullptr;
+    bool placed_ = false;
 };
 
 // A generated type's decode into a sink, identifier and length included.
