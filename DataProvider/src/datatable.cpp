@@ -424,12 +424,15 @@ public:
 
     const RowValues& Values() const { return merged_; }
     // The merged row becomes the stored one; the replaced values are freed.
-    void Done()
+    // True when the row's values moved to a block of their own.
+    bool Done()
     {
         CRowLeaves* merged = const_cast<CRowLeaves*>(merged_.Leaves());
         merged_ = RowValues();
-        plan_.Commit(stored_.Release(), reply_.Release(), met_);
-        stored_ = CStoredRow(plan_, merged);
+        CRowLeaves* stored = stored_.Leaves();
+        CRowLeaves* row = plan_.Commit(stored_.Release(), reply_.Release(), merged, met_);
+        stored_ = CStoredRow(plan_, row);
+        return row != stored;
     }
 
 private:
@@ -443,7 +446,7 @@ private:
 } // namespace
 
 // The reply's values replace the stored row's where it carries them, and
-// the stored ones it does not replace stay, their bytes copied once. Until
+// the stored ones it does not replace stay, without a copy of either. Until
 // the listeners were told of the change both read whole, the stored row as
 // it was and the merged one as the changed row.
 void CDataTable::Update(ULONG slot, CStoredRow row)
@@ -452,10 +455,12 @@ void CDataTable::Update(ULONG slot, CStoredRow row)
     const CListenerRound round(listeners_);
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Update, &merged.Values());
-    merged.Done();
-    // The row's values are the merged block's, the key's among them.
-    ReadKey(slots_[slot].Values());
-    KeepKey(slot, key_.data());
+    // The key's values kept are the row's own: where they stay, the reply's
+    // took their places.
+    if (merged.Done()) {
+        ReadKey(slots_[slot].Values());
+        KeepKey(slot, key_.data());
+    }
     for (CTableListener* l : round.listeners)
         l->OnRowChanged(slot + 1, RowChange::Update);
 }

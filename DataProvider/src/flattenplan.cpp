@@ -291,9 +291,17 @@ CRowLeaves* CFlattenPlan::Allocate(size_t count, size_t bytes) const
     return row;
 }
 
+CRowLeaves* CFlattenPlan::AllocateMerged(size_t count) const
+{
+    void* block = AsnType::operator new((Words() + 1 + count) * sizeof(uint64_t));
+    std::memset(block, 0, (Words() + 1) * sizeof(uint64_t));
+    return static_cast<CRowLeaves*>(block);
+}
+
 void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const
 {
-    AsnType::operator delete(row, size_t{Slots(*row)[count]} * sizeof(uint64_t));
+    const uint16_t* slots = Slots(*row);
+    AsnType::operator delete(row, (slots[0] ? slots[count] : Words() + 1 + count) * sizeof(uint64_t));
 }
 
 void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const
@@ -466,35 +474,36 @@ public:
         if (!entered_ || foreign_ || depth_ != 0)
             return nullptr;
         const uint8_t* sizes = plan_.leafSizes_.data();
-        size_t count = 0;
-        size_t bytes = 0;
-        for (size_t w = 0; w < plan_.leafWords_; ++w) {
-            for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
-                bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(left))];
-                ++count;
-            }
-        }
+        const size_t count = plan_.Present(*reinterpret_cast<const CRowLeaves*>(leafBits_));
+        const size_t made = static_cast<size_t>(roomNext_ - room_);
+        size_t bytes = made;
+        // Values are made on their own only where the room ran out.
+        if (placed_ != count)
+            for (size_t w = 0; w < plan_.leafWords_; ++w)
+                for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
+                    const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
+                    bytes += InRoom(values_[leaf]) ? 0 : sizes[leaf];
+                }
         CRowLeaves* row = plan_.Allocate(count, bytes);
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
         // The values made in the room go over in one copy, as they lie; those
         // made on their own follow.
-        const size_t made = static_cast<size_t>(roomNext_ - room_);
-        const auto head = static_cast<uint16_t>(plan_.Head(count));
-        std::memcpy(static_cast<void*>(At(*row, head)), room_, made);
+        const size_t head = plan_.Head(count);
+        std::memcpy(static_cast<void*>(At(*row, static_cast<uint16_t>(head))), room_, made);
         uint16_t* slots = plan_.Slots(*row);
-        auto slot = static_cast<uint16_t>(head + made / sizeof(uint64_t));
+        size_t slot = head + made / sizeof(uint64_t);
         for (size_t w = 0; w < plan_.leafWords_; ++w) {
             for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
                 const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
                 AsnType* value = values_[leaf];
-                if (InRoom(value)) {
-                    *slots++ = static_cast<uint16_t>(
-                        head + static_cast<size_t>(reinterpret_cast<char*>(value) - room_) / sizeof(uint64_t));
+                const auto at = static_cast<size_t>(reinterpret_cast<char*>(value) - room_);
+                if (at < made) [[likely]] {
+                    *slots++ = static_cast<uint16_t>(head + at / sizeof(uint64_t));
                     continue;
                 }
-                *slots++ = slot;
-                MoveValue(At(*row, slot), value, sizes[leaf]);
-                slot = static_cast<uint16_t>(slot + sizes[leaf] / sizeof(uint64_t));
+                *slots++ = static_cast<uint16_t>(slot);
+                MoveValue(At(*row, static_cast<uint16_t>(slot)), value, sizes[leaf]);
+                slot += sizes[leaf] / sizeof(uint64_t);
             }
             leafBits_[w] = 0;
         }
@@ -534,8 +543,7 @@ VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
     Deallocate(row, count);
 }
 
-VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, const CRowLeaves& reply,
-                                             CMergeTrace& met) const
+VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const
 {
     const uint64_t* s = Bits(stored);
     const uint64_t* r = Bits(reply);
@@ -544,95 +552,118 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, const CRo
     size_t carried = 0;
     size_t kept = 0;
     uint64_t added = 0;
-    size_t bytes = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
         count += CountBits(s[w] | r[w]);
         carried += CountBits(r[w]);
         kept += CountBits(s[w]);
         added |= r[w] & ~s[w];
-        for (uint64_t more = r[w] & ~s[w]; more; more &= more - 1)
-            bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(more))];
     }
-    // The stored values' bytes, and those of the leaves the reply adds.
-    bytes += (Slots(stored)[kept] - Head(kept)) * sizeof(uint64_t);
-    // Room for all it may meet before anything is shared.
+    // Room for all it may meet before anything is shared, and the block the
+    // row moves to when its values do not fit in its own.
     met.Reserve(carried);
-    CRowLeaves* merged = Allocate(count, bytes);
+    CRowLeaves* merged = AllocateMerged(count);
+    if (added) {
+        size_t bytes = (Slots(stored)[kept] - Head(kept)) * sizeof(uint64_t);
+        for (size_t w = 0; w < leafWords_; ++w)
+            for (uint64_t more = r[w] & ~s[w]; more; more &= more - 1)
+                bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(more))];
+        try {
+            met.moved_ = Allocate(count, bytes);
+        } catch (const std::bad_alloc&) {
+            Deallocate(merged, count);
+            throw;
+        }
+    }
     uint64_t* m = Bits(*merged);
     for (size_t w = 0; w < Words(); ++w)
         m[w] = s[w] | r[w];
+    auto** into = reinterpret_cast<AsnType**>(m + Words() + 1);
     CMergeTrace::Met* meets = met.first_;
     met.stored_ = kept;
     met.reply_ = carried;
     met.merged_ = count;
+    // A reply carries few of a row's leaves: the stored values between two
+    // of its leaves go over as one run. Both blocks are stored rows' own,
+    // never merged ones.
+    const uint16_t* theirs = Slots(stored);
+    const uint16_t* ours = Slots(reply);
+    size_t before = 0;
+    size_t taken = 0;
     size_t mine = 0;
-    // A live change mostly carries new values of members the row has: the
-    // merged block is then the stored one, with those values' bytes in
-    // place of the stored ones'.
-    if (!added) {
-        const size_t head = Words() * sizeof(uint64_t);
-        std::memcpy(reinterpret_cast<char*>(merged) + head, reinterpret_cast<const char*>(&stored) + head,
-                    size_t{Slots(stored)[kept]} * sizeof(uint64_t) - head);
-        size_t before = 0;
-        for (size_t w = 0; w < leafWords_; ++w) {
-            for (uint64_t left = r[w]; left; left &= left - 1) {
-                const uint64_t bit = left & (~left + 1);
-                const size_t at = before + CountBits(s[w] & (bit - 1));
-                AsnType* into = ValueAt(*merged, at);
-                AsnType* replaced = ValueAt(stored, at);
-                CopyValue(into, ValueAt(reply, mine++), sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]);
-                into->_underlay(*replaced);
-                *meets++ = {replaced, into};
-            }
-            before += CountBits(s[w]);
-        }
-        met.met_ = static_cast<size_t>(meets - met.first_);
-        return merged;
-    }
-    uint16_t* slots = Slots(*merged);
-    auto slot = static_cast<uint16_t>(Head(count));
-    size_t theirs = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
-        for (uint64_t left = s[w] | r[w]; left; left &= left - 1) {
+        for (uint64_t left = r[w]; left; left &= left - 1) {
             const uint64_t bit = left & (~left + 1);
-            const size_t size = sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))];
-            AsnType* into = At(*merged, slot);
-            *slots++ = slot;
-            slot = static_cast<uint16_t>(slot + size / sizeof(uint64_t));
-            AsnType* replaced = s[w] & bit ? ValueAt(stored, theirs++) : nullptr;
-            if (!(r[w] & bit)) {
-                CopyValue(into, replaced, size);
-                continue;
-            }
-            CopyValue(into, ValueAt(reply, mine++), size);
+            const size_t at = before + CountBits(s[w] & (bit - 1));
+            for (; taken < at; ++taken)
+                *into++ = At(stored, theirs[taken]);
+            AsnType* value = At(reply, ours[mine++]);
             // Inside a mapped value both carry, as the records' Underlay does.
-            if (replaced) {
-                into->_underlay(*replaced);
-                *meets++ = {replaced, into};
+            if (s[w] & bit) {
+                AsnType* replaced = At(stored, theirs[taken++]);
+                value->_underlay(*replaced);
+                *meets++ = {replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]};
             }
+            *into++ = value;
         }
+        before += CountBits(s[w]);
     }
+    for (; taken < before; ++taken)
+        *into++ = At(stored, theirs[taken]);
     met.met_ = static_cast<size_t>(meets - met.first_);
     return merged;
 }
 
-void CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const
+CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeaves* merged,
+                                 const CMergeTrace& met) const
 {
-    // The values the merged block copied are its own now; those it did not
-    // go with the stored block.
-    for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at) {
-        at->stored->_unshare(*at->merged);
-        at->stored->~AsnType();
+    const CMergeTrace::Met* const first = met.first_;
+    const CMergeTrace::Met* const last = first + met.met_;
+    CRowLeaves* row = met.moved_;
+    if (!row) {
+        // Every value the reply carries takes the place of the one it
+        // replaces; the row stays where it is.
+        for (const CMergeTrace::Met* at = first; at != last; ++at) {
+            at->stored->_unshare(*at->reply);
+            at->stored->~AsnType();
+            CopyValue(at->stored, at->reply, at->size);
+        }
+        // The groups the reply carries, though none of their leaves is new.
+        std::copy_n(Bits(*merged), Words(), Bits(*stored));
+        row = stored;
+    } else {
+        // The row's values, the reply's and those it keeps, move to the
+        // block Merge made, their bits with them.
+        std::copy_n(Bits(*merged), Words(), Bits(*row));
+        AsnType* const* values = Pointed(*merged);
+        uint16_t* slots = Slots(*row);
+        size_t slot = Head(met.merged_);
+        const uint64_t* bits = Bits(*row);
+        for (size_t w = 0; w < leafWords_; ++w) {
+            for (uint64_t left = bits[w]; left; left &= left - 1) {
+                const size_t size = leafSizes_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+                *slots++ = static_cast<uint16_t>(slot);
+                CopyValue(At(*row, slot), *values++, size);
+                slot += size / sizeof(uint64_t);
+            }
+        }
+        for (const CMergeTrace::Met* at = first; at != last; ++at) {
+            at->stored->_unshare(*at->reply);
+            at->stored->~AsnType();
+        }
+        Deallocate(stored, met.stored_);
     }
-    Deallocate(stored, met.stored_);
     Deallocate(reply, met.reply_);
+    Deallocate(merged, met.merged_);
+    return row;
 }
 
 void CFlattenPlan::Abort(CRowLeaves* merged, const CMergeTrace& met) const
 {
     for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at)
-        at->merged->_unshare(*at->stored);
+        at->reply->_unshare(*at->stored);
     Deallocate(merged, met.merged_);
+    if (met.moved_)
+        Deallocate(met.moved_, met.merged_);
 }
 
 bool CFlattenPlan::Compose(const CRowLeaves& row, AsnType& record, std::vector<AsnType*>& groups) const

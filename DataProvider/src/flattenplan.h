@@ -41,8 +41,9 @@ inline size_t CountBits(uint64_t w)
 }
 
 // Where a live change's reply meets the stored row, as Merge found it: each
-// stored value the reply replaces beside the merged block's value that
-// replaces it, and the values each block holds. Commit and Abort go straight to them
+// stored value the reply replaces beside the reply's value that replaces it
+// and its size, the values each block holds, and the block the row moves
+// to when the reply adds leaves. Commit and Abort go straight to them
 // instead of walking both rows' bits again. A reply carries a few values as
 // a rule: they are kept here, and only more of them on the heap.
 class CMergeTrace {
@@ -55,7 +56,8 @@ private:
     friend class CFlattenPlan;
     struct Met {
         AsnType* stored;
-        AsnType* merged;
+        AsnType* reply;
+        size_t size;
     };
     // Room for count of them; may throw std::bad_alloc.
     void Reserve(size_t count)
@@ -74,6 +76,7 @@ private:
     size_t stored_ = 0;
     size_t reply_ = 0;
     size_t merged_ = 0;
+    CRowLeaves* moved_ = nullptr;
 };
 
 class CFlattenPlan {
@@ -125,20 +128,23 @@ public:
     // Frees a block and its values; nothing for null.
     void Free(CRowLeaves* row) const;
 
-    // A live change: a block of the stored row with the reply's values where
-    // the reply carries them, the stored row's elsewhere, copies of their
-    // bytes that share what the values hold by pointer. Inside the mapped
-    // values both carry the reply's value takes the stored one's members it
-    // has none of, as the records' Underlay does. Until Commit or Abort the
+    // A live change: a block that reads as the stored row with the reply's
+    // values where the reply carries them, the stored row's elsewhere,
+    // without a copy of either: it points at them. Inside the mapped values
+    // both carry the reply's value takes the stored one's members it has
+    // none of, as the records' Underlay does. Until Commit or Abort the
     // stored row and the reply read as they did, and the merged block as the
     // changed row; neither may be freed meanwhile. met keeps what Commit and
     // Abort need of it. On std::bad_alloc nothing has changed.
-    CRowLeaves* Merge(const CRowLeaves& stored, const CRowLeaves& reply, CMergeTrace& met) const;
-    // The merged block becomes the row, its values the owners of all they
-    // hold: frees the stored values the reply replaced and both blocks. Every
-    // value of the row is then where the merged block holds it.
-    void Commit(CRowLeaves* stored, CRowLeaves* reply, const CMergeTrace& met) const;
-    // Drops the merged block and its copies: both rows are as they were.
+    CRowLeaves* Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const;
+    // The merged row becomes the stored one: the block it is kept in now,
+    // which the caller owns. The stored values the reply replaced are freed
+    // and the reply's take their places; the others stay where they are,
+    // unless the reply adds leaves, when the row moves to a block of its
+    // own, made by Merge. Frees the reply's and the merged block.
+    CRowLeaves* Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeaves* merged, const CMergeTrace& met) const;
+    // Drops the merged block: the reply lets go of what it shares with the
+    // stored row; both are as they were.
     void Abort(CRowLeaves* merged, const CMergeTrace& met) const;
 
     // Puts a stored row's values into record, a fresh record of the plan's
@@ -212,20 +218,31 @@ private:
     static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
     static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }
     // By rank, where each value lies, in words from the block's start, and
-    // after the last the block's end.
+    // after the last the block's end. A merged block's first is 0 (no value
+    // lies in the bits), and the values' addresses follow in the next words.
     const uint16_t* Slots(const CRowLeaves& row) const { return reinterpret_cast<const uint16_t*>(Bits(row) + Words()); }
     uint16_t* Slots(CRowLeaves& row) const { return reinterpret_cast<uint16_t*>(Bits(row) + Words()); }
-    static AsnType* At(const CRowLeaves& row, uint16_t slot)
+    static AsnType* At(const CRowLeaves& row, size_t slot)
     {
         return reinterpret_cast<AsnType*>(const_cast<uint64_t*>(Bits(row)) + slot);
     }
-    AsnType* ValueAt(const CRowLeaves& row, size_t rank) const { return At(row, Slots(row)[rank]); }
+    AsnType* const* Pointed(const CRowLeaves& row) const
+    {
+        return reinterpret_cast<AsnType* const*>(Bits(row) + Words() + 1);
+    }
+    AsnType* ValueAt(const CRowLeaves& row, size_t rank) const
+    {
+        const uint16_t* slots = Slots(row);
+        return slots[0] ? At(row, slots[rank]) : Pointed(row)[rank];
+    }
     size_t Present(const CRowLeaves& row) const;
     // Where the values of a block of count of them start, in words.
     size_t Head(size_t count) const { return Words() + (count + 1 + 3) / 4; }
     // A block for count values of bytes bytes, its bits clear, the end of its
     // slots set.
     CRowLeaves* Allocate(size_t count, size_t bytes) const;
+    // A merged block for count values, its bits clear.
+    CRowLeaves* AllocateMerged(size_t count) const;
     // Gives back a block of count values, or of those its bits count.
     void Deallocate(CRowLeaves* row, size_t count) const;
     // Moves the values of count leaves into row from their own blocks, in

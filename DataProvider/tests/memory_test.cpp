@@ -196,6 +196,41 @@ TEST(OutOfMemory, ALiveChangeOfManyMembersThatCannotBeMergedLeavesTheRowAsItWas)
         EXPECT_EQ(test::Text(*fixture.meta, *fixture.table->GetRowValues(1), t), "two") << t;
 }
 
+// A live change that adds members moves the row to a block of its own, made
+// before the stored row shares anything with the change: long texts too,
+// which the block takes over rather than copies.
+TEST(OutOfMemory, ALiveChangeThatAddsMembersLeavesTheRowAsItWasUntilItFits)
+{
+    ListenedTable fixture("VogSecBoardRep");
+    ASSERT_NE(fixture.meta, nullptr);
+    const std::string longName = "a security name longer than a short text";
+    ASSERT_EQ(fixture.table->Apply(Row(fixture.meta->ChoiceId(), {{"secBoardId.secCode", "HU1"},
+                                                                  {"secBoardId.boardId", "MAIN"},
+                                                                  {"statics.secName", longName},
+                                                                  {"statics.lotSize", 1},
+                                                                  {"dynamics.numOffers", 9}})),
+              S_OK);
+    fixture.listener.events = 0;
+    const Members change = {{"secBoardId.secCode", "HU1"},      {"secBoardId.boardId", "MAIN"},
+                            {"statics.secShortName", longName}, {"statics.lotSize", 2},
+                            {"dynamics.bidDepth", 3},           {"dynamics.numBids", 4}};
+    const long bids = test::ColumnIndex(*fixture.meta, "dynamics.bidDepth");
+    ASSERT_GE(bids, 0);
+    StoredOnceMemoryIsThere(*fixture.table, fixture.listener, change, "update", [&](long failAt) {
+        const RowValues* values = fixture.table->GetRowValues(1);
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(test::Text(*fixture.meta, *values, "statics.secName"), longName) << failAt;
+        EXPECT_EQ(test::Int(*fixture.meta, *values, "statics.lotSize"), 1) << failAt;
+        EXPECT_EQ((*values)[static_cast<size_t>(bids)], nullptr) << failAt;
+    });
+    const RowValues& values = *fixture.table->GetRowValues(1);
+    EXPECT_EQ(test::Int(*fixture.meta, values, "dynamics.numOffers"), 9);
+    EXPECT_EQ(test::Text(*fixture.meta, values, "statics.secShortName"), longName);
+    EXPECT_EQ(test::Int(*fixture.meta, values, "statics.lotSize"), 2);
+    EXPECT_EQ(test::Int(*fixture.meta, values, "dynamics.bidDepth"), 3);
+    EXPECT_EQ(test::Int(*fixture.meta, values, "dynamics.numBids"), 4);
+}
+
 // A reply's octets decoded straight into a block that run out of memory on
 // the way keep nothing of what they made; the reply then goes the record's
 // way, and the table stays as it was until memory is there.

@@ -39,7 +39,7 @@ Vog::VogSecBoardId* Id(int code)
 
 // A row of row's key with a random part of the members a security board
 // carries: sequence context, statics with their own groups, dynamics, and
-// prices with and without their decimals.
+// prices with and without their decimals, long texts and short.
 Vog::VogSecBoardRep RandomRow(Random& random, int row)
 {
     Vog::VogSecBoardRep r;
@@ -54,7 +54,9 @@ Vog::VogSecBoardRep RandomRow(Random& random, int row)
     if (Coin(random)) {
         auto* s = new Vog::VogSecBoardRepStatic;
         s->secName = ("name " + std::to_string(random() % 100)).c_str();
-        s->secShortName = "short";
+        // Texts longer than a value holds in itself live in blocks of their
+        // own, which a merged row takes over from the stored row or the reply.
+        s->secShortName = Coin(random) ? "short" : "a short name that is not short at all";
         s->lotSize = static_cast<int32_t>(random() % 1000);
         s->negDealInitiator = static_cast<int32_t>(random() % 3);
         if (Coin(random))
@@ -130,12 +132,46 @@ TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
                 EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
                 continue;
             }
-            plan.Commit(stored.Release(), taken.Release(), met);
-            stored = CStoredRow(plan, merged);
+            stored = CStoredRow(plan, plan.Commit(stored.Release(), taken.Release(), merged, met));
             model = changed;
             EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
         }
     }
+}
+
+// A change of values the row has takes their places: a reader of the row
+// finds every column where it was, the changed ones with their new values.
+TEST(StoredRow, AChangeOfValuesTheRowHasKeepsEveryValueWhereItWas)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    Random random(7);
+    Vog::VogSecBoardRep first = RandomRow(random, 1);
+    if (!first.dynamics)
+        first.dynamics = new Vog::VogSecBoardRepDynamic;
+    first.dynamics->bidPrice = Price(random);
+    first.dynamics->numTrades = new Vog::VogInteger(1);
+    CStoredRow stored(plan, plan.Take(first));
+    constexpr size_t kColumns = 256;
+    std::vector<const AsnType*> before;
+    for (size_t c = 0; c < kColumns; ++c)
+        before.push_back(stored.Values()[c]);
+
+    Vog::VogSecBoardRep change;
+    change.secBoardId = Id(1);
+    change.dynamics = new Vog::VogSecBoardRepDynamic;
+    change.dynamics->numTrades = new Vog::VogInteger(2);
+    CStoredRow taken(plan, plan.Take(change));
+    CMergeTrace met;
+    CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves(), met);
+    stored = CStoredRow(plan, plan.Commit(stored.Release(), taken.Release(), merged, met));
+    for (size_t c = 0; c < kColumns; ++c)
+        EXPECT_EQ(stored.Values()[c], before[c]) << c;
+    const CFlattenPlan& p = plan;
+    int changed = 0;
+    for (size_t c = 0; c < kColumns; ++c)
+        if (const auto* v = dynamic_cast<const Vog::VogInteger*>(p.Value(*stored.Leaves(), c)))
+            changed += static_cast<int>(*v) == 2;
+    EXPECT_EQ(changed, 1);
 }
 
 } // namespace

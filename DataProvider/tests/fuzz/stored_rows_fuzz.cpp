@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    plan.Commit(row.Release(), change.Release(), met);
-    const CStoredRow changed(plan, merged);
+    const CStoredRow changed(plan, plan.Commit(row.Release(), change.Release(), merged, met));
     if (EncodingOfRow(plan, *changed.Leaves(), desc) != mergedBytes)
         std::abort();
     return 0;

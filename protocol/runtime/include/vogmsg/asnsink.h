@@ -52,12 +52,20 @@ public:
     // room left, null for a value of its own.
     void* Room(int member, size_t size)
     {
-        if (static_cast<uint32_t>(member) >= in_.count || in_.nodes[member] < 0 ||
-            static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
+        const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
+        if (node < 0 || static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
             return nullptr;
         void* room = roomNext_;
         roomNext_ += size;
+        roomLeaf_ = static_cast<uint32_t>(node);
+        ++placed_;
         return room;
+    }
+    // The value made in the room Room gave last, decoded, for the sink.
+    void Placed(AsnType* value) noexcept
+    {
+        leafBits_[roomLeaf_ / 64] |= uint64_t{1} << (roomLeaf_ % 64);
+        values_[roomLeaf_] = value;
     }
     // The member's value, decoded, for the sink to own. A decode gives each
     // member of a group once, and goes into each group once: no leaf comes
@@ -98,6 +106,9 @@ protected:
     // destroyed in place by whoever holds it.
     char* roomNext_ = nullptr;
     char* roomEnd_ = nullptr;
+    // How many values Room placed, and the leaf of the last.
+    size_t placed_ = 0;
+    uint32_t roomLeaf_ = 0;
 
     // The decode's own: the group it is in (none outside the record), how
     // many groups it is in, whether it went into the record, and whether
@@ -117,7 +128,7 @@ private:
 template <class T>
 class AsnSinkValue {
 public:
-    AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
+    [[gnu::always_inline]] AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
     {
         if (void* room = sink.Room(member, sizeof(T))) {
             value_ = new (room) T;
@@ -141,8 +152,11 @@ public:
     {
         T* value = value_;
         value_ = nullptr;
+        if (placed_)
+            sink_.Placed(value);
+        else
+            sink_.Leaf(member_, value);
         placed_ = false;
-        sink_.Leaf(member_, value);
     }
 
 private:
