@@ -280,8 +280,9 @@ size_t CFlattenPlan::Present(const CRowLeaves& row) const
 CRowLeaves* CFlattenPlan::Allocate(size_t count, size_t bytes) const
 {
     const size_t words = Head(count) + bytes / sizeof(uint64_t);
-    // A slot is a word's number: no block of a plan's leaves comes near.
-    if (words > UINT16_MAX)
+    // A slot is a word's number, and a merged block's tells the block too:
+    // no block of a plan's leaves comes near.
+    if (words >= kReplied)
         throw std::bad_alloc();
     // The values' own pools, as the values were before they were kept here.
     void* block = AsnType::operator new(words * sizeof(uint64_t));
@@ -291,17 +292,20 @@ CRowLeaves* CFlattenPlan::Allocate(size_t count, size_t bytes) const
     return row;
 }
 
-CRowLeaves* CFlattenPlan::AllocateMerged(size_t count) const
+CRowLeaves* CFlattenPlan::AllocateMerged(size_t count, const CRowLeaves& stored, const CRowLeaves& reply) const
 {
-    void* block = AsnType::operator new((Words() + 1 + count) * sizeof(uint64_t));
-    std::memset(block, 0, (Words() + 1) * sizeof(uint64_t));
-    return static_cast<CRowLeaves*>(block);
+    auto* row = static_cast<CRowLeaves*>(AsnType::operator new(MergedWords(count) * sizeof(uint64_t)));
+    Bits(*row)[Words()] = 0;
+    auto** blocks = reinterpret_cast<const CRowLeaves**>(Bits(*row) + Words() + 1);
+    blocks[0] = &stored;
+    blocks[1] = &reply;
+    return row;
 }
 
 void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const
 {
     const uint16_t* slots = Slots(*row);
-    AsnType::operator delete(row, (slots[0] ? slots[count] : Words() + 1 + count) * sizeof(uint64_t));
+    AsnType::operator delete(row, (slots[0] ? slots[count] : MergedWords(count)) * sizeof(uint64_t));
 }
 
 void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const
@@ -561,7 +565,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     // Room for all it may meet before anything is shared, and the block the
     // row moves to when its values do not fit in its own.
     met.Reserve(carried);
-    CRowLeaves* merged = AllocateMerged(count);
+    CRowLeaves* merged = AllocateMerged(count, stored, reply);
     if (added) {
         size_t bytes = (Slots(stored)[kept] - Head(kept)) * sizeof(uint64_t);
         for (size_t w = 0; w < leafWords_; ++w)
@@ -577,38 +581,57 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     uint64_t* m = Bits(*merged);
     for (size_t w = 0; w < Words(); ++w)
         m[w] = s[w] | r[w];
-    auto** into = reinterpret_cast<AsnType**>(m + Words() + 1);
+    uint16_t* into = MergedSlots(*merged);
     CMergeTrace::Met* meets = met.first_;
     met.stored_ = kept;
     met.reply_ = carried;
     met.merged_ = count;
-    // A reply carries few of a row's leaves: the stored values between two
-    // of its leaves go over as one run. Both blocks are stored rows' own,
-    // never merged ones.
+    // Both blocks are stored rows' own, never merged ones.
     const uint16_t* theirs = Slots(stored);
     const uint16_t* ours = Slots(reply);
+    size_t mine = 0;
+    // A live change mostly carries new values of members the row has: the
+    // merged row is then the stored one with those values replaced.
+    if (!added) {
+        std::memcpy(into, theirs, kept * sizeof(uint16_t));
+        size_t before = 0;
+        for (size_t w = 0; w < leafWords_; ++w) {
+            for (uint64_t left = r[w]; left; left &= left - 1) {
+                const uint64_t bit = left & (~left + 1);
+                uint16_t& at = into[before + CountBits(s[w] & (bit - 1))];
+                AsnType* replaced = At(stored, at);
+                AsnType* value = At(reply, ours[mine]);
+                value->_underlay(*replaced);
+                *meets++ = {replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]};
+                at = static_cast<uint16_t>(ours[mine++] | kReplied);
+            }
+            before += CountBits(s[w]);
+        }
+        met.met_ = static_cast<size_t>(meets - met.first_);
+        return merged;
+    }
+    // A reply carries few of a row's leaves: the stored values between two
+    // of its leaves go over as one run.
     size_t before = 0;
     size_t taken = 0;
-    size_t mine = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
         for (uint64_t left = r[w]; left; left &= left - 1) {
             const uint64_t bit = left & (~left + 1);
             const size_t at = before + CountBits(s[w] & (bit - 1));
-            for (; taken < at; ++taken)
-                *into++ = At(stored, theirs[taken]);
-            AsnType* value = At(reply, ours[mine++]);
+            into = std::copy(theirs + taken, theirs + at, into);
+            taken = at;
+            AsnType* value = At(reply, ours[mine]);
             // Inside a mapped value both carry, as the records' Underlay does.
             if (s[w] & bit) {
                 AsnType* replaced = At(stored, theirs[taken++]);
                 value->_underlay(*replaced);
                 *meets++ = {replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]};
             }
-            *into++ = value;
+            *into++ = static_cast<uint16_t>(ours[mine++] | kReplied);
         }
         before += CountBits(s[w]);
     }
-    for (; taken < before; ++taken)
-        *into++ = At(stored, theirs[taken]);
+    std::copy(theirs + taken, theirs + before, into);
     met.met_ = static_cast<size_t>(meets - met.first_);
     return merged;
 }
@@ -634,15 +657,15 @@ CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeav
         // The row's values, the reply's and those it keeps, move to the
         // block Merge made, their bits with them.
         std::copy_n(Bits(*merged), Words(), Bits(*row));
-        AsnType* const* values = Pointed(*merged);
         uint16_t* slots = Slots(*row);
         size_t slot = Head(met.merged_);
+        size_t rank = 0;
         const uint64_t* bits = Bits(*row);
         for (size_t w = 0; w < leafWords_; ++w) {
             for (uint64_t left = bits[w]; left; left &= left - 1) {
                 const size_t size = leafSizes_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
                 *slots++ = static_cast<uint16_t>(slot);
-                CopyValue(At(*row, slot), *values++, size);
+                CopyValue(At(*row, slot), MergedAt(*merged, rank++), size);
                 slot += size / sizeof(uint64_t);
             }
         }

@@ -219,21 +219,31 @@ private:
     static uint64_t* Bits(CRowLeaves& row) { return reinterpret_cast<uint64_t*>(&row); }
     // By rank, where each value lies, in words from the block's start, and
     // after the last the block's end. A merged block's first is 0 (no value
-    // lies in the bits), and the values' addresses follow in the next words.
+    // lies in the bits); the stored and the reply's block follow in the next
+    // words, then its own slots, in words from the stored block's start or,
+    // with kReplied, from the reply's.
     const uint16_t* Slots(const CRowLeaves& row) const { return reinterpret_cast<const uint16_t*>(Bits(row) + Words()); }
     uint16_t* Slots(CRowLeaves& row) const { return reinterpret_cast<uint16_t*>(Bits(row) + Words()); }
     static AsnType* At(const CRowLeaves& row, size_t slot)
     {
         return reinterpret_cast<AsnType*>(const_cast<uint64_t*>(Bits(row)) + slot);
     }
-    AsnType* const* Pointed(const CRowLeaves& row) const
+    static constexpr uint16_t kReplied = 0x8000;
+    // A merged block's two blocks, and its slots.
+    const CRowLeaves* const* Merged(const CRowLeaves& row) const
     {
-        return reinterpret_cast<AsnType* const*>(Bits(row) + Words() + 1);
+        return reinterpret_cast<const CRowLeaves* const*>(Bits(row) + Words() + 1);
+    }
+    uint16_t* MergedSlots(CRowLeaves& row) const { return reinterpret_cast<uint16_t*>(Bits(row) + Words() + 3); }
+    AsnType* MergedAt(const CRowLeaves& row, size_t rank) const
+    {
+        const uint16_t slot = reinterpret_cast<const uint16_t*>(Bits(row) + Words() + 3)[rank];
+        return At(*Merged(row)[slot >> 15], slot & (kReplied - 1));
     }
     AsnType* ValueAt(const CRowLeaves& row, size_t rank) const
     {
         const uint16_t* slots = Slots(row);
-        return slots[0] ? At(row, slots[rank]) : Pointed(row)[rank];
+        return slots[0] ? At(row, slots[rank]) : MergedAt(row, rank);
     }
     size_t Present(const CRowLeaves& row) const;
     // Where the values of a block of count of them start, in words.
@@ -241,8 +251,9 @@ private:
     // A block for count values of bytes bytes, its bits clear, the end of its
     // slots set.
     CRowLeaves* Allocate(size_t count, size_t bytes) const;
-    // A merged block for count values, its bits clear.
-    CRowLeaves* AllocateMerged(size_t count) const;
+    // A merged block of stored and reply for count values, its bits clear.
+    CRowLeaves* AllocateMerged(size_t count, const CRowLeaves& stored, const CRowLeaves& reply) const;
+    size_t MergedWords(size_t count) const { return Words() + 3 + (count + 3) / 4; }
     // Gives back a block of count values, or of those its bits count.
     void Deallocate(CRowLeaves* row, size_t count) const;
     // Moves the values of count leaves into row from their own blocks, in

@@ -50,7 +50,7 @@ public:
     // Where the value of the member numbered member, of size bytes, is made:
     // in the sink's own room when the member is a leaf it takes and there is
     // room left, null for a value of its own.
-    void* Room(int member, size_t size)
+    [[gnu::always_inline]] void* Room(int member, size_t size)
     {
         const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
         if (node < 0 || static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
@@ -62,7 +62,7 @@ public:
         return room;
     }
     // The value made in the room Room gave last, decoded, for the sink.
-    void Placed(AsnType* value) noexcept
+    [[gnu::always_inline]] void Placed(AsnType* value) noexcept
     {
         leafBits_[roomLeaf_ / 64] |= uint64_t{1} << (roomLeaf_ % 64);
         values_[roomLeaf_] = value;
@@ -137,7 +137,7 @@ public:
             value_ = new T;
         }
     }
-    ~AsnSinkValue()
+    [[gnu::always_inline]] ~AsnSinkValue()
     {
         if (placed_)
             value_->~T();
@@ -148,7 +148,7 @@ public:
     AsnSinkValue& operator=(const AsnSinkValue&) = delete;
 
     T& operator*() { return *value_; }
-    void Give()
+    [[gnu::always_inline]] void Give()
     {
         T* value = value_;
         value_ = nullptr;
