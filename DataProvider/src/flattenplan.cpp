@@ -90,21 +90,11 @@ void CopyValue(void* place, const AsnType* value, size_t size)
 {
     const void* from = value;
     switch (size) {
-    case 16:
-        std::memcpy(place, from, 16);
-        break;
-    case 24:
-        std::memcpy(place, from, 24);
-        break;
-    case 32:
-        std::memcpy(place, from, 32);
-        break;
-    case 40:
-        std::memcpy(place, from, 40);
-        break;
-    default:
-        std::memcpy(place, from, size);
-        break;
+    case 16: std::memcpy(place, from, 16); break;
+    case 24: std::memcpy(place, from, 24); break;
+    case 32: std::memcpy(place, from, 32); break;
+    case 40: std::memcpy(place, from, 40); break;
+    default: std::memcpy(place, from, size); break;
     }
 }
 

@@ -222,7 +222,10 @@ private:
     // lies in the bits); the stored and the reply's block follow in the next
     // words, then its own slots, in words from the stored block's start or,
     // with kReplied, from the reply's.
-    const uint16_t* Slots(const CRowLeaves& row) const { return reinterpret_cast<const uint16_t*>(Bits(row) + Words()); }
+    const uint16_t* Slots(const CRowLeaves& row) const
+    {
+        return reinterpret_cast<const uint16_t*>(Bits(row) + Words());
+    }
     uint16_t* Slots(CRowLeaves& row) const { return reinterpret_cast<uint16_t*>(Bits(row) + Words()); }
     static AsnType* At(const CRowLeaves& row, size_t slot)
     {

@@ -204,11 +204,12 @@ TEST(OutOfMemory, ALiveChangeThatAddsMembersLeavesTheRowAsItWasUntilItFits)
     ListenedTable fixture("VogSecBoardRep");
     ASSERT_NE(fixture.meta, nullptr);
     const std::string longName = "a security name longer than a short text";
-    ASSERT_EQ(fixture.table->Apply(Row(fixture.meta->ChoiceId(), {{"secBoardId.secCode", "HU1"},
-                                                                  {"secBoardId.boardId", "MAIN"},
-                                                                  {"statics.secName", longName},
-                                                                  {"statics.lotSize", 1},
-                                                                  {"dynamics.numOffers", 9}})),
+    ASSERT_EQ(fixture.table->Apply(Row(fixture.meta->ChoiceId(),
+                                       {{"secBoardId.secCode", "HU1"},
+                                        {"secBoardId.boardId", "MAIN"},
+                                        {"statics.secName", longName},
+                                        {"statics.lotSize", 1},
+                                        {"dynamics.numOffers", 9}})),
               S_OK);
     fixture.listener.events = 0;
     const Members change = {{"secBoardId.secCode", "HU1"},      {"secBoardId.boardId", "MAIN"},

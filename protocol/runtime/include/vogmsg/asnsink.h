@@ -125,8 +125,7 @@ private:
 
 // A leaf's value as a sink decode makes it, in the sink's room where it has
 // one, on its own otherwise; destroyed unless handed to the sink.
-template <class T>
-class AsnSinkValue {
+template <class T> class AsnSinkValue {
 public:
     [[gnu::always_inline]] AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
     {
