@@ -50,7 +50,7 @@ public:
     // Where the value of the member numbered member, of size bytes, is made:
     // in the sink's own room when the member is a leaf it takes and there is
     // room left, null for a value of its own.
-    [[gnu::always_inline]] void* Room(int member, size_t size)
+    VOGMSG_INLINE void* Room(int member, size_t size)
     {
         const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
         if (node < 0 || static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
@@ -62,7 +62,7 @@ public:
         return room;
     }
     // The value made in the room Room gave last, decoded, for the sink.
-    [[gnu::always_inline]] void Placed(AsnType* value) noexcept
+    VOGMSG_INLINE void Placed(AsnType* value) noexcept
     {
         leafBits_[roomLeaf_ / 64] |= uint64_t{1} << (roomLeaf_ % 64);
         values_[roomLeaf_] = value;
@@ -127,7 +127,7 @@ private:
 // one, on its own otherwise; destroyed unless handed to the sink.
 template <class T> class AsnSinkValue {
 public:
-    [[gnu::always_inline]] AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
+    VOGMSG_INLINE AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
     {
         if (void* room = sink.Room(member, sizeof(T))) {
             value_ = new (room) T;
@@ -136,7 +136,7 @@ public:
             value_ = new T;
         }
     }
-    [[gnu::always_inline]] ~AsnSinkValue()
+    VOGMSG_INLINE ~AsnSinkValue()
     {
         if (placed_)
             value_->~T();
@@ -147,7 +147,7 @@ public:
     AsnSinkValue& operator=(const AsnSinkValue&) = delete;
 
     T& operator*() { return *value_; }
-    [[gnu::always_inline]] void Give()
+    VOGMSG_INLINE void Give()
     {
         T* value = value_;
         value_ = nullptr;
