@@ -267,37 +267,6 @@ size_t CFlattenPlan::Present(const CRowLeaves& row) const
     return count;
 }
 
-CRowLeaves* CFlattenPlan::Allocate(size_t count, size_t bytes) const
-{
-    const size_t words = Head(count) + bytes / sizeof(uint64_t);
-    // A slot is a word's number, and a merged block's tells the block too:
-    // no block of a plan's leaves comes near.
-    if (words >= kReplied)
-        throw std::bad_alloc();
-    // The values' own pools, as the values were before they were kept here.
-    void* block = AsnType::operator new(words * sizeof(uint64_t));
-    std::memset(block, 0, Words() * sizeof(uint64_t));
-    auto* row = static_cast<CRowLeaves*>(block);
-    Slots(*row)[count] = static_cast<uint16_t>(words);
-    return row;
-}
-
-CRowLeaves* CFlattenPlan::AllocateMerged(size_t count, const CRowLeaves& stored, const CRowLeaves& reply) const
-{
-    auto* row = static_cast<CRowLeaves*>(AsnType::operator new(MergedWords(count) * sizeof(uint64_t)));
-    Bits(*row)[Words()] = 0;
-    auto** blocks = reinterpret_cast<const CRowLeaves**>(Bits(*row) + Words() + 1);
-    blocks[0] = &stored;
-    blocks[1] = &reply;
-    return row;
-}
-
-void CFlattenPlan::Deallocate(CRowLeaves* row, size_t count) const
-{
-    const uint16_t* slots = Slots(*row);
-    AsnType::operator delete(row, (slots[0] ? slots[count] : MergedWords(count)) * sizeof(uint64_t));
-}
-
 void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const
 {
     uint16_t* slots = Slots(row);
@@ -478,7 +447,7 @@ public:
                     const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
                     bytes += InRoom(values_[leaf]) ? 0 : sizes[leaf];
                 }
-        CRowLeaves* row = plan_.Allocate(count, bytes);
+        CRowLeaves* row = plan_.Allocate(count, bytes, false);
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
         // The values made in the room go over in one copy, as they lie; those
         // made on their own follow.
@@ -562,7 +531,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
             for (uint64_t more = r[w] & ~s[w]; more; more &= more - 1)
                 bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(more))];
         try {
-            met.moved_ = Allocate(count, bytes);
+            met.moved_ = Allocate(count, bytes, false);
         } catch (const std::bad_alloc&) {
             Deallocate(merged, count);
             throw;

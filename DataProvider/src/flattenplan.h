@@ -22,7 +22,9 @@
 
 #include <vogmsg/asnsink.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace vogprovider {
@@ -251,14 +253,41 @@ private:
     size_t Present(const CRowLeaves& row) const;
     // Where the values of a block of count of them start, in words.
     size_t Head(size_t count) const { return Words() + (count + 1 + 3) / 4; }
-    // A block for count values of bytes bytes, its bits clear, the end of its
-    // slots set.
-    CRowLeaves* Allocate(size_t count, size_t bytes) const;
-    // A merged block of stored and reply for count values, its bits clear.
-    CRowLeaves* AllocateMerged(size_t count, const CRowLeaves& stored, const CRowLeaves& reply) const;
+    // A block for count values of bytes bytes, its bits clear unless the
+    // caller writes them, the end of its slots set.
+    CRowLeaves* Allocate(size_t count, size_t bytes, bool clear = true) const
+    {
+        const size_t words = Head(count) + bytes / sizeof(uint64_t);
+        // A slot is a word's number, and a merged block's tells the block
+        // too: no block of a plan's leaves comes near.
+        if (words >= kReplied)
+            throw std::bad_alloc();
+        // The values' own pools, as the values were before they were kept
+        // here.
+        auto* row = static_cast<CRowLeaves*>(AsnType::operator new(words * sizeof(uint64_t)));
+        if (clear)
+            std::fill_n(Bits(*row), Words(), 0);
+        Slots(*row)[count] = static_cast<uint16_t>(words);
+        return row;
+    }
+    // A merged block of stored and reply for count values; its bits are the
+    // caller's to write.
+    CRowLeaves* AllocateMerged(size_t count, const CRowLeaves& stored, const CRowLeaves& reply) const
+    {
+        auto* row = static_cast<CRowLeaves*>(AsnType::operator new(MergedWords(count) * sizeof(uint64_t)));
+        Bits(*row)[Words()] = 0;
+        auto** blocks = reinterpret_cast<const CRowLeaves**>(Bits(*row) + Words() + 1);
+        blocks[0] = &stored;
+        blocks[1] = &reply;
+        return row;
+    }
     size_t MergedWords(size_t count) const { return Words() + 3 + (count + 3) / 4; }
     // Gives back a block of count values, or of those its bits count.
-    void Deallocate(CRowLeaves* row, size_t count) const;
+    void Deallocate(CRowLeaves* row, size_t count) const
+    {
+        const uint16_t* slots = Slots(*row);
+        AsnType::operator delete(row, (slots[0] ? slots[count] : MergedWords(count)) * sizeof(uint64_t));
+    }
     // Moves the values of count leaves into row from their own blocks, in
     // the order of the leaves, from the first slot on.
     void MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const;
