@@ -267,6 +267,9 @@ private:
         auto* row = static_cast<CRowLeaves*>(AsnType::operator new(words * sizeof(uint64_t)));
         if (clear)
             std::fill_n(Bits(*row), Words(), 0);
+        // The first slot tells a stored row's block from a merged one, so
+        // that a block given back before its values are in is sized as made.
+        Slots(*row)[0] = static_cast<uint16_t>(Head(count));
         Slots(*row)[count] = static_cast<uint16_t>(words);
         return row;
     }

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vogprovider {
 namespace {
@@ -172,6 +174,39 @@ TEST(StoredRow, AChangeOfValuesTheRowHasKeepsEveryValueWhereItWas)
         if (const auto* v = dynamic_cast<const Vog::VogInteger*>(p.Value(*stored.Leaves(), c)))
             changed += static_cast<int>(*v) == 2;
     EXPECT_EQ(changed, 1);
+}
+
+// A live change that would have moved the row to a block of its own, let go,
+// gives that block back as the block it was made: every list of the values'
+// pools is as it was before the change.
+TEST(StoredRow, AChangeLetGoGivesBackTheBlockMadeForTheRowAsItWasMade)
+{
+#if !VOGMSG_ASN_POOL
+    GTEST_SKIP() << "the sanitizers' build gives every value its own allocation";
+#else
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    Vog::VogSecBoardRep first;
+    first.secBoardId = Id(1);
+    CStoredRow stored(plan, plan.Take(first));
+    // The change adds a member the row does not have.
+    Vog::VogSecBoardRep change;
+    change.secBoardId = Id(1);
+    change.dynamics = new Vog::VogSecBoardRepDynamic;
+    change.dynamics->numTrades = new Vog::VogInteger(2);
+    CStoredRow taken(plan, plan.Take(change));
+    // The blocks the change takes are ones that held nothing but zeros, as
+    // a fresh chunk's do.
+    for (size_t size = AsnPoolLists::grain; size <= 1024; size += AsnPoolLists::grain) {
+        void* block = AsnType::operator new(size);
+        std::memset(block, 0, size);
+        AsnType::operator delete(block, size);
+    }
+    std::vector<AsnPoolLists::Block*> before(asnPoolLists.free, asnPoolLists.free + AsnPoolLists::classes);
+    CMergeTrace met;
+    plan.Abort(plan.Merge(*stored.Leaves(), *taken.Leaves(), met), met);
+    for (size_t c = 0; c < AsnPoolLists::classes; ++c)
+        EXPECT_EQ(asnPoolLists.free[c], before[c]) << "the blocks of " << (c + 1) * AsnPoolLists::grain << " bytes";
+#endif
 }
 
 } // namespace
