@@ -145,17 +145,29 @@ void CKeyOrder::ShiftStarts(size_t rank, bool up)
         groupStarts_[g] += step;
 }
 
-void CKeyOrder::Restart(size_t rank)
+void CKeyOrder::Restart(size_t rank, bool added, size_t addedSize)
 {
-    size_t position = rank ? Start(rank - 1) + blocks_[ranked_[rank - 1]].slots.size() : 0;
+    // Worked out from the starts as they were, not from every later block's
+    // size: the blocks lie anywhere in memory, the starts side by side.
+    const size_t old = starts_.size();
+    const auto was = [&](size_t r) { return groupStarts_[r / kGroup] + starts_[r]; };
     // Room for a rank more was made before the blocks changed.
-    starts_.resize(ranked_.size());
-    groupStarts_.resize((ranked_.size() + kGroup - 1) / kGroup);
-    for (size_t r = rank; r < ranked_.size(); ++r) {
+    if (added) {
+        starts_.push_back(0);
+        for (size_t r = old; r > rank; --r)
+            starts_[r] = was(r - 1);
+        starts_[rank] = was(rank - 1) + addedSize;
+    } else {
+        for (size_t r = rank; r + 1 < old; ++r)
+            starts_[r] = was(r + 1);
+        starts_.pop_back();
+    }
+    // From positions back to starts from each group's.
+    groupStarts_.resize((starts_.size() + kGroup - 1) / kGroup);
+    for (size_t r = rank; r < starts_.size(); ++r) {
         if (r % kGroup == 0)
-            groupStarts_[r / kGroup] = position;
-        starts_[r] = position - groupStarts_[r / kGroup];
-        position += blocks_[ranked_[r]].slots.size();
+            groupStarts_[r / kGroup] = starts_[r];
+        starts_[r] -= groupStarts_[r / kGroup];
     }
 }
 
@@ -257,7 +269,7 @@ void CKeyOrder::Split(size_t rank, size_t keep)
     }
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
     fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, half.slots.front());
-    Restart(rank + 1);
+    Restart(rank + 1, true, keep);
     rankOf_.push_back(0);
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
@@ -309,7 +321,7 @@ void CKeyOrder::Drop(size_t rank)
                         frontCarried_.begin() + static_cast<long>((rank + 1) * width_));
     for (size_t r = rank; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
-    Restart(rank);
+    Restart(rank, false, 0);
 }
 
 void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)

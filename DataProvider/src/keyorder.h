@@ -237,8 +237,9 @@ private:
     void ShiftRange(size_t first, size_t last, bool up);
     // Takes a block that was emptied out of the order.
     void Drop(size_t rank);
-    // The starts of the blocks from rank on, after blocks came or went there.
-    void Restart(size_t rank);
+    // The starts of the blocks from rank on, after a block came there (of
+    // the size given) or went from there.
+    void Restart(size_t rank, bool added, size_t addedSize);
     // Moves the slots of a ranked block from keep on into a new block after
     // it.
     void Split(size_t rank, size_t keep);
