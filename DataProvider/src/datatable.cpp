@@ -116,6 +116,7 @@ HRESULT CDataTable::Load()
     if (complete_) {
         slots_.shrink_to_fit();
         keys_.shrink_to_fit();
+        order_.Compact();
     }
     order_.Settle();
     mgr.EndLoad(this);

@@ -134,6 +134,17 @@ void CKeyOrder::Settle()
     unplaced_ = 0;
 }
 
+void CKeyOrder::Compact()
+{
+    // Shrinking asks for memory and may be refused: what is kept is then
+    // kept, and nothing is lost.
+    for (Block& block : blocks_) {
+        block.slots.shrink_to_fit();
+        block.carried.shrink_to_fit();
+    }
+    where_.shrink_to_fit();
+}
+
 void CKeyOrder::ShiftStarts(size_t rank, bool up)
 {
     const size_t step = up ? 1 : static_cast<size_t>(-1);

@@ -135,6 +135,11 @@ public:
     // the block. Settle brings their places up to date.
     void DeferPlaces();
     void Settle();
+    // Lets go of the room each block keeps for the rows it may gain, and the
+    // per-slot arrays for more slots: an order that is whole now (a loaded
+    // table's) mostly keeps its rows. A block makes its room again when a
+    // row comes to it.
+    void Compact();
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;

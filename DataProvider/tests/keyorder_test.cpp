@@ -252,6 +252,9 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
                 ExpectSame(order, model, next, numbers);
                 order.Settle();
                 ExpectSame(order, model, next, numbers);
+                // Rows still come, go and move once the blocks let go of
+                // their room.
+                order.Compact();
                 numbers.Recarry(order, random);
                 ExpectSame(order, model, next, numbers);
                 if (c.drain) {
@@ -337,6 +340,7 @@ void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers, bool carries
             check();
             order.Settle();
             check();
+            order.Compact();
             numbers.Recarry(order, random);
             check();
         }
