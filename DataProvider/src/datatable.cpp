@@ -310,12 +310,14 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
         found = true;
         return count - 1;
     }
-    if (hash && !hashFirst && FindHashed(key, *hash, slot)) {
+    // A search that compares marks costs less than the hash's miss for a
+    // row that is not there yet, as most are while the table loads.
+    bool ready = false;
+    const uint64_t mark = KeyMark(key, ready);
+    if (hash && !hashFirst && !ready && FindHashed(key, *hash, slot)) {
         found = true;
         return 0;
     }
-    bool ready = false;
-    const uint64_t mark = KeyMark(key, ready);
     const size_t position = ready ? order_.PartitionPoint([&](ULONG s, const CKeyOrder::Carried& c) {
         return c.mark != mark ? c.mark < mark : CompareKeys(StoredKey(s), key) < 0;
     })
