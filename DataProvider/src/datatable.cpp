@@ -361,7 +361,11 @@ CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
     if (!text)
         return {};
     if (!sharing_) {
-        shared_.assign(text, strnlen(text, kShared));
+        // Keys mostly differ in their last bytes: all but the bytes of a
+        // mark are taken for shared, so that the keys to come, counting up
+        // in their last digits, seldom make every mark again.
+        const size_t length = strnlen(text, kShared + sizeof(uint64_t));
+        shared_.assign(text, length > sizeof(uint64_t) ? length - sizeof(uint64_t) : 0);
         sharing_ = true;
     }
     bool ready = false;
