@@ -371,7 +371,7 @@ CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
     bool ready = false;
     const uint64_t mark = MarkOf(text, ready);
     if (ready)
-        return CKeyOrder::Carried{mark, 0};
+        return CKeyOrder::Carried{mark};
     // A text that does not share the bytes every other one does: they
     // shrink to those it shares, and every row's mark is made again.
     size_t shared = 0;
@@ -383,7 +383,7 @@ CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
         c.mark = KeyMark(StoredKey(s), placed);
         return c;
     });
-    return CKeyOrder::Carried{MarkOf(text, ready), 0};
+    return CKeyOrder::Carried{MarkOf(text, ready)};
 }
 
 CStoredRow CDataTable::TakeRow(AsnType& record) const { return CStoredRow(Plan(), Plan().Take(record)); }

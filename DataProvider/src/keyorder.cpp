@@ -67,12 +67,7 @@ ULONG CKeyOrder::Beside(Spot spot, bool after) const
 
 void CKeyOrder::Open(Block& block, size_t place, Carried carried) const
 {
-    const auto at = block.carried.begin() + static_cast<long>(place * width_);
-    if (width_ == 1)
-        block.carried.insert(at, marks_ ? carried.mark : static_cast<uint64_t>(carried.tie));
-    else
-        Write(block, static_cast<size_t>(block.carried.insert(at, width_, 0) - block.carried.begin()) / width_,
-              carried);
+    block.carried.insert(block.carried.begin() + static_cast<long>(place), carried.mark);
 }
 
 double CKeyOrder::NumberBeside(Spot spot, bool after) const

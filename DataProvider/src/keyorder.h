@@ -27,18 +27,16 @@ public:
     // the block it reads the slot from (and from the blocks' fronts), not
     // from an array by slot, wherever in memory that slot's entry is. A mark
     // is a number (a view's sort number) or a key's leading bytes (a
-    // table's); a tie is a second mark (a view's cached source order).
-    explicit CKeyOrder(bool keepsPlaces = true, bool carriesMarks = false, bool carriesTies = false)
-        : full_(keepsPlaces || !(carriesMarks || carriesTies) ? 2 * kBlock : kBlock), keepsPlaces_(keepsPlaces),
-          marks_(carriesMarks), ties_(carriesTies),
-          width_(static_cast<size_t>(carriesMarks) + static_cast<size_t>(carriesTies))
+    // table's).
+    explicit CKeyOrder(bool keepsPlaces = true, bool carriesMarks = false)
+        : full_(keepsPlaces || !carriesMarks ? 2 * kBlock : kBlock), keepsPlaces_(keepsPlaces),
+          width_(carriesMarks ? 1 : 0)
     {
     }
 
     // What a slot carries beside it; zero where the order does not carry it.
     struct Carried {
         uint64_t mark = 0;
-        int64_t tie = 0;
     };
 
     size_t size() const { return count_; }
@@ -70,7 +68,6 @@ public:
     // What a placed slot carries, or the one just before or after it.
     Carried CarriedAt(Spot spot) const { return CarriedIn(blocks_[ranked_[spot.rank]], spot.place); }
     Carried CarriedBeside(Spot spot, bool after) const;
-    void SetCarried(Spot spot, Carried carried) { Write(blocks_[ranked_[spot.rank]], spot.place, carried); }
     // The number carried as the mark of a placed slot, or of the one just
     // before or after it, of an order that carries numbers.
     double NumberAt(Spot spot) const { return std::bit_cast<double>(MarkIn(blocks_[ranked_[spot.rank]], spot.place)); }
@@ -120,7 +117,7 @@ public:
     void Insert(size_t position, ULONG slot, Carried carried);
     void Insert(size_t position, ULONG slot, double number = 0)
     {
-        Insert(position, slot, Carried{std::bit_cast<uint64_t>(number), 0});
+        Insert(position, slot, Carried{std::bit_cast<uint64_t>(number)});
     }
     void Erase(size_t position);
     // The same for the position of a placed slot.
@@ -153,36 +150,20 @@ private:
 
     struct Block {
         std::vector<ULONG> slots;
-        // Beside each slot, width_ of them: its mark, then its tie, as the
-        // order carries them; a slot's lie side by side.
+        // Beside each slot, width_ of them: its mark, where the order
+        // carries marks.
         std::vector<uint64_t> carried;
         // Its slots' places are behind (while places are deferred).
         bool unplaced = false;
     };
-    Carried Read(const uint64_t* at) const
-    {
-        Carried c;
-        if (marks_)
-            c.mark = at[0];
-        if (ties_)
-            c.tie = static_cast<int64_t>(at[marks_ ? 1 : 0]);
-        return c;
-    }
-    void Put(uint64_t* at, Carried c) const
-    {
-        if (marks_)
-            at[0] = c.mark;
-        if (ties_)
-            at[marks_ ? 1 : 0] = static_cast<uint64_t>(c.tie);
-    }
     Carried CarriedIn(const Block& block, size_t place) const
     {
-        return width_ ? Read(block.carried.data() + place * width_) : Carried{};
+        return width_ ? Carried{block.carried[place]} : Carried{};
     }
     void Write(Block& block, size_t place, Carried c) const
     {
         if (width_)
-            Put(block.carried.data() + place * width_, c);
+            block.carried[place] = c.mark;
     }
     // Room beside a block's slot at place for what it carries, and that put
     // there.
@@ -190,7 +171,7 @@ private:
     // The mark beside a slot, of an order that carries marks: a numbered
     // search reads it at every step.
     uint64_t MarkIn(const Block& block, size_t place) const { return block.carried[place * width_]; }
-    Carried FrontCarried(size_t rank) const { return width_ ? Read(frontCarried_.data() + rank * width_) : Carried{}; }
+    Carried FrontCarried(size_t rank) const { return width_ ? Carried{frontCarried_[rank]} : Carried{}; }
     // Asks pred of a block's slot at place, or of the front slot of a rank,
     // with what it carries where pred takes that.
     template <class Pred> bool Ask(Pred& pred, const Block& block, size_t place) const
@@ -298,9 +279,7 @@ private:
     size_t unplaced_ = 0;
     bool deferring_ = false;
     bool keepsPlaces_;
-    bool marks_;
-    bool ties_;
-    // The values carried beside each slot.
+    // The values carried beside each slot: one, a mark, or none.
     size_t width_;
 };
 

@@ -1,8 +1,8 @@
 // The key order against a plain vector of slots: inserts and removals at
 // random places, enough of them to split blocks and empty them, and after
 // each step every position, every slot's position and every search agree.
-// An order that carries numbers or ties keeps each slot's beside it wherever
-// the slot goes.
+// An order that carries numbers keeps each slot's beside it wherever the
+// slot goes.
 #include "keyorder.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +15,21 @@
 namespace vogprovider {
 namespace {
 
-// What each slot carries, in an order that carries numbers or ties: empty
-// for one that carries neither. A slot's number and tie are set when it is
-// placed and changed when it moves.
+// What each slot carries, in an order that carries numbers: empty for one
+// that does not. A slot's number is set when it is placed and changed when
+// it moves.
 struct Numbers {
     bool carried = false;
     std::vector<double> of;
-    bool tied = false;
-    std::vector<int64_t> tieOf;
 
     double Placed(ULONG slot, std::mt19937& random)
     {
-        if (of.size() <= slot) {
+        if (of.size() <= slot)
             of.resize(slot + 1);
-            tieOf.resize(slot + 1);
-        }
         of[slot] = carried ? static_cast<double>(random() % 1000) / 4 : 0;
-        tieOf[slot] = tied ? static_cast<int64_t>(random() % 100000) - 50000 : 0;
         return of[slot];
     }
-    CKeyOrder::Carried Of(ULONG slot) const
-    {
-        return CKeyOrder::Carried{std::bit_cast<uint64_t>(of[slot]), tieOf[slot]};
-    }
+    CKeyOrder::Carried Of(ULONG slot) const { return CKeyOrder::Carried{std::bit_cast<uint64_t>(of[slot])}; }
     void ExpectCarried(CKeyOrder::Carried c, ULONG slot, const std::string& where) const
     {
         if (carried) {
@@ -45,24 +37,21 @@ struct Numbers {
         } else {
             ASSERT_EQ(c.mark, 0u) << where;
         }
-        ASSERT_EQ(c.tie, tieOf[slot]) << where;
     }
     // What lies beside every slot, and searches whose preds read it.
     void Expect(const CKeyOrder& order, const std::vector<ULONG>& model) const
     {
-        if (!carried && !tied)
+        if (!carried)
             return;
         for (size_t p = 0; p < model.size(); ++p) {
             const CKeyOrder::Spot spot = order.SpotOf(model[p]);
             ExpectCarried(order.CarriedAt(spot), model[p], "at " + std::to_string(p));
-            if (carried) {
-                ASSERT_EQ(order.NumberAt(spot), of[model[p]]) << "at " << p;
-                if (p > 0) {
-                    ASSERT_EQ(order.NumberBeside(spot, false), of[model[p - 1]]) << "before " << p;
-                }
-                if (p + 1 < model.size()) {
-                    ASSERT_EQ(order.NumberBeside(spot, true), of[model[p + 1]]) << "after " << p;
-                }
+            ASSERT_EQ(order.NumberAt(spot), of[model[p]]) << "at " << p;
+            if (p > 0) {
+                ASSERT_EQ(order.NumberBeside(spot, false), of[model[p - 1]]) << "before " << p;
+            }
+            if (p + 1 < model.size()) {
+                ASSERT_EQ(order.NumberBeside(spot, true), of[model[p + 1]]) << "after " << p;
             }
             if (p > 0) {
                 ExpectCarried(order.CarriedBeside(spot, false), model[p - 1], "before " + std::to_string(p));
@@ -73,27 +62,24 @@ struct Numbers {
         }
         for (size_t point = 0; point <= model.size(); point += 7) {
             const auto pred = [&](ULONG s, const CKeyOrder::Carried& c) {
-                EXPECT_EQ(c.mark, carried ? std::bit_cast<uint64_t>(of[s]) : 0u);
-                EXPECT_EQ(c.tie, tieOf[s]);
+                EXPECT_EQ(c.mark, std::bit_cast<uint64_t>(of[s]));
                 return order.PositionOf(s) < static_cast<long>(point);
             };
             ASSERT_EQ(order.PartitionPoint(pred), point) << "point " << point;
-            if (carried) {
-                const auto numbered = [&](ULONG s, double number) {
-                    EXPECT_EQ(number, of[s]);
-                    return order.PositionOf(s) < static_cast<long>(point);
-                };
-                ASSERT_EQ(order.PartitionPoint(numbered), point) << "point " << point;
-            }
+            const auto numbered = [&](ULONG s, double number) {
+                EXPECT_EQ(number, of[s]);
+                return order.PositionOf(s) < static_cast<long>(point);
+            };
+            ASSERT_EQ(order.PartitionPoint(numbered), point) << "point " << point;
         }
     }
-    // Every slot given new numbers and ties at once.
+    // Every slot given new numbers at once.
     void Recarry(CKeyOrder& order, std::mt19937& random)
     {
-        if (!carried && !tied)
+        if (!carried)
             return;
         order.Recarry([&](ULONG s, CKeyOrder::Carried c) {
-            EXPECT_EQ(c.tie, tieOf[s]);
+            EXPECT_EQ(c.mark, std::bit_cast<uint64_t>(of[s]));
             Placed(s, random);
             return Of(s);
         });
@@ -105,19 +91,28 @@ struct Numbers {
 enum class Places { kept, deferred, read };
 
 // What a case names in its trace: the kind of order it drives.
-std::string Kind(Places places, bool carriesNumbers, bool carriesTies)
+std::string Kind(Places places, bool carriesNumbers)
 {
     const char* kept = places == Places::kept ? "places kept"
         : places == Places::deferred          ? "places deferred, then settled"
                                               : "places read from the blocks";
-    return std::string(kept) + (carriesNumbers ? ", numbers carried" : "") + (carriesTies ? ", ties carried" : "");
+    return std::string(kept) + (carriesNumbers ? ", numbers carried" : "");
+}
+
+// An order of the kind a case drives.
+CKeyOrder OrderOfKind(Places places, bool carriesNumbers)
+{
+    CKeyOrder order(places != Places::read, carriesNumbers);
+    if (places == Places::deferred)
+        order.DeferPlaces();
+    return order;
 }
 
 void Place(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, size_t at, ULONG slot, std::mt19937& random)
 {
     order.PrepareInsert(at, slot);
     numbers.Placed(slot, random);
-    if (numbers.tied || random() % 2)
+    if (random() % 2)
         order.Insert(at, slot, numbers.Of(slot));
     else
         order.Insert(at, slot, numbers.of[slot]);
@@ -162,10 +157,7 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, std::mt
     point = std::min(point, model.size());
     const ULONG slot = model[at];
     // A row whose sort number changed takes its new number before it moves.
-    if (numbers.tied) {
-        numbers.Placed(slot, random);
-        order.SetCarried(order.SpotOf(slot), numbers.Of(slot));
-    } else if (numbers.carried) {
+    if (numbers.carried) {
         order.SetNumber(order.SpotOf(slot), numbers.Placed(slot, random));
     }
     const auto before = [&](ULONG s) { return order.PositionOf(s) < static_cast<long>(point); };
@@ -188,16 +180,6 @@ void Move(CKeyOrder& order, std::vector<ULONG>& model, Numbers& numbers, std::mt
                 });
             ASSERT_EQ(numbered.rank, spot.rank) << "from " << at << " to " << point;
             ASSERT_EQ(numbered.place, spot.place) << "from " << at << " to " << point;
-        }
-        if (numbers.tied) {
-            const CKeyOrder::Spot tied =
-                order.PartitionSpotFrom(order.SpotOf(slot), point > at, [&](ULONG s, const CKeyOrder::Carried& c) {
-                    EXPECT_NE(s, slot);
-                    EXPECT_EQ(c.tie, numbers.tieOf[s]);
-                    return before(s);
-                });
-            ASSERT_EQ(tied.rank, spot.rank) << "from " << at << " to " << point;
-            ASSERT_EQ(tied.place, spot.place) << "from " << at << " to " << point;
         }
     }
     const size_t now = point > at ? point - 1 : point;
@@ -224,15 +206,11 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
         {"random places with moves and removals", 3000, 3, false, false, 1},
     };
     for (const Places places : {Places::kept, Places::deferred, Places::read})
-        for (const int carries : {0, 1, 2, 3})
+        for (const bool carriesNumbers : {false, true})
             for (const Case& c : cases) {
-                const bool carriesNumbers = carries & 1;
-                const bool carriesTies = carries & 2;
-                SCOPED_TRACE(std::string(c.name) + ", " + Kind(places, carriesNumbers, carriesTies));
-                CKeyOrder order(places != Places::read, carriesNumbers, carriesTies);
-                if (places == Places::deferred)
-                    order.DeferPlaces();
-                Numbers numbers{carriesNumbers, {}, carriesTies, {}};
+                SCOPED_TRACE(std::string(c.name) + ", " + Kind(places, carriesNumbers));
+                CKeyOrder order = OrderOfKind(places, carriesNumbers);
+                Numbers numbers{carriesNumbers, {}};
                 std::mt19937 random(11);
                 std::vector<ULONG> model;
                 ULONG next = 0;
@@ -278,13 +256,11 @@ TEST(KeyOrder, FollowsInsertsAndRemovalsAnywhere)
 // A table of many thousand rows: enough blocks that they are counted in
 // groups, with rows coming and going in every group and blocks splitting and
 // emptying in the middle of the order.
-void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers, bool carriesTies)
+void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers)
 {
-    SCOPED_TRACE(Kind(places, carriesNumbers, carriesTies));
-    CKeyOrder order(places != Places::read, carriesNumbers, carriesTies);
-    if (places == Places::deferred)
-        order.DeferPlaces();
-    Numbers numbers{carriesNumbers, {}, carriesTies, {}};
+    SCOPED_TRACE(Kind(places, carriesNumbers));
+    CKeyOrder order = OrderOfKind(places, carriesNumbers);
+    Numbers numbers{carriesNumbers, {}};
     std::mt19937 random(29);
     std::vector<ULONG> model;
     ULONG next = 0;
@@ -358,8 +334,8 @@ void LargeOrderAgreesWithAModel(Places places, bool carriesNumbers, bool carries
 TEST(KeyOrder, LargeOrdersAgreeWithAModel)
 {
     for (const Places places : {Places::kept, Places::deferred, Places::read})
-        for (const int carries : {0, 1, 2, 3})
-            LargeOrderAgreesWithAModel(places, carries & 1, carries & 2);
+        for (const bool carriesNumbers : {false, true})
+            LargeOrderAgreesWithAModel(places, carriesNumbers);
 }
 
 } // namespace
