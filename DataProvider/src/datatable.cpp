@@ -140,24 +140,23 @@ void CDataTable::OnReceive(LONG type, const char* bytes, size_t length)
     const CTableHold hold(*this);
     HRESULT hr = S_OK;
     try {
+        if (!requestContext_ && requestBody_)
+            requestContext_ = requestBody_->_getref("seqContext", true);
+        // The context is the first member of a record of its own type; the
+        // decode that makes the row's block sets the request's from it.
+        auto* context = dataMeta_.GetDesc()->type == AsnTypeDesc::SEQUENCE
+            ? static_cast<Vog::AsnSequenceContext*>(requestContext_)
+            : nullptr;
         // The reply's record goes straight into a stored row's block. What
         // does not (as the octets are not the record's, or memory ran out on
         // the way) the reply's own decode refuses or takes.
         CRowLeaves* block = nullptr;
         try {
-            block = Plan().Decode(bytes, length, &Vog::VogQueryRep::BDecSink, type);
+            block = Plan().Decode(bytes, length, &Vog::VogQueryRep::BDecSink, type, context);
         } catch (const std::bad_alloc&) {
         }
         CStoredRow stored(Plan(), block);
         if (stored) {
-            if (!requestContext_ && requestBody_)
-                requestContext_ = requestBody_->_getref("seqContext", true);
-            // The context is the first member of a record of its own type.
-            const AsnType* from =
-                dataMeta_.GetDesc()->type == AsnTypeDesc::SEQUENCE ? Plan().MemberValue(*stored.Leaves(), 0) : nullptr;
-            if (from && requestContext_)
-                static_cast<Vog::AsnSequenceContext&>(*requestContext_) =
-                    static_cast<const Vog::AsnSequenceContext&>(*from);
             hr = Apply(Reply{nullptr, std::move(stored)});
         } else {
             hr = ApplyDecoded(type, bytes, length);

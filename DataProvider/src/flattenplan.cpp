@@ -59,8 +59,6 @@ size_t LeafSize(const AsnTypeDesc* desc)
         return sizeof(AsnBits);
     if (desc->type == AsnTypeDesc::ENUMERATED)
         return sizeof(AsnEnum);
-    if (desc == &Vog::AsnSequenceContext::_desc)
-        return sizeof(Vog::AsnSequenceContext);
     if (desc == &Vog::AsnRepCommand::_desc)
         return sizeof(Vog::AsnRepCommand);
     if (desc == &Vog::AsnLongTextStr::_desc || desc == &AsnOcts::_desc)
@@ -160,6 +158,11 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
     }
     for (Column& c : columns_)
         c.leaf = leafOfNode[c.leaf];
+    if (context_ >= 0) {
+        const GroupRefs& g = groupRefs_[static_cast<size_t>(context_)];
+        for (uint32_t m = 0; m < 2 && m < g.count; ++m)
+            contextNumbers_[m] = refLeaves_[g.first + m];
+    }
     for (const Node& n : nodes_)
         if (!n.leaf)
             groupNodes_.push_back(n);
@@ -208,7 +211,7 @@ int32_t CFlattenPlan::MemberOf(const char* name) const
     return -1;
 }
 
-void CFlattenPlan::BuildMembers(const AsnSe_MemberDesc* members, int32_t parent)
+void CFlattenPlan::BuildMembers(const AsnSe_MemberDesc* members, int32_t parent, bool columns)
 {
     // A group's members take the next places of a walk's references, in the
     // order its _getrefs writes them.
@@ -218,10 +221,10 @@ void CFlattenPlan::BuildMembers(const AsnSe_MemberDesc* members, int32_t parent)
     if (parent < 0)
         root_.count = refs_ - ref;
     for (const AsnSe_MemberDesc* m = members; m->name; ++m)
-        Build(m->desc, m->name, parent, ref++);
+        Build(m->desc, m->name, parent, ref++, columns);
 }
 
-void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref)
+void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref, bool columns)
 {
     const CTypeMapping* mapping = nullptr;
     desc = ResolveType(desc, &mapping);
@@ -229,6 +232,12 @@ void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t pare
     node.name = name;
     node.parent = parent;
     node.ref = ref;
+    // A sequence context has no column, and a value of its own would hold
+    // its numbers by pointer, each made apart: its numbers are the row's
+    // leaves instead, decoded in place.
+    const bool context = desc == &Vog::AsnSequenceContext::_desc;
+    if (context)
+        mapping = nullptr;
     if (mapping || desc->type == AsnTypeDesc::BIT_STRING) {
         // Columns name the leaf's node until the leaves are numbered.
         const auto at = static_cast<uint32_t>(nodes_.size());
@@ -239,6 +248,8 @@ void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t pare
         if (node.size == 0 || node.size > UINT8_MAX)
             throw std::logic_error("a leaf of a type without a known size");
         nodes_.push_back(node);
+        if (!columns)
+            return;
         if (mapping) {
             // Every column of a mapped value reads the value itself.
             for (int i = 0; i < mapping->GetColumnCount(); ++i)
@@ -255,8 +266,10 @@ void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t pare
     size_t count = 0;
     for (const AsnSe_MemberDesc* m = members; m->name; ++m)
         ++count;
+    if (context && parent < 0 && ref == 0)
+        context_ = static_cast<int32_t>(node.index);
     groupRefs_.push_back({ref, refs_, static_cast<uint32_t>(count)});
-    BuildMembers(members, static_cast<int32_t>(node.index));
+    BuildMembers(members, static_cast<int32_t>(node.index), columns && !context);
 }
 
 size_t CFlattenPlan::Present(const CRowLeaves& row) const
@@ -432,7 +445,7 @@ public:
     BlockSink& operator=(const BlockSink&) = delete;
 
     // The block of a record decoded whole; null for anything else.
-    CRowLeaves* Block()
+    CRowLeaves* Block(Vog::AsnSequenceContext* context)
     {
         if (!entered_ || foreign_ || depth_ != 0)
             return nullptr;
@@ -448,6 +461,17 @@ public:
                     bytes += InRoom(values_[leaf]) ? 0 : sizes[leaf];
                 }
         CRowLeaves* row = plan_.Allocate(count, bytes, false);
+        // The context's numbers are at hand here, before they are ranked.
+        if (context && plan_.context_ >= 0 &&
+            (groupBits_[plan_.context_ / 64] & (uint64_t{1} << (plan_.context_ % 64)))) {
+            try {
+                Number(plan_.contextNumbers_[0], context->seqNum);
+                Number(plan_.contextNumbers_[1], context->recNum);
+            } catch (const std::bad_alloc&) {
+                plan_.Deallocate(row, count);
+                throw;
+            }
+        }
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
         // The values made in the room go over in one copy, as they lie; those
         // made on their own follow.
@@ -476,6 +500,19 @@ public:
     }
 
 private:
+    // A number of the context set as the context's own assignment does.
+    void Number(int32_t leaf, Vog::AsnSequenceNumber*& number) const
+    {
+        const auto at = static_cast<uint32_t>(leaf);
+        if (leaf < 0 || !(leafBits_[at / 64] & (uint64_t{1} << (at % 64)))) {
+            delete number;
+            number = nullptr;
+            return;
+        }
+        if (!number)
+            number = new Vog::AsnSequenceNumber;
+        *number = static_cast<int32_t>(static_cast<const AsnInt&>(*values_[at]));
+    }
     bool InRoom(const AsnType* value) const
     {
         const auto* at = reinterpret_cast<const char*>(value);
@@ -486,14 +523,15 @@ private:
     char* room_ = nullptr;
 };
 
-CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const
+CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice,
+                                 Vog::AsnSequenceContext* context) const
 {
     if (length > UINT_MAX)
         return nullptr;
     BlockSink sink(*this, choice);
     if (!Vog::AsnBuffer::Decode(bytes, static_cast<unsigned>(length), decode, sink))
         return nullptr;
-    return sink.Block();
+    return sink.Block(context);
 }
 
 VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const

@@ -7,10 +7,11 @@
 // groups: a row carries a few of the many members its type names. A stored
 // row keeps its leaf values alone (the mapped values and bit strings the
 // columns read, and those without a column that the record carries, such as
-// its sequence context) in one block: a presence bit per leaf and per group,
-// where each present leaf's value lies in the block (by its rank among the
-// present ones), and the values themselves, made in the block or moved into
-// it. A column is read from the block by its leaf's rank.
+// its command, or its sequence context's numbers, which are the leaves of a
+// group) in one block: a presence bit per leaf and per group, where each
+// present leaf's value lies in the block (by its rank among the present
+// ones), and the values themselves, made in the block or moved into it. A
+// column is read from the block by its leaf's rank.
 //
 // A leaf's class is one of the runtime's mapped values or a bit string, or a
 // named type of one of them that adds no member: none holds a pointer into
@@ -26,6 +27,10 @@
 #include <cstdint>
 #include <new>
 #include <vector>
+
+namespace Vog {
+class AsnSequenceContext;
+}
 
 namespace vogprovider {
 
@@ -119,8 +124,12 @@ public:
     // decode gives, without making the record's groups. Null when the octets
     // are not of the alternative choice (the record's), or do not decode: the
     // reply type's own decode then tells why. On std::bad_alloc nothing is
-    // kept.
-    CRowLeaves* Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice) const;
+    // kept. With context, a record whose first member is a sequence context
+    // that it carries sets context to it, as the context's own assignment
+    // would: a block keeps a context's numbers as leaves of a group, not as
+    // a value of its own.
+    CRowLeaves* Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice,
+                       Vog::AsnSequenceContext* context = nullptr) const;
 
     // Takes the leaf values out of record into a new block, leaving record
     // only its groups: those held by pointer are handed over, those held in
@@ -213,8 +222,9 @@ private:
     }
     static TakeScratch& Scratch(size_t refs, size_t leaves, size_t groups);
     size_t Gather(AsnType* const* refs, const GroupRefs& block, TakeScratch& scratch, size_t count) const;
-    void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent);
-    void Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref);
+    // Leaves built without columns are those of a sequence context.
+    void BuildMembers(const AsnSe_MemberDesc* members, int32_t parent, bool columns = true);
+    void Build(const AsnTypeDesc* desc, const char* name, int32_t parent, uint32_t ref, bool columns);
 
     size_t Words() const { return leafWords_ + groupWords_; }
     static const uint64_t* Bits(const CRowLeaves& row) { return reinterpret_cast<const uint64_t*>(&row); }
@@ -322,6 +332,10 @@ private:
     std::vector<AsnLeafSink::Members> sinkGroups_;
     uint32_t leaves_ = 0;
     uint32_t groups_ = 0;
+    // The record's first member's group when it is a sequence context, -1
+    // otherwise, and the leaves of its two numbers.
+    int32_t context_ = -1;
+    int32_t contextNumbers_[2] = {-1, -1};
     size_t leafWords_ = 0;
     size_t groupWords_ = 0;
     // The words of all the leaves' values: a decode's room.

@@ -141,6 +141,44 @@ TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
     }
 }
 
+// A reply decoded straight into its block reads as the record the reply's
+// own decode makes, and sets the context it is given to the record's, each
+// number there or not, as the context's assignment does.
+TEST(StoredRow, ARowDecodedIntoItsBlockReadsAsItsRecordAndCarriesItsContext)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    Random random(11);
+    int rows = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Vog::VogQueryRep reply;
+        auto* row = static_cast<Vog::VogSecBoardRep*>(reply._getref("secBoardRep", true));
+        *row = RandomRow(random, round);
+        // A reply always carries its context, if an empty one.
+        if (!row->seqContext)
+            row->seqContext = new Vog::VogSequenceContext;
+        const std::string bytes = Encoded(reply);
+        Vog::VogSequenceContext context;
+        context.seqNum = new Vog::AsnSequenceNumber(1000);
+        if (Coin(random))
+            context.recNum = new Vog::AsnSequenceNumber(2000);
+        Vog::VogSequenceContext expected = *row->seqContext;
+        CStoredRow stored(
+            plan, plan.Decode(bytes.data(), bytes.size(), &Vog::VogQueryRep::BDecSink, reply.choiceId, &context));
+        // Random groups may lack members their type must carry: the block
+        // is refused where the record is.
+        Vog::VogQueryRep decoded;
+        const bool accepted = Vog::AsnBuffer::Decode(bytes.data(), static_cast<unsigned>(bytes.size()), decoded);
+        ASSERT_EQ(static_cast<bool>(stored), accepted);
+        if (!accepted)
+            continue;
+        ++rows;
+        EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(*row));
+        EXPECT_EQ(Encoded(context), Encoded(expected));
+    }
+    EXPECT_GT(rows, 50);
+}
+
 // A change of values the row has takes their places: a reader of the row
 // finds every column where it was, the changed ones with their new values.
 TEST(StoredRow, AChangeOfValuesTheRowHasKeepsEveryValueWhereItWas)
