@@ -143,6 +143,79 @@ TEST(RuntimeTag, RefusesTruncatedAndOverlongIdentifiers)
     EXPECT_EQ(TagFailure("BF 81 80 01"), -21);
 }
 
+// What an identifier read left: the tag, its length where it was read too,
+// the octets counted and moved over, the flag, and the failure's code.
+struct TagRead {
+    AsnTag tag = 0;
+    AsnLen len = 0;
+    bool withLen = false;
+    AsnLen counted = 0;
+    long moved = 0;
+    bool readErr = false;
+    int code = 0;
+    bool operator==(const TagRead&) const = default;
+};
+
+template <class Read> TagRead ReadTagOf(const char* octets, bool failedBefore, Read read)
+{
+    Input in(octets);
+    in.buf.readErr = failedBefore;
+    TagRead r;
+    testing::internal::CaptureStderr();
+    try {
+        read(in.buf, r);
+    } catch (const AsnDecodeError& e) {
+        r.code = e.code();
+    }
+    testing::internal::GetCapturedStderr();
+    r.moved = in.buf.readPos - in.buf.dataBegin;
+    r.readErr = in.buf.readErr;
+    return r;
+}
+
+// A decode that expects a member reads its identifier and length together;
+// whatever the octets, it ends as reading the identifier alone (and the
+// length after the expected identifier) would.
+TEST(RuntimeTag, AnExpectedIdentifierReadsAsTheIdentifierAndLengthApart)
+{
+    const struct {
+        const char* octets;
+        unsigned id;
+    } cases[] = {
+        {"81 03 41 42 43", 0x81},
+        {"81 00", 0x81},
+        {"81 7F", 0x81},
+        {"81 81 05", 0x81},
+        {"81 80", 0x81},
+        {"81", 0x81},
+        {"", 0x81},
+        {"82 01 00", 0x81},
+        {"A1 02", 0x81},
+        {"00 00", 0x81},
+        {"9F 1F 01", 0x81},
+        {"BF 83 01 00", 0x81},
+        {"1F", 0x81},
+        {"30 05", 0x30},
+        {"30 80", 0x30},
+    };
+    for (const auto& c : cases) {
+        for (const bool failedBefore : {false, true}) {
+            const TagRead apart = ReadTagOf(c.octets, failedBefore, [&](AsnBuf& b, TagRead& r) {
+                r.tag = BDecTag(b, r.counted, nullptr);
+                if (r.tag == static_cast<AsnTag>(c.id) << 24 && b.readPos < b.dataEnd &&
+                    static_cast<unsigned char>(*b.readPos) < 0x80) {
+                    r.len = BDecLen(b, r.counted, nullptr);
+                    r.withLen = true;
+                }
+            });
+            const TagRead together = ReadTagOf(c.octets, failedBefore, [&](AsnBuf& b, TagRead& r) {
+                r.tag = BDecTagExpecting(b, c.id, r.len, r.withLen, r.counted, nullptr);
+            });
+            EXPECT_EQ(together, apart) << c.octets << (failedBefore ? " after a failed read" : "");
+        }
+    }
+}
+
 // The short forms are read in place, without a look at the flag first; a
 // buffer that has already read past its data still refuses them, octets
 // left or not.

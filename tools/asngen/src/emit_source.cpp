@@ -1,6 +1,7 @@
 #include "emitter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace asngen {
@@ -258,6 +259,32 @@ void GetRefs(std::ostream& o, const TypeDef& t)
       << "&>(o));\n}\n\n";
 }
 
+// The identifier octet a member's usual encoding starts with, the first it
+// accepts, or 0 where that takes more than one octet.
+unsigned ExpectedOctet(const Member& m)
+{
+    if (m.acceptedTags.empty())
+        return 0;
+    const uint32_t tag = m.acceptedTags.front();
+    const unsigned first = tag >> 24;
+    return (tag & 0x00FFFFFFu) == 0 && (first & 0x1Fu) != 0x1Fu ? first : 0;
+}
+
+// Reads the identifier of the member that follows, or the end of contents.
+// Members mostly arrive as declared, each identifier and length one octet:
+// next's are read together where they are there (_expected), and in any
+// other case the identifier alone, as before.
+void ReadTag(std::ostream& o, const Member& next, const std::string& ind)
+{
+    if (const unsigned octet = ExpectedOctet(next)) {
+        char id[8];
+        std::snprintf(id, sizeof id, "0x%02Xu", octet);
+        o << ind << "tag1 = BDecTagExpecting(b, " << id << ", elmtLen1, _expected, seqBytesDecoded, env);\n";
+    } else {
+        o << ind << "_expected = false;\n" << ind << "tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+    }
+}
+
 // A SEQUENCE's content decode: into the value (BDecContent), or, as a static
 // function of the type, into a sink (BDecContentSink). Both walk the octets
 // with the same statements but for what each member is decoded into.
@@ -275,7 +302,7 @@ void SequenceDecode(std::ostream& o, const TypeDef& t, bool sink)
         return;
     }
     const bool allOptional = std::all_of(ms.begin(), ms.end(), [](const Member& m) { return m.optional; });
-    o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1;\n";
+    o << "    AsnTag tag1;\n    AsnLen seqBytesDecoded = 0;\n    AsnLen elmtLen1 = 0;\n    bool _expected;\n";
     if (!sink && std::any_of(ms.begin(), ms.end(), [](const Member& m) { return m.byPointer; })) {
         // Decoding over a value that holds members gives exactly what the
         // octets carry; what it held is released, not leaked. Values are
@@ -292,16 +319,16 @@ void SequenceDecode(std::ostream& o, const TypeDef& t, bool sink)
     }
     if (allOptional) {
         o << "    if (elmtLen0 == 0)\n        return;\n";
-        o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+        ReadTag(o, ms.front(), "    ");
         o << "    if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
              "        SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n        return;\n    }\n";
     } else {
-        o << "    tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+        ReadTag(o, ms.front(), "    ");
     }
     for (size_t i = 0; i < ms.size(); ++i) {
         const Member& m = ms[i];
         o << "    if (" << TagTest(m.acceptedTags, "tag1") << ") {\n";
-        o << "        elmtLen1 = BDecLen(b, seqBytesDecoded, env);\n";
+        o << "        if (!_expected)\n            elmtLen1 = BDecLen(b, seqBytesDecoded, env);\n";
         const int explicitCode = m.explicitTag ? m.explicitCode : 0;
         if (sink) {
             SinkElement(o, m, static_cast<long>(i), "seqBytesDecoded", explicitCode, "        ");
@@ -325,12 +352,12 @@ void SequenceDecode(std::ostream& o, const TypeDef& t, bool sink)
             if (restOptional) {
                 o << "        if (seqBytesDecoded == elmtLen0) {\n"
                      "            bytesDecoded += seqBytesDecoded;\n            return;\n        }\n";
-                o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+                ReadTag(o, ms[i + 1], "        ");
                 o << "        if (elmtLen0 == INDEFINITE_LEN && tag1 == 0) {\n"
                      "            SecondEocOctet(b, seqBytesDecoded, bytesDecoded);\n            return;\n        "
                      "}\n";
             } else {
-                o << "        tag1 = BDecTag(b, seqBytesDecoded, env);\n";
+                ReadTag(o, ms[i + 1], "        ");
             }
         }
         o << "    }";

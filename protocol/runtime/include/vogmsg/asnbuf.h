@@ -242,6 +242,30 @@ VOGMSG_INLINE AsnTag BDecTag(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env)
     }
     return BDecTagAnyForm(b, bytesDecoded, env);
 }
+// Reads an identifier as BDecTag does, and where it is one octet equal to id
+// (the first octet of the tag word of the member a decode expects next) and
+// a one-octet length follows, that length too: expected then says so.
+VOGMSG_INLINE AsnTag BDecTagExpecting(AsnBuf& b, unsigned id, AsnLen& len, bool& expected, AsnLen& bytesDecoded,
+                                      ENV_TYPE env)
+{
+    expected = false;
+    if (b.dataEnd - b.readPos >= 2 && !b.readErr) {
+        const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
+        if (octet[0] == id && octet[1] < 0x80) {
+            len = octet[1];
+            b.readPos += 2;
+            bytesDecoded += 2;
+            expected = true;
+            return static_cast<AsnTag>(id) << 24;
+        }
+        if ((octet[0] & 0x1F) != 0x1F) {
+            ++b.readPos;
+            bytesDecoded += 1;
+            return static_cast<AsnTag>(octet[0]) << 24;
+        }
+    }
+    return BDecTagAnyForm(b, bytesDecoded, env);
+}
 // Reads the two octets of an end-of-contents marker.
 VOGMSG_API void BDecEoc(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env);
 
