@@ -91,6 +91,38 @@ protected:
         return sink;
     }
 
+    // A sink that counts its calls, advised and held by the caller too.
+    CComObject<CSharedSink>* AdviseShared(CComPtr<IUnknown>& hold, DWORD& cookie)
+    {
+        CComObject<CSharedSink>* sink = nullptr;
+        if (FAILED(CComObject<CSharedSink>::CreateInstance(&sink)))
+            return nullptr;
+        hold = sink->GetUnknown();
+        return SUCCEEDED(point_->Advise(hold, &cookie)) ? sink : nullptr;
+    }
+    // The sink advised all along while others come and go: it must hear
+    // every event, and every sink must be gone once it goes too.
+    struct Steady {
+        CComPtr<IUnknown> hold;
+        DWORD cookie = 0;
+        CComObject<CSharedSink>* sink = nullptr;
+    };
+    void ExpectHeardAndAllReleased(Steady& steady, int fired)
+    {
+        EXPECT_EQ(steady.sink->calls, fired) << "the steady sink heard every event";
+        EXPECT_EQ(point_->Unadvise(steady.cookie), S_OK);
+        steady.hold.Release();
+        EXPECT_EQ(g_liveSharedSinks, 0) << "every churned sink was released";
+    }
+    // A sink comes, is told an event when fire says so, and goes.
+    bool ComeAndGo(bool fire)
+    {
+        CComPtr<IUnknown> hold;
+        DWORD cookie = 0;
+        return AdviseShared(hold, cookie) && (!fire || SUCCEEDED(counter_->Increment(1))) &&
+            SUCCEEDED(point_->Unadvise(cookie));
+    }
+
     CComPtr<ICounter> counter_;
     CComPtr<IConnectionPoint> point_;
 };
@@ -128,25 +160,33 @@ TEST_F(ConnectionPoints, ASinkMayUnadviseItselfAndOthersDuringACall)
     EXPECT_EQ(point_->Unadvise(d), S_OK);
 }
 
+// Another thread unadvises the sink that the point's own thread is calling:
+// the sink lives until its call is over, and the round goes on after it.
+TEST_F(ConnectionPoints, ASinkUnadvisedElsewhereDuringItsCallLivesUntilTheCallIsOver)
+{
+    DWORD a = 0, b = 0;
+    CSink* first = Advise("a", a);
+    Advise("b", b);
+    first->during = [&] {
+        std::thread other([&] { EXPECT_EQ(point_->Unadvise(a), S_OK); });
+        other.join();
+        g_calls.push_back(g_liveSinks == 2 ? "a still here" : "a gone");
+    };
+    ASSERT_EQ(counter_->Increment(1), S_OK);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a=1", "a still here", "b=1"}));
+    EXPECT_EQ(g_liveSinks, 1);
+    EXPECT_EQ(point_->Unadvise(b), S_OK);
+}
+
 TEST_F(ConnectionPoints, SinksAdvisedAndUnadvisedOnAnotherThreadWhileEventsFire)
 {
-    CComObject<CSharedSink>* steady = nullptr;
-    ASSERT_EQ(CComObject<CSharedSink>::CreateInstance(&steady), S_OK);
-    CComPtr<IUnknown> steadyHold(steady->GetUnknown());
-    DWORD steadyCookie = 0;
-    ASSERT_EQ(point_->Advise(steadyHold, &steadyCookie), S_OK);
+    Steady steady;
+    steady.sink = AdviseShared(steady.hold, steady.cookie);
+    ASSERT_TRUE(steady.sink);
 
     std::atomic<bool> done{false};
     std::thread churn([&] {
-        for (int i = 0; i < 2000; ++i) {
-            CComObject<CSharedSink>* sink = nullptr;
-            if (FAILED(CComObject<CSharedSink>::CreateInstance(&sink)))
-                break;
-            CComPtr<IUnknown> hold(sink->GetUnknown());
-            DWORD cookie = 0;
-            if (FAILED(point_->Advise(hold, &cookie)) || FAILED(point_->Unadvise(cookie)))
-                break;
-        }
+        for (int i = 0; i < 2000 && ComeAndGo(false); ++i) {}
         done = true;
     });
     int fired = 0;
@@ -155,10 +195,34 @@ TEST_F(ConnectionPoints, SinksAdvisedAndUnadvisedOnAnotherThreadWhileEventsFire)
         ++fired;
     }
     churn.join();
-    EXPECT_EQ(steady->calls, fired) << "the steady sink heard every event";
-    EXPECT_EQ(point_->Unadvise(steadyCookie), S_OK);
-    steadyHold.Release();
-    EXPECT_EQ(g_liveSharedSinks, 0) << "every churned sink was released";
+    ExpectHeardAndAllReleased(steady, fired);
+}
+
+// The point's own thread changes its sinks and fires while another thread
+// fires too: neither round may walk a list that the other let go.
+TEST_F(ConnectionPoints, EventsFiredOnAnotherThreadWhileThePointsOwnThreadChangesItsSinks)
+{
+    Steady steady;
+    steady.sink = AdviseShared(steady.hold, steady.cookie);
+    ASSERT_TRUE(steady.sink);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> firedElsewhere{0};
+    std::thread firing([&] {
+        while (!done && firedElsewhere < 1000000)
+            if (SUCCEEDED(counter_->Increment(1)))
+                ++firedElsewhere;
+    });
+    int firedHere = 0;
+    bool ok = true;
+    while (ok && firedHere < 2000) {
+        ok = ComeAndGo(true);
+        firedHere += ok;
+    }
+    done = true;
+    firing.join();
+    ASSERT_TRUE(ok) << "each sink was made, advised, told and unadvised";
+    ExpectHeardAndAllReleased(steady, firedHere + firedElsewhere);
 }
 
 TEST_F(ConnectionPoints, EnumeratesAndRefusesWhatItShould)

@@ -27,10 +27,19 @@
 // holds, is kept until no round can still be walking it. After each call a
 // round looks whether the list was replaced meanwhile and, if so, goes on in
 // the new one after the cookie it reached.
+//
+// Most rounds run on the thread that made the point (a rowset's changes are
+// told on the thread that applies them, which made the rowset), and they
+// count themselves without a bus-locked instruction: that thread alone writes
+// its count. A thread that replaces the list from elsewhere first makes every
+// thread of the process pass a memory barrier (com::detail::BarrierEverywhere)
+// and only then reads that count; so either it sees the round, or the round
+// sees the new list. Rounds on other threads count themselves atomically.
 #pragma once
 
 #include <com/atl/enumerator.h>
 #include <com/atl/object.h>
+#include <com/com_export.h>
 #include <com/connection.h>
 
 #include <atomic>
@@ -38,6 +47,17 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+namespace com::detail {
+
+// Whether this process can have every one of its threads pass a memory
+// barrier (asked once).
+COM_API bool CanBarrierEverywhere();
+// Has every thread of the process pass a full memory barrier before it
+// returns; false when it could not.
+COM_API bool BarrierEverywhere();
+
+} // namespace com::detail
 
 template <class T, const IID* piid> class IConnectionPointImpl {
 public:
@@ -86,11 +106,30 @@ private:
         // lists are kept.
         class Round {
         public:
-            explicit Round(Point& point) : point_(point) { point_.rounds_.fetch_add(1); }
+            explicit Round(Point& point) : point_(point), home_(point.OnHome())
+            {
+                if (!home_) {
+                    point_.rounds_.fetch_add(1);
+                    return;
+                }
+                point_.homeRounds_.store(point_.homeRounds_.load(std::memory_order_relaxed) + 1,
+                                         std::memory_order_relaxed);
+                // Kept before the list is read by the compiler; the processor
+                // is held to it by the barrier a replacing thread raises.
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            }
             ~Round()
             {
-                if (point_.rounds_.fetch_sub(1) == 1 && point_.retiredWaiting_.load())
-                    point_.FreeRetired();
+                if (!home_) {
+                    if (point_.rounds_.fetch_sub(1) == 1 && point_.retiredWaiting_.load())
+                        point_.FreeRetired(false);
+                    return;
+                }
+                const int left = point_.homeRounds_.load(std::memory_order_relaxed) - 1;
+                point_.homeRounds_.store(left, std::memory_order_release);
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+                if (left == 0 && point_.retiredWaiting_.load())
+                    point_.FreeRetired(true);
             }
             Round(const Round&) = delete;
             Round& operator=(const Round&) = delete;
@@ -98,9 +137,13 @@ private:
 
         private:
             Point& point_;
+            const bool home_;
         };
 
-        explicit Point(IConnectionPointImpl* impl) : impl_(impl), list_(new List) {}
+        explicit Point(IConnectionPointImpl* impl)
+            : impl_(impl), list_(new List), home_(com::detail::CanBarrierEverywhere() ? ThreadMark() : nullptr)
+        {
+        }
         ~Point()
         {
             Drop(std::unique_ptr<const List>(list_.load()));
@@ -245,29 +288,44 @@ private:
             // Said before the rounds are counted: either this sees none
             // running, or the last round to end sees the lists waiting.
             retiredWaiting_.store(true);
-            if (rounds_.load() == 0) {
-                freed = std::move(retired_);
-                retired_.clear();
-                retiredWaiting_.store(false);
-            }
+            // The home thread's count is seen from elsewhere only once every
+            // thread passed a barrier; without one it is not known, and the
+            // home thread's next round or change drops the lists.
+            if (home_ && !OnHome() && !com::detail::BarrierEverywhere())
+                homeUnknown_ = true;
+            if (Unwalked(OnHome()))
+                TakeRetired(freed);
         }
         // Called by the last round to end when lists wait to be dropped.
-        void FreeRetired()
+        void FreeRetired(bool home)
         {
             std::vector<std::unique_ptr<const List>> freed;
             {
                 std::lock_guard lock(mutex_);
                 // A round may have begun since; it sees only the current
                 // list, but the retired ones wait for it all the same.
-                if (rounds_.load() != 0)
+                if (!Unwalked(home))
                     return;
-                freed = std::move(retired_);
-                retired_.clear();
-                retiredWaiting_.store(false);
+                TakeRetired(freed);
             }
             for (auto& list : freed)
                 Drop(std::move(list));
         }
+        // Under the lock: whether no round can be walking a retired list.
+        bool Unwalked(bool home) const
+        {
+            return rounds_.load() == 0 && homeRounds_.load(std::memory_order_acquire) == 0 && (home || !homeUnknown_);
+        }
+        void TakeRetired(std::vector<std::unique_ptr<const List>>& freed)
+        {
+            freed = std::move(retired_);
+            retired_.clear();
+            retiredWaiting_.store(false);
+            homeUnknown_ = false;
+        }
+        // The thread's own mark, without a call.
+        static const void* ThreadMark() { return __builtin_thread_pointer(); }
+        bool OnHome() const { return home_ && home_ == ThreadMark(); }
         static void Drop(std::unique_ptr<const List> list)
         {
             if (!list)
@@ -280,8 +338,14 @@ private:
         std::mutex mutex_;
         std::atomic<const List*> list_;
         std::vector<std::unique_ptr<const List>> retired_; // under mutex_
+        // Rounds on threads other than the home one.
         std::atomic<int> rounds_{0};
+        // Rounds on the home thread, written by it alone.
+        std::atomic<int> homeRounds_{0};
         std::atomic<bool> retiredWaiting_{false};
+        // The thread that made the point, null when no barrier can be had.
+        const void* const home_;
+        bool homeUnknown_ = false; // under mutex_
         DWORD nextCookie_ = 1;
     };
 
