@@ -171,7 +171,7 @@ bool CDataTable::ReadCache()
                 hashed_.Reserve();
             slots_.push_back(std::move(stored));
             KeepKey(static_cast<ULONG>(slots_.size() - 1), key_.data());
-            order_.Insert(i, i, Carry(key_.data()));
+            order_.Insert(i, i, Carry(key_.data(), Mark{}));
             if (hashed)
                 hashed_.Insert(hash, i);
         }

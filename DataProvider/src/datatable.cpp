@@ -264,14 +264,15 @@ HRESULT CDataTable::ApplyRow(Reply row)
         const bool hashed = HashKey(key_.data(), hash);
         bool found = false;
         ULONG slot = 0;
-        const size_t position = FindRow(key_.data(), hashed ? &hash : nullptr, found, slot);
+        Mark mark;
+        const size_t position = FindRow(key_.data(), hashed ? &hash : nullptr, found, slot, &mark);
         if (remove) {
             if (found)
                 Delete(slot);
         } else if (found) {
             Update(slot, std::move(stored));
         } else {
-            Insert(position, std::move(stored), key_.data(), hashed ? &hash : nullptr);
+            Insert(position, std::move(stored), key_.data(), hashed ? &hash : nullptr, mark);
         }
         changed_ = true;
         return S_OK;
@@ -286,7 +287,7 @@ bool CDataTable::FindHashed(const AsnType* const* key, size_t hash, ULONG& slot)
     return slot != CKeyHash::kNone;
 }
 
-size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const
+size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot, Mark* made) const
 {
     found = false;
     const size_t count = order_.size();
@@ -313,6 +314,10 @@ size_t CDataTable::FindRow(const AsnType* const* key, const size_t* hash, bool& 
     // row that is not there yet, as most are while the table loads.
     bool ready = false;
     const uint64_t mark = KeyMark(key, ready);
+    // The row's mark once the stored texts share their bytes: placing the
+    // row carries it as it is.
+    if (made && ready && sharing_)
+        *made = Mark{mark, true};
     if (hash && !hashFirst && !ready && FindHashed(key, *hash, slot)) {
         found = true;
         return 0;
@@ -354,8 +359,10 @@ uint64_t CDataTable::MarkOf(const char* text, bool& ready) const
     return mark;
 }
 
-CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
+CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key, const Mark& made)
 {
+    if (made.ready)
+        return CKeyOrder::Carried{made.mark};
     const char* text = marked_ ? dataMeta_.GetColumn(0).type->SortText(key[0]) : nullptr;
     if (!text)
         return {};
@@ -387,7 +394,8 @@ CKeyOrder::Carried CDataTable::Carry(const AsnType* const* key)
 
 CStoredRow CDataTable::TakeRow(AsnType& record) const { return CStoredRow(Plan(), Plan().Take(record)); }
 
-void CDataTable::Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash)
+void CDataTable::Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash,
+                        const Mark& mark)
 {
     // Room first, so that nothing can fail once the listeners were told.
     MakeRoom(slots_, growth_);
@@ -401,7 +409,7 @@ void CDataTable::Insert(size_t position, CStoredRow row, const AsnType* const* k
     for (CTableListener* l : round.listeners)
         l->OnRowChanging(slot + 1, RowChange::Insert, &row.Values());
     slots_.push_back(std::move(row));
-    order_.Insert(position, slot, Carry(key));
+    order_.Insert(position, slot, Carry(key, mark));
     if (hash)
         hashed_.Insert(*hash, slot);
     for (CTableListener* l : round.listeners)
@@ -522,9 +530,15 @@ bool CDataTable::ReadKey(const RowValues& values)
 void CDataTable::KeepKey(ULONG slot, const AsnType* const* key)
 {
     const size_t keys = dataMeta_.GetKeyCount();
-    if (keys_.size() < (slot + 1) * keys)
-        keys_.resize((slot + 1) * keys);
-    std::copy(key, key + keys, keys_.begin() + static_cast<ptrdiff_t>(slot * keys));
+    const size_t at = slot * keys;
+    // A new row's key goes after the last: added, not made blank first.
+    if (keys_.size() <= at) {
+        keys_.resize(at);
+        for (size_t i = 0; i < keys; ++i)
+            keys_.push_back(key[i]);
+        return;
+    }
+    std::copy(key, key + keys, keys_.begin() + static_cast<ptrdiff_t>(at));
 }
 
 long CDataTable::GetPosition(ULONG rowIndex) const { return rowIndex == 0 ? -1 : order_.PositionOf(rowIndex - 1); }

@@ -76,9 +76,15 @@ private:
     // The hash of a row's key, when every key column's type has one; the
     // key's values by column, as a row's values or as the values alone.
     template <class Key> bool HashKey(const Key& key, size_t& hash) const;
+    // A row's mark as its search made it, for its placing; not ready when
+    // the search made none that placing can carry.
+    struct Mark {
+        uint64_t mark = 0;
+        bool ready = false;
+    };
     // Whether the row with these key values is there, with its slot when it
     // is, else the position it goes to; hash is the key's, or null.
-    size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot) const;
+    size_t FindRow(const AsnType* const* key, const size_t* hash, bool& found, ULONG& slot, Mark* made = nullptr) const;
     // The slot of the row with these key values by their hash; false when
     // the hash does not find it (it may still be there).
     bool FindHashed(const AsnType* const* key, size_t hash, ULONG& slot) const;
@@ -92,11 +98,12 @@ private:
     uint64_t KeyMark(const AsnType* const* key, bool& ready) const;
     uint64_t MarkOf(const char* text, bool& ready) const;
     // The mark of a row about to be placed, after the shared bytes shrank
-    // to those its text shares too (every placed row's mark made again).
-    CKeyOrder::Carried Carry(const AsnType* const* key);
+    // to those its text shares too (every placed row's mark made again);
+    // made is the mark its search made, when it is ready.
+    CKeyOrder::Carried Carry(const AsnType* const* key, const Mark& made);
     // key is the row's key values, read from it once: they are the reply's
     // own values, which the stored row keeps.
-    void Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash);
+    void Insert(size_t position, CStoredRow row, const AsnType* const* key, const size_t* hash, const Mark& mark);
     void Update(ULONG slot, CStoredRow row);
     // A decoded record's values, taken out of it.
     CStoredRow TakeRow(AsnType& record) const;

@@ -41,15 +41,18 @@ void CStringMap::Load(std::string_view text)
     }
     std::stable_sort(pairs_.begin(), pairs_.end(),
                      [](const auto& a, const auto& b) { return ByteLess(a.first, b.first); });
+    index_.clear();
+    index_.reserve(pairs_.size());
+    for (size_t i = 0; i < pairs_.size(); ++i)
+        index_.emplace(pairs_[i].first, i);
 }
 
-const char* CStringMap::Lookup(const std::string& key) const
+const char* CStringMap::Lookup(std::string_view key) const
 {
-    if (key.empty() || pairs_.empty())
+    if (key.empty())
         return nullptr;
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                               [](const auto& p, const std::string& k) { return ByteLess(p.first, k); });
-    return it != pairs_.end() && it->first == key ? it->second.c_str() : nullptr;
+    const auto it = index_.find(key);
+    return it != index_.end() ? pairs_[it->second].second.c_str() : nullptr;
 }
 
 bool UiLanguageIsHungarian()

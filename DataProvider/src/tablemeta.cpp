@@ -197,14 +197,15 @@ bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool 
 std::string CTableMeta::DescribeColumn(const std::string& path) const
 {
     const std::string& sep = mgr_.Separator();
-    std::string text = std::string(GetName()) + sep + path;
+    const std::string text = std::string(GetName()) + sep + path;
+    std::string_view rest = text;
     for (;;) {
-        if (const char* hit = mgr_.LookupName(text))
+        if (const char* hit = mgr_.LookupName(rest))
             return hit;
-        const size_t at = sep.empty() ? std::string::npos : text.find(sep[0]);
-        if (at == std::string::npos)
+        const size_t at = sep.empty() ? std::string_view::npos : rest.find(sep[0]);
+        if (at == std::string_view::npos)
             break;
-        text.erase(0, at + 1);
+        rest.remove_prefix(at + 1);
     }
     return std::string();
 }

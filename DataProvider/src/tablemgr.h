@@ -69,7 +69,7 @@ public:
     void ClearCatalogue();
 
     std::string DescribeName(const std::string& id) const;
-    const char* LookupName(const std::string& key) const { return nameMap_.Lookup(key); }
+    const char* LookupName(std::string_view key) const { return nameMap_.Lookup(key); }
     CStringMap& NameMap() { return nameMap_; }
     const std::string& Separator() const { return separator_; }
     const std::string& UserId() const { return userId_; }

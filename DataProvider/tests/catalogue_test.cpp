@@ -331,5 +331,18 @@ TEST(StringMap, LinesWithBlanksAndOddLines)
     EXPECT_STREQ(hu.Lookup("VogFirmRep"), "C\xE9gek");
 }
 
+TEST(StringMap, AKeyNamedTwiceAnswersItsFirstTextAndALoadForgetsTheLastMap)
+{
+    CStringMap map;
+    map.Load("twice = first\nother = x\ntwice = second");
+    EXPECT_STREQ(map.Lookup("twice"), "first");
+    map.Load("fresh = y");
+    EXPECT_EQ(map.Lookup("twice"), nullptr);
+    EXPECT_EQ(map.Lookup("other"), nullptr);
+    EXPECT_STREQ(map.Lookup("fresh"), "y");
+    map.Load("");
+    EXPECT_EQ(map.Lookup("fresh"), nullptr);
+}
+
 } // namespace
 } // namespace vogprovider
