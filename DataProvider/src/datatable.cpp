@@ -202,7 +202,7 @@ void CDataTable::OnPoll()
 
 HRESULT CDataTable::Apply(std::unique_ptr<Vog::VogQueryRep> row) { return Apply(Reply{std::move(row), {}}); }
 
-HRESULT CDataTable::Apply(Reply row)
+HRESULT CDataTable::Apply(Reply&& row)
 {
     const CTableHold hold(*this);
     if (applying_) {
@@ -230,7 +230,7 @@ HRESULT CDataTable::Apply(Reply row)
     return hr;
 }
 
-HRESULT CDataTable::ApplyRow(Reply row)
+HRESULT CDataTable::ApplyRow(Reply&& row)
 {
     try {
         AsnType* record = row.record ? row.record->value : nullptr;

@@ -60,7 +60,7 @@ private:
         std::unique_ptr<Vog::VogQueryRep> record;
         CStoredRow stored;
     };
-    HRESULT Apply(Reply row);
+    HRESULT Apply(Reply&& row);
     // A reply decoded as a record: what its block could not be made of.
     HRESULT ApplyDecoded(LONG type, const char* bytes, size_t length);
     // A slot holds a row exactly while the row is in the key order.
@@ -71,7 +71,7 @@ private:
     bool ReadKey(const RowValues& values);
     // Keeps the key values of the row stored in slot, in room made for them.
     void KeepKey(ULONG slot, const AsnType* const* key);
-    HRESULT ApplyRow(Reply row);
+    HRESULT ApplyRow(Reply&& row);
     bool BuildRequest();
     // The hash of a row's key, when every key column's type has one; the
     // key's values by column, as a row's values or as the values alone.

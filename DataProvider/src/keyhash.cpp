@@ -2,13 +2,8 @@
 
 namespace vogprovider {
 
-void CKeyHash::Reserve()
+void CKeyHash::Grow()
 {
-    // At most three quarters full, counting the entries marked gone, so that
-    // probes stay short (the hashes kept in the entries spare looking at
-    // other rows) and always end at an empty entry; half full once grown.
-    if (4 * (used_ + 1) <= 3 * entries_.size())
-        return;
     size_t size = 64;
     while (size < 2 * (live_ + 1))
         size *= 2;
@@ -24,17 +19,6 @@ void CKeyHash::Rehash(size_t size)
     for (const Entry& e : old)
         if (e.slot != kNone && e.slot != kGone)
             Insert(e.hash, e.slot);
-}
-
-void CKeyHash::Insert(size_t hash, ULONG slot)
-{
-    size_t i = hash & Mask();
-    while (entries_[i].slot != kNone && entries_[i].slot != kGone)
-        i = (i + 1) & Mask();
-    if (entries_[i].slot == kNone)
-        ++used_;
-    entries_[i] = Entry{static_cast<uint32_t>(hash), slot};
-    ++live_;
 }
 
 void CKeyHash::Erase(size_t hash, ULONG slot)

@@ -20,7 +20,14 @@ public:
     // The slot entered with this hash for which same(slot) holds, or kNone.
     template <class Same> ULONG Find(size_t hash, Same same) const;
     // Room for one more entry; may throw std::bad_alloc.
-    void Reserve();
+    void Reserve()
+    {
+        // At most three quarters full, counting the entries marked gone, so
+        // that probes stay short (the hashes kept in the entries spare
+        // looking at other rows) and always end at an empty entry.
+        if (4 * (used_ + 1) > 3 * entries_.size())
+            Grow();
+    }
     // Enters a slot, in room that Reserve made: allocates nothing.
     void Insert(size_t hash, ULONG slot);
     void Erase(size_t hash, ULONG slot);
@@ -33,12 +40,29 @@ private:
         ULONG slot = kNone;
     };
     size_t Mask() const { return entries_.size() - 1; }
+    // Half full once grown.
+    void Grow();
     void Rehash(size_t size);
 
     std::vector<Entry> entries_; // a power of two in size, or empty
     size_t used_ = 0; // entries holding a slot or marked gone
     size_t live_ = 0;
 };
+
+// Every stored row enters its slot here, and every slot again as the
+// entries grow: inline, so that placing a row calls nothing for it.
+inline void CKeyHash::Insert(size_t hash, ULONG slot)
+{
+    Entry* const entries = entries_.data();
+    const size_t mask = Mask();
+    size_t i = hash & mask;
+    while (entries[i].slot != kNone && entries[i].slot != kGone)
+        i = (i + 1) & mask;
+    if (entries[i].slot == kNone)
+        ++used_;
+    entries[i] = Entry{static_cast<uint32_t>(hash), slot};
+    ++live_;
+}
 
 template <class Same> ULONG CKeyHash::Find(size_t hash, Same same) const
 {
