@@ -144,6 +144,8 @@ private:
     // compares with the number held beside the other row's slot.
     int Compare(const Sought& a, ULONG b) const;
     int Compare(const Sought& a, ULONG b, double held) const;
+    // The numbers alone, 0 where they tie.
+    int CompareNumbers(const Sought& a, double held) const;
     // The source order of two rows whose keys are equal.
     int CompareSourceOrder(const Sought& a, ULONG b) const;
     // The search the order's pred needs: with the held numbers for a numbered
@@ -224,7 +226,7 @@ inline int CFilterChapterBase::CompareSourceOrder(const Sought& a, ULONG b) cons
     return a.order < ob ? -1 : (a.order > ob ? 1 : 0);
 }
 
-inline int CFilterChapterBase::Compare(const Sought& a, ULONG b, double number) const
+inline int CFilterChapterBase::CompareNumbers(const Sought& a, double number) const
 {
     const HeldNumber held{number};
     const bool present = a.keys[0] != nullptr;
@@ -233,8 +235,12 @@ inline int CFilterChapterBase::Compare(const Sought& a, ULONG b, double number) 
     // The order of CompareHeldKeys.
     int r = present && heldPresent ? CompareSortNumbers(a.number, held.number)
                                    : (present == heldPresent ? 0 : (present ? 1 : -1));
-    if (descending_)
-        r = -r;
+    return descending_ ? -r : r;
+}
+
+inline int CFilterChapterBase::Compare(const Sought& a, ULONG b, double number) const
+{
+    const int r = CompareNumbers(a, number);
     return r ? r : CompareSourceOrder(a, b);
 }
 
@@ -252,8 +258,13 @@ inline int CFilterChapterBase::Compare(const Sought& a, ULONG b) const
 
 template <class Search> auto CFilterChapterBase::Searched(const Sought& row, Search search) const
 {
+    // A numbered step reads the slot only where the numbers tie: the slots
+    // lie apart from the numbers, and most steps need the number alone.
     if (numbered_)
-        return search([&](ULONG slot, double held) { return Compare(row, slot + 1, held) >= 0; });
+        return search([&](const ULONG& slot, double held) {
+            const int r = CompareNumbers(row, held);
+            return (r ? r : CompareSourceOrder(row, slot + 1)) >= 0;
+        });
     return search([&](ULONG slot) { return Compare(row, slot + 1) >= 0; });
 }
 

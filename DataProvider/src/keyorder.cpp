@@ -146,7 +146,7 @@ void CKeyOrder::ShiftStarts(size_t rank, bool up)
     const size_t group = rank / kGroup;
     const size_t end = std::min((group + 1) * kGroup, starts_.size());
     for (size_t r = rank + 1; r < end; ++r)
-        starts_[r] += step;
+        starts_[r] = static_cast<uint16_t>(starts_[r] + step);
     for (size_t g = group + 1; g < groupStarts_.size(); ++g)
         groupStarts_[g] += step;
 }
@@ -154,26 +154,42 @@ void CKeyOrder::ShiftStarts(size_t rank, bool up)
 void CKeyOrder::Restart(size_t rank, bool added, size_t addedSize)
 {
     // Worked out from the starts as they were, not from every later block's
-    // size: the blocks lie anywhere in memory, the starts side by side.
+    // size: the blocks lie anywhere in memory, the starts side by side. One
+    // pass up the ranks: each new start is the old one of the rank below
+    // (added) or above (removed), read before it is written over; a group's
+    // old position is kept aside once its new one is written.
     const size_t old = starts_.size();
-    const auto was = [&](size_t r) { return groupStarts_[r / kGroup] + starts_[r]; };
+    const size_t size = added ? old + 1 : old - 1;
+    size_t keptGroup = SIZE_MAX;
+    size_t keptStart = 0;
+    const auto was = [&](size_t r) {
+        const size_t g = r / kGroup;
+        return (g == keptGroup ? keptStart : groupStarts_[g]) + starts_[r];
+    };
     // Room for a rank more was made before the blocks changed.
     if (added) {
         starts_.push_back(0);
-        for (size_t r = old; r > rank; --r)
-            starts_[r] = was(r - 1);
-        starts_[rank] = was(rank - 1) + addedSize;
-    } else {
-        for (size_t r = rank; r + 1 < old; ++r)
-            starts_[r] = was(r + 1);
-        starts_.pop_back();
+        groupStarts_.resize((size + kGroup - 1) / kGroup);
     }
-    // From positions back to starts from each group's.
-    groupStarts_.resize((starts_.size() + kGroup - 1) / kGroup);
-    for (size_t r = rank; r < starts_.size(); ++r) {
-        if (r % kGroup == 0)
-            groupStarts_[r / kGroup] = starts_[r];
-        starts_[r] -= groupStarts_[r / kGroup];
+    // The old start of the rank that comes next, read before it is written.
+    size_t next = added ? was(rank - 1) + addedSize : (rank + 1 < old ? was(rank + 1) : 0);
+    for (size_t r = rank; r < size; ++r) {
+        const size_t start = next;
+        if (added)
+            next = r < old ? was(r) : 0;
+        else if (r + 2 < old)
+            next = was(r + 2);
+        const size_t g = r / kGroup;
+        if (r % kGroup == 0) {
+            keptGroup = g;
+            keptStart = groupStarts_[g];
+            groupStarts_[g] = start;
+        }
+        starts_[r] = static_cast<uint16_t>(start - groupStarts_[g]);
+    }
+    if (!added) {
+        starts_.pop_back();
+        groupStarts_.resize((size + kGroup - 1) / kGroup);
     }
 }
 
@@ -347,11 +363,11 @@ void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)
                 continue;
             }
             for (size_t k = last + 1; k < end; ++k)
-                starts_[k] -= step;
+                starts_[k] = static_cast<uint16_t>(starts_[k] - step);
             return;
         }
         for (const size_t stop = std::min(end, last + 1); r < stop; ++r)
-            starts_[r] += step;
+            starts_[r] = static_cast<uint16_t>(starts_[r] + step);
     }
 }
 

@@ -147,6 +147,9 @@ private:
     static constexpr size_t kBlock = 64;
     // Blocks are counted from the start of their group of this many ranks.
     static constexpr size_t kGroup = 64;
+    // No block reaches twice kBlock slots, so a start within its group fits
+    // its 16 bits.
+    static_assert(kGroup * 2 * kBlock <= 65536);
 
     struct Block {
         std::vector<ULONG> slots;
@@ -254,8 +257,10 @@ private:
     // the start of its group of ranks, and each group's position. A row
     // moves the starts after its block's within its group and those of the
     // later groups, never those of every later block, however many the
-    // table's rows make.
-    std::vector<size_t> starts_;
+    // table's rows make. A group's blocks span fewer rows than 16 bits
+    // count: a row that moves far shifts the starts it passes a quarter as
+    // many cache lines as whole positions would take.
+    std::vector<uint16_t> starts_;
     std::vector<size_t> groupStarts_;
     std::vector<Block> blocks_;
     std::vector<uint32_t> rankOf_;
