@@ -4,6 +4,7 @@
 #include <vogmsg/asnbuffer.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <bit>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 // Where the processor has a counting instruction (the choice is made once,
 // as the program loads) the counts of a row's bits are that instruction. A
@@ -104,6 +106,55 @@ void MoveValue(void* place, AsnType* value, size_t size)
     AsnType::operator delete(value, size);
 }
 
+// A price's decimals are a small count: a stored price points at one of
+// these, shared by every row, instead of at a number of its own. What a
+// price holds by pointer a reader only reads; the table's numbers are
+// constant, and never freed.
+constexpr int32_t kLeastDecimals = -16;
+constexpr size_t kSharedDecimals = 64;
+
+template <size_t... I> constexpr std::array<AsnInt, sizeof...(I)> MakeDecimals(std::index_sequence<I...>)
+{
+    return {AsnInt(kLeastDecimals + static_cast<int32_t>(I))...};
+}
+
+constinit const std::array<AsnInt, kSharedDecimals> sharedDecimals =
+    MakeDecimals(std::make_index_sequence<kSharedDecimals>());
+
+bool IsShared(const AsnInt* decimals)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(decimals);
+    return at >= reinterpret_cast<std::uintptr_t>(sharedDecimals.data()) &&
+        at < reinterpret_cast<std::uintptr_t>(sharedDecimals.data() + kSharedDecimals);
+}
+
+// The price's decimals of its own, where the shared ones hold their count,
+// given back for those. A decode makes them a plain number, which holds
+// nothing: its block goes back without a destructor.
+void ShareDecimals(AsnType& value, bool decoded)
+{
+    auto& price = static_cast<Vog::AsnFixedReal&>(value);
+    AsnInt* own = price.decimals;
+    if (!own || IsShared(own))
+        return;
+    const int64_t at = static_cast<int64_t>(static_cast<int32_t>(*own)) - kLeastDecimals;
+    if (at < 0 || at >= static_cast<int64_t>(kSharedDecimals))
+        return;
+    price.decimals = const_cast<AsnInt*>(&sharedDecimals[static_cast<size_t>(at)]);
+    if (decoded)
+        AsnType::operator delete(own, sizeof(AsnInt));
+    else
+        delete own;
+}
+
+// A price about to be destroyed lets go of shared decimals.
+void UnshareDecimals(AsnType& value)
+{
+    auto& price = static_cast<Vog::AsnFixedReal&>(value);
+    if (IsShared(price.decimals))
+        price.decimals = nullptr;
+}
+
 } // namespace
 
 // What a walk over a record gathers, reused from one walk to the next.
@@ -156,6 +207,10 @@ CFlattenPlan::CFlattenPlan(const AsnTypeDesc* record)
         leafNodes_.push_back(n);
         leafSizes_.push_back(static_cast<uint8_t>(n.size));
     }
+    priceBits_.assign((leaves_ + 63) / 64, 0);
+    for (const Node& n : leafNodes_)
+        if (n.price)
+            priceBits_[n.index / 64] |= uint64_t{1} << (n.index % 64);
     for (Column& c : columns_)
         c.leaf = leafOfNode[c.leaf];
     if (context_ >= 0) {
@@ -247,6 +302,7 @@ void CFlattenPlan::Build(const AsnTypeDesc* desc, const char* name, int32_t pare
         // none such.
         if (node.size == 0 || node.size > UINT8_MAX)
             throw std::logic_error("a leaf of a type without a known size");
+        node.price = desc == &Vog::AsnFixedReal::_desc;
         nodes_.push_back(node);
         if (!columns)
             return;
@@ -288,6 +344,8 @@ void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_
         const size_t size = leafSizes_[leaves[i]];
         slots[i] = slot;
         MoveValue(At(row, slot), values[i], size);
+        if (IsPrice(leaves[i]))
+            ShareDecimals(*At(row, slot), false);
         slot = static_cast<uint16_t>(slot + size / sizeof(uint64_t));
     }
 }
@@ -405,7 +463,7 @@ struct CFlattenPlan::DecodeScratch {
 // then it owns them, and frees them unless it made a block of them.
 class CFlattenPlan::BlockSink final : public AsnLeafSink {
 public:
-    BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan)
+    [[gnu::always_inline]] BlockSink(const CFlattenPlan& plan, int32_t choice) : plan_(plan)
     {
         static thread_local DecodeScratch scratch;
         if (scratch.bits.size() < plan.Words())
@@ -444,8 +502,9 @@ public:
     BlockSink(const BlockSink&) = delete;
     BlockSink& operator=(const BlockSink&) = delete;
 
-    // The block of a record decoded whole; null for anything else.
-    CRowLeaves* Block(Vog::AsnSequenceContext* context)
+    // The block of a record decoded whole; null for anything else. Built
+    // into the decode, whose counts of bits are then the instruction's.
+    [[gnu::always_inline]] CRowLeaves* Block(Vog::AsnSequenceContext* context)
     {
         if (!entered_ || foreign_ || depth_ != 0)
             return nullptr;
@@ -472,6 +531,11 @@ public:
                 throw;
             }
         }
+        // Nothing fails from here on: the prices let go of their own
+        // decimals where the shared ones do.
+        for (size_t w = 0; w < plan_.leafWords_; ++w)
+            for (uint64_t left = leafBits_[w] & plan_.priceBits_[w]; left; left &= left - 1)
+                ShareDecimals(*values_[w * 64 + static_cast<size_t>(std::countr_zero(left))], true);
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
         // The values made in the room go over in one copy, as they lie; those
         // made on their own follow.
@@ -523,8 +587,8 @@ private:
     char* room_ = nullptr;
 };
 
-CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice,
-                                 Vog::AsnSequenceContext* context) const
+VOG_COUNTING CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode decode, int32_t choice,
+                                              Vog::AsnSequenceContext* context) const
 {
     if (length > UINT_MAX)
         return nullptr;
@@ -534,14 +598,59 @@ CRowLeaves* CFlattenPlan::Decode(const char* bytes, size_t length, AsnSinkDecode
     return sink.Block(context);
 }
 
+void CFlattenPlan::UnsharePrices(const CRowLeaves& row) const
+{
+    const uint64_t* bits = Bits(row);
+    size_t before = 0;
+    for (size_t w = 0; w < leafWords_; ++w) {
+        for (uint64_t left = bits[w] & priceBits_[w]; left; left &= left - 1)
+            UnshareDecimals(*ValueAt(row, before + CountBits(bits[w] & ((left & (~left + 1)) - 1))));
+        before += CountBits(bits[w]);
+    }
+}
+
 VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
 {
     if (!row)
         return;
     const size_t count = Present(*row);
+    UnsharePrices(*row);
     for (size_t i = 0; i < count; ++i)
         ValueAt(*row, i)->~AsnType();
     Deallocate(row, count);
+}
+
+// A price's decimals shared by every row are the same pointer for the same
+// count: whether the reply took the stored price's is told by the trace,
+// not by pointers.
+void CFlattenPlan::Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, size_t leaf, bool price) const
+{
+    met.stored = stored;
+    met.reply = reply;
+    met.size = leafSizes_[leaf];
+    met.price = price;
+    met.took = false;
+    if (!price) [[likely]] {
+        reply->_underlay(*stored);
+        return;
+    }
+    auto& theirs = static_cast<Vog::AsnFixedReal&>(*stored);
+    auto& ours = static_cast<Vog::AsnFixedReal&>(*reply);
+    if (!ours.decimals && theirs.decimals) {
+        ours.decimals = theirs.decimals;
+        met.took = true;
+    }
+}
+
+inline void CFlattenPlan::LetGo(const CMergeTrace::Met& met)
+{
+    if (!met.price)
+        met.stored->_unshare(*met.reply);
+    else if (met.took)
+        static_cast<Vog::AsnFixedReal*>(met.stored)->decimals = nullptr;
+    else
+        UnshareDecimals(*met.stored);
+    met.stored->~AsnType();
 }
 
 VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeaves& reply, CMergeTrace& met) const
@@ -593,13 +702,13 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
         std::memcpy(into, theirs, kept * sizeof(uint16_t));
         size_t before = 0;
         for (size_t w = 0; w < leafWords_; ++w) {
+            const uint64_t prices = priceBits_[w];
             for (uint64_t left = r[w]; left; left &= left - 1) {
                 const uint64_t bit = left & (~left + 1);
                 uint16_t& at = into[before + CountBits(s[w] & (bit - 1))];
                 AsnType* replaced = At(stored, at);
                 AsnType* value = At(reply, ours[mine]);
-                value->_underlay(*replaced);
-                *meets++ = {replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]};
+                Meet(*meets++, replaced, value, w * 64 + static_cast<size_t>(std::countr_zero(bit)), prices & bit);
                 at = static_cast<uint16_t>(ours[mine++] | kReplied);
             }
             before += CountBits(s[w]);
@@ -612,6 +721,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     size_t before = 0;
     size_t taken = 0;
     for (size_t w = 0; w < leafWords_; ++w) {
+        const uint64_t prices = priceBits_[w];
         for (uint64_t left = r[w]; left; left &= left - 1) {
             const uint64_t bit = left & (~left + 1);
             const size_t at = before + CountBits(s[w] & (bit - 1));
@@ -619,11 +729,9 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
             taken = at;
             AsnType* value = At(reply, ours[mine]);
             // Inside a mapped value both carry, as the records' Underlay does.
-            if (s[w] & bit) {
-                AsnType* replaced = At(stored, theirs[taken++]);
-                value->_underlay(*replaced);
-                *meets++ = {replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))]};
-            }
+            if (s[w] & bit)
+                Meet(*meets++, At(stored, theirs[taken++]), value, w * 64 + static_cast<size_t>(std::countr_zero(bit)),
+                     prices & bit);
             *into++ = static_cast<uint16_t>(ours[mine++] | kReplied);
         }
         before += CountBits(s[w]);
@@ -643,8 +751,7 @@ CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeav
         // Every value the reply carries takes the place of the one it
         // replaces; the row stays where it is.
         for (const CMergeTrace::Met* at = first; at != last; ++at) {
-            at->stored->_unshare(*at->reply);
-            at->stored->~AsnType();
+            LetGo(*at);
             CopyValue(at->stored, at->reply, at->size);
         }
         // The groups the reply carries, though none of their leaves is new.
@@ -666,10 +773,8 @@ CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeav
                 slot += size / sizeof(uint64_t);
             }
         }
-        for (const CMergeTrace::Met* at = first; at != last; ++at) {
-            at->stored->_unshare(*at->reply);
-            at->stored->~AsnType();
-        }
+        for (const CMergeTrace::Met* at = first; at != last; ++at)
+            LetGo(*at);
         Deallocate(stored, met.stored_);
     }
     Deallocate(reply, met.reply_);
@@ -679,8 +784,12 @@ CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeav
 
 void CFlattenPlan::Abort(CRowLeaves* merged, const CMergeTrace& met) const
 {
-    for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at)
-        at->reply->_unshare(*at->stored);
+    for (const CMergeTrace::Met* at = met.first_; at != met.first_ + met.met_; ++at) {
+        if (!at->price)
+            at->reply->_unshare(*at->stored);
+        else if (at->took)
+            static_cast<Vog::AsnFixedReal*>(at->reply)->decimals = nullptr;
+    }
     Deallocate(merged, met.merged_);
     if (met.moved_)
         Deallocate(met.moved_, met.merged_);

@@ -16,7 +16,10 @@
 // A leaf's class is one of the runtime's mapped values or a bit string, or a
 // named type of one of them that adds no member: none holds a pointer into
 // itself, so a value is moved by copying its bytes, and a copy of its bytes
-// shares what it holds by pointer with the value it was copied from.
+// shares what it holds by pointer with the value it was copied from. A
+// stored price points at decimals that every row with as many shares (a
+// small count; a price keeps larger ones as its own), which it lets go of
+// before it is destroyed.
 #pragma once
 
 #include "tablemeta.h"
@@ -64,7 +67,10 @@ private:
     struct Met {
         AsnType* stored;
         AsnType* reply;
-        size_t size;
+        uint32_t size;
+        // A price, and whether the reply took the stored one's decimals.
+        bool price;
+        bool took;
     };
     // Room for count of them; may throw std::bad_alloc.
     void Reserve(size_t count)
@@ -187,6 +193,8 @@ private:
         // A leaf's value's bytes.
         uint32_t size = 0;
         bool leaf = false;
+        // A leaf that is a price, whose decimals a stored row shares.
+        bool price = false;
     };
     // Members of a group next to each other that are all leaves, whose
     // leaves then follow in order: from the member member on, count of them,
@@ -261,6 +269,14 @@ private:
         return slots[0] ? At(row, slots[rank]) : MergedAt(row, rank);
     }
     size_t Present(const CRowLeaves& row) const;
+    bool IsPrice(size_t leaf) const { return (priceBits_[leaf / 64] >> (leaf % 64)) & 1; }
+    // The prices of a row let go of the decimals they share.
+    void UnsharePrices(const CRowLeaves& row) const;
+    // A stored value and the reply's that replaces it met in a merge, the
+    // reply's then reading as the merged value.
+    void Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, size_t leaf, bool price) const;
+    // Destroys a replaced value, but for what it shares with the reply.
+    [[gnu::always_inline]] static void LetGo(const CMergeTrace::Met& met);
     // Where the values of a block of count of them start, in words.
     size_t Head(size_t count) const { return Words() + (count + 1 + 3) / 4; }
     // A block for count values of bytes bytes, its bits clear unless the
@@ -317,6 +333,8 @@ private:
     std::vector<Node> groupNodes_;
     // By leaf: its value's bytes.
     std::vector<uint8_t> leafSizes_;
+    // By leaf word: the leaves that are prices.
+    std::vector<uint64_t> priceBits_;
     // By reference: the leaf it is, -1 for a group.
     std::vector<int32_t> refLeaves_;
     // Every group's runs of leaves, the record's own first.

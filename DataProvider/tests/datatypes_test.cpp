@@ -1,11 +1,16 @@
 // The column types: null rules, exchange forms, comparisons and matches.
 #include "datatypes.h"
+#include "flattenplan.h"
 
 #include <gtest/gtest.h>
 
 #include <vogmsg/COMMONTYPES.h>
+#include <vogmsg/VOG.h>
+#include <vogmsg/VOGSECBOARD.h>
+#include <vogmsg/asnbuffer.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace vogprovider {
 namespace {
@@ -64,6 +69,54 @@ TEST(DataTypes, FixedPointKeepsItsRange)
         EXPECT_EQ(d.scale, c.scale) << c.value;
         EXPECT_EQ(d.sign, c.sign) << c.value;
         EXPECT_NEAR(static_cast<double>(magnitude / c.magnitude), 1.0, 1e-12) << c.value;
+    }
+}
+
+// A stored row's price, whose decimals it may share with other rows or hold
+// as its own, converts, sorts and tests for null as the record's price, in
+// a row taken from a record and in one decoded straight into its block.
+TEST(DataTypes, StoredPricesReadAsTheRecordsPrices)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    const CDataType& type = TypeOf(Vog::AsnFixedReal::_desc);
+    const int absent = -99;
+    const int decimalsOf[] = {absent, -1, 0, 2, 9, -17, 48, 1000};
+    for (const double value : {0.0, 1.5, -2.25}) {
+        for (const int decimals : decimalsOf) {
+            SCOPED_TRACE(testing::Message() << value << " with " << decimals);
+            const auto price = Fixed(value, decimals == absent ? nullptr : &decimals);
+            Vog::VogQueryRep reply;
+            auto* row = static_cast<Vog::VogSecBoardRep*>(reply._getref("secBoardRep", true));
+            row->seqContext = new Vog::VogSequenceContext;
+            row->secBoardId = new Vog::VogSecBoardId;
+            row->secBoardId->secCode = "HU1";
+            row->secBoardId->boardId = "MAIN";
+            row->dynamics = new Vog::VogSecBoardRepDynamic;
+            row->dynamics->bidPrice = new Vog::VogPrice;
+            static_cast<Vog::AsnFixedReal&>(*row->dynamics->bidPrice) = price;
+            char block[512];
+            unsigned length = 0;
+            const char* bytes = Vog::AsnBuffer::Encode(block, sizeof block, reply, length);
+            ASSERT_NE(bytes, nullptr);
+            Vog::VogSecBoardRep record = *row;
+            CStoredRow taken(plan, plan.Take(record));
+            CStoredRow decoded(plan, plan.Decode(bytes, length, &Vog::VogQueryRep::BDecSink, reply.choiceId));
+            ASSERT_TRUE(taken && decoded);
+            DECIMAL want{};
+            type.ToData(price, &want);
+            for (const CStoredRow* stored : {&taken, &decoded}) {
+                const AsnType* read = nullptr;
+                for (size_t c = 0; c < 256 && !read; ++c)
+                    if (dynamic_cast<const Vog::AsnFixedReal*>(plan.Value(*stored->Leaves(), c)))
+                        read = plan.Value(*stored->Leaves(), c);
+                ASSERT_NE(read, nullptr);
+                DECIMAL got{};
+                type.ToData(*read, &got);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+                EXPECT_EQ(type.IsNull(read), type.IsNull(&price));
+                EXPECT_EQ(type.CompareForSort(read, &price), 0);
+            }
+        }
     }
 }
 

@@ -179,6 +179,61 @@ TEST(StoredRow, ARowDecodedIntoItsBlockReadsAsItsRecordAndCarriesItsContext)
     EXPECT_GT(rows, 50);
 }
 
+// A stored price shares its decimals with every row whose price has as
+// many, and keeps its own beyond the counts shared: rows and replies of each
+// kind, made by a decode or taken from a record, merge, let go and commit
+// as the records do.
+TEST(StoredRow, PricesKeepTheirDecimalsSharedOrTheirOwn)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    constexpr int kNone = INT32_MIN;
+    const int decimals[] = {kNone, -17, -16, 2, 47, 48};
+    const auto make = [](int count, double value) {
+        Vog::VogSecBoardRep r;
+        r.seqContext = new Vog::VogSequenceContext;
+        r.secBoardId = Id(1);
+        r.dynamics = new Vog::VogSecBoardRepDynamic;
+        r.dynamics->bidPrice = new Vog::VogPrice;
+        r.dynamics->bidPrice->value = value;
+        if (count != kNone)
+            r.dynamics->bidPrice->decimals = new AsnInt(count);
+        return r;
+    };
+    const auto store = [&](Vog::VogSecBoardRep& r, bool decoded) {
+        if (!decoded)
+            return CStoredRow(plan, plan.Take(r));
+        Vog::VogQueryRep reply;
+        *static_cast<Vog::VogSecBoardRep*>(reply._getref("secBoardRep", true)) = r;
+        const std::string bytes = Encoded(reply);
+        return CStoredRow(plan, plan.Decode(bytes.data(), bytes.size(), &Vog::VogQueryRep::BDecSink, reply.choiceId));
+    };
+    for (const int had : decimals) {
+        for (const int gets : decimals) {
+            for (const bool decoded : {false, true}) {
+                SCOPED_TRACE(testing::Message() << had << " then " << gets << (decoded ? ", decoded" : ", taken"));
+                Vog::VogSecBoardRep model = make(had, 1.5);
+                Vog::VogSecBoardRep reply = make(gets, 2.5);
+                Vog::VogSecBoardRep changed = model;
+                changed |= reply;
+                const std::string before = Encoded(model);
+                const std::string replyBytes = Encoded(reply);
+                CStoredRow stored = store(model, decoded);
+                CStoredRow taken = store(reply, decoded);
+                ASSERT_TRUE(stored && taken);
+                CMergeTrace met;
+                plan.Abort(plan.Merge(*stored.Leaves(), *taken.Leaves(), met), met);
+                EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
+                EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
+                CMergeTrace again;
+                CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves(), again);
+                EXPECT_EQ(Encoded(plan, *merged), Encoded(changed));
+                stored = CStoredRow(plan, plan.Commit(stored.Release(), taken.Release(), merged, again));
+                EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(changed));
+            }
+        }
+    }
+}
+
 // A change of values the row has takes their places: a reader of the row
 // finds every column where it was, the changed ones with their new values.
 TEST(StoredRow, AChangeOfValuesTheRowHasKeepsEveryValueWhereItWas)
