@@ -1,6 +1,7 @@
 // The host's thread: one poll loop over the wake descriptor, the listening
 // socket, the probe socket and every connection.
 #include "host_impl.h"
+#include "reply_buffers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -131,6 +132,10 @@ void Host::Impl::Run()
                        "incomplete record: " + std::to_string(c.in.size()) + " bytes held for " +
                            std::to_string(options.stallTimeout.count()) + " ms");
         }
+        // Their rows' buffers serve the pages to come.
+        for (KeptReply& k : retired)
+            for (wire::OutMessage& m : k.messages)
+                KeepReplyBuffer(std::move(m.data));
         retired.clear();
     }
     for (auto& [id, c] : connections)

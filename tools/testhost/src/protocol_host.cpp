@@ -1,5 +1,7 @@
 #include <testhost/protocol_host.h>
 
+#include "reply_buffers.h"
+
 #include <vogmsg/VOG.h>
 
 #include <testhost/protocol_values.h>
@@ -344,10 +346,11 @@ Replies HostProtocol::AnswerQuery(const SessionInfo& session, const IncomingMess
     Replies replies;
     // A page is rarely larger than this; a larger one grows as it goes.
     replies.reserve(std::min<std::size_t>(pageSize_, kPageReserve) + 1);
-    table->second->AnswerEach(body, pageSize_, room > endCost ? room - endCost : 0, wire::kMessageHeaderSize, choiceId,
-                              [&](std::span<const std::uint8_t> row) {
-                                  replies.push_back(Reply::Bytes(static_cast<std::uint16_t>(choiceId), row));
-                              });
+    table->second->AnswerEach(
+        body, pageSize_, room > endCost ? room - endCost : 0, wire::kMessageHeaderSize, choiceId,
+        [&](std::span<const std::uint8_t> row) {
+            replies.push_back(Reply{static_cast<std::uint16_t>(choiceId), ReplyBuffer(row), std::nullopt});
+        });
     replies.push_back(Reply::Text(kEndOfReply, ""));
     return replies;
 }

@@ -66,6 +66,12 @@ TEST_F(ProtocolTables, LoadsInPagesUntilAPageWithoutRows)
     EXPECT_EQ(firms.Requests(), 8u) << "and one request more that brings none";
     ASSERT_NE(firms.Row({{"firmId", Id(249)}}), nullptr);
     EXPECT_EQ(Text(*firms.Row({{"firmId", Id(249)}}), "statics.firmName"), "Firm 249");
+    // Every page's rows as they were put, whatever the pages before held.
+    for (int i = 0; i < 250; ++i) {
+        const AsnType* row = firms.Row({{"firmId", Id(i)}});
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(Text(*row, "statics.firmName"), "Firm " + std::to_string(i));
+    }
 }
 
 TEST_F(ProtocolTables, PagesStayWithinThePacketLimit)
