@@ -91,100 +91,146 @@ CTableMeta::CTableMeta(CTableMgr& mgr, const AsnTypeDesc* desc) : mgr_(mgr), des
 
 CTableMeta::~CTableMeta() = default;
 
-bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool request)
-{
-    const AsnTypeDesc* record = TableRecord(recordDesc);
-    if (!record)
-        return false;
-    const std::string& sep = mgr_.Separator();
-    bool valid = true;
+namespace {
 
-    auto addColumn = [&](const std::string& path, const std::string& member, bool optional, const CDataType* type) {
-        auto c = std::make_unique<CColumnDef>();
-        c->name = path;
-        c->memberName = member;
-        c->optional = optional;
-        c->type = type;
-        c->owner = this;
-        c->ordinal = out.size() + 1;
-        out.push_back(std::move(c));
-        return static_cast<int>(out.size() - 1);
-    };
+// The column builder's walk over a record type: columns in the order they
+// are made and the tree of name groups they form. The path of the member
+// being walked grows and shrinks in one buffer.
+class CColumnWalk {
+public:
+    using Columns = std::vector<std::unique_ptr<CColumnDef>>;
 
-    std::function<void(const AsnTypeDesc*, const std::string&, const std::string&, bool, Group&)> walk;
-    walk = [&](const AsnTypeDesc* d, const std::string& path, const std::string& member, bool optional, Group& into) {
+    CColumnWalk(CTableMeta& owner, CTableMgr& mgr, Columns& out)
+        : owner_(owner), mgr_(mgr), sep_(mgr.Separator()), out_(out)
+    {
+    }
+
+    bool Valid() const { return valid_; }
+
+    void Walk(const AsnTypeDesc* d, std::string& path, const char* member, bool optional, Group& into)
+    {
         const CTypeMapping* mapping = nullptr;
         d = ResolveType(d, &mapping);
         if (mapping) {
             if (mapping->GetColumnCount() == 0)
                 return;
-            const int leaf = addColumn(path, member, optional, mapping->GetColumnType(0));
+            const int leaf = Add(path, member, optional, mapping->GetColumnType(0));
             if (mapping->GetColumnType(0)->IsEnumerated())
-                out[leaf]->reference = mgr_.FindTableByType(d);
+                out_[leaf]->reference = mgr_.FindTableByType(d);
             into.nodes.push_back({leaf, nullptr});
             return;
         }
         if (!d) {
-            valid = false;
+            valid_ = false;
             return;
         }
         auto group = std::make_unique<Group>();
         group->name = member;
+        const size_t at = path.size();
         if (d->type == AsnTypeDesc::BIT_STRING) {
-            for (const AsnNameDesc* n = d->getnames(); n && n->name; ++n)
-                group->nodes.push_back({addColumn(path + "#" + n->name, n->name, optional, &BoolType()), nullptr});
+            for (const AsnNameDesc* n = d->getnames(); n && n->name; ++n) {
+                path.append("#").append(n->name);
+                group->nodes.push_back({Add(path, n->name, optional, &BoolType()), nullptr});
+                path.resize(at);
+            }
         } else if (d->type == AsnTypeDesc::SEQUENCE) {
-            for (const AsnSe_MemberDesc* m = MembersOf(d); m->name; ++m)
-                walk(m->desc, path.empty() ? std::string(m->name) : path + sep + m->name, m->name,
-                     optional || m->optional, *group);
+            for (const AsnSe_MemberDesc* m = MembersOf(d); m->name; ++m) {
+                if (at == 0)
+                    path = m->name;
+                else
+                    path.append(sep_).append(m->name);
+                Walk(m->desc, path, m->name, optional || m->optional, *group);
+                path.resize(at);
+            }
         } else {
-            valid = false;
+            valid_ = false;
             return;
         }
         into.nodes.push_back({-1, std::move(group)});
-    };
-
-    Group root;
-    for (const AsnSe_MemberDesc* m = MembersOf(record); m->name; ++m)
-        walk(m->desc, m->name, m->name, m->optional, root);
-    if (!valid || (out.empty() && !request))
-        return false;
+    }
 
     // Member names shared between sibling groups, or between a group and a
     // sibling leaf, take the group's name so that their descriptions differ.
-    std::vector<bool> marked(out.size(), false);
-    std::function<std::vector<int>(Group&)> flatten = [&](Group& g) {
-        std::vector<std::vector<int>> parts;
-        for (auto& node : g.nodes)
-            parts.push_back(node.group ? flatten(*node.group) : std::vector<int>{node.leaf});
-        auto markShared = [&](const std::vector<int>& in, const std::vector<int>& against) {
-            for (int a : in)
-                for (int b : against)
-                    if (out[a]->memberName == out[b]->memberName)
-                        marked[a] = true;
-        };
-        for (size_t i = 0; i < g.nodes.size(); ++i) {
+    // Appends the group's leaves, in column order, to leaves.
+    void Flatten(Group& g, std::vector<int>& leaves)
+    {
+        marked_.resize(out_.size(), false);
+        const size_t nodes = g.nodes.size();
+        std::vector<size_t> starts(nodes + 1);
+        for (size_t i = 0; i < nodes; ++i) {
+            starts[i] = leaves.size();
+            if (g.nodes[i].group)
+                Flatten(*g.nodes[i].group, leaves);
+            else
+                leaves.push_back(g.nodes[i].leaf);
+        }
+        starts[nodes] = leaves.size();
+        for (size_t i = 0; i < nodes; ++i) {
             if (!g.nodes[i].group)
                 continue;
-            for (size_t j = 0; j < g.nodes.size(); ++j) {
+            for (size_t j = 0; j < nodes; ++j) {
                 if (i == j)
                     continue;
-                markShared(parts[i], parts[j]);
+                for (size_t a = starts[i]; a < starts[i + 1]; ++a)
+                    for (size_t b = starts[j]; b < starts[j + 1]; ++b)
+                        if (out_[leaves[a]]->memberName == out_[leaves[b]]->memberName)
+                            marked_[leaves[a]] = true;
             }
         }
-        std::vector<int> leaves;
-        for (size_t i = 0; i < g.nodes.size(); ++i) {
-            for (int leaf : parts[i]) {
-                if (g.nodes[i].group && marked[leaf]) {
-                    out[leaf]->memberName = g.nodes[i].group->name + sep + out[leaf]->memberName;
-                    marked[leaf] = false;
+        for (size_t i = 0; i < nodes; ++i) {
+            if (!g.nodes[i].group)
+                continue;
+            for (size_t a = starts[i]; a < starts[i + 1]; ++a) {
+                const int leaf = leaves[a];
+                if (marked_[leaf]) {
+                    out_[leaf]->memberName = g.nodes[i].group->name + sep_ + out_[leaf]->memberName;
+                    marked_[leaf] = false;
                 }
-                leaves.push_back(leaf);
             }
         }
-        return leaves;
-    };
-    flatten(root);
+    }
+
+private:
+    int Add(const std::string& path, const char* member, bool optional, const CDataType* type)
+    {
+        auto c = std::make_unique<CColumnDef>();
+        c->name = path;
+        c->memberName = member;
+        c->optional = optional;
+        c->type = type;
+        c->owner = &owner_;
+        c->ordinal = out_.size() + 1;
+        out_.push_back(std::move(c));
+        return static_cast<int>(out_.size() - 1);
+    }
+
+    CTableMeta& owner_;
+    CTableMgr& mgr_;
+    const std::string& sep_;
+    Columns& out_;
+    std::vector<bool> marked_;
+    bool valid_ = true;
+};
+
+} // namespace
+
+bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool request)
+{
+    const AsnTypeDesc* record = TableRecord(recordDesc);
+    if (!record)
+        return false;
+    CColumnWalk walk(*this, mgr_, out);
+    Group root;
+    std::string path;
+    for (const AsnSe_MemberDesc* m = MembersOf(record); m->name; ++m) {
+        path = m->name;
+        walk.Walk(m->desc, path, m->name, m->optional, root);
+    }
+    if (!walk.Valid() || (out.empty() && !request))
+        return false;
+    std::vector<int> leaves;
+    leaves.reserve(out.size());
+    walk.Flatten(root, leaves);
 
     for (auto& c : out) {
         c->description = DescribeColumn(c->name);
