@@ -49,23 +49,25 @@ public:
     VOGMSG_INLINE void Ascend() { in_ = path_[--depth_]; }
     // Where the value of the member numbered member, of size bytes, is made:
     // in the sink's own room when the member is a leaf it takes and there is
-    // room left, null for a value of its own.
-    VOGMSG_INLINE void* Room(int member, size_t size)
+    // room left (true, with the room and the leaf), otherwise false for a
+    // value of its own. The caller keeps the leaf for Placed.
+    VOGMSG_INLINE bool Room(int member, size_t size, void*& room, uint32_t& leaf)
     {
         const int32_t node = static_cast<uint32_t>(member) < in_.count ? in_.nodes[member] : kNone;
         if (node < 0 || static_cast<size_t>(roomEnd_ - roomNext_) < size) [[unlikely]]
-            return nullptr;
-        void* room = roomNext_;
+            return false;
+        room = roomNext_;
         roomNext_ += size;
-        roomLeaf_ = static_cast<uint32_t>(node);
+        leaf = static_cast<uint32_t>(node);
         ++placed_;
-        return room;
+        return true;
     }
-    // The value made in the room Room gave last, decoded, for the sink.
-    VOGMSG_INLINE void Placed(AsnType* value) noexcept
+    // The value made in the room Room gave for the leaf, decoded, for the
+    // sink.
+    VOGMSG_INLINE void Placed(uint32_t leaf, AsnType* value) noexcept
     {
-        leafBits_[roomLeaf_ / 64] |= uint64_t{1} << (roomLeaf_ % 64);
-        values_[roomLeaf_] = value;
+        leafBits_[leaf / 64] |= uint64_t{1} << (leaf % 64);
+        values_[leaf] = value;
     }
     // The member's value, decoded, for the sink to own. A decode gives each
     // member of a group once, and goes into each group once: no leaf comes
@@ -106,9 +108,8 @@ protected:
     // destroyed in place by whoever holds it.
     char* roomNext_ = nullptr;
     char* roomEnd_ = nullptr;
-    // How many values Room placed, and the leaf of the last.
+    // How many values Room placed.
     size_t placed_ = 0;
-    uint32_t roomLeaf_ = 0;
 
     // The decode's own: the group it is in (none outside the record), how
     // many groups it is in, whether it went into the record, and whether
@@ -129,7 +130,8 @@ template <class T> class AsnSinkValue {
 public:
     VOGMSG_INLINE AsnSinkValue(AsnLeafSink& sink, int member) : sink_(sink), member_(member)
     {
-        if (void* room = sink.Room(member, sizeof(T))) {
+        void* room;
+        if (sink.Room(member, sizeof(T), room, leaf_)) {
             value_ = new (room) T;
             placed_ = true;
         } else {
@@ -152,7 +154,7 @@ public:
         T* value = value_;
         value_ = nullptr;
         if (placed_)
-            sink_.Placed(value);
+            sink_.Placed(leaf_, value);
         else
             sink_.Leaf(member_, value);
         placed_ = false;
@@ -162,6 +164,7 @@ private:
     AsnLeafSink& sink_;
     int member_;
     T* value_ = nullptr;
+    uint32_t leaf_ = 0;
     bool placed_ = false;
 };
 
