@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -77,6 +78,31 @@ TEST(RuntimeReal, ScalesByEveryExponentAsLdexpDoes)
             EXPECT_EQ(static_cast<double>(v), std::ldexp(static_cast<double>(mantissa), exponent))
                 << mantissa << " " << exponent;
         }
+}
+
+// The usual form of a price, an exponent of one octet, either sign and a
+// mantissa of one to seven octets: the value is the mantissa scaled as ldexp
+// scales it, whichever way the decoder reads it.
+TEST(RuntimeReal, ReadsAOneOctetExponentAsLdexpScales)
+{
+    const uint64_t mantissas[] = {0, 1, 0xB5, 0xFFFF, 0x123456, 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFu};
+    for (const uint64_t mantissa : mantissas)
+        for (const unsigned char first : {0x80, 0xC0})
+            for (int exponent = -128; exponent <= 127; ++exponent) {
+                std::vector<char> octets = {0x09, 0, static_cast<char>(first), static_cast<char>(exponent)};
+                for (int shift = 56; shift >= 0; shift -= 8)
+                    if (mantissa >> shift || (mantissa == 0 && shift == 0))
+                        octets.push_back(static_cast<char>((mantissa >> shift) & 0xFF));
+                octets[1] = static_cast<char>(octets.size() - 2);
+                AsnReal v;
+                const auto out = DecodeInto(v, octets);
+                ASSERT_EQ(out.code, 0) << exponent;
+                const double magnitude = std::ldexp(static_cast<double>(mantissa), exponent);
+                EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(v)),
+                          std::bit_cast<uint64_t>(first == 0xC0 ? -magnitude : magnitude))
+                    << mantissa << " " << exponent;
+                EXPECT_EQ(out.bytes, octets.size()) << mantissa << " " << exponent;
+            }
 }
 
 TEST(RuntimeReal, WritesTheExponentInTwosComplement)

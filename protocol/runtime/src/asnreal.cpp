@@ -86,7 +86,7 @@ AsnLen AsnReal::BEncContent(AsnBuf& b)
     return l + 1;
 }
 
-void AsnReal::BDecContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
+void AsnReal::BDecOtherContent(AsnBuf& b, AsnTag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE)
 {
     if (elmtLen == 0) {
         value = 0.0;

@@ -11,6 +11,7 @@
 #include <vogmsg/asndesc.h>
 #include <vogmsg/vogmsg_export.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -295,7 +296,30 @@ public:
 
     AsnType* Clone() const override;
     AsnLen BEncContent(AsnBuf& b);
-    void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
+    // A price's REAL is nearly always binary, base 2 and unscaled, with an
+    // exponent of one octet and a mantissa of one to six: read here in place
+    // into the same double the general decode gives (the mantissa is exact
+    // as a whole number, the power of two a normal double); every other
+    // content, and one that runs past the data, in a call of its own.
+    VOGMSG_INLINE void BDecContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env)
+    {
+        if (elmtLen - 3 < 6 && elmtLen <= b.Remaining()) {
+            const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
+            if ((octet[0] & 0xBF) == 0x80) {
+                uint64_t whole = 0;
+                for (AsnLen i = 2; i < elmtLen; ++i)
+                    whole = (whole << 8) | octet[i];
+                const int64_t exponent = static_cast<int8_t>(octet[1]);
+                const double magnitude =
+                    static_cast<double>(whole) * std::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52);
+                value = (octet[0] & 0x40) ? -magnitude : magnitude;
+                b.readPos += elmtLen;
+                bytesDecoded += elmtLen;
+                return;
+            }
+        }
+        BDecOtherContent(b, tag, elmtLen, bytesDecoded, env);
+    }
     AsnLen BEnc(AsnBuf& b) override;
     void BDec(AsnBuf& b, AsnLen& bytesDecoded, ENV_TYPE env) override;
     int BEncPdu(AsnBuf& b, AsnLen& bytesEncoded);
@@ -307,6 +331,9 @@ public:
 
 protected:
     double value;
+
+private:
+    void BDecOtherContent(AsnBuf& b, AsnTag tag, AsnLen elmtLen, AsnLen& bytesDecoded, ENV_TYPE env);
 };
 
 // Positive and negative infinity, which the REAL coder encodes as the special
