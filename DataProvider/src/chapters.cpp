@@ -115,8 +115,13 @@ CFilterChapterBase::CFilterChapterBase(CTableBase& table, CRowSource& source, CF
       order_(false, filter_.sort.size() == 1 && filter_.sort[0].type->OrdersByNumber()),
       heldKeys_(filter_.sort.size() <= Sought::kHeldKeys ? filter_.sort.size() : 0),
       numbered_(heldKeys_ == 1 && filter_.sort[0].type->OrdersByNumber()),
-      descending_(numbered_ && filter_.sort[0].descending)
+      descending_(numbered_ && filter_.sort[0].descending), tieOrder_(source.TieOrder())
 {
+}
+
+int64_t CFilterChapterBase::SourceOrderOf(ULONG rowIndex) const
+{
+    return tieOrder_ ? tieOrder_->OrderOf(rowIndex - 1) : source_.OrderOf(rowIndex);
 }
 
 void CFilterChapterBase::Rebuild()

@@ -109,6 +109,8 @@ public:
     size_t GetRowCount() const override { return order_.size(); }
     ULONG GetRowIndex(size_t position) const override { return order_.at(position) + 1; }
     long GetPosition(ULONG rowIndex) const override { return rowIndex ? order_.PositionOf(rowIndex - 1) : -1; }
+    // Its OrderOf is GetPosition, which the order's OrderOf is too.
+    const CKeyOrder* TieOrder() const override { return &order_; }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
     bool Contains(ULONG rowIndex) const override { return rowIndex && order_.Placed(rowIndex - 1); }
     bool KeepsKeyOrder() const override { return filter_.sort.empty() && source_.KeepsKeyOrder(); }
@@ -148,6 +150,9 @@ private:
     int CompareNumbers(const Sought& a, double held) const;
     // The source order of two rows whose keys are equal.
     int CompareSourceOrder(const Sought& a, ULONG b) const;
+    // Out of line: a search meets a tie at few of its steps, and its inline
+    // steps stay short.
+    int64_t SourceOrderOf(ULONG rowIndex) const;
     // The search the order's pred needs: with the held numbers for a numbered
     // sort.
     template <class Search> auto Searched(const Sought& row, Search search) const;
@@ -202,6 +207,8 @@ private:
     // The one key's direction, for a numbered sort: read at every step of a
     // search.
     bool descending_ = false;
+    // The source's TieOrder, asked once: the source outlives the chapter.
+    const CKeyOrder* tieOrder_;
 };
 
 // A search compares at every step it takes: the comparisons are inline.
@@ -221,8 +228,8 @@ inline int CFilter::CompareHeldKeys(const AsnType* const* a, const AsnType* cons
 inline int CFilterChapterBase::CompareSourceOrder(const Sought& a, ULONG b) const
 {
     if (a.order == -2)
-        a.order = source_.OrderOf(a.rowIndex);
-    const int64_t ob = source_.OrderOf(b);
+        a.order = SourceOrderOf(a.rowIndex);
+    const int64_t ob = SourceOrderOf(b);
     return a.order < ob ? -1 : (a.order > ob ? 1 : 0);
 }
 
@@ -278,6 +285,7 @@ public:
     ULONG GetRowIndex(size_t position) const override { return source_.GetRowIndex(position); }
     long GetPosition(ULONG rowIndex) const override { return source_.GetPosition(rowIndex); }
     int64_t OrderOf(ULONG rowIndex) const override { return source_.OrderOf(rowIndex); }
+    const CKeyOrder* TieOrder() const override { return source_.TieOrder(); }
     ULONG FindBookmark(ULONG bookmark) const override { return source_.FindBookmark(bookmark); }
     bool Contains(ULONG rowIndex) const override { return source_.Contains(rowIndex); }
     bool Accepts(const RowValues& values) const override { return source_.Accepts(values); }

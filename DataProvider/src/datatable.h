@@ -37,6 +37,7 @@ public:
     ULONG GetRowIndex(size_t position) const override { return order_.at(position) + 1; }
     long GetPosition(ULONG rowIndex) const override;
     int64_t OrderOf(ULONG rowIndex) const override { return rowIndex ? order_.OrderOf(rowIndex - 1) : -1; }
+    const CKeyOrder* TieOrder() const override { return &order_; }
     ULONG FindBookmark(ULONG bookmark) const override { return GetPosition(bookmark) >= 0 ? bookmark : 0; }
     bool Contains(ULONG rowIndex) const override { return PlacedSlot(rowIndex) != nullptr; }
     const RowValues* GetRowValues(ULONG rowIndex) const override;

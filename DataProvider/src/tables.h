@@ -16,6 +16,8 @@ namespace vogprovider {
 
 enum class RowChange { Insert = 0, Delete = 1, Update = 2 };
 
+class CKeyOrder;
+
 class CRowSource {
 public:
     virtual ~CRowSource() = default;
@@ -35,6 +37,10 @@ public:
     // for a row not in it: a source that keeps each row's block and place
     // answers it without working the position out.
     virtual int64_t OrderOf(ULONG rowIndex) const { return GetPosition(rowIndex); }
+    // The order whose OrderOf(rowIndex - 1) answers OrderOf for every row
+    // index but 0, where there is one: a sorted view breaks each tie with it
+    // directly instead of through the chapters under it.
+    virtual const CKeyOrder* TieOrder() const { return nullptr; }
 };
 
 // What a table tells the objects attached to it.
