@@ -232,28 +232,30 @@ bool CTableMeta::BuildColumns(const AsnTypeDesc* recordDesc, Columns& out, bool 
     leaves.reserve(out.size());
     walk.Flatten(root, leaves);
 
+    std::string text;
     for (auto& c : out) {
-        c->description = DescribeColumn(c->name);
-        if (c->description.empty())
+        // A name the map gives an empty text is described as if unmapped.
+        if (const char* hit = FindDescription(c->name, text); hit && *hit)
+            c->description = hit;
+        else
             c->description = mgr_.DescribeName(c->memberName);
     }
     return true;
 }
 
-std::string CTableMeta::DescribeColumn(const std::string& path) const
+const char* CTableMeta::FindDescription(const std::string& path, std::string& text) const
 {
     const std::string& sep = mgr_.Separator();
-    const std::string text = std::string(GetName()) + sep + path;
+    text.assign(GetName()).append(sep).append(path);
     std::string_view rest = text;
     for (;;) {
         if (const char* hit = mgr_.LookupName(rest))
             return hit;
         const size_t at = sep.empty() ? std::string_view::npos : rest.find(sep[0]);
         if (at == std::string_view::npos)
-            break;
+            return nullptr;
         rest.remove_prefix(at + 1);
     }
-    return std::string();
 }
 
 bool CTableMeta::FindKey()

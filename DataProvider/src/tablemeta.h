@@ -122,7 +122,10 @@ protected:
     // while a request may have no parameter at all.
     bool BuildColumns(const AsnTypeDesc* record, Columns& out, bool request = false);
     bool FindKey();
-    std::string DescribeColumn(const std::string& path) const;
+    // The name map's text for a column's path: the table's name, the
+    // separator and the path, then each shorter name after a separator
+    // character; null when none is mapped. text is room for the names.
+    const char* FindDescription(const std::string& path, std::string& text) const;
 
     CTableMgr& mgr_;
     const AsnTypeDesc* desc_;

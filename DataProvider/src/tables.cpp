@@ -18,18 +18,6 @@ void CTableBase::Release()
     }
 }
 
-CListenerRound::CListenerRound(const std::vector<CTableListener*>& attached) : listeners(attached)
-{
-    for (CTableListener* l : listeners)
-        l->Hold();
-}
-
-CListenerRound::~CListenerRound()
-{
-    for (CTableListener* l : listeners)
-        l->Unhold();
-}
-
 void CTableBase::Detach(CTableListener* listener)
 {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);

@@ -91,10 +91,20 @@ private:
 // The listeners attached when a change starts, each held until every phase
 // of the change was told: one that goes inside a notification still gets
 // the later phases and is destroyed only once the round is over.
+// Every change of a table makes one, listened to or not (a load's rows
+// mostly are not): inline, so that a round of no listeners costs no call.
 class CListenerRound {
 public:
-    explicit CListenerRound(const std::vector<CTableListener*>& attached);
-    ~CListenerRound();
+    explicit CListenerRound(const std::vector<CTableListener*>& attached) : listeners(attached)
+    {
+        for (CTableListener* l : listeners)
+            l->Hold();
+    }
+    ~CListenerRound()
+    {
+        for (CTableListener* l : listeners)
+            l->Unhold();
+    }
     CListenerRound(const CListenerRound&) = delete;
     CListenerRound& operator=(const CListenerRound&) = delete;
 
