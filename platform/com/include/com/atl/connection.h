@@ -43,6 +43,7 @@
 #include <com/connection.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -68,23 +69,20 @@ public:
     {
         typename Point::Round round(m_point);
         const typename Point::List* list = round.List();
-        size_t index = 0;
-        DWORD position = 0;
-        for (;;) {
-            if (index == list->size())
-                break;
-            const auto& connection = (*list)[index];
-            position = connection.first;
+        for (auto at = list->begin(); at != list->end();) {
             // The list holds a reference on the sink for as long as a round
             // may walk it, so the call needs none of its own.
-            f(static_cast<Sink*>(connection.second));
+            f(static_cast<Sink*>(at->second));
             const typename Point::List* now = round.List();
             if (now == list) {
-                ++index;
+                ++at;
                 continue;
             }
+            // A replaced list is kept until the round ends: the cookie just
+            // called tells where to go on in the new one.
+            const DWORD position = at->first;
             list = now;
-            index = Point::After(*list, position);
+            at = list->begin() + static_cast<std::ptrdiff_t>(Point::After(*list, position));
         }
     }
     // The sink connected after cookie `position` (0: the first), with a
@@ -325,7 +323,8 @@ private:
         }
         // The thread's own mark, without a call.
         static const void* ThreadMark() { return __builtin_thread_pointer(); }
-        bool OnHome() const { return home_ && home_ == ThreadMark(); }
+        // No thread's mark is null, so a point without a home thread has none.
+        bool OnHome() const { return home_ == ThreadMark(); }
         static void Drop(std::unique_ptr<const List> list)
         {
             if (!list)
