@@ -543,11 +543,15 @@ public:
         std::memcpy(static_cast<void*>(At(*row, static_cast<uint16_t>(head))), room_, made);
         uint16_t* slots = plan_.Slots(*row);
         size_t slot = head + made / sizeof(uint64_t);
+        // Read once: the slots written here could be them, for all the
+        // compiler knows.
+        AsnType* const* const values = values_;
+        const char* const room = room_;
         for (size_t w = 0; w < plan_.leafWords_; ++w) {
             for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
                 const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
-                AsnType* value = values_[leaf];
-                const auto at = static_cast<size_t>(reinterpret_cast<char*>(value) - room_);
+                AsnType* value = values[leaf];
+                const auto at = static_cast<size_t>(reinterpret_cast<char*>(value) - room);
                 if (at < made) [[likely]] {
                     *slots++ = static_cast<uint16_t>(head + at / sizeof(uint64_t));
                     continue;
