@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 // Where the processor has a counting instruction (the choice is made once,
@@ -338,11 +339,11 @@ size_t CFlattenPlan::Present(const CRowLeaves& row) const
 
 void CFlattenPlan::MoveIn(CRowLeaves& row, AsnType* const* values, const uint32_t* leaves, size_t count) const
 {
-    uint16_t* slots = Slots(row);
-    auto slot = static_cast<uint16_t>(Head(count));
+    SlotWriter slots(*this, row);
+    auto slot = static_cast<uint16_t>(HeadOf(row, count));
     for (size_t i = 0; i < count; ++i) {
         const size_t size = leafSizes_[leaves[i]];
-        slots[i] = slot;
+        slots(slot);
         MoveValue(At(row, slot), values[i], size);
         if (IsPrice(leaves[i]))
             ShareDecimals(*At(row, slot), false);
@@ -539,31 +540,39 @@ public:
         std::copy_n(leafBits_, plan_.Words(), Bits(*row));
         // The values made in the room go over in one copy, as they lie; those
         // made on their own follow.
-        const size_t head = plan_.Head(count);
+        const size_t head = plan_.HeadOf(*row, count);
         std::memcpy(static_cast<void*>(At(*row, static_cast<uint16_t>(head))), room_, made);
-        uint16_t* slots = plan_.Slots(*row);
         size_t slot = head + made / sizeof(uint64_t);
         // Read once: the slots written here could be them, for all the
         // compiler knows.
         AsnType* const* const values = values_;
         const char* const room = room_;
-        for (size_t w = 0; w < plan_.leafWords_; ++w) {
-            for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
-                const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
-                AsnType* value = values[leaf];
-                const auto at = static_cast<size_t>(reinterpret_cast<char*>(value) - room);
-                if (at < made) [[likely]] {
-                    *slots++ = static_cast<uint16_t>(head + at / sizeof(uint64_t));
-                    continue;
+        // The slots of either width, each by a loop of its own.
+        const auto place = [&](auto* slots) {
+            for (size_t w = 0; w < plan_.leafWords_; ++w) {
+                for (uint64_t left = leafBits_[w]; left; left &= left - 1) {
+                    const size_t leaf = w * 64 + static_cast<size_t>(std::countr_zero(left));
+                    AsnType* value = values[leaf];
+                    const auto at = static_cast<size_t>(reinterpret_cast<const char*>(value) - room);
+                    using Slot = std::remove_reference_t<decltype(*slots)>;
+                    if (at < made) [[likely]] {
+                        *slots++ = static_cast<Slot>(head + at / sizeof(uint64_t));
+                        continue;
+                    }
+                    *slots++ = static_cast<Slot>(slot);
+                    MoveValue(At(*row, slot), value, sizes[leaf]);
+                    slot += sizes[leaf] / sizeof(uint64_t);
                 }
-                *slots++ = static_cast<uint16_t>(slot);
-                MoveValue(At(*row, static_cast<uint16_t>(slot)), value, sizes[leaf]);
-                slot += sizes[leaf] / sizeof(uint64_t);
+                leafBits_[w] = 0;
             }
-            leafBits_[w] = 0;
-        }
+        };
+        uint16_t* slots = plan_.Slots(*row);
+        if (slots[0] == kNarrow)
+            place(NarrowSlots(slots));
+        else
+            place(slots);
         // A leaf's value is made in the room by its own type's size.
-        assert(slot == plan_.Slots(*row)[count]);
+        assert(slot == plan_.SlotOf(*row, count));
         return row;
     }
 
@@ -677,7 +686,7 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     met.Reserve(carried);
     CRowLeaves* merged = AllocateMerged(count, stored, reply);
     if (added) {
-        size_t bytes = (Slots(stored)[kept] - Head(kept)) * sizeof(uint64_t);
+        size_t bytes = (SlotOf(stored, kept) - HeadOf(stored, kept)) * sizeof(uint64_t);
         for (size_t w = 0; w < leafWords_; ++w)
             for (uint64_t more = r[w] & ~s[w]; more; more &= more - 1)
                 bytes += sizes[w * 64 + static_cast<size_t>(std::countr_zero(more))];
@@ -696,14 +705,20 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
     met.stored_ = kept;
     met.reply_ = carried;
     met.merged_ = count;
-    // Both blocks are stored rows' own, never merged ones.
-    const uint16_t* theirs = Slots(stored);
-    const uint16_t* ours = Slots(reply);
+    // Both blocks are stored rows' own, never merged ones. Their widths are
+    // read once: the slots written here could be theirs, for all the
+    // compiler knows.
     size_t mine = 0;
+    const uint16_t* const oursWide = Slots(reply);
+    const uint8_t* const oursNarrow = oursWide[0] == kNarrow ? NarrowSlots(oursWide) : nullptr;
+    const auto ours = [&](size_t i) -> size_t { return oursNarrow ? oursNarrow[i] : oursWide[i]; };
+    const uint16_t* const theirsWide = Slots(stored);
+    const uint8_t* const theirsNarrow = theirsWide[0] == kNarrow ? NarrowSlots(theirsWide) : nullptr;
+    const auto theirs = [&](size_t i) -> size_t { return theirsNarrow ? theirsNarrow[i] : theirsWide[i]; };
     // A live change mostly carries new values of members the row has: the
     // merged row is then the stored one with those values replaced.
     if (!added) {
-        std::memcpy(into, theirs, kept * sizeof(uint16_t));
+        CopySlots(stored, 0, kept, into);
         size_t before = 0;
         for (size_t w = 0; w < leafWords_; ++w) {
             const uint64_t prices = priceBits_[w];
@@ -711,9 +726,10 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
                 const uint64_t bit = left & (~left + 1);
                 uint16_t& at = into[before + CountBits(s[w] & (bit - 1))];
                 AsnType* replaced = At(stored, at);
-                AsnType* value = At(reply, ours[mine]);
+                const size_t slot = ours(mine++);
+                AsnType* value = At(reply, slot);
                 Meet(*meets++, replaced, value, w * 64 + static_cast<size_t>(std::countr_zero(bit)), prices & bit);
-                at = static_cast<uint16_t>(ours[mine++] | kReplied);
+                at = static_cast<uint16_t>(slot | kReplied);
             }
             before += CountBits(s[w]);
         }
@@ -729,18 +745,19 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
         for (uint64_t left = r[w]; left; left &= left - 1) {
             const uint64_t bit = left & (~left + 1);
             const size_t at = before + CountBits(s[w] & (bit - 1));
-            into = std::copy(theirs + taken, theirs + at, into);
+            into = CopySlots(stored, taken, at, into);
             taken = at;
-            AsnType* value = At(reply, ours[mine]);
+            const size_t slot = ours(mine++);
+            AsnType* value = At(reply, slot);
             // Inside a mapped value both carry, as the records' Underlay does.
             if (s[w] & bit)
-                Meet(*meets++, At(stored, theirs[taken++]), value, w * 64 + static_cast<size_t>(std::countr_zero(bit)),
+                Meet(*meets++, At(stored, theirs(taken++)), value, w * 64 + static_cast<size_t>(std::countr_zero(bit)),
                      prices & bit);
-            *into++ = static_cast<uint16_t>(ours[mine++] | kReplied);
+            *into++ = static_cast<uint16_t>(slot | kReplied);
         }
         before += CountBits(s[w]);
     }
-    std::copy(theirs + taken, theirs + before, into);
+    CopySlots(stored, taken, before, into);
     met.met_ = static_cast<size_t>(meets - met.first_);
     return merged;
 }
@@ -765,14 +782,14 @@ CRowLeaves* CFlattenPlan::Commit(CRowLeaves* stored, CRowLeaves* reply, CRowLeav
         // The row's values, the reply's and those it keeps, move to the
         // block Merge made, their bits with them.
         std::copy_n(Bits(*merged), Words(), Bits(*row));
-        uint16_t* slots = Slots(*row);
-        size_t slot = Head(met.merged_);
+        SlotWriter slots(*this, *row);
+        size_t slot = HeadOf(*row, met.merged_);
         size_t rank = 0;
         const uint64_t* bits = Bits(*row);
         for (size_t w = 0; w < leafWords_; ++w) {
             for (uint64_t left = bits[w]; left; left &= left - 1) {
                 const size_t size = leafSizes_[w * 64 + static_cast<size_t>(std::countr_zero(left))];
-                *slots++ = static_cast<uint16_t>(slot);
+                slots(slot);
                 CopyValue(At(*row, slot), MergedAt(*merged, rank++), size);
                 slot += size / sizeof(uint64_t);
             }

@@ -241,7 +241,9 @@ private:
     // after the last the block's end. A merged block's first is 0 (no value
     // lies in the bits); the stored and the reply's block follow in the next
     // words, then its own slots, in words from the stored block's start or,
-    // with kReplied, from the reply's.
+    // with kReplied, from the reply's. A stored row's block that ends within
+    // 256 words (nearly every row) keeps its slots as bytes, after a first
+    // word kNarrow that no 16-bit slot is.
     const uint16_t* Slots(const CRowLeaves& row) const
     {
         return reinterpret_cast<const uint16_t*>(Bits(row) + Words());
@@ -252,6 +254,50 @@ private:
         return reinterpret_cast<AsnType*>(const_cast<uint64_t*>(Bits(row)) + slot);
     }
     static constexpr uint16_t kReplied = 0x8000;
+    static constexpr uint16_t kNarrow = 0xFFFF;
+    static constexpr size_t kNarrowWords = 256;
+    static const uint8_t* NarrowSlots(const uint16_t* slots) { return reinterpret_cast<const uint8_t*>(slots + 1); }
+    static uint8_t* NarrowSlots(uint16_t* slots) { return reinterpret_cast<uint8_t*>(slots + 1); }
+    bool Narrow(const CRowLeaves& row) const { return Slots(row)[0] == kNarrow; }
+    // A stored row's slot of rank i, whatever its width.
+    size_t SlotOf(const CRowLeaves& row, size_t i) const
+    {
+        const uint16_t* slots = Slots(row);
+        return slots[0] == kNarrow ? NarrowSlots(slots)[i] : slots[i];
+    }
+    // Writes a stored row's slots from the first on.
+    class SlotWriter {
+    public:
+        SlotWriter(const CFlattenPlan& plan, CRowLeaves& row)
+            : wide_(plan.Slots(row)), narrow_(wide_[0] == kNarrow ? NarrowSlots(wide_) : nullptr)
+        {
+        }
+        void operator()(size_t slot)
+        {
+            if (narrow_)
+                *narrow_++ = static_cast<uint8_t>(slot);
+            else
+                *wide_++ = static_cast<uint16_t>(slot);
+        }
+
+    private:
+        uint16_t* wide_;
+        uint8_t* narrow_;
+    };
+    // Copies a stored row's slots from from to to as 16-bit ones.
+    uint16_t* CopySlots(const CRowLeaves& row, size_t from, size_t to, uint16_t* into) const
+    {
+        const uint16_t* slots = Slots(row);
+        if (slots[0] != kNarrow)
+            return std::copy(slots + from, slots + to, into);
+        return Widen(NarrowSlots(slots) + from, to - from, into);
+    }
+    static uint16_t* Widen(const uint8_t* __restrict from, size_t count, uint16_t* __restrict into)
+    {
+        for (size_t i = 0; i < count; ++i)
+            into[i] = from[i];
+        return into + count;
+    }
     // A merged block's two blocks, and its slots.
     const CRowLeaves* const* Merged(const CRowLeaves& row) const
     {
@@ -266,6 +312,8 @@ private:
     AsnType* ValueAt(const CRowLeaves& row, size_t rank) const
     {
         const uint16_t* slots = Slots(row);
+        if (slots[0] == kNarrow)
+            return At(row, NarrowSlots(slots)[rank]);
         return slots[0] ? At(row, slots[rank]) : MergedAt(row, rank);
     }
     size_t Present(const CRowLeaves& row) const;
@@ -277,13 +325,17 @@ private:
     void Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, size_t leaf, bool price) const;
     // Destroys a replaced value, but for what it shares with the reply.
     [[gnu::always_inline]] static void LetGo(const CMergeTrace::Met& met);
-    // Where the values of a block of count of them start, in words.
+    // Where the values of a block of count of them start, in words, with
+    // 16-bit slots and with narrow ones, and in a stored row's block.
     size_t Head(size_t count) const { return Words() + (count + 1 + 3) / 4; }
+    size_t NarrowHead(size_t count) const { return Words() + (count + 1 + 2 + 7) / 8; }
+    size_t HeadOf(const CRowLeaves& row, size_t count) const { return Narrow(row) ? NarrowHead(count) : Head(count); }
     // A block for count values of bytes bytes, its bits clear unless the
     // caller writes them, the end of its slots set.
     CRowLeaves* Allocate(size_t count, size_t bytes, bool clear = true) const
     {
-        const size_t words = Head(count) + bytes / sizeof(uint64_t);
+        const bool narrow = NarrowHead(count) + bytes / sizeof(uint64_t) < kNarrowWords;
+        const size_t words = (narrow ? NarrowHead(count) : Head(count)) + bytes / sizeof(uint64_t);
         // A slot is a word's number, and a merged block's tells the block
         // too: no block of a plan's leaves comes near.
         if (words >= kReplied)
@@ -295,8 +347,14 @@ private:
             std::fill_n(Bits(*row), Words(), 0);
         // The first slot tells a stored row's block from a merged one, so
         // that a block given back before its values are in is sized as made.
-        Slots(*row)[0] = static_cast<uint16_t>(Head(count));
-        Slots(*row)[count] = static_cast<uint16_t>(words);
+        uint16_t* slots = Slots(*row);
+        if (narrow) {
+            slots[0] = kNarrow;
+            NarrowSlots(slots)[count] = static_cast<uint8_t>(words);
+        } else {
+            slots[0] = static_cast<uint16_t>(Head(count));
+            slots[count] = static_cast<uint16_t>(words);
+        }
         return row;
     }
     // A merged block of stored and reply for count values; its bits are the
@@ -315,7 +373,7 @@ private:
     void Deallocate(CRowLeaves* row, size_t count) const
     {
         const uint16_t* slots = Slots(*row);
-        AsnType::operator delete(row, (slots[0] ? slots[count] : MergedWords(count)) * sizeof(uint64_t));
+        AsnType::operator delete(row, (slots[0] ? SlotOf(*row, count) : MergedWords(count)) * sizeof(uint64_t));
     }
     // Moves the values of count leaves into row from their own blocks, in
     // the order of the leaves, from the first slot on.

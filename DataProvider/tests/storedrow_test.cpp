@@ -86,6 +86,28 @@ Vog::VogSecBoardRep RandomRow(Random& random, int row)
     return r;
 }
 
+// Makes every member of value that its descriptor names, and theirs, each
+// with its type's first value: a row with all its members, far longer than
+// any a host sends.
+void Fill(AsnType& value, const AsnTypeDesc* desc)
+{
+    while (desc && desc->type == AsnTypeDesc::ALIAS)
+        desc = static_cast<const AsnAliasTypeDesc*>(desc)->alias;
+    if (!desc || desc->type != AsnTypeDesc::SEQUENCE)
+        return;
+    for (const AsnSe_MemberDesc* m = static_cast<const AsnSe_TypeDesc*>(desc)->members; m->name; ++m)
+        if (AsnType* member = value._getref(m->name, true))
+            Fill(*member, m->desc);
+}
+
+Vog::VogSecBoardRep FullRow(int row)
+{
+    Vog::VogSecBoardRep r;
+    Fill(r, &Vog::VogSecBoardRep::_desc);
+    r.secBoardId->secCode = ("HU" + std::to_string(row)).c_str();
+    return r;
+}
+
 std::string Encoded(AsnType& value)
 {
     char block[4096];
@@ -106,6 +128,32 @@ std::string Encoded(const CFlattenPlan& plan, const CRowLeaves& row)
     return bytes;
 }
 
+// A live change of stored, the row model stands for, by reply: the merged
+// row, and the stored row and the reply until the change is carried out or
+// let go, encode as the records the generated merge makes of them.
+void Change(const CFlattenPlan& plan, CStoredRow& stored, Vog::VogSecBoardRep& model, Vog::VogSecBoardRep& reply,
+            bool letGo)
+{
+    Vog::VogSecBoardRep changed = model;
+    changed |= reply;
+    const std::string before = Encoded(model);
+    const std::string replyBytes = Encoded(reply);
+    CStoredRow taken(plan, plan.Take(reply));
+    CMergeTrace met;
+    CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves(), met);
+    EXPECT_EQ(Encoded(plan, *merged), Encoded(changed));
+    EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
+    if (letGo) {
+        plan.Abort(merged, met);
+        EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
+        EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
+        return;
+    }
+    stored = CStoredRow(plan, plan.Commit(stored.Release(), taken.Release(), merged, met));
+    model = changed;
+    EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
+}
+
 TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
 {
     const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
@@ -119,24 +167,30 @@ TEST(StoredRow, LiveChangesMergeAsTheRecordsDo)
         for (int change = 0; change < 8; ++change) {
             SCOPED_TRACE(change);
             Vog::VogSecBoardRep reply = RandomRow(random, round);
-            Vog::VogSecBoardRep changed = model;
-            changed |= reply;
-            const std::string before = Encoded(model);
-            const std::string replyBytes = Encoded(reply);
-            CStoredRow taken(plan, plan.Take(reply));
-            CMergeTrace met;
-            CRowLeaves* merged = plan.Merge(*stored.Leaves(), *taken.Leaves(), met);
-            EXPECT_EQ(Encoded(plan, *merged), Encoded(changed));
-            EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
-            if (Coin(random)) {
-                plan.Abort(merged, met);
-                EXPECT_EQ(Encoded(plan, *stored.Leaves()), before);
-                EXPECT_EQ(Encoded(plan, *taken.Leaves()), replyBytes);
-                continue;
-            }
-            stored = CStoredRow(plan, plan.Commit(stored.Release(), taken.Release(), merged, met));
-            model = changed;
-            EXPECT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
+            const bool letGo = Coin(random);
+            Change(plan, stored, model, reply, letGo);
+        }
+    }
+}
+
+// A row whose values need more room than most keeps them as well: a row
+// with every member merged with random changes, and a random row with a
+// change that gives it every member.
+TEST(StoredRow, RowsWithEveryMemberMergeAsTheRecordsDo)
+{
+    const CFlattenPlan plan(&Vog::VogSecBoardRep::_desc);
+    Random random(5);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const bool full = round % 2 == 0;
+        Vog::VogSecBoardRep model = full ? FullRow(round) : RandomRow(random, round);
+        Vog::VogSecBoardRep first = model;
+        CStoredRow stored(plan, plan.Take(first));
+        ASSERT_EQ(Encoded(plan, *stored.Leaves()), Encoded(model));
+        for (int change = 0; change < 4; ++change) {
+            SCOPED_TRACE(change);
+            Vog::VogSecBoardRep reply = full ? RandomRow(random, round) : FullRow(round);
+            Change(plan, stored, model, reply, change == 0);
         }
     }
 }
