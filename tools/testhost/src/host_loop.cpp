@@ -133,9 +133,12 @@ void Host::Impl::Run()
                            std::to_string(options.stallTimeout.count()) + " ms");
         }
         // Their rows' buffers serve the pages to come.
-        for (KeptReply& k : retired)
-            for (wire::OutMessage& m : k.messages)
-                KeepReplyBuffer(std::move(m.data));
+        if (!retired.empty()) {
+            ReplyBuffers& buffers = ReplyBuffers::OfThisThread();
+            for (KeptReply& k : retired)
+                for (wire::OutMessage& m : k.messages)
+                    buffers.Keep(std::move(m.data));
+        }
         retired.clear();
     }
     for (auto& [id, c] : connections)

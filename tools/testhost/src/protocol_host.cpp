@@ -346,10 +346,11 @@ Replies HostProtocol::AnswerQuery(const SessionInfo& session, const IncomingMess
     Replies replies;
     // A page is rarely larger than this; a larger one grows as it goes.
     replies.reserve(std::min<std::size_t>(pageSize_, kPageReserve) + 1);
+    ReplyBuffers& buffers = ReplyBuffers::OfThisThread();
     table->second->AnswerEach(
         body, pageSize_, room > endCost ? room - endCost : 0, wire::kMessageHeaderSize, choiceId,
         [&](std::span<const std::uint8_t> row) {
-            replies.push_back(Reply{static_cast<std::uint16_t>(choiceId), ReplyBuffer(row), std::nullopt});
+            replies.push_back(Reply{static_cast<std::uint16_t>(choiceId), buffers.Take(row), std::nullopt});
         });
     replies.push_back(Reply::Text(kEndOfReply, ""));
     return replies;
