@@ -1,6 +1,7 @@
 #include "keyorder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,7 +14,7 @@ size_t CKeyOrder::BlockAt(size_t position) const
     const size_t last = std::atomic_ref<size_t>(lastRank_).load(std::memory_order_relaxed);
     if (last < ranked_.size()) {
         const size_t start = Start(last);
-        if (position >= start && position - start < blocks_[ranked_[last]].slots.size())
+        if (position >= start && position - start < blocks_[ranked_[last]].size)
             return last;
     }
     const size_t group = static_cast<size_t>(std::upper_bound(groupStarts_.begin(), groupStarts_.end(), position) -
@@ -30,13 +31,13 @@ size_t CKeyOrder::BlockAt(size_t position) const
 ULONG CKeyOrder::at(size_t position) const
 {
     const size_t rank = BlockAt(position);
-    return blocks_[ranked_[rank]].slots[position - Start(rank)];
+    return SlotsOf(blocks_[ranked_[rank]])[position - Start(rank)];
 }
 
 size_t CKeyOrder::PlaceIn(uint32_t id, ULONG slot) const
 {
-    const ULONG* first = blocks_[id].slots.data();
-    const size_t count = blocks_[id].slots.size();
+    const ULONG* first = SlotsOf(blocks_[id]);
+    const size_t count = blocks_[id].size;
     size_t i = 0;
 #ifdef __SSE2__
     // Sixteen slots compared at once.
@@ -59,15 +60,83 @@ size_t CKeyOrder::PlaceIn(uint32_t id, ULONG slot) const
 
 ULONG CKeyOrder::Beside(Spot spot, bool after) const
 {
-    const std::vector<ULONG>& slots = blocks_[ranked_[spot.rank]].slots;
+    const Block& block = blocks_[ranked_[spot.rank]];
+    const ULONG* slots = SlotsOf(block);
     if (after)
-        return spot.place + 1 < slots.size() ? slots[spot.place + 1] : fronts_[spot.rank + 1];
-    return spot.place > 0 ? slots[spot.place - 1] : blocks_[ranked_[spot.rank - 1]].slots.back();
+        return spot.place + 1 < block.size ? slots[spot.place + 1] : fronts_[spot.rank + 1];
+    if (spot.place > 0)
+        return slots[spot.place - 1];
+    const Block& before = blocks_[ranked_[spot.rank - 1]];
+    return SlotsOf(before)[before.size - 1];
 }
 
-void CKeyOrder::Open(Block& block, size_t place, Carried carried) const
+void CKeyOrder::Allocate(Block& block, size_t cap, size_t head) const
 {
-    block.carried.insert(block.carried.begin() + static_cast<long>(place), carried.mark);
+    // Nothing changes until the new room is there.
+    std::unique_ptr<std::byte[]> memory(new std::byte[cap * (sizeof(ULONG) + width_ * sizeof(uint64_t))]);
+    auto* carried = reinterpret_cast<uint64_t*>(memory.get());
+    auto* slots = reinterpret_cast<ULONG*>(memory.get() + cap * width_ * sizeof(uint64_t));
+    if (block.size) {
+        std::memcpy(slots + head, SlotsOf(block), block.size * sizeof(ULONG));
+        if (width_)
+            std::memcpy(carried + head * width_, CarriedOf(block), block.size * width_ * sizeof(uint64_t));
+    }
+    block.memory = std::move(memory);
+    block.slots = slots;
+    block.head = static_cast<uint16_t>(head);
+    block.cap = static_cast<uint16_t>(cap);
+}
+
+void CKeyOrder::OpenAt(Block& block, size_t place) const
+{
+    // The slots before the place go one toward the front where that moves
+    // fewer of them, or where the back has no room.
+    const size_t after = block.size - place;
+    const bool backFull = block.head + block.size == block.cap;
+    if (after == 0 && !backFull) {
+        // After the last slot, as rows loading in key order come.
+        ++block.size;
+        return;
+    }
+    if (block.head > 0 && (backFull || place < after)) {
+        ULONG* slots = SlotsOf(block);
+        std::memmove(slots - 1, slots, place * sizeof(ULONG));
+        if (width_) {
+            uint64_t* carried = CarriedOf(block);
+            std::memmove(carried - width_, carried, place * width_ * sizeof(uint64_t));
+        }
+        --block.head;
+    } else {
+        ULONG* slots = SlotsOf(block) + place;
+        std::memmove(slots + 1, slots, after * sizeof(ULONG));
+        if (width_) {
+            uint64_t* carried = CarriedOf(block) + place * width_;
+            std::memmove(carried + width_, carried, after * width_ * sizeof(uint64_t));
+        }
+    }
+    ++block.size;
+}
+
+void CKeyOrder::CloseAt(Block& block, size_t place) const
+{
+    const size_t after = block.size - place - 1;
+    if (place < after) {
+        ULONG* slots = SlotsOf(block);
+        std::memmove(slots + 1, slots, place * sizeof(ULONG));
+        if (width_) {
+            uint64_t* carried = CarriedOf(block);
+            std::memmove(carried + width_, carried, place * width_ * sizeof(uint64_t));
+        }
+        ++block.head;
+    } else {
+        ULONG* slots = SlotsOf(block) + place;
+        std::memmove(slots, slots + 1, after * sizeof(ULONG));
+        if (width_) {
+            uint64_t* carried = CarriedOf(block) + place * width_;
+            std::memmove(carried, carried + width_, after * width_ * sizeof(uint64_t));
+        }
+    }
+    --block.size;
 }
 
 double CKeyOrder::NumberBeside(Spot spot, bool after) const
@@ -75,12 +144,11 @@ double CKeyOrder::NumberBeside(Spot spot, bool after) const
     const Block& block = blocks_[ranked_[spot.rank]];
     uint64_t mark = 0;
     if (after)
-        mark = spot.place + 1 < block.slots.size() ? MarkIn(block, spot.place + 1)
-                                                   : frontCarried_[(spot.rank + 1) * width_];
+        mark = spot.place + 1 < block.size ? MarkIn(block, spot.place + 1) : frontCarried_[(spot.rank + 1) * width_];
     else if (spot.place > 0)
         mark = MarkIn(block, spot.place - 1);
     else
-        mark = MarkIn(blocks_[ranked_[spot.rank - 1]], blocks_[ranked_[spot.rank - 1]].slots.size() - 1);
+        mark = MarkIn(blocks_[ranked_[spot.rank - 1]], blocks_[ranked_[spot.rank - 1]].size - 1u);
     return std::bit_cast<double>(mark);
 }
 
@@ -88,11 +156,11 @@ CKeyOrder::Carried CKeyOrder::CarriedBeside(Spot spot, bool after) const
 {
     const Block& block = blocks_[ranked_[spot.rank]];
     if (after)
-        return spot.place + 1 < block.slots.size() ? CarriedIn(block, spot.place + 1) : FrontCarried(spot.rank + 1);
+        return spot.place + 1 < block.size ? CarriedIn(block, spot.place + 1) : FrontCarried(spot.rank + 1);
     if (spot.place > 0)
         return CarriedIn(block, spot.place - 1);
     const Block& before = blocks_[ranked_[spot.rank - 1]];
-    return CarriedIn(before, before.slots.size() - 1);
+    return CarriedIn(before, before.size - 1u);
 }
 
 void CKeyOrder::Renumber(size_t rank, size_t from)
@@ -107,8 +175,8 @@ void CKeyOrder::Renumber(size_t rank, size_t from)
         }
         return;
     }
-    const std::vector<ULONG>& slots = block.slots;
-    for (size_t i = from; i < slots.size(); ++i)
+    const ULONG* slots = SlotsOf(block);
+    for (size_t i = from; i < block.size; ++i)
         where_[slots[i]].place = static_cast<uint32_t>(i);
 }
 
@@ -122,8 +190,8 @@ void CKeyOrder::Settle()
     for (Block& block : blocks_) {
         if (!block.unplaced)
             continue;
-        for (size_t i = 0; i < block.slots.size(); ++i)
-            where_[block.slots[i]].place = static_cast<uint32_t>(i);
+        for (size_t i = 0; i < block.size; ++i)
+            where_[SlotsOf(block)[i]].place = static_cast<uint32_t>(i);
         block.unplaced = false;
     }
     unplaced_ = 0;
@@ -134,8 +202,15 @@ void CKeyOrder::Compact()
     // Shrinking asks for memory and may be refused: what is kept is then
     // kept, and nothing is lost.
     for (Block& block : blocks_) {
-        block.slots.shrink_to_fit();
-        block.carried.shrink_to_fit();
+        if (block.cap == block.size)
+            continue;
+        try {
+            if (block.size)
+                Allocate(block, block.size, 0);
+            else
+                Free(block);
+        } catch (const std::bad_alloc&) {
+        }
     }
     where_.shrink_to_fit();
 }
@@ -237,12 +312,12 @@ void CKeyOrder::PrepareInsert(size_t position, ULONG slot)
         where_.resize(slot + 1);
     }
     size_t rank = RankFor(position);
-    const size_t size = blocks_[ranked_[rank]].slots.size();
+    const size_t size = blocks_[ranked_[rank]].size;
     if (size + 1 >= full_) {
         // A table's rows placed after its last one (a load in key order)
         // leave the block they fill full: halves would stay half empty for
         // good. A view's rows move: its blocks keep room for them.
-        Split(rank, keepsPlaces_ && position == count_ ? size - 1 : size / 2);
+        Split(rank, keepsPlaces_ && position == count_ ? size - 1 : size / 2, position == count_);
         rank = RankFor(position);
     }
     MakeRoom(blocks_[ranked_[rank]]);
@@ -254,9 +329,8 @@ void CKeyOrder::Insert(size_t position, ULONG slot, Carried carried)
     const uint32_t id = ranked_[rank];
     Block& block = blocks_[id];
     const size_t place = position - Start(rank);
-    block.slots.insert(block.slots.begin() + static_cast<long>(place), slot);
-    if (width_)
-        Open(block, place, carried);
+    OpenAt(block, place);
+    Put(block, place, slot, carried);
     where_[slot].block = id;
     if (place == 0)
         Refront(rank);
@@ -265,7 +339,7 @@ void CKeyOrder::Insert(size_t position, ULONG slot, Carried carried)
     ++count_;
 }
 
-void CKeyOrder::Split(size_t rank, size_t keep)
+void CKeyOrder::Split(size_t rank, size_t keep, bool atEnd)
 {
     const auto id = static_cast<uint32_t>(blocks_.size());
     // Everything that can fail comes before the first change.
@@ -276,27 +350,30 @@ void CKeyOrder::Split(size_t rank, size_t keep)
     Room(frontCarried_, frontCarried_.size() + width_);
     Room(rankOf_, rankOf_.size() + 1);
     Room(blocks_, blocks_.size() + 1);
-    Block room;
-    MakeRoom(room);
-    blocks_.push_back(std::move(room));
     Block& full = blocks_[ranked_[rank]];
-    Block& half = blocks_.back();
-    half.slots.assign(full.slots.begin() + static_cast<long>(keep), full.slots.end());
-    full.slots.resize(keep);
-    if (width_) {
-        half.carried.assign(full.carried.begin() + static_cast<long>(keep * width_), full.carried.end());
-        full.carried.resize(keep * width_);
-        frontCarried_.insert(frontCarried_.begin() + static_cast<long>((rank + 1) * width_), half.carried.begin(),
-                             half.carried.begin() + static_cast<long>(width_));
-    }
+    const size_t moved = full.size - keep;
+    // A block split off the end of an order filled in order gets its rows
+    // at its end: its room is all there.
+    Block room;
+    Allocate(room, full_, atEnd ? 0 : (full_ - moved) / 2);
+    std::memcpy(SlotsOf(room), SlotsOf(full) + keep, moved * sizeof(ULONG));
+    if (width_)
+        std::memcpy(CarriedOf(room), CarriedOf(full) + keep * width_, moved * width_ * sizeof(uint64_t));
+    room.size = static_cast<uint16_t>(moved);
+    full.size = static_cast<uint16_t>(keep);
+    blocks_.push_back(std::move(room));
+    const Block& half = blocks_.back();
+    if (width_)
+        frontCarried_.insert(frontCarried_.begin() + static_cast<long>((rank + 1) * width_), CarriedOf(half),
+                             CarriedOf(half) + width_);
     ranked_.insert(ranked_.begin() + static_cast<long>(rank) + 1, id);
-    fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, half.slots.front());
+    fronts_.insert(fronts_.begin() + static_cast<long>(rank) + 1, SlotsOf(half)[0]);
     Restart(rank + 1, true, keep);
     rankOf_.push_back(0);
     for (size_t r = rank + 1; r < ranked_.size(); ++r)
         rankOf_[ranked_[r]] = static_cast<uint32_t>(r);
-    for (const ULONG s : half.slots)
-        where_[s].block = id;
+    for (size_t i = 0; i < half.size; ++i)
+        where_[SlotsOf(half)[i]].block = id;
     Renumber(rank + 1, 0);
 }
 
@@ -315,11 +392,8 @@ void CKeyOrder::EraseSlot(ULONG slot)
 void CKeyOrder::EraseAt(size_t rank, size_t place)
 {
     Block& block = blocks_[ranked_[rank]];
-    const ULONG slot = block.slots[place];
-    block.slots.erase(block.slots.begin() + static_cast<long>(place));
-    if (width_)
-        block.carried.erase(block.carried.begin() + static_cast<long>(place * width_),
-                            block.carried.begin() + static_cast<long>((place + 1) * width_));
+    const ULONG slot = SlotsOf(block)[place];
+    CloseAt(block, place);
     where_[slot] = Where{};
     if (place == 0)
         Refront(rank);
@@ -333,10 +407,9 @@ void CKeyOrder::EraseAt(size_t rank, size_t place)
 void CKeyOrder::Drop(size_t rank)
 {
     Block& block = blocks_[ranked_[rank]];
-    if (!block.slots.empty() || ranked_.size() == 1)
+    if (block.size || ranked_.size() == 1)
         return;
-    std::vector<ULONG>().swap(block.slots);
-    std::vector<uint64_t>().swap(block.carried);
+    Free(block);
     ranked_.erase(ranked_.begin() + static_cast<long>(rank));
     fronts_.erase(fronts_.begin() + static_cast<long>(rank));
     frontCarried_.erase(frontCarried_.begin() + static_cast<long>(rank * width_),
@@ -373,18 +446,19 @@ void CKeyOrder::ShiftRange(size_t first, size_t last, bool up)
 
 void CKeyOrder::Rotate(Block& block, size_t first, size_t middle, size_t last) const
 {
-    const auto at = [](auto& v, size_t i) { return v.begin() + static_cast<long>(i); };
-    std::rotate(at(block.slots, first), at(block.slots, middle), at(block.slots, last));
-    if (width_)
-        std::rotate(at(block.carried, first * width_), at(block.carried, middle * width_),
-                    at(block.carried, last * width_));
+    ULONG* slots = SlotsOf(block);
+    std::rotate(slots + first, slots + middle, slots + last);
+    if (width_) {
+        uint64_t* carried = CarriedOf(block);
+        std::rotate(carried + first * width_, carried + middle * width_, carried + last * width_);
+    }
 }
 
 size_t CKeyOrder::Move(Spot from, Spot to)
 {
     uint32_t id = ranked_[from.rank];
     const size_t at = from.place;
-    const ULONG slot = blocks_[id].slots[at];
+    const ULONG slot = SlotsOf(blocks_[id])[at];
     if (to.rank == from.rank) {
         // Within its own block: the slots between the two places shift by one.
         Block& block = blocks_[id];
@@ -401,10 +475,10 @@ size_t CKeyOrder::Move(Spot from, Spot to)
         Refront(from.rank);
         return Start(from.rank) + now;
     }
-    if (blocks_[ranked_[to.rank]].slots.size() + 1 >= full_) {
+    if (blocks_[ranked_[to.rank]].size + 1u >= full_) {
         // The only step that can fail, and it changes no position.
-        const size_t keep = blocks_[ranked_[to.rank]].slots.size() / 2;
-        Split(to.rank, keep);
+        const size_t keep = blocks_[ranked_[to.rank]].size / 2u;
+        Split(to.rank, keep, false);
         from.rank = rankOf_[id];
         if (to.place > keep)
             to = Spot{to.rank + 1, to.place - keep};
@@ -412,18 +486,14 @@ size_t CKeyOrder::Move(Spot from, Spot to)
     Block& room = blocks_[ranked_[to.rank]];
     MakeRoom(room);
     Block& source = blocks_[id];
-    source.slots.erase(source.slots.begin() + static_cast<long>(at));
-    if (width_) {
-        const Carried carried = CarriedIn(source, at);
-        source.carried.erase(source.carried.begin() + static_cast<long>(at * width_),
-                             source.carried.begin() + static_cast<long>((at + 1) * width_));
-        Open(room, to.place, carried);
-    }
+    const Carried carried = CarriedIn(source, at);
+    CloseAt(source, at);
     if (at == 0)
         Refront(from.rank);
     Renumber(from.rank, at);
     const uint32_t target = ranked_[to.rank];
-    room.slots.insert(room.slots.begin() + static_cast<long>(to.place), slot);
+    OpenAt(room, to.place);
+    Put(room, to.place, slot, carried);
     where_[slot].block = target;
     if (to.place == 0)
         Refront(to.rank);

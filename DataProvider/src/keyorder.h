@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -44,7 +45,11 @@ public:
     // The slot at a position (0-based, below size()).
     ULONG at(size_t position) const;
     // The slot at the last position, of an order that is not empty.
-    ULONG back() const { return blocks_[ranked_.back()].slots.back(); }
+    ULONG back() const
+    {
+        const Block& last = blocks_[ranked_.back()];
+        return SlotsOf(last)[last.size - 1];
+    }
     // Where a slot is, or where a search ends: a block by rank and a place
     // in it (up to its size), so that what is placed there next needs no
     // search of its own.
@@ -74,7 +79,7 @@ public:
     double NumberBeside(Spot spot, bool after) const;
     void SetNumber(Spot spot, double number)
     {
-        blocks_[ranked_[spot.rank]].carried[spot.place * width_] = std::bit_cast<uint64_t>(number);
+        CarriedOf(blocks_[ranked_[spot.rank]])[spot.place * width_] = std::bit_cast<uint64_t>(number);
     }
     // Gives every placed slot what carry(slot, carried) makes of what it
     // carries, in one pass over the blocks.
@@ -151,40 +156,77 @@ private:
     // its 16 bits.
     static_assert(kGroup * 2 * kBlock <= 65536);
 
+    // A block's slots and, width_ to a slot, what they carry, in one
+    // allocation with room for cap of each: what they carry first, then the
+    // slots. Those in use are the size of them from head on. A row that
+    // comes or goes shifts the shorter side of its place, toward whichever
+    // end has room: a move between two blocks shifts about a quarter of
+    // each, not half, and reads and writes that many fewer cache lines.
     struct Block {
-        std::vector<ULONG> slots;
-        // Beside each slot, width_ of them: its mark, where the order
-        // carries marks.
-        std::vector<uint64_t> carried;
+        std::unique_ptr<std::byte[]> memory;
+        ULONG* slots = nullptr;
+        uint16_t head = 0;
+        uint16_t size = 0;
+        uint16_t cap = 0;
         // Its slots' places are behind (while places are deferred).
         bool unplaced = false;
     };
+    static ULONG* SlotsOf(Block& block) { return block.slots + block.head; }
+    static const ULONG* SlotsOf(const Block& block) { return block.slots + block.head; }
+    // What the slots in use carry, width_ to a slot; of an order that
+    // carries marks only.
+    uint64_t* CarriedOf(Block& block) const
+    {
+        return reinterpret_cast<uint64_t*>(block.memory.get()) + block.head * width_;
+    }
+    const uint64_t* CarriedOf(const Block& block) const
+    {
+        return reinterpret_cast<const uint64_t*>(block.memory.get()) + block.head * width_;
+    }
     Carried CarriedIn(const Block& block, size_t place) const
     {
-        return width_ ? Carried{block.carried[place]} : Carried{};
+        return width_ ? Carried{CarriedOf(block)[place]} : Carried{};
     }
     void Write(Block& block, size_t place, Carried c) const
     {
         if (width_)
-            block.carried[place] = c.mark;
+            CarriedOf(block)[place] = c.mark;
     }
-    // Room beside a block's slot at place for what it carries, and that put
-    // there.
-    void Open(Block& block, size_t place, Carried carried) const;
+    // Gives a block room for cap slots, its slots in use from head on: may
+    // throw std::bad_alloc, and then leaves the block as it was.
+    void Allocate(Block& block, size_t cap, size_t head) const;
+    // Lets go of an empty block's room.
+    static void Free(Block& block)
+    {
+        block.memory.reset();
+        block.slots = nullptr;
+        block.head = block.cap = 0;
+    }
+    // A place for a slot at place among those in use, the slots from there
+    // on (or before it) shifted, in a block that has room.
+    void OpenAt(Block& block, size_t place) const;
+    // Closes the place of the slot at place.
+    void CloseAt(Block& block, size_t place) const;
+    // Puts a slot and what it carries at an opened place.
+    void Put(Block& block, size_t place, ULONG slot, Carried carried) const
+    {
+        SlotsOf(block)[place] = slot;
+        Write(block, place, carried);
+    }
     // The mark beside a slot, of an order that carries marks: a numbered
     // search reads it at every step.
-    uint64_t MarkIn(const Block& block, size_t place) const { return block.carried[place * width_]; }
+    uint64_t MarkIn(const Block& block, size_t place) const { return CarriedOf(block)[place * width_]; }
     Carried FrontCarried(size_t rank) const { return width_ ? Carried{frontCarried_[rank]} : Carried{}; }
     // Asks pred of a block's slot at place, or of the front slot of a rank,
     // with what it carries where pred takes that.
     template <class Pred> bool Ask(Pred& pred, const Block& block, size_t place) const
     {
         if constexpr (std::is_invocable_v<Pred&, ULONG, const Carried&>)
-            return pred(block.slots[place], CarriedIn(block, place));
+            return pred(SlotsOf(block)[place], CarriedIn(block, place));
         else if constexpr (std::is_invocable_v<Pred&, ULONG, double>)
-            return pred(block.slots[place], std::bit_cast<double>(MarkIn(block, place)));
+            return pred(SlotsOf(block)[place], std::bit_cast<double>(MarkIn(block, place)));
         else
-            return pred(block.slots[place]);
+            return pred(SlotsOf(block)[place]);
     }
     template <class Pred> bool AskFront(Pred& pred, size_t rank) const
     {
@@ -195,13 +237,12 @@ private:
         else
             return pred(fronts_[rank]);
     }
-    // Room in a block for as many slots as it takes before it splits.
+    // Room in a block for as many slots as it takes before it splits, as
+    // much of it on either side of those in use.
     void MakeRoom(Block& block) const
     {
-        if (block.slots.capacity() < full_)
-            block.slots.reserve(full_);
-        if (width_ && block.carried.capacity() < full_ * width_)
-            block.carried.reserve(full_ * width_);
+        if (block.cap < full_)
+            Allocate(block, full_, block.size ? (full_ - block.size) / 2 : 0);
     }
     // The first rank in [first, last) whose first slot fails pred.
     template <class Pred> size_t FirstFailingRank(size_t first, size_t last, Pred pred) const;
@@ -230,8 +271,8 @@ private:
     // the size given) or went from there.
     void Restart(size_t rank, bool added, size_t addedSize);
     // Moves the slots of a ranked block from keep on into a new block after
-    // it.
-    void Split(size_t rank, size_t keep);
+    // it; atEnd when rows come after the order's last one.
+    void Split(size_t rank, size_t keep, bool atEnd);
     // Rotates a block's slots in [first, last) so that middle comes first,
     // and what they carry with them.
     void Rotate(Block& block, size_t first, size_t middle, size_t last) const;
@@ -240,10 +281,10 @@ private:
     void Refront(size_t rank)
     {
         const Block& block = blocks_[ranked_[rank]];
-        if (block.slots.empty())
+        if (block.size == 0)
             return;
-        fronts_[rank] = block.slots.front();
-        std::copy_n(block.carried.begin(), width_, frontCarried_.begin() + static_cast<long>(rank * width_));
+        fronts_[rank] = SlotsOf(block)[0];
+        std::copy_n(CarriedOf(block), width_, frontCarried_.begin() + static_cast<long>(rank * width_));
     }
 
     // Blocks by rank (their order); each slot's block id and place in it.
@@ -302,8 +343,8 @@ template <class Carry> void CKeyOrder::Recarry(Carry carry)
         return;
     for (const uint32_t id : ranked_) {
         Block& block = blocks_[id];
-        for (size_t i = 0; i < block.slots.size(); ++i)
-            Write(block, i, carry(block.slots[i], CarriedIn(block, i)));
+        for (size_t i = 0; i < block.size; ++i)
+            Write(block, i, carry(SlotsOf(block)[i], CarriedIn(block, i)));
     }
     for (size_t rank = 0; rank < ranked_.size(); ++rank)
         Refront(rank);
@@ -337,7 +378,7 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::Within(size_t failing, Pred pre
     if (failing == 0)
         return Spot{};
     const Block& block = blocks_[ranked_[failing - 1]];
-    const size_t size = block.slots.size();
+    const size_t size = block.size;
     const Spot spot{failing - 1, keyorder::FirstFailing(1, size, [&](size_t i) { return Ask(pred, block, i); })};
     // A spot past a block's last slot is the next block's first position.
     Remember(spot.place < size || failing == ranked_.size() ? failing - 1 : failing);
@@ -356,7 +397,7 @@ template <class Pred> CKeyOrder::Spot CKeyOrder::PartitionSpotFrom(Spot from, bo
     const size_t rank = from.rank;
     const size_t at = from.place;
     const Block& block = blocks_[ranked_[rank]];
-    const size_t size = block.slots.size();
+    const size_t size = block.size;
     const auto inOwn = [&](size_t i) { return Ask(pred, block, i); };
     const auto front = [&](size_t r) { return AskFront(pred, r); };
     if (forward) {
