@@ -65,14 +65,20 @@ template <class T> class CPointerSnapshot {
 public:
     explicit CPointerSnapshot(const std::vector<T*>& list) : count_(list.size())
     {
-        T** into = inline_;
-        if (count_ > kInline) {
+        T* const* from = list.data();
+        // One or two as a rule: copied one by one, with no loop made for
+        // long lists around them.
+        switch (count_) {
+        case 4: inline_[3] = from[3]; [[fallthrough]];
+        case 3: inline_[2] = from[2]; [[fallthrough]];
+        case 2: inline_[1] = from[1]; [[fallthrough]];
+        case 1: inline_[0] = from[0]; [[fallthrough]];
+        case 0: break;
+        default:
             more_ = std::make_unique<T*[]>(count_);
-            into = more_.get();
-            first_ = into;
+            first_ = more_.get();
+            std::copy(from, from + count_, more_.get());
         }
-        for (size_t i = 0; i < count_; ++i)
-            into[i] = list[i];
     }
     CPointerSnapshot(const CPointerSnapshot&) = delete;
     CPointerSnapshot& operator=(const CPointerSnapshot&) = delete;
@@ -81,6 +87,7 @@ public:
 
 private:
     static constexpr size_t kInline = 4;
+    static_assert(kInline == 4, "the constructor names each place kept in the copy");
     // Only the first count_ are set.
     T* inline_[kInline];
     std::unique_ptr<T*[]> more_;

@@ -156,6 +156,28 @@ TEST_F(DataTableTest, UpdatesMergeAndDeletesRemove)
     EXPECT_EQ(table->FindBookmark(3), 3u);
 }
 
+// However many listen, each is told every phase of every change: a few are
+// copied into the change's round itself, more into room of their own.
+TEST_F(DataTableTest, EveryListenerIsToldEveryPhaseHoweverManyListen)
+{
+    for (size_t more : {0u, 1u, 2u, 3u, 4u, 7u}) {
+        SCOPED_TRACE(more);
+        std::vector<test::RecordingListener> others(more);
+        for (auto& l : others)
+            table->Attach(&l);
+        listener.events.clear();
+        const std::string id = "K" + std::to_string(more);
+        ASSERT_EQ(table->Apply(Account(id, "F1")), S_OK);
+        ASSERT_EQ(table->Apply(Account(id, "F2")), S_OK);
+        ASSERT_EQ(table->Apply(Account(id, "", Vog::AsnRepCommand::deleteRow)), S_OK);
+        ASSERT_EQ(listener.events.size(), 6u);
+        for (auto& l : others) {
+            EXPECT_EQ(l.events, listener.events);
+            table->Detach(&l);
+        }
+    }
+}
+
 TEST_F(DataTableTest, DeletesOfMissingKeysAndResetsOfEmptyTables)
 {
     ASSERT_EQ(table->Apply(Account("Q", "", Vog::AsnRepCommand::deleteRow)), S_OK);
