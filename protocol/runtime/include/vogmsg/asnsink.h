@@ -132,7 +132,9 @@ public:
     {
         void* room;
         if (sink.Room(member, sizeof(T), room, leaf_)) {
-            value_ = new (room) T;
+            // The standard placement form, which the compiler knows gives
+            // back the room: the class's own would have its result tested.
+            value_ = ::new (room) T;
             placed_ = true;
         } else {
             value_ = new T;
