@@ -227,9 +227,8 @@ public:
     {
         if (elmtLen - 1 < 4 && elmtLen <= b.Remaining() && !b.readErr) {
             const auto* octet = reinterpret_cast<const unsigned char*>(b.readPos);
-            uint32_t v = octet[0];
-            if (v & 0x80)
-                v |= 0xFFFFFF00u;
+            // The first octet carries the sign: extended in one move.
+            auto v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(octet[0])));
             for (AsnLen i = 1; i < elmtLen; ++i)
                 v = (v << 8) | octet[i];
             b.readPos += elmtLen;
