@@ -116,6 +116,7 @@ private:
     bool WaitForWork();
     void Receive();
     int Collect();
+    int CollectWhole(int count);
     void Perform(int code, WrelRequest& record);
     int LogOn(const WrelRequest& record);
     void LogOff();

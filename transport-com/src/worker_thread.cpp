@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include <win32/module.h>
+#include <wrel/wire.h>
 
 #include "logon_text.h"
 
@@ -210,6 +211,8 @@ int CWrelWorker::Collect()
     } catch (const std::bad_alloc&) {
         return WREL_NO_MEMORY;
     }
+    if (const int direct = CollectWhole(count); direct != WREL_DIRECT_ACCESS_REFUSED)
+        return direct;
     used_ = 0;
     for (int i = 0; i < count;) {
         int type = 0;
@@ -231,6 +234,32 @@ int CWrelWorker::Collect()
         used_ += static_cast<uint32_t>(length);
         ++i;
     }
+    messageCount_ = count;
+    return 0;
+}
+
+int CWrelWorker::CollectWhole(int count)
+{
+    // The packet changes hands rather than being copied message by message:
+    // a page of a table is one packet of a hundred rows or more.
+    uint32_t offset = 0;
+    int length = 0;
+    if (const int error = WRELTakePacket(handle_, receive_, &offset, &length); error != 0)
+        return error;
+    const uint32_t end = offset + static_cast<uint32_t>(length);
+    offset += WREL_PKTHDR_SIZE;
+    for (int i = 0; i < count; ++i) {
+        if (offset + WREL_MSGHDR_SIZE > end)
+            return WREL_BAD_PACKET;
+        WRELMsg header;
+        WRELMsgIn(receive_.data() + offset, &header);
+        offset += WREL_MSGHDR_SIZE;
+        if (offset + header.length > end)
+            return WREL_BAD_PACKET;
+        records_[static_cast<std::size_t>(i)] = WrelMessageRecord{offset, header.type, header.length, header.userValue};
+        offset += header.length;
+    }
+    used_ = end;
     messageCount_ = count;
     return 0;
 }

@@ -2,6 +2,7 @@
 // window, and receiving the host's replies.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "client.h"
@@ -766,3 +767,41 @@ int WRELMessageType(WRELHandle handle, int index, int* typeOut)
 }
 
 } // extern "C"
+
+int WRELTakePacket(WRELHandle handle, std::vector<uint8_t>& into, uint32_t* offsetOut, int* lengthOut)
+{
+    if (!IsClient(handle))
+        return WREL_BAD_HANDLE;
+    WRELClient& c = *handle;
+    if (!PluginsNone(c.plugins))
+        return WREL_DIRECT_ACCESS_REFUSED;
+    if (!c.haveCurrent)
+        return WREL_BAD_PACKET;
+    const uint8_t* packet = c.currentPacket;
+    const size_t length = c.current.totalLength;
+    const bool inReceiveBuffer = packet >= c.recvBuffer.data() && packet < c.recvBuffer.data() + c.recvBuffer.size();
+    size_t offset = 0;
+    try {
+        // The receive loop counts on a buffer of its full size.
+        if (inReceiveBuffer && c.recvHeld == 0) {
+            if (into.size() < static_cast<size_t>(kRecvBufferSize))
+                into.resize(kRecvBufferSize);
+            offset = static_cast<size_t>(packet - c.recvBuffer.data());
+            into.swap(c.recvBuffer);
+        } else {
+            if (into.size() < length)
+                into.resize(length);
+            std::memcpy(into.data(), packet, length);
+        }
+    } catch (const std::bad_alloc&) {
+        return WREL_NO_MEMORY;
+    }
+    c.haveCurrent = false;
+    c.currentPacket = nullptr;
+    c.cursorIndex = -1;
+    if (offsetOut != nullptr)
+        *offsetOut = static_cast<uint32_t>(offset);
+    if (lengthOut != nullptr)
+        *lengthOut = static_cast<int>(length);
+    return 0;
+}

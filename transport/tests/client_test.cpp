@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 #include <testhost/host.h>
 #include <wrel/wrel.h>
 
@@ -130,6 +132,55 @@ TEST_F(WrelClient, RequestAndReplyRoutedByUserValue)
     ASSERT_EQ(0, WRELSend(h, 300, "x", 1, 0, 1));
     ASSERT_EQ(0, Receive());
     EXPECT_EQ(2u, host->Sessions()[0].lastSequence);
+}
+
+// The messages of a taken packet, read from the bytes it was handed over in.
+std::vector<std::pair<uint32_t, std::string>> TakenMessages(const std::vector<uint8_t>& bytes, uint32_t offset,
+                                                            int length)
+{
+    WRELPktHdr packet;
+    WRELPktHdrIn(bytes.data() + offset, &packet);
+    EXPECT_EQ(length, packet.totalLength);
+    std::vector<std::pair<uint32_t, std::string>> messages;
+    uint32_t at = offset + WREL_PKTHDR_SIZE;
+    for (int i = 0; i < packet.messageCount; ++i) {
+        WRELMsg m;
+        WRELMsgIn(bytes.data() + at, &m);
+        at += WREL_MSGHDR_SIZE;
+        messages.emplace_back(m.userValue, std::string(reinterpret_cast<const char*>(bytes.data() + at), m.length));
+        at += m.length;
+    }
+    EXPECT_EQ(offset + static_cast<uint32_t>(length), at) << "the messages fill the packet";
+    return messages;
+}
+
+TEST_F(WrelClient, TakenPacketOutlivesTheNextReceive)
+{
+    Connect();
+    ASSERT_EQ(0, WRELStartPacket(h, 300, "first", 5, 0, 11));
+    ASSERT_EQ(0, WRELAddMessage(h, 301, "second", 6, 22));
+    ASSERT_EQ(0, WRELEndPacket(h));
+    ASSERT_EQ(0, Receive());
+    std::vector<uint8_t> kept;
+    uint32_t offset = 0;
+    int length = 0;
+    ASSERT_EQ(0, WRELTakePacket(h, kept, &offset, &length));
+    const decltype(TakenMessages(kept, offset, length)) first{{11u, "FIRST"}, {22u, "SECOND"}};
+    EXPECT_EQ(first, TakenMessages(kept, offset, length));
+    int count = 0;
+    EXPECT_EQ(WREL_BAD_PACKET, WRELNumMessages(h, &count)) << "a taken packet is no longer the handle's";
+    EXPECT_EQ(WREL_BAD_PACKET, WRELTakePacket(h, kept, &offset, &length));
+
+    // The next packet lands in a buffer of the handle's own, not in the one handed over.
+    ASSERT_EQ(0, WRELSend(h, 302, std::string(2000, 'z').c_str(), 2000, 0, 33));
+    ASSERT_EQ(0, Receive());
+    std::vector<uint8_t> next;
+    uint32_t nextOffset = 0;
+    int nextLength = 0;
+    ASSERT_EQ(0, WRELTakePacket(h, next, &nextOffset, &nextLength));
+    EXPECT_EQ(first, TakenMessages(kept, offset, length));
+    const decltype(first) second{{33u, std::string(2000, 'Z')}};
+    EXPECT_EQ(second, TakenMessages(next, nextOffset, nextLength));
 }
 
 TEST_F(WrelClient, WindowSlotsAndPacketErrors)

@@ -170,6 +170,8 @@ TEST_F(WrelPlugins, FullPluginTakesPartInAnExchange)
     ASSERT_EQ(0, WRELGetMessage(h, 0, nullptr, buffer, sizeof buffer, &length, nullptr));
     EXPECT_EQ("abc", std::string(buffer, static_cast<size_t>(length))) << "added with '!', read without it";
     EXPECT_EQ(WREL_DIRECT_ACCESS_REFUSED, WRELMessage(h, 0, nullptr, nullptr, nullptr, nullptr));
+    std::vector<uint8_t> taken;
+    EXPECT_EQ(WREL_DIRECT_ACCESS_REFUSED, WRELTakePacket(h, taken, nullptr, nullptr));
     for (int slot : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15})
         EXPECT_GE(s.calls[slot] - before.calls[slot], 1) << "slot " << slot;
     const int cleanups = s.cleanups;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <win32/winsock.h>
 #include <wrel/plugin.h>
 #include <wrel/wire.h>
@@ -162,3 +163,13 @@ WREL_API void PrintToEventLog(int level, const char* location, int systemError, 
     __attribute__((format(printf, 4, 5)));
 
 } // extern "C"
+
+// The received packet handed over whole, its header and every message as
+// they arrived (its messages fill it exactly), for a caller that keeps it
+// past the next WRELRecv: it lands in into at *offsetOut, *lengthOut bytes
+// long. With nothing received after it the handle's receive buffer and into
+// change places, so the bytes are not copied; otherwise they are. The handle
+// then has no current packet until the next WRELRecv. Refused while any
+// plug-in is loaded: messages then reach the caller only through
+// WRELGetMessage.
+WREL_API int WRELTakePacket(WRELHandle handle, std::vector<uint8_t>& into, uint32_t* offsetOut, int* lengthOut);
