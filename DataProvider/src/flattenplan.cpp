@@ -636,11 +636,11 @@ VOG_COUNTING void CFlattenPlan::Free(CRowLeaves* row) const
 // A price's decimals shared by every row are the same pointer for the same
 // count: whether the reply took the stored price's is told by the trace,
 // not by pointers.
-void CFlattenPlan::Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, size_t leaf, bool price) const
+void CFlattenPlan::Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, uint32_t size, bool price)
 {
     met.stored = stored;
     met.reply = reply;
-    met.size = leafSizes_[leaf];
+    met.size = size;
     met.price = price;
     met.took = false;
     if (!price) [[likely]] {
@@ -728,7 +728,8 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
                 AsnType* replaced = At(stored, at);
                 const size_t slot = ours(mine++);
                 AsnType* value = At(reply, slot);
-                Meet(*meets++, replaced, value, w * 64 + static_cast<size_t>(std::countr_zero(bit)), prices & bit);
+                Meet(*meets++, replaced, value, sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))],
+                     prices & bit);
                 at = static_cast<uint16_t>(slot | kReplied);
             }
             before += CountBits(s[w]);
@@ -751,8 +752,8 @@ VOG_COUNTING CRowLeaves* CFlattenPlan::Merge(const CRowLeaves& stored, CRowLeave
             AsnType* value = At(reply, slot);
             // Inside a mapped value both carry, as the records' Underlay does.
             if (s[w] & bit)
-                Meet(*meets++, At(stored, theirs(taken++)), value, w * 64 + static_cast<size_t>(std::countr_zero(bit)),
-                     prices & bit);
+                Meet(*meets++, At(stored, theirs(taken++)), value,
+                     sizes[w * 64 + static_cast<size_t>(std::countr_zero(bit))], prices & bit);
             *into++ = static_cast<uint16_t>(slot | kReplied);
         }
         before += CountBits(s[w]);

@@ -322,7 +322,7 @@ private:
     void UnsharePrices(const CRowLeaves& row) const;
     // A stored value and the reply's that replaces it met in a merge, the
     // reply's then reading as the merged value.
-    void Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, size_t leaf, bool price) const;
+    static void Meet(CMergeTrace::Met& met, AsnType* stored, AsnType* reply, uint32_t size, bool price);
     // Destroys a replaced value, but for what it shares with the reply.
     [[gnu::always_inline]] static void LetGo(const CMergeTrace::Met& met);
     // Where the values of a block of count of them start, in words, with
