@@ -22,10 +22,11 @@ public:
     // Room for one more entry; may throw std::bad_alloc.
     void Reserve()
     {
-        // At most three quarters full, counting the entries marked gone, so
+        // At most four fifths full, counting the entries marked gone, so
         // that probes stay short (the hashes kept in the entries spare
-        // looking at other rows) and always end at an empty entry.
-        if (4 * (used_ + 1) > 3 * entries_.size())
+        // looking at other rows; eight entries share a cache line) and
+        // always end at an empty entry.
+        if (5 * (used_ + 1) > 4 * entries_.size())
             Grow();
     }
     // Enters a slot, in room that Reserve made: allocates nothing.
