@@ -18,8 +18,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool ByteLess(const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; }
-
 } // namespace
 
 void CStringMap::Load(std::string_view text)
@@ -39,8 +37,7 @@ void CStringMap::Load(std::string_view text)
             continue;
         pairs_.emplace_back(std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))));
     }
-    std::stable_sort(pairs_.begin(), pairs_.end(),
-                     [](const auto& a, const auto& b) { return ByteLess(a.first, b.first); });
+    // A key named again keeps its first text: emplace leaves it in place.
     index_.clear();
     index_.reserve(pairs_.size());
     for (size_t i = 0; i < pairs_.size(); ++i)

@@ -1,5 +1,5 @@
-// The display name map: "key = text" lines, sorted by key byte-wise and
-// looked up by binary search.
+// The display name map: "key = text" lines, each key looked up exactly
+// (byte-wise, case-sensitive) through a hash of the keys.
 #pragma once
 
 #include <functional>
