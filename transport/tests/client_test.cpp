@@ -183,6 +183,32 @@ TEST_F(WrelClient, TakenPacketOutlivesTheNextReceive)
     EXPECT_EQ(second, TakenMessages(next, nextOffset, nextLength));
 }
 
+// Two replies that arrive in one read: the first, taken, is copied out, and
+// the second, still the handle's, is received and taken after it.
+TEST_F(WrelClient, APacketTakenWithAnotherBehindItLeavesTheOtherToReceive)
+{
+    Connect({{"WindowSize", "2"}});
+    host->BatchNextReplies(2);
+    ASSERT_EQ(0, WRELSend(h, 300, "first", 5, 0, 11));
+    ASSERT_EQ(0, WRELSend(h, 301, "second", 6, 0, 22));
+    ASSERT_EQ(0, Receive());
+    std::vector<uint8_t> kept;
+    uint32_t offset = 0;
+    int length = 0;
+    ASSERT_EQ(0, WRELTakePacket(h, kept, &offset, &length));
+    const decltype(TakenMessages(kept, offset, length)) first{{11u, "FIRST"}};
+    EXPECT_EQ(first, TakenMessages(kept, offset, length));
+
+    ASSERT_EQ(0, WRELRecv(h, 0)) << "the second reply arrived with the first";
+    std::vector<uint8_t> next;
+    uint32_t nextOffset = 0;
+    int nextLength = 0;
+    ASSERT_EQ(0, WRELTakePacket(h, next, &nextOffset, &nextLength));
+    EXPECT_EQ(first, TakenMessages(kept, offset, length));
+    const decltype(first) second{{22u, "SECOND"}};
+    EXPECT_EQ(second, TakenMessages(next, nextOffset, nextLength));
+}
+
 TEST_F(WrelClient, WindowSlotsAndPacketErrors)
 {
     Connect();
